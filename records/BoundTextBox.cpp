@@ -1,0 +1,80 @@
+#include "BoundTextBox.h"
+
+#include "RecordAccessObject.h"
+
+#include <QTimer>
+#include <QValidator>
+
+namespace {
+
+// Keeps a string field's text within the field's width in UTF-8 bytes.
+class FieldWidthValidator : public QValidator {
+public:
+    FieldWidthValidator(int width, QObject *parent) : QValidator(parent), m_width(width) {}
+    State validate(QString &input, int &) const override
+    {
+        return input.toUtf8().size() <= m_width ? Acceptable : Invalid;
+    }
+
+private:
+    int m_width;
+};
+
+int maxCharacters(const records::FieldDef &field)
+{
+    switch (field.type) {
+    case records::FieldType::String: return field.width;
+    case records::FieldType::Integer: return 6;   // -32768
+    case records::FieldType::Float: return 40;
+    case records::FieldType::Date: return 10;     // MM-DD-YYYY
+    }
+    return field.width;
+}
+
+} // namespace
+
+BoundTextBox::BoundTextBox(RecordAccessObject *source, const QString &fieldName, QWidget *parent)
+    : QLineEdit(parent), m_source(source), m_fieldName(fieldName)
+{
+    const int index = source->layout().fieldIndex(fieldName.toStdString());
+    if (index < 0)
+        throw RecordAccessError(RecordAccessError::InvalidPropertyValue,
+                                QStringLiteral("No field named \"%1\" to bind.").arg(fieldName));
+    const records::FieldDef &field = source->layout().fields[size_t(index)];
+    setMaxLength(maxCharacters(field));
+    if (field.type == records::FieldType::String)
+        setValidator(new FieldWidthValidator(field.width, this));
+
+    connect(source, &RecordAccessObject::bufferShown, this, &BoundTextBox::showBuffer);
+    connect(this, &QLineEdit::textChanged, this, &BoundTextBox::storeText);
+    showBuffer();
+}
+
+void BoundTextBox::showBuffer()
+{
+    if (!m_source)
+        return;
+    m_showing = true;
+    setText(m_source->FieldValue(m_fieldName));
+    m_invalidMessage.clear();
+    m_showing = false;
+}
+
+void BoundTextBox::storeText(const QString &text)
+{
+    if (m_showing || !m_source)
+        return;
+    try {
+        m_source->SetFieldValue(m_fieldName, text);
+        m_invalidMessage.clear();
+    } catch (const RecordAccessError &error) {
+        m_invalidMessage = error.message();
+    }
+}
+
+void BoundTextBox::focusInEvent(QFocusEvent *event)
+{
+    QLineEdit::focusInEvent(event);
+    // After the click that gave the focus has placed the cursor.
+    QTimer::singleShot(0, this, &QLineEdit::selectAll);
+}

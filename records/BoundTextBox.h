@@ -1,0 +1,34 @@
+// A line edit bound to one field of a record-access object: it shows the
+// buffer's field after every positioning and Refresh, and text typed or set
+// into it becomes the buffer's value.
+#pragma once
+
+#include <QLineEdit>
+#include <QPointer>
+
+class RecordAccessObject;
+
+class BoundTextBox : public QLineEdit {
+    Q_OBJECT
+public:
+    BoundTextBox(RecordAccessObject *source, const QString &fieldName, QWidget *parent = nullptr);
+
+    QString fieldName() const { return m_fieldName; }
+    // False while the text is one the field cannot take (a date that is not a
+    // date, a number that is not a number); the buffer then keeps its last
+    // good value and invalidTextMessage() says why.
+    bool holdsValidText() const { return m_invalidMessage.isEmpty(); }
+    QString invalidTextMessage() const { return m_invalidMessage; }
+
+protected:
+    void focusInEvent(QFocusEvent *event) override;
+
+private:
+    void showBuffer();
+    void storeText(const QString &text);
+
+    QPointer<RecordAccessObject> m_source;
+    QString m_fieldName;
+    QString m_invalidMessage;
+    bool m_showing = false;
+};

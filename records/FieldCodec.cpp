@@ -1,0 +1,278 @@
+#include "FieldCodec.h"
+
+#include <cfloat>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+namespace records {
+
+namespace {
+
+bool isBlank(unsigned char c) { return c == ' ' || c == '\t'; }
+
+std::string_view trimmed(std::string_view text)
+{
+    while (!text.empty() && isBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+// Length of the valid UTF-8 sequence starting at `s`, or 0 when it is not valid.
+size_t utf8SequenceLength(const unsigned char *s, size_t available)
+{
+    const unsigned char c = s[0];
+    size_t length;
+    if (c < 0x80)
+        return 1;
+    if (c >= 0xC2 && c <= 0xDF)
+        length = 2;
+    else if (c >= 0xE0 && c <= 0xEF)
+        length = 3;
+    else if (c >= 0xF0 && c <= 0xF4)
+        length = 4;
+    else
+        return 0;
+    if (length > available)
+        return 0;
+    for (size_t i = 1; i < length; ++i)
+        if ((s[i] & 0xC0) != 0x80)
+            return 0;
+    return length;
+}
+
+bool isValidUtf8(std::string_view text)
+{
+    const auto *s = reinterpret_cast<const unsigned char *>(text.data());
+    for (size_t i = 0; i < text.size();) {
+        const size_t n = utf8SequenceLength(s + i, text.size() - i);
+        if (n == 0)
+            return false;
+        i += n;
+    }
+    return true;
+}
+
+// Older record managers stored single-byte text; show it rather than lose it.
+std::string latin1ToUtf8(std::string_view text)
+{
+    std::string out;
+    for (unsigned char c : text) {
+        if (c < 0x80) {
+            out += char(c);
+        } else {
+            out += char(0xC0 | (c >> 6));
+            out += char(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+std::string error(const FieldDef &field, std::string_view text, const char *expected)
+{
+    return "Field " + field.name + " cannot take the text \"" + std::string(text) + "\": "
+        + expected + ".";
+}
+
+template <typename Int>
+void putLittleEndian(char *at, Int value, int width)
+{
+    auto bits = static_cast<std::uint64_t>(value);
+    for (int i = 0; i < width; ++i)
+        at[i] = char((bits >> (8 * i)) & 0xFF);
+}
+
+std::int64_t getSignedLittleEndian(const char *at, int width)
+{
+    std::uint64_t bits = 0;
+    for (int i = width - 1; i >= 0; --i)
+        bits = (bits << 8) | static_cast<unsigned char>(at[i]);
+    const int shift = 64 - 8 * width;
+    return static_cast<std::int64_t>(bits << shift) >> shift;
+}
+
+bool isLeapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+int daysInMonth(int month, int year)
+{
+    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && isLeapYear(year) ? 29 : days[month - 1];
+}
+
+template <typename Float>
+std::string shortestFixed(Float value)
+{
+    if (value == 0)
+        return "0"; // also for negative zero
+    char buffer[512];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    return std::string(buffer, result.ptr);
+}
+
+} // namespace
+
+std::string shortestDecimal(double value) { return shortestFixed(value); }
+std::string shortestDecimal(float value) { return shortestFixed(value); }
+
+std::optional<double> parseDecimal(std::string_view text)
+{
+    text = trimmed(text);
+    if (text.empty())
+        return 0.0;
+    bool negative = false;
+    if (text.front() == '+' || text.front() == '-') {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    // Digits with at most one point; no exponent, no grouping, no "inf" or "nan".
+    bool digits = false, point = false;
+    for (char c : text) {
+        if (c >= '0' && c <= '9')
+            digits = true;
+        else if (c == '.' && !point)
+            point = true;
+        else
+            return std::nullopt;
+    }
+    if (!digits)
+        return std::nullopt;
+    double value = 0;
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value,
+                                        std::chars_format::fixed);
+    if (result.ec != std::errc() || result.ptr != text.data() + text.size() || !std::isfinite(value))
+        return std::nullopt;
+    return negative ? -value : value;
+}
+
+std::optional<Date> parseDate(std::string_view text)
+{
+    text = trimmed(text);
+    int parts[3] = {0, 0, 0};
+    int digitCounts[3] = {0, 0, 0};
+    int part = 0;
+    char separator = 0;
+    for (char c : text) {
+        if (c >= '0' && c <= '9') {
+            if (++digitCounts[part] > 4)
+                return std::nullopt;
+            parts[part] = parts[part] * 10 + (c - '0');
+        } else if ((c == '-' || c == '/') && part < 2 && (separator == 0 || separator == c)) {
+            separator = c;
+            ++part;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (part != 2 || digitCounts[0] < 1 || digitCounts[0] > 2 || digitCounts[1] < 1
+        || digitCounts[1] > 2 || digitCounts[2] != 4)
+        return std::nullopt;
+    Date date{parts[1], parts[0], parts[2]};
+    if (date.year < 1 || date.month < 1 || date.month > 12 || date.day < 1
+        || date.day > daysInMonth(date.month, date.year))
+        return std::nullopt;
+    return date;
+}
+
+std::string readField(const FieldDef &field, const char *record)
+{
+    const char *at = record + field.offset;
+    switch (field.type) {
+    case FieldType::String: {
+        std::string_view text(at, size_t(field.width));
+        while (!text.empty() && (text.back() == ' ' || text.back() == '\0'))
+            text.remove_suffix(1);
+        return isValidUtf8(text) ? std::string(text) : latin1ToUtf8(text);
+    }
+    case FieldType::Integer:
+        return std::to_string(getSignedLittleEndian(at, field.width));
+    case FieldType::Float:
+        if (field.width == 4) {
+            float value;
+            std::memcpy(&value, at, 4);
+            return shortestDecimal(value);
+        } else {
+            double value;
+            std::memcpy(&value, at, 8);
+            return shortestDecimal(value);
+        }
+    case FieldType::Date: {
+        const int day = static_cast<unsigned char>(at[0]);
+        const int month = static_cast<unsigned char>(at[1]);
+        const int year = int(getSignedLittleEndian(at + 2, 2) & 0xFFFF);
+        if (day == 0 && month == 0 && year == 0)
+            return {};
+        char buffer[16];
+        std::snprintf(buffer, sizeof buffer, "%02d-%02d-%04d", month, day, year);
+        return buffer;
+    }
+    }
+    return {};
+}
+
+std::optional<std::string> writeField(const FieldDef &field, char *record, std::string_view text)
+{
+    char *at = record + field.offset;
+    switch (field.type) {
+    case FieldType::String: {
+        // Cut at the last whole character that fits.
+        size_t used = 0;
+        const auto *s = reinterpret_cast<const unsigned char *>(text.data());
+        while (used < text.size()) {
+            size_t n = utf8SequenceLength(s + used, text.size() - used);
+            if (n == 0)
+                n = 1; // a stray byte is kept as it is
+            if (used + n > size_t(field.width))
+                break;
+            used += n;
+        }
+        std::memcpy(at, text.data(), used);
+        std::memset(at + used, ' ', size_t(field.width) - used);
+        return std::nullopt;
+    }
+    case FieldType::Integer: {
+        const auto value = parseDecimal(text);
+        const double limit = std::ldexp(1.0, 8 * field.width - 1);
+        if (!value || *value != std::trunc(*value) || *value < -limit || *value >= limit)
+            return error(field, text, ("a whole number from " + shortestDecimal(-limit) + " to "
+                                       + shortestDecimal(limit - 1)).c_str());
+        putLittleEndian(at, static_cast<std::int64_t>(*value), field.width);
+        return std::nullopt;
+    }
+    case FieldType::Float: {
+        const auto value = parseDecimal(text);
+        if (!value || (field.width == 4 && std::fabs(*value) > FLT_MAX))
+            return error(field, text, "a number with a decimal point, such as 12.50");
+        if (field.width == 4) {
+            const float single = float(*value);
+            std::memcpy(at, &single, 4);
+        } else {
+            std::memcpy(at, &*value, 8);
+        }
+        return std::nullopt;
+    }
+    case FieldType::Date: {
+        if (trimmed(text).empty()) {
+            std::memset(at, 0, 4);
+            return std::nullopt;
+        }
+        const auto date = parseDate(text);
+        if (!date)
+            return error(field, text, "a date written MM-DD-YYYY");
+        at[0] = char(date->day);
+        at[1] = char(date->month);
+        putLittleEndian(at + 2, date->year, 2);
+        return std::nullopt;
+    }
+    }
+    return std::nullopt;
+}
+
+void clearField(const FieldDef &field, char *record)
+{
+    std::memset(record + field.offset, field.type == FieldType::String ? ' ' : 0, size_t(field.width));
+}
+
+} // namespace records

@@ -1,0 +1,36 @@
+// Text forms of record fields: what a field's bytes read as, and how text is
+// turned back into bytes.
+#pragma once
+
+#include "RecordLayout.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace records {
+
+// The field as text (UTF-8): strings without trailing blanks, numbers as the
+// shortest decimal text that gives back the stored value, dates as MM-DD-YYYY
+// (an all-zero date as empty text).
+std::string readField(const FieldDef &field, const char *record);
+
+// Stores `text` into the field's bytes. Returns an error message (naming the
+// field and the text) when the field cannot take it; the record is unchanged then.
+std::optional<std::string> writeField(const FieldDef &field, char *record, std::string_view text);
+
+// The field's empty value: blanks for strings, zero for numbers and dates.
+void clearField(const FieldDef &field, char *record);
+
+// Parses a decimal number with a point, blanks around it allowed, empty text
+// meaning 0. Rejects anything else.
+std::optional<double> parseDecimal(std::string_view text);
+// Parses MM-DD-YYYY or M/D/YYYY into day, month, year; rejects dates that do not exist.
+struct Date { int day = 0, month = 0, year = 0; };
+std::optional<Date> parseDate(std::string_view text);
+
+// Shortest decimal text that reads back as the same value, without exponent.
+std::string shortestDecimal(double value);
+std::string shortestDecimal(float value);
+
+} // namespace records

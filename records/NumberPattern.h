@@ -1,0 +1,14 @@
+// Display patterns for numbers: "#" a digit shown only when significant, "0" a
+// digit always shown, "." the decimal point (always printed when the pattern
+// has one), "," in the whole part groups thousands. Values are rounded half
+// away from zero to the pattern's decimals.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace records {
+
+std::string formatWithPattern(double value, std::string_view pattern);
+
+} // namespace records

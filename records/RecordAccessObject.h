@@ -1,0 +1,87 @@
+// The record-access object over one record file: a record buffer, the current
+// key and the current record, driven by member name as its users expect.
+// Bound text boxes follow it through bufferShown().
+#pragma once
+
+#include "RecordAccess.h"
+#include "RecordFile.h"
+
+#include <QObject>
+#include <QStringList>
+
+#include <string>
+
+class RecordAccessObject : public QObject, public RecordAccess {
+    Q_OBJECT
+public:
+    // The file is opened at the first operation and stays open.
+    RecordAccessObject(const records::RecordLayout &layout, const QString &path,
+                       QObject *parent = nullptr, const char *vfsName = nullptr);
+
+    // Opens the file now; 0, or 3 with the reason in openError().
+    int open();
+    QString openError() const;
+    const records::RecordLayout &layout() const { return m_file.layout(); }
+    QString path() const;
+
+    // The raw record buffer, exactly recordLength bytes.
+    const std::string &buffer() const { return m_buffer; }
+
+    void GetFirst() override;
+    void GetLast() override;
+    void GetNext() override;
+    void GetPrevious() override;
+    void GetGreaterOrEqual() override;
+    void GetDirect() override;
+    void Insert() override;
+    void Update() override;
+    void Delete() override;
+    void Execute(int operation) override;
+    void Clear() override;
+    void Refresh() override;
+    int Status() const override { return m_status; }
+
+    QString FieldValue(const QString &name) const override;
+    QString FieldValue(int index) const override;
+    void SetFieldValue(const QString &name, const QString &text) override;
+    void SetFieldValue(int index, const QString &text) override;
+
+    int KeyNumber() const override { return m_key; }
+    void SetKeyNumber(int key) override;
+    int IndexNumber() const override { return m_key; }
+    void SetIndexNumber(int key) override { SetKeyNumber(key); }
+    int TotalKeys() const override;
+    QString KeyDescription() const override;
+
+    qint32 Position() const override;
+    void SetPosition(qint32 position) override;
+    void SetPosition(const QString &position) override;
+    int Percentage() override;
+    void SetPercentage(int value) override;
+
+    int fields() const override;
+    int FieldIndex() const override { return m_selectedField; }
+    void SetFieldIndex(int index) override;
+    QString FieldName() const override;
+    void SetFieldName(const QString &name) override;
+    int FieldType() const override;
+    QString FieldFormat() const override;
+    void SetFieldFormat(const QString &format) override;
+
+signals:
+    // The buffer was filled by a positioning or Refresh: bound boxes show it.
+    void bufferShown();
+
+private:
+    int fieldNumber(const QString &name) const;
+    void checkFieldNumber(int index) const;
+    void finishPositioning(int status);
+
+    records::RecordFile m_file;
+    std::string m_buffer;
+    int m_status = 0;
+    int m_key = 0;
+    int m_selectedField = 0;
+    quint32 m_requestedPosition = 0;
+    QStringList m_formats; // display pattern per field, empty for none
+};

@@ -1,0 +1,657 @@
+#include "RecordFile.h"
+
+#include "KeyCodec.h"
+#include "Status.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <limits>
+
+namespace records {
+
+namespace {
+
+constexpr int ApplicationId = 0x496E7643; // marks the database as one of our record files
+constexpr const char *FormatVersion = "1";
+constexpr int SampleEvery = 256;
+constexpr int SqlitePageSize = 4096;
+
+std::string keyColumn(size_t k) { return "k" + std::to_string(k); }
+std::string uniqueColumn(size_t k) { return "u" + std::to_string(k); }
+
+std::uint32_t bigEndian32(const unsigned char *p)
+{
+    return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
+}
+
+// A database whose header says it holds more pages than the file has was cut
+// short; SQLite would only notice when it reads the missing pages.
+std::optional<std::string> truncationProblem(const std::string &path)
+{
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    if (!file)
+        return std::nullopt;
+    const auto size = static_cast<std::uint64_t>(file.tellg());
+    if (size == 0)
+        return std::nullopt;
+    unsigned char header[100];
+    file.seekg(0);
+    if (!file.read(reinterpret_cast<char *>(header), sizeof header))
+        return "the file is shorter than its header";
+    std::uint32_t pageSize = (std::uint32_t(header[16]) << 8) | header[17];
+    if (pageSize == 1)
+        pageSize = 65536;
+    const std::uint32_t changeCounter = bigEndian32(header + 24);
+    const std::uint32_t pages = bigEndian32(header + 28);
+    const std::uint32_t validFor = bigEndian32(header + 92);
+    if (changeCounter == validFor && pages > 0 && size < std::uint64_t(pages) * pageSize)
+        return "the file is shorter than the data it records (" + std::to_string(size) + " of "
+            + std::to_string(std::uint64_t(pages) * pageSize) + " bytes)";
+    return std::nullopt;
+}
+
+} // namespace
+
+RecordFile::RecordFile(const RecordLayout &layout, std::string path, const char *vfsName)
+    : m_layout(layout), m_path(std::move(path)), m_vfsName(vfsName)
+{
+}
+
+RecordFile::~RecordFile() { closeDatabase(); }
+
+void RecordFile::closeDatabase()
+{
+    m_keyStatements.clear();
+    for (SqliteStatement *s : {&m_selectByPosition, &m_insert, &m_update, &m_delete, &m_keysByPosition,
+                               &m_lastSequence, &m_setSequence, &m_dataVersion, &m_count, &m_begin,
+                               &m_commit, &m_rollback})
+        *s = {};
+    sqlite3_close_v2(m_db);
+    m_db = nullptr;
+}
+
+int RecordFile::exec(const char *sql) { return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr); }
+
+int RecordFile::open()
+{
+    if (m_triedOpen)
+        return m_db ? status::Success : status::FileNotOpen;
+    m_triedOpen = true;
+
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
+    if (sqlite3_open_v2(m_path.c_str(), &m_db, flags, m_vfsName) != SQLITE_OK) {
+        m_openError = "The record file " + m_path + " cannot be opened: "
+            + (m_db ? sqlite3_errmsg(m_db) : "out of memory") + ".";
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+        return status::FileNotOpen;
+    }
+    sqlite3_busy_timeout(m_db, 5000);
+
+    sqlite3_stmt *probe = nullptr;
+    int rc = sqlite3_prepare_v2(m_db, "SELECT count(*) FROM sqlite_master", -1, &probe, nullptr);
+    int tables = -1;
+    if (rc == SQLITE_OK && sqlite3_step(probe) == SQLITE_ROW)
+        tables = sqlite3_column_int(probe, 0);
+    sqlite3_finalize(probe);
+
+    int result;
+    if (tables < 0) {
+        m_openError = "The file " + m_path + " is not a record file of this program ("
+            + sqlite3_errmsg(m_db) + ").";
+        result = status::FileNotOpen;
+    } else if (tables == 0) {
+        result = initialise();
+    } else {
+        result = checkExisting();
+    }
+    if (result == status::Success) {
+        prepareStatements();
+        if (!m_insert.isValid()) {
+            m_openError = "The record file " + m_path + " does not hold the expected tables.";
+            result = status::FileNotOpen;
+        }
+    }
+    if (result != status::Success)
+        closeDatabase();
+    return result;
+}
+
+int RecordFile::initialise()
+{
+    std::string schema = "CREATE TABLE meta(name TEXT PRIMARY KEY, value TEXT NOT NULL) WITHOUT ROWID;"
+                         "CREATE TABLE records(pos INTEGER PRIMARY KEY AUTOINCREMENT, data BLOB NOT NULL";
+    for (size_t k = 0; k < m_layout.keys.size(); ++k) {
+        schema += ", " + keyColumn(k) + " BLOB";
+        if (!m_layout.keys[k].duplicates)
+            schema += ", " + uniqueColumn(k) + " BLOB";
+    }
+    schema += ");";
+    for (size_t k = 0; k < m_layout.keys.size(); ++k) {
+        schema += "CREATE INDEX records_" + keyColumn(k) + " ON records(" + keyColumn(k) + ");";
+        if (!m_layout.keys[k].duplicates)
+            schema += "CREATE UNIQUE INDEX records_" + uniqueColumn(k) + " ON records(" + uniqueColumn(k) + ");";
+    }
+    schema += "INSERT INTO meta VALUES('format', '" + std::string(FormatVersion) + "');";
+    schema += "INSERT INTO meta VALUES('file', '" + m_layout.fileName + "');";
+    schema += "INSERT INTO meta VALUES('layout', '" + m_layout.signature() + "');";
+    schema += "PRAGMA application_id=" + std::to_string(ApplicationId) + ";";
+
+    const std::string pageSize = "PRAGMA page_size=" + std::to_string(SqlitePageSize);
+    int rc = exec(pageSize.c_str());
+    if (rc == SQLITE_OK)
+        rc = exec("PRAGMA journal_mode=WAL");
+    if (rc == SQLITE_OK)
+        rc = exec("PRAGMA synchronous=FULL");
+    if (rc == SQLITE_OK)
+        rc = exec("BEGIN IMMEDIATE");
+    if (rc == SQLITE_OK) {
+        rc = exec(schema.c_str());
+        rc = rc == SQLITE_OK ? exec("COMMIT") : (exec("ROLLBACK"), rc);
+    }
+    if (rc != SQLITE_OK) {
+        m_openError = "The record file " + m_path + " cannot be created: " + sqlite3_errmsg(m_db) + ".";
+        return status::FileNotOpen;
+    }
+    return status::Success;
+}
+
+int RecordFile::checkExisting()
+{
+    if (auto problem = truncationProblem(m_path)) {
+        m_openError = "The record file " + m_path + " is damaged: " + *problem + ".";
+        return status::FileNotOpen;
+    }
+    auto single = [this](const char *sql) -> std::optional<std::string> {
+        sqlite3_stmt *stmt = nullptr;
+        std::optional<std::string> value;
+        if (sqlite3_prepare_v2(m_db, sql, -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+            if (const unsigned char *text = sqlite3_column_text(stmt, 0))
+                value = reinterpret_cast<const char *>(text);
+        sqlite3_finalize(stmt);
+        return value;
+    };
+    if (single("PRAGMA application_id") != std::to_string(ApplicationId)) {
+        m_openError = "The file " + m_path + " is not a record file of this program.";
+        return status::FileNotOpen;
+    }
+    const auto format = single("SELECT value FROM meta WHERE name='format'");
+    const auto layout = single("SELECT value FROM meta WHERE name='layout'");
+    if (format != FormatVersion) {
+        m_openError = "The record file " + m_path + " has format " + format.value_or("(none)")
+            + ", which this program does not read.";
+        return status::FileNotOpen;
+    }
+    if (layout != m_layout.signature()) {
+        m_openError = "The record file " + m_path + " does not hold " + m_layout.table
+            + " records (its layout is " + layout.value_or("(none)") + ").";
+        return status::FileNotOpen;
+    }
+    if (single("PRAGMA journal_mode=WAL") != "wal" || exec("PRAGMA synchronous=FULL") != SQLITE_OK) {
+        m_openError = "The record file " + m_path + " cannot be opened for safe writing: "
+            + sqlite3_errmsg(m_db) + ".";
+        return status::FileNotOpen;
+    }
+    return status::Success;
+}
+
+void RecordFile::prepareStatements()
+{
+    std::string columns = "pos, data";
+    for (size_t k = 0; k < m_layout.keys.size(); ++k)
+        columns += ", " + keyColumn(k);
+    const std::string select = "SELECT " + columns + " FROM records ";
+
+    m_keyStatements.clear();
+    m_samples.assign(m_layout.keys.size(), {});
+    for (size_t k = 0; k < m_layout.keys.size(); ++k) {
+        const std::string c = keyColumn(k);
+        KeyStatements s;
+        // Every stored key value is a non-empty blob, so ">= x''" is the whole
+        // order without the null values.
+        s.first = {m_db, select + "WHERE " + c + " >= x'' ORDER BY " + c + " LIMIT 1"};
+        s.last = {m_db, select + "WHERE " + c + " >= x'' ORDER BY " + c + " DESC LIMIT 1"};
+        s.next = {m_db, select + "WHERE " + c + " > ?1 ORDER BY " + c + " LIMIT 1"};
+        s.previous = {m_db, select + "WHERE " + c + " < ?1 ORDER BY " + c + " DESC LIMIT 1"};
+        s.greaterOrEqual = {m_db, select + "WHERE " + c + " >= ?1 ORDER BY " + c + " LIMIT 1"};
+        s.nthFrom = {m_db, select + "WHERE " + c + " >= ?1 ORDER BY " + c + " LIMIT 1 OFFSET ?2"};
+        s.countBetween = {m_db, "SELECT count(*) FROM records WHERE " + c + " >= ?1 AND " + c + " < ?2"};
+        s.allKeys = {m_db, "SELECT " + c + " FROM records WHERE " + c + " >= x'' ORDER BY " + c};
+        m_keyStatements.push_back(std::move(s));
+    }
+
+    std::string insertColumns = "pos, data", insertValues = "?1, ?2", updateSet = "data = ?2",
+                keyColumns;
+    int parameter = 3;
+    for (size_t k = 0; k < m_layout.keys.size(); ++k) {
+        std::vector<std::string> names{keyColumn(k)};
+        if (!m_layout.keys[k].duplicates)
+            names.push_back(uniqueColumn(k));
+        for (const std::string &name : names) {
+            const std::string p = "?" + std::to_string(parameter++);
+            insertColumns += ", " + name;
+            insertValues += ", " + p;
+            updateSet += ", " + name + " = " + p;
+        }
+        keyColumns += (k ? ", " : "") + keyColumn(k);
+    }
+    m_selectByPosition = {m_db, select + "WHERE pos = ?1"};
+    m_keysByPosition = {m_db, "SELECT " + keyColumns + " FROM records WHERE pos = ?1"};
+    m_update = {m_db, "UPDATE records SET " + updateSet + " WHERE pos = ?1"};
+    m_delete = {m_db, "DELETE FROM records WHERE pos = ?1"};
+    m_lastSequence = {m_db, "SELECT seq FROM sqlite_sequence WHERE name = 'records'"};
+    m_setSequence = {m_db, "UPDATE sqlite_sequence SET seq = ?1 WHERE name = 'records'"};
+    m_dataVersion = {m_db, "PRAGMA data_version"};
+    m_count = {m_db, "SELECT count(*) FROM records"};
+    m_begin = {m_db, "BEGIN IMMEDIATE"};
+    m_commit = {m_db, "COMMIT"};
+    m_rollback = {m_db, "ROLLBACK"};
+    // Prepared last: its success tells that every statement above found its tables.
+    m_insert = {m_db, "INSERT INTO records(" + insertColumns + ") VALUES(" + insertValues + ")"};
+    for (const KeyStatements &s : m_keyStatements)
+        if (!s.allKeys.isValid())
+            m_insert = {};
+}
+
+int RecordFile::validKey(int key) const
+{
+    if (!m_db)
+        return status::FileNotOpen;
+    return key >= 0 && size_t(key) < m_layout.keys.size() ? status::Success : status::InvalidKeyNumber;
+}
+
+int RecordFile::fail(int sqliteCode)
+{
+    switch (sqliteCode & 0xFF) {
+    case SQLITE_CONSTRAINT:
+        return status::DuplicateKey;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return status::FileLocked;
+    case SQLITE_FULL:
+        return status::DiskFull;
+    default:
+        break;
+    }
+    // Anything else means the file cannot be trusted any more: stop using it.
+    m_openError = "The record file " + m_path + " is damaged or unreadable: " + sqlite3_errmsg(m_db) + ".";
+    closeDatabase();
+    m_current = {};
+    return status::FileNotOpen;
+}
+
+int RecordFile::positionOn(SqliteStatement &statement, std::string &record)
+{
+    const int rc = statement.step();
+    if (rc == SQLITE_DONE) {
+        statement.reset();
+        return status::EndOfFile;
+    }
+    if (rc != SQLITE_ROW) {
+        statement.reset();
+        return fail(rc);
+    }
+    record = statement.blobColumn(1);
+    m_current.valid = true;
+    m_current.positioned = true;
+    m_current.position = std::uint32_t(statement.int64Column(0));
+    m_current.keys.resize(m_layout.keys.size());
+    for (size_t k = 0; k < m_layout.keys.size(); ++k)
+        m_current.keys[k] = statement.isNullColumn(int(k) + 2)
+            ? std::nullopt
+            : std::optional<std::string>(statement.blobColumn(int(k) + 2));
+    statement.reset();
+    return status::Success;
+}
+
+int RecordFile::seek(SqliteStatement &statement, const std::optional<std::string> &from, std::string &record)
+{
+    if (from)
+        statement.bindBlob(1, *from);
+    return positionOn(statement, record);
+}
+
+int RecordFile::getFirst(int key, std::string &record)
+{
+    open();
+    if (int s = validKey(key))
+        return s;
+    return positionOn(m_keyStatements[size_t(key)].first, record);
+}
+
+int RecordFile::getLast(int key, std::string &record)
+{
+    open();
+    if (int s = validKey(key))
+        return s;
+    return positionOn(m_keyStatements[size_t(key)].last, record);
+}
+
+int RecordFile::getNext(int key, std::string &record)
+{
+    open();
+    if (int s = validKey(key))
+        return s;
+    if (!m_current.positioned || !m_current.keys[size_t(key)])
+        return status::NoCurrentRecord;
+    return seek(m_keyStatements[size_t(key)].next, m_current.keys[size_t(key)], record);
+}
+
+int RecordFile::getPrevious(int key, std::string &record)
+{
+    open();
+    if (int s = validKey(key))
+        return s;
+    if (!m_current.positioned || !m_current.keys[size_t(key)])
+        return status::NoCurrentRecord;
+    return seek(m_keyStatements[size_t(key)].previous, m_current.keys[size_t(key)], record);
+}
+
+int RecordFile::getGreaterOrEqual(int key, const std::string &keySource, std::string &record)
+{
+    open();
+    if (int s = validKey(key))
+        return s;
+    if (keySource.size() != size_t(m_layout.recordLength))
+        return status::DataBufferTooShort;
+    const std::string from = withSequence(encodeKeyValue(m_layout.keys[size_t(key)], keySource.data()), 0);
+    return seek(m_keyStatements[size_t(key)].greaterOrEqual, from, record);
+}
+
+int RecordFile::getDirect(std::uint32_t position, std::string &record)
+{
+    if (open())
+        return status::FileNotOpen;
+    if (position == 0)
+        return status::InvalidPosition;
+    m_selectByPosition.bindInt64(1, position);
+    const int s = positionOn(m_selectByPosition, record);
+    return s == status::EndOfFile ? status::InvalidPosition : s;
+}
+
+std::int64_t RecordFile::lastSequence()
+{
+    const int rc = m_lastSequence.step();
+    std::int64_t value = rc == SQLITE_ROW ? m_lastSequence.int64Column(0) : rc == SQLITE_DONE ? 0 : -1;
+    m_lastSequence.reset();
+    return value;
+}
+
+int RecordFile::commitOrRollback(int rc)
+{
+    if (rc == SQLITE_OK || rc == SQLITE_DONE) {
+        rc = m_commit.step();
+        m_commit.reset();
+        if (rc == SQLITE_DONE) {
+            ++m_writeCount;
+            return status::Success;
+        }
+    }
+    m_rollback.step();
+    m_rollback.reset();
+    return fail(rc);
+}
+
+void RecordFile::computeKeys(const std::string &record, std::vector<std::optional<std::string>> &values,
+                             std::vector<std::optional<std::string>> &unique) const
+{
+    values.resize(m_layout.keys.size());
+    unique.resize(m_layout.keys.size());
+    for (size_t k = 0; k < m_layout.keys.size(); ++k) {
+        const KeyDef &key = m_layout.keys[k];
+        if (key.blankIsNull && isBlankKeyValue(key, record.data())) {
+            values[k] = unique[k] = std::nullopt;
+            continue;
+        }
+        values[k] = encodeKeyValue(key, record.data());
+        unique[k] = key.duplicates ? std::nullopt : values[k];
+    }
+}
+
+int RecordFile::insert(const std::string &record)
+{
+    if (open())
+        return status::FileNotOpen;
+    if (record.size() != size_t(m_layout.recordLength))
+        return status::DataBufferTooShort;
+
+    std::vector<std::optional<std::string>> keys, unique;
+    computeKeys(record, keys, unique);
+
+    int rc = m_begin.step();
+    m_begin.reset();
+    if (rc != SQLITE_DONE)
+        return fail(rc);
+    const std::int64_t sequence = lastSequence();
+    if (sequence < 0)
+        return commitOrRollback(SQLITE_IOERR);
+    if (sequence >= std::numeric_limits<std::int32_t>::max())
+        return commitOrRollback(SQLITE_FULL); // every 32-bit position has been used
+    const std::uint32_t position = std::uint32_t(sequence + 1);
+    for (auto &key : keys)
+        if (key)
+            key = withSequence(*key, position);
+
+    m_insert.bindInt64(1, position);
+    m_insert.bindBlob(2, record);
+    int parameter = 3;
+    for (size_t k = 0; k < keys.size(); ++k) {
+        keys[k] ? m_insert.bindBlob(parameter, *keys[k]) : m_insert.bindNull(parameter);
+        ++parameter;
+        if (!m_layout.keys[k].duplicates) {
+            unique[k] ? m_insert.bindBlob(parameter, *unique[k]) : m_insert.bindNull(parameter);
+            ++parameter;
+        }
+    }
+    rc = m_insert.step();
+    m_insert.reset();
+    if (rc != SQLITE_DONE) {
+        m_rollback.step();
+        m_rollback.reset();
+        return fail(rc);
+    }
+    if (int s = commitOrRollback(SQLITE_OK))
+        return s;
+    m_current.valid = m_current.positioned = true;
+    m_current.position = position;
+    m_current.keys = std::move(keys);
+    return status::Success;
+}
+
+int RecordFile::update(const std::string &record)
+{
+    if (open())
+        return status::FileNotOpen;
+    if (!m_current.valid)
+        return status::NoCurrentRecord;
+    if (record.size() != size_t(m_layout.recordLength))
+        return status::DataBufferTooShort;
+
+    std::vector<std::optional<std::string>> values, unique;
+    computeKeys(record, values, unique);
+
+    int rc = m_begin.step();
+    m_begin.reset();
+    if (rc != SQLITE_DONE)
+        return fail(rc);
+
+    // The stored key values: a value that does not change keeps its place
+    // among equal values; a changed one goes to the end of its new group.
+    m_keysByPosition.bindInt64(1, m_current.position);
+    rc = m_keysByPosition.step();
+    if (rc != SQLITE_ROW) {
+        m_keysByPosition.reset();
+        if (rc != SQLITE_DONE)
+            return commitOrRollback(rc);
+        m_rollback.step();
+        m_rollback.reset();
+        m_current.valid = false; // deleted meanwhile by another program
+        return status::NoCurrentRecord;
+    }
+    std::vector<std::optional<std::string>> keys(values.size());
+    std::int64_t newSequence = 0;
+    for (size_t k = 0; k < values.size(); ++k) {
+        if (!values[k])
+            continue;
+        if (!m_keysByPosition.isNullColumn(int(k))) {
+            std::string stored = m_keysByPosition.blobColumn(int(k));
+            if (stored.size() == values[k]->size() + 8 && stored.compare(0, values[k]->size(), *values[k]) == 0) {
+                keys[k] = std::move(stored);
+                continue;
+            }
+        }
+        if (newSequence == 0)
+            newSequence = lastSequence() + 1;
+        keys[k] = withSequence(*values[k], std::uint64_t(newSequence));
+    }
+    m_keysByPosition.reset();
+
+    m_update.bindInt64(1, m_current.position);
+    m_update.bindBlob(2, record);
+    int parameter = 3;
+    for (size_t k = 0; k < keys.size(); ++k) {
+        keys[k] ? m_update.bindBlob(parameter, *keys[k]) : m_update.bindNull(parameter);
+        ++parameter;
+        if (!m_layout.keys[k].duplicates) {
+            unique[k] ? m_update.bindBlob(parameter, *unique[k]) : m_update.bindNull(parameter);
+            ++parameter;
+        }
+    }
+    rc = m_update.step();
+    m_update.reset();
+    if (rc == SQLITE_DONE && newSequence > 0) {
+        m_setSequence.bindInt64(1, newSequence);
+        rc = m_setSequence.step();
+        m_setSequence.reset();
+    }
+    if (rc != SQLITE_DONE) {
+        m_rollback.step();
+        m_rollback.reset();
+        return fail(rc);
+    }
+    if (int s = commitOrRollback(SQLITE_OK))
+        return s;
+    m_current.keys = std::move(keys);
+    return status::Success;
+}
+
+int RecordFile::remove()
+{
+    if (open())
+        return status::FileNotOpen;
+    if (!m_current.valid)
+        return status::NoCurrentRecord;
+    m_delete.bindInt64(1, m_current.position);
+    const int rc = m_delete.step();
+    m_delete.reset();
+    if (rc != SQLITE_DONE)
+        return fail(rc);
+    if (sqlite3_changes(m_db) == 0) {
+        m_current.valid = false;
+        return status::NoCurrentRecord;
+    }
+    ++m_writeCount;
+    // GetNext and GetPrevious still move from where the record stood.
+    m_current.valid = false;
+    return status::Success;
+}
+
+int RecordFile::count(std::int64_t &result)
+{
+    if (open())
+        return status::FileNotOpen;
+    const int rc = m_count.step();
+    if (rc != SQLITE_ROW) {
+        m_count.reset();
+        return fail(rc);
+    }
+    result = m_count.int64Column(0);
+    m_count.reset();
+    return status::Success;
+}
+
+int RecordFile::ensureSamples(int key)
+{
+    KeySamples &samples = m_samples[size_t(key)];
+    int rc = m_dataVersion.step();
+    const std::int64_t dataVersion = rc == SQLITE_ROW ? m_dataVersion.int64Column(0) : -1;
+    m_dataVersion.reset();
+    if (rc != SQLITE_ROW)
+        return fail(rc);
+    if (samples.dataVersion == dataVersion && samples.writeCount == m_writeCount)
+        return status::Success;
+
+    samples.samples.clear();
+    samples.total = 0;
+    SqliteStatement &all = m_keyStatements[size_t(key)].allKeys;
+    while ((rc = all.step()) == SQLITE_ROW) {
+        if (samples.total % SampleEvery == 0)
+            samples.samples.push_back(all.blobColumn(0));
+        ++samples.total;
+    }
+    all.reset();
+    if (rc != SQLITE_DONE) {
+        samples = {};
+        return fail(rc);
+    }
+    samples.dataVersion = dataVersion;
+    samples.writeCount = m_writeCount;
+    return status::Success;
+}
+
+int RecordFile::percentage(int key, int &result)
+{
+    result = 0;
+    open();
+    if (int s = validKey(key))
+        return s;
+    if (!m_current.valid || !m_current.keys[size_t(key)])
+        return status::NoCurrentRecord;
+    if (int s = ensureSamples(key))
+        return s;
+    const KeySamples &samples = m_samples[size_t(key)];
+    const std::string &at = *m_current.keys[size_t(key)];
+    if (samples.total <= 1 || samples.samples.empty())
+        return status::Success;
+
+    const auto bucket = std::upper_bound(samples.samples.begin(), samples.samples.end(), at) - 1
+        - samples.samples.begin();
+    std::int64_t before = 0;
+    if (bucket >= 0) {
+        SqliteStatement &between = m_keyStatements[size_t(key)].countBetween;
+        between.bindBlob(1, samples.samples[size_t(bucket)]);
+        between.bindBlob(2, at);
+        const int rc = between.step();
+        before = rc == SQLITE_ROW ? between.int64Column(0) : 0;
+        between.reset();
+        if (rc != SQLITE_ROW)
+            return fail(rc);
+    }
+    const std::int64_t rank = std::max<std::int64_t>(bucket, 0) * SampleEvery + before;
+    const std::int64_t last = samples.total - 1;
+    result = int(std::min<std::int64_t>(10000, (rank * 10000 + last / 2) / last));
+    return status::Success;
+}
+
+int RecordFile::setPercentage(int key, int value, std::string &record)
+{
+    open();
+    if (int s = validKey(key))
+        return s;
+    if (int s = ensureSamples(key))
+        return s;
+    const KeySamples &samples = m_samples[size_t(key)];
+    if (samples.total == 0)
+        return status::EndOfFile;
+    value = std::clamp(value, 0, 10000);
+    const std::int64_t rank = (std::int64_t(value) * (samples.total - 1) + 5000) / 10000;
+    SqliteStatement &nth = m_keyStatements[size_t(key)].nthFrom;
+    nth.bindBlob(1, samples.samples[size_t(rank / SampleEvery)]);
+    nth.bindInt64(2, rank % SampleEvery);
+    return positionOn(nth, record);
+}
+
+} // namespace records

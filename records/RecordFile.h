@@ -1,0 +1,106 @@
+// One keyed record file: fixed-length records with their keys, kept in an
+// SQLite database file. Holds one current record, as the record manager does.
+#pragma once
+
+#include "RecordLayout.h"
+#include "SqliteStatement.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+
+namespace records {
+
+class RecordFile {
+public:
+    // `vfsName` chooses an SQLite VFS other than the default (tests use it).
+    RecordFile(const RecordLayout &layout, std::string path, const char *vfsName = nullptr);
+    ~RecordFile();
+    RecordFile(const RecordFile &) = delete;
+    RecordFile &operator=(const RecordFile &) = delete;
+
+    // Opens the file, creating an empty one when it is missing. Returns 0, or
+    // 3 when the file cannot be used; `openError` then tells why. Only the
+    // first call tries; later calls return the same answer.
+    int open();
+    bool isOpen() const { return m_db != nullptr; }
+    const std::string &openError() const { return m_openError; }
+    const RecordLayout &layout() const { return m_layout; }
+    const std::string &path() const { return m_path; }
+
+    // Positioning. On success `record` receives the record, which becomes current.
+    int getFirst(int key, std::string &record);
+    int getLast(int key, std::string &record);
+    int getNext(int key, std::string &record);
+    int getPrevious(int key, std::string &record);
+    // First record whose key `key` is greater than or equal to the value the
+    // key's segments hold in `keySource`.
+    int getGreaterOrEqual(int key, const std::string &keySource, std::string &record);
+    int getDirect(std::uint32_t position, std::string &record);
+
+    int insert(const std::string &record);
+    int update(const std::string &record);
+    int remove();
+
+    // Position of the current record; 0 when there is none.
+    std::uint32_t position() const { return m_current.valid ? m_current.position : 0; }
+
+    // Place of the current record in key `key`'s order, 0 to 10000.
+    int percentage(int key, int &result);
+    // Makes the record at that place current.
+    int setPercentage(int key, int value, std::string &record);
+
+    int count(std::int64_t &result);
+
+private:
+    struct Currency {
+        bool valid = false;      // a current record exists
+        bool positioned = false; // a place in the orders is known, even after Delete
+        std::uint32_t position = 0;
+        std::vector<std::optional<std::string>> keys; // ordered key values, null when outside the order
+    };
+    struct KeySamples {
+        std::int64_t dataVersion = -1;
+        std::uint64_t writeCount = 0;
+        std::int64_t total = 0;
+        std::vector<std::string> samples; // every 256th ordered key value
+    };
+    struct KeyStatements {
+        SqliteStatement first, last, next, previous, greaterOrEqual, nthFrom, countBetween, allKeys;
+    };
+
+    int initialise();
+    int checkExisting();
+    void prepareStatements();
+    int validKey(int key) const;
+    int fail(int sqliteCode);
+    int positionOn(SqliteStatement &statement, std::string &record);
+    int seek(SqliteStatement &statement, const std::optional<std::string> &from, std::string &record);
+    void computeKeys(const std::string &record, std::vector<std::optional<std::string>> &values,
+                     std::vector<std::optional<std::string>> &unique) const;
+    std::int64_t lastSequence();
+    int ensureSamples(int key);
+    int exec(const char *sql);
+    int commitOrRollback(int rc);
+    void closeDatabase();
+
+    const RecordLayout &m_layout;
+    std::string m_path;
+    const char *m_vfsName;
+    sqlite3 *m_db = nullptr;
+    bool m_triedOpen = false;
+    std::string m_openError;
+
+    Currency m_current;
+    std::vector<KeyStatements> m_keyStatements;
+    std::vector<KeySamples> m_samples;
+    std::uint64_t m_writeCount = 0;
+    SqliteStatement m_selectByPosition, m_insert, m_update, m_delete, m_keysByPosition,
+        m_lastSequence, m_setSequence, m_dataVersion, m_count, m_begin, m_commit, m_rollback;
+};
+
+} // namespace records
