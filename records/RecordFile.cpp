@@ -39,8 +39,9 @@ std::optional<std::string> truncationProblem(const std::string &path)
         return std::nullopt;
     unsigned char header[100];
     file.seekg(0);
-    if (!file.read(reinterpret_cast<char *>(header), sizeof header))
-        return "the file is shorter than its header";
+    if (!file.read(reinterpret_cast<char *>(header), sizeof header)
+        || std::memcmp(header, "SQLite format 3", 16) != 0)
+        return std::nullopt; // not a database at all: SQLite says so
     std::uint32_t pageSize = (std::uint32_t(header[16]) << 8) | header[17];
     if (pageSize == 1)
         pageSize = 65536;
@@ -94,14 +95,18 @@ int RecordFile::open()
     sqlite3_stmt *probe = nullptr;
     int rc = sqlite3_prepare_v2(m_db, "SELECT count(*) FROM sqlite_master", -1, &probe, nullptr);
     int tables = -1;
-    if (rc == SQLITE_OK && sqlite3_step(probe) == SQLITE_ROW)
+    if (rc == SQLITE_OK && (rc = sqlite3_step(probe)) == SQLITE_ROW)
         tables = sqlite3_column_int(probe, 0);
     sqlite3_finalize(probe);
 
     int result;
-    if (tables < 0) {
-        m_openError = "The file " + m_path + " is not a record file of this program ("
-            + sqlite3_errmsg(m_db) + ").";
+    if (auto problem = truncationProblem(m_path)) {
+        m_openError = "The record file " + m_path + " is damaged: " + *problem + ".";
+        result = status::FileNotOpen;
+    } else if (tables < 0) {
+        m_openError = (rc & 0xFF) == SQLITE_CORRUPT || sqlite3_errcode(m_db) == SQLITE_CORRUPT
+            ? "The record file " + m_path + " is damaged (" + sqlite3_errmsg(m_db) + ")."
+            : "The file " + m_path + " is not a record file of this program (" + sqlite3_errmsg(m_db) + ").";
         result = status::FileNotOpen;
     } else if (tables == 0) {
         result = initialise();
@@ -161,10 +166,6 @@ int RecordFile::initialise()
 
 int RecordFile::checkExisting()
 {
-    if (auto problem = truncationProblem(m_path)) {
-        m_openError = "The record file " + m_path + " is damaged: " + *problem + ".";
-        return status::FileNotOpen;
-    }
     auto single = [this](const char *sql) -> std::optional<std::string> {
         sqlite3_stmt *stmt = nullptr;
         std::optional<std::string> value;

@@ -1,0 +1,459 @@
+// recutil: inspects, backs up and moves the data of keyed record files.
+//
+// The layout of a file is chosen by its bare name (Product.dat, InvHdr.dat...).
+// Backups use the unformatted sequential format: for each record its length in
+// decimal digits, a comma, the raw record bytes and CR LF; one Ctrl-Z at the end.
+
+#include "FieldCodec.h"
+#include "RecordFile.h"
+#include "RecordLayout.h"
+#include "Status.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+namespace status = records::status;
+
+constexpr char EndMark = '\x1a';
+
+// A failure to report: one message on standard error, exit status 1.
+struct Failure {
+    std::string message;
+};
+
+// Bad arguments: the message followed by the usage text, exit status 1.
+struct UsageError {
+    std::string message;
+};
+
+std::string knownFileNames()
+{
+    std::string names;
+    for (const records::RecordLayout &layout : records::allLayouts())
+        names += (names.empty() ? "" : ", ") + layout.fileName;
+    return names;
+}
+
+std::string usageText()
+{
+    return "Usage: recutil COMMAND FILE [ARGUMENTS]\n"
+           "\n"
+           "Inspects, backs up and moves keyed record files. The bare name of FILE\n"
+           "(any letter case) chooses its layout:\n  "
+        + knownFileNames()
+        + "\n"
+          "\n"
+          "Commands:\n"
+          "  create FILE           make an empty record file; FILE must not exist yet\n"
+          "  stat FILE             show record length, page size, record count and keys\n"
+          "  dump FILE [--key N]   one line per record in key N's order (default 0),\n"
+          "                        fields as Name=value separated by tabs\n"
+          "  save FILE OUT         write every record, in key 0's order, to OUT in the\n"
+          "                        unformatted sequential format\n"
+          "  load FILE IN          insert every record of such a file into FILE,\n"
+          "                        creating FILE when it is missing\n"
+          "  --help                show this text\n"
+          "\n"
+          "Exit status: 0 on success, 1 on any error.\n";
+}
+
+std::string plural(std::int64_t count, const char *word)
+{
+    return std::to_string(count) + " " + word + (count == 1 ? "" : "s");
+}
+
+// A status code with what it means, for messages.
+std::string describeStatus(int code)
+{
+    const char *meaning = nullptr;
+    switch (code) {
+    case status::InvalidOperation: meaning = "invalid operation"; break;
+    case status::FileNotOpen: meaning = "file not open"; break;
+    case status::KeyNotFound: meaning = "key not found"; break;
+    case status::DuplicateKey: meaning = "duplicate key"; break;
+    case status::InvalidKeyNumber: meaning = "invalid key number"; break;
+    case status::NoCurrentRecord: meaning = "no current record"; break;
+    case status::EndOfFile: meaning = "end of file"; break;
+    case status::DiskFull: meaning = "disk full"; break;
+    case status::DataBufferTooShort: meaning = "wrong record length"; break;
+    case status::InvalidPosition: meaning = "invalid position"; break;
+    case status::FileLocked: meaning = "file locked"; break;
+    }
+    return "status " + std::to_string(code) + (meaning ? " (" + std::string(meaning) + ")" : "");
+}
+
+// The status text, plus the reason the record store gave when it had to
+// close the file (status 3 after a failed read or write).
+std::string describeStatus(int code, const records::RecordFile &file)
+{
+    std::string text = describeStatus(code);
+    if (code == status::FileNotOpen && !file.openError().empty())
+        text += ": " + file.openError();
+    return text;
+}
+
+const records::RecordLayout &layoutOf(const std::string &path)
+{
+    const records::RecordLayout *layout = records::layoutForFile(path);
+    if (!layout)
+        throw Failure{path + ": not a record file name this program knows (" + knownFileNames() + ")."};
+    return *layout;
+}
+
+bool pathExists(const std::string &path)
+{
+    std::error_code error;
+    // symlink_status: a dangling link still counts as something not to overwrite.
+    return std::filesystem::symlink_status(path, error).type() != std::filesystem::file_type::not_found;
+}
+
+std::unique_ptr<records::RecordFile> openFile(const std::string &path)
+{
+    auto file = std::make_unique<records::RecordFile>(layoutOf(path), path);
+    if (file->open() != status::Success)
+        throw Failure{file->openError()};
+    return file;
+}
+
+// Opening would create a missing file; commands that only read must not.
+std::unique_ptr<records::RecordFile> openExisting(const std::string &path)
+{
+    layoutOf(path); // an unknown name is reported before a missing file
+    if (!pathExists(path))
+        throw Failure{"The record file " + path + " does not exist."};
+    return openFile(path);
+}
+
+void flushStandardOutput()
+{
+    std::cout.flush();
+    if (!std::cout)
+        throw Failure{"Standard output cannot be written."};
+}
+
+int create(const std::string &path)
+{
+    const records::RecordLayout &layout = layoutOf(path);
+    if (pathExists(path))
+        throw Failure{path + " already exists; it was left as it is."};
+    openFile(path);
+    std::cout << "Created " << path << ", an empty " << layout.table << " file.\n";
+    flushStandardOutput();
+    return 0;
+}
+
+int stat(const std::string &path)
+{
+    auto file = openExisting(path);
+    std::int64_t records = 0;
+    if (int s = file->count(records))
+        throw Failure{path + ": the records cannot be counted: " + describeStatus(s, *file) + "."};
+
+    const records::RecordLayout &layout = file->layout();
+    std::cout << "Record length: " << layout.recordLength << "\n"
+              << "Page size: " << layout.pageSize << "\n"
+              << "Records: " << records << "\n";
+    for (size_t k = 0; k < layout.keys.size(); ++k) {
+        const records::KeyDef &key = layout.keys[k];
+        std::cout << "Key " << k << ": duplicates=" << (key.duplicates ? "yes" : "no")
+                  << " modifiable=" << (key.modifiable ? "yes" : "no")
+                  << (key.blankIsNull ? " blank=null" : "") << "\n";
+        for (size_t s = 0; s < key.segments.size(); ++s) {
+            const records::SegmentDef &segment = key.segments[s];
+            std::cout << "  Segment " << s + 1 << ": position " << segment.offset + 1 << ", length "
+                      << segment.length << ", " << records::fieldTypeName(segment.type) << "\n";
+        }
+    }
+    flushStandardOutput();
+    return 0;
+}
+
+// Calls `each` for every record in key `key`'s order; returns how many.
+template <typename Each>
+std::int64_t walk(records::RecordFile &file, int key, Each each)
+{
+    std::string record;
+    std::int64_t walked = 0;
+    int s = file.getFirst(key, record);
+    while (s == status::Success) {
+        each(record);
+        ++walked;
+        s = file.getNext(key, record);
+    }
+    if (s == status::InvalidKeyNumber)
+        throw Failure{file.path() + " has no key " + std::to_string(key) + ": " + describeStatus(s)
+                      + "; its keys are 0 to " + std::to_string(file.layout().keys.size() - 1) + "."};
+    if (s != status::EndOfFile)
+        throw Failure{file.path() + ": reading record " + std::to_string(walked + 1) + " in key "
+                      + std::to_string(key) + "'s order failed with " + describeStatus(s, file) + "."};
+    return walked;
+}
+
+int dump(const std::string &path, int key)
+{
+    auto file = openExisting(path);
+    const records::RecordLayout &layout = file->layout();
+    walk(*file, key, [&](const std::string &record) {
+        std::string line;
+        for (const records::FieldDef &field : layout.fields) {
+            if (field.name == "Spare")
+                continue;
+            if (!line.empty())
+                line += '\t';
+            line += field.name + "=" + records::readField(field, record.data());
+        }
+        std::cout << line << '\n';
+    });
+    flushStandardOutput();
+    return 0;
+}
+
+// A file written under a temporary name beside its final one; removed unless
+// it was moved into place, so a failure never leaves a half-written file.
+class TemporaryOutput {
+public:
+    explicit TemporaryOutput(const std::string &finalPath)
+        : m_finalPath(finalPath), m_path(finalPath + ".recutil-" + std::to_string(getpid()) + ".tmp")
+    {
+        m_fd = ::open(m_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (m_fd < 0)
+            throw Failure{m_finalPath + " cannot be written: " + std::strerror(errno) + "."};
+    }
+    ~TemporaryOutput()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        if (!m_committed)
+            ::unlink(m_path.c_str());
+    }
+    TemporaryOutput(const TemporaryOutput &) = delete;
+    TemporaryOutput &operator=(const TemporaryOutput &) = delete;
+
+    void write(std::string_view bytes)
+    {
+        while (!bytes.empty()) {
+            const ssize_t written = ::write(m_fd, bytes.data(), bytes.size());
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written <= 0)
+                fail();
+            bytes.remove_prefix(size_t(written));
+        }
+    }
+
+    // Makes the data durable, then moves it into place in one step.
+    void commit()
+    {
+        if (::fsync(m_fd) != 0)
+            fail();
+        const int closed = ::close(m_fd);
+        m_fd = -1;
+        if (closed != 0 || ::rename(m_path.c_str(), m_finalPath.c_str()) != 0)
+            fail();
+        m_committed = true;
+    }
+
+private:
+    [[noreturn]] void fail()
+    {
+        throw Failure{m_finalPath + " cannot be written: " + std::strerror(errno) + "; it was left as it was."};
+    }
+
+    std::string m_finalPath;
+    std::string m_path;
+    int m_fd = -1;
+    bool m_committed = false;
+};
+
+int save(const std::string &path, const std::string &out)
+{
+    auto file = openExisting(path);
+    TemporaryOutput output(out);
+    const std::int64_t saved = walk(*file, 0, [&](const std::string &record) {
+        output.write(std::to_string(record.size()) + ",");
+        output.write(record);
+        output.write("\r\n");
+    });
+    // A record left out of key 0's order (a blank value of a key that skips
+    // blanks) would be silently missing from the backup.
+    std::int64_t total = 0;
+    if (int s = file->count(total))
+        throw Failure{path + ": the records cannot be counted: " + describeStatus(s, *file) + "."};
+    if (total != saved)
+        throw Failure{path + " holds " + plural(total, "record") + " but only " + std::to_string(saved)
+                      + " are in key 0's order; " + out + " was not written."};
+    output.write(std::string_view(&EndMark, 1));
+    output.commit();
+    std::cout << "Saved " << plural(saved, "record") << " to " << out << ".\n";
+    flushStandardOutput();
+    return 0;
+}
+
+// The records of a sequential file, checked whole before any is inserted so
+// that a malformed file loads nothing.
+std::vector<std::string_view> parseSequential(const std::string &in, std::string_view data)
+{
+    std::vector<std::string_view> records;
+    size_t at = 0;
+    for (;;) {
+        const std::string number = std::to_string(records.size() + 1);
+        auto malformed = [&](const std::string &reason) {
+            return Failure{in + ": record " + number + ": " + reason + "; nothing was loaded."};
+        };
+        if (at == data.size())
+            throw malformed("the file ends without its end mark (Ctrl-Z)");
+        if (data[at] == EndMark) {
+            if (at + 1 != data.size())
+                throw malformed("data follows the end mark (Ctrl-Z)");
+            return records;
+        }
+        size_t length = 0;
+        const size_t digitsStart = at;
+        while (at < data.size() && data[at] >= '0' && data[at] <= '9') {
+            if (at - digitsStart == 9)
+                throw malformed("the length has too many digits");
+            length = length * 10 + size_t(data[at] - '0');
+            ++at;
+        }
+        if (at == digitsStart)
+            throw malformed("the length is not a decimal number");
+        if (at == data.size() || data[at] != ',')
+            throw malformed("no comma after the length " + std::to_string(length));
+        ++at;
+        if (data.size() - at < length)
+            throw malformed("the data is cut short (" + std::to_string(length) + " bytes announced, "
+                            + std::to_string(data.size() - at) + " present)");
+        records.push_back(data.substr(at, length));
+        at += length;
+        if (data.substr(at, 2) != "\r\n")
+            throw malformed("the record's " + std::to_string(length) + " bytes are not followed by CR LF");
+        at += 2;
+    }
+}
+
+std::string readWholeFile(const std::string &path)
+{
+    auto failure = [&] { return Failure{path + " cannot be read: " + std::strerror(errno) + "."}; };
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw failure();
+    std::string data;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            const Failure error = failure();
+            ::close(fd);
+            throw error;
+        }
+        if (got == 0)
+            break;
+        data.append(buffer, size_t(got));
+    }
+    ::close(fd);
+    return data;
+}
+
+int load(const std::string &path, const std::string &in)
+{
+    const records::RecordLayout &layout = layoutOf(path);
+    const std::string data = readWholeFile(in);
+    const std::vector<std::string_view> records = parseSequential(in, data);
+
+    auto file = openFile(path);
+    for (size_t i = 0; i < records.size(); ++i) {
+        const int s = file->insert(std::string(records[i]));
+        if (s == status::Success)
+            continue;
+        std::string reason = describeStatus(s, *file);
+        if (s == status::DataBufferTooShort)
+            reason += ": it is " + plural(std::int64_t(records[i].size()), "byte") + " long, "
+                + layout.table + " records are " + std::to_string(layout.recordLength);
+        const std::string kept = i == 0 ? "nothing was loaded"
+            : i == 1                   ? "the record before it was loaded and is kept"
+                                       : "the " + std::to_string(i) + " records before it were loaded and are kept";
+        throw Failure{path + ": record " + std::to_string(i + 1) + " of " + in + " was rejected with "
+                      + reason + "; " + kept + "."};
+    }
+    std::cout << "Loaded " << plural(std::int64_t(records.size()), "record") << " into " << path << ".\n";
+    flushStandardOutput();
+    return 0;
+}
+
+int parseKeyNumber(const std::string &text)
+{
+    if (text.empty() || text.size() > 6 || text.find_first_not_of("0123456789") != std::string::npos)
+        throw UsageError{"The key number \"" + text + "\" is not a whole number."};
+    return std::stoi(text);
+}
+
+int run(const std::vector<std::string> &args)
+{
+    if (args.empty())
+        throw UsageError{"No command given."};
+    const std::string &command = args[0];
+    auto expect = [&](size_t count) {
+        if (args.size() != count + 1)
+            throw UsageError{command + " takes " + plural(std::int64_t(count), "argument") + "."};
+    };
+    if (command == "create") {
+        expect(1);
+        return create(args[1]);
+    }
+    if (command == "stat") {
+        expect(1);
+        return stat(args[1]);
+    }
+    if (command == "dump") {
+        if (args.size() == 2)
+            return dump(args[1], 0);
+        if (args.size() == 4 && args[2] == "--key")
+            return dump(args[1], parseKeyNumber(args[3]));
+        throw UsageError{"dump takes a file and optionally --key N."};
+    }
+    if (command == "save") {
+        expect(2);
+        return save(args[1], args[2]);
+    }
+    if (command == "load") {
+        expect(2);
+        return load(args[1], args[2]);
+    }
+    throw UsageError{"Unknown command \"" + command + "\"."};
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    for (const std::string &arg : args)
+        if (arg == "--help" || arg == "-h") {
+            std::cout << usageText();
+            return 0;
+        }
+    try {
+        return run(args);
+    } catch (const UsageError &error) {
+        std::cerr << "recutil: " << error.message << "\n\n" << usageText();
+    } catch (const Failure &failure) {
+        std::cerr << "recutil: " << failure.message << "\n";
+    } catch (const std::exception &error) {
+        std::cerr << "recutil: " << error.what() << "\n";
+    }
+    return 1;
+}
