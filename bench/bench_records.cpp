@@ -180,7 +180,7 @@ struct StatementText {
             if (!layout.keys[k].duplicates)
                 names.push_back(uniqueColumn(k));
             for (const std::string &name : names) {
-                const std::string p = "?" + std::to_string(parameter++);
+                const std::string p = std::string("?").append(std::to_string(parameter++));
                 insertColumns += ", " + name;
                 insertValues += ", " + p;
                 updateSet += ", " + name + " = " + p;
@@ -446,16 +446,17 @@ void buildFile(const RecordLayout &layout, const std::string &path, std::int64_t
         execute(db, "PRAGMA synchronous=OFF");
         execute(db, "PRAGMA cache_size=-1000000");
         execute(db, "BEGIN");
-        std::vector<std::string> indexes;
+        std::vector<std::string> names, indexes;
         {
             Statement s(db, "SELECT name, sql FROM sqlite_master WHERE type='index' AND tbl_name='records' "
                             "AND sql IS NOT NULL");
             while (s.stepOnce() == SQLITE_ROW) {
-                execute(db, std::string("DROP INDEX ") + reinterpret_cast<const char *>(sqlite3_column_text(s, 0)));
+                names.emplace_back(reinterpret_cast<const char *>(sqlite3_column_text(s, 0)));
                 indexes.emplace_back(reinterpret_cast<const char *>(sqlite3_column_text(s, 1)));
-                s.reset();
             }
         }
+        for (const std::string &name : names)
+            execute(db, "DROP INDEX " + name);
         const StatementText text(layout);
         Statement insert(db, text.insert);
         RecordMaker maker(layout, 1);
@@ -561,7 +562,7 @@ void printTable(std::int64_t n, std::uintmax_t fileBytes, const std::vector<Resu
     std::printf("%-44s %12s %12s %8s  %s\n", "", "us/call", "", "goal", "result");
     for (const TimedResult &t : timed)
         std::printf("%-44s %12.1f %12s %8s  %s\n", t.operation.c_str(), t.microseconds, "", t.goal.c_str(),
-                    t.goal.empty() ? "(comparison)" : t.met ? "met" : "NOT MET");
+                    t.goal.empty() ? "(for comparison)" : t.met ? "met" : "NOT MET");
     std::fflush(stdout);
 }
 
@@ -649,7 +650,7 @@ void runSize(const RecordLayout &layout, const fs::path &dir, std::int64_t n, co
             walkStart = std::uint32_t(1 + maker.pick(std::uint64_t(n - walk - 1)));
             // ShipName values are spread evenly: one from the first half.
             shipNameStart = maker.blank();
-            maker.set(shipNameStart, "ShipName", "Ship to " + std::to_string(10000 + maker.pick(2500)).substr(1));
+            maker.set(shipNameStart, "ShipName", "Ship to " + std::to_string(100000 + maker.pick(2500)).substr(1));
         };
         std::vector<double> oursWalkSeconds[6];
         auto walkResult = [&](int key, const std::string &name) {
@@ -832,7 +833,7 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "--records needs at least 1000\n");
             return 2;
         }
-    const Sizes sizes = quick ? Sizes{5000, 3, 50, 4, 500, 20} : Sizes{20000, 5, 200, 10, 2000, 50};
+    const Sizes sizes = quick ? Sizes{5000, 3, 50, 4, 500, 20} : Sizes{20000, 5, 100, 20, 2000, 50};
 
     const RecordLayout *layout = records::layoutForFile("InvHdr.dat");
     if (!layout) {

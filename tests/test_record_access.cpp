@@ -1,0 +1,339 @@
+// The record-access object as its users drive it, and the text boxes bound to it.
+#include "BoundTextBox.h"
+#include "RecordAccessObject.h"
+#include "Status.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+using records::layoutForFile;
+namespace status = records::status;
+
+class RecordAccessTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void fieldValuesByNameAndIndex();
+    void rejectedTextRaisesAndKeepsBuffer_data();
+    void rejectedTextRaisesAndKeepsBuffer();
+    void executePerformsOperationCodes();
+    void clearAndRefreshLeaveStatus();
+    void keyNumberAndDescription();
+    void selectedFieldProperties();
+    void displayFormatAppliesToNumbers();
+    void positionRoundTrip();
+    void percentageThroughTheObject();
+    void unopenableFileAnswersStatus3();
+    void boundBoxFollowsPositioning();
+    void boundBoxStoresTypedText();
+    void boundBoxTakesNoMoreThanTheField();
+    void boundBoxReportsTextTheFieldCannotTake();
+
+private:
+    std::unique_ptr<RecordAccessObject> object(const char *file)
+    {
+        return std::make_unique<RecordAccessObject>(*layoutForFile(file), m_dir->filePath(file));
+    }
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void RecordAccessTest::init() { m_dir = std::make_unique<QTemporaryDir>(); }
+
+void RecordAccessTest::fieldValuesByNameAndIndex()
+{
+    auto lines = object("InvLin.dat");
+    lines->SetFieldValue("invno", "A-1");
+    lines->SetFieldValue("ITEMLINENUM", " 3 ");
+    lines->SetFieldValue("itemKEY", "BOLT");
+    lines->SetFieldValue(4, "2.5");
+    lines->SetFieldValue("ItemPrice", "19.99");
+    QCOMPARE(lines->FieldValue(0), QString("A-1"));
+    QCOMPARE(lines->FieldValue("InvNo"), QString("A-1"));
+    QCOMPARE(lines->FieldValue("itemlinenum"), QString("3"));
+    QCOMPARE(lines->FieldValue("ItemQty"), QString("2.5"));
+    QCOMPARE(lines->FieldValue("ItemPrice"), QString("19.99"));
+    QCOMPARE(lines->FieldValue("ItemTax"), QString("0"));
+    lines->Insert();
+    QCOMPARE(lines->Status(), status::Success);
+    lines->Clear();
+    QCOMPARE(lines->FieldValue("InvNo"), QString());
+    lines->GetFirst();
+    QCOMPARE(lines->Status(), status::Success);
+    QCOMPARE(lines->FieldValue("ItemKey"), QString("BOLT"));
+}
+
+void RecordAccessTest::rejectedTextRaisesAndKeepsBuffer_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("fieldName");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("code");
+    QTest::newRow("not a date") << "InvHdr.dat" << "InvDate" << "31-12-2026" << int(RecordAccessError::TypeMismatch);
+    QTest::newRow("not a number") << "InvLin.dat" << "ItemQty" << "two" << int(RecordAccessError::TypeMismatch);
+    QTest::newRow("number too big") << "Company.dat" << "CompanyNumber" << "40000" << int(RecordAccessError::TypeMismatch);
+    QTest::newRow("unknown field") << "Product.dat" << "ProductPrice" << "1" << int(RecordAccessError::InvalidPropertyValue);
+}
+
+void RecordAccessTest::rejectedTextRaisesAndKeepsBuffer()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, fieldName);
+    QFETCH(QString, text);
+    QFETCH(int, code);
+    auto records = object(file.toUtf8().constData());
+    const std::string before = records->buffer();
+    try {
+        records->SetFieldValue(fieldName, text);
+        QFAIL("the text was taken");
+    } catch (const RecordAccessError &error) {
+        QCOMPARE(int(error.code()), code);
+        QVERIFY2(error.message().contains(fieldName), qPrintable(error.message()));
+        if (code == RecordAccessError::TypeMismatch)
+            QVERIFY2(error.message().contains(text), qPrintable(error.message()));
+    }
+    QCOMPARE(records->buffer(), before);
+    QVERIFY_THROWS_EXCEPTION(RecordAccessError, records->FieldValue(fieldName + "x"));
+    QVERIFY_THROWS_EXCEPTION(RecordAccessError, records->FieldValue(records->fields()));
+}
+
+void RecordAccessTest::executePerformsOperationCodes()
+{
+    auto products = object("Product.dat");
+    for (const char *key : {"B", "A", "C"}) {
+        products->SetFieldValue("ProductKey", key);
+        products->Execute(RecordOperation::Insert);
+        QCOMPARE(products->Status(), status::Success);
+    }
+    auto current = [&] { return products->FieldValue("ProductKey"); };
+    products->Execute(RecordOperation::GetFirst);
+    QCOMPARE(current(), QString("A"));
+    products->Execute(RecordOperation::GetNext);
+    QCOMPARE(current(), QString("B"));
+    products->Execute(RecordOperation::GetLast);
+    QCOMPARE(current(), QString("C"));
+    products->Execute(RecordOperation::GetPrevious);
+    QCOMPARE(current(), QString("B"));
+    products->SetFieldValue("ProductDescription", "changed");
+    products->Execute(RecordOperation::Update);
+    QCOMPARE(products->Status(), status::Success);
+    products->Clear();
+    products->SetFieldValue("ProductKey", "AZ");
+    products->Execute(RecordOperation::GetGreaterOrEqual);
+    QCOMPARE(current(), QString("B"));
+    QCOMPARE(products->FieldValue("ProductDescription"), QString("changed"));
+    products->Execute(RecordOperation::Delete);
+    QCOMPARE(products->Status(), status::Success);
+    products->Execute(RecordOperation::Update);
+    QCOMPARE(products->Status(), status::NoCurrentRecord);
+    products->Execute(RecordOperation::GetLast);
+    products->Execute(RecordOperation::GetNext);
+    QCOMPARE(products->Status(), status::EndOfFile);
+    QCOMPARE(current(), QString("C")); // a failed get leaves the buffer alone
+    for (int unknown : {RecordOperation::None, 5, 0, 99}) {
+        products->Execute(unknown);
+        QCOMPARE(products->Status(), status::InvalidOperation);
+    }
+}
+
+void RecordAccessTest::clearAndRefreshLeaveStatus()
+{
+    auto products = object("Product.dat");
+    products->GetFirst();
+    QCOMPARE(products->Status(), status::EndOfFile);
+    QSignalSpy shown(products.get(), &RecordAccessObject::bufferShown);
+    products->Clear();
+    products->Refresh();
+    QCOMPARE(products->Status(), status::EndOfFile);
+    QCOMPARE(shown.count(), 1);
+}
+
+void RecordAccessTest::keyNumberAndDescription()
+{
+    auto headers = object("InvHdr.dat");
+    QCOMPARE(headers->TotalKeys(), 6);
+    QCOMPARE(headers->KeyDescription(), QString("ShipName"));
+    headers->SetKeyNumber(4);
+    QCOMPARE(headers->KeyDescription(), QString("InvDate"));
+    headers->SetKeyNumber(6);
+    QCOMPARE(headers->Status(), status::InvalidKeyNumber);
+    QCOMPARE(headers->KeyNumber(), 4);
+    headers->SetIndexNumber(2);
+    QCOMPARE(headers->KeyNumber(), 2);
+    auto lines = object("InvLin.dat");
+    QCOMPARE(lines->KeyDescription(), QString("InvNo + ItemLineNum"));
+}
+
+void RecordAccessTest::selectedFieldProperties()
+{
+    auto lines = object("InvLin.dat");
+    QCOMPARE(lines->fields(), 9);
+    lines->SetFieldIndex(1);
+    QCOMPARE(lines->FieldName(), QString("ItemLineNum"));
+    QCOMPARE(lines->FieldType(), RecordFieldType::Integer);
+    lines->SetFieldName("itemprice");
+    QCOMPARE(lines->FieldIndex(), 6);
+    QCOMPARE(lines->FieldType(), RecordFieldType::Float);
+    lines->SetFieldName("InvNo");
+    QCOMPARE(lines->FieldType(), RecordFieldType::String);
+    try {
+        lines->SetFieldName("NoSuchField");
+        QFAIL("an unknown name was taken");
+    } catch (const RecordAccessError &error) {
+        QCOMPARE(error.code(), RecordAccessError::InvalidPropertyValue);
+    }
+    QCOMPARE(lines->FieldName(), QString("InvNo")); // selection unchanged
+    QVERIFY_THROWS_EXCEPTION(RecordAccessError, lines->SetFieldIndex(9));
+    auto headers = object("InvHdr.dat");
+    headers->SetFieldName("InvDate");
+    QCOMPARE(headers->FieldType(), RecordFieldType::Date);
+}
+
+void RecordAccessTest::displayFormatAppliesToNumbers()
+{
+    auto lines = object("InvLin.dat");
+    lines->SetFieldValue("ItemPrice", "1234567.891");
+    lines->SetFieldValue("InvNo", "12.5");
+    lines->SetFieldName("ItemPrice");
+    lines->SetFieldFormat("###,###,###.00");
+    QCOMPARE(lines->FieldFormat(), QString("###,###,###.00"));
+    QCOMPARE(lines->FieldValue("ItemPrice"), QString("1,234,567.89"));
+    QCOMPARE(lines->FieldValue("ItemQty"), QString("0")); // other fields keep their own form
+    lines->SetFieldName("InvNo");
+    lines->SetFieldFormat("###.00");
+    QCOMPARE(lines->FieldValue("InvNo"), QString("12.5")); // text is never formatted
+}
+
+void RecordAccessTest::positionRoundTrip()
+{
+    auto products = object("Product.dat");
+    products->SetFieldValue("ProductKey", "A");
+    products->Insert();
+    const qint32 a = products->Position();
+    QVERIFY(a > 0);
+    products->SetFieldValue("ProductKey", "B");
+    products->Insert();
+    QVERIFY(products->Position() != a);
+
+    products->SetPosition(QString::number(a));
+    products->GetDirect();
+    QCOMPARE(products->Status(), status::Success);
+    QCOMPARE(products->FieldValue("ProductKey"), QString("A"));
+    for (const QString &bad : {QString(), QString("abc"), QString("0"), QString("-5"), QString("99999")}) {
+        products->SetPosition(bad);
+        products->GetDirect();
+        QCOMPARE(products->Status(), status::InvalidPosition);
+    }
+    QCOMPARE(products->Position(), a); // a failed GetDirect keeps the current record
+}
+
+void RecordAccessTest::percentageThroughTheObject()
+{
+    auto products = object("Product.dat");
+    for (const char *key : {"A", "B", "C", "D", "E"}) {
+        products->SetFieldValue("ProductKey", key);
+        products->Insert();
+    }
+    products->SetPercentage(5000);
+    QCOMPARE(products->Status(), status::Success);
+    QCOMPARE(products->FieldValue("ProductKey"), QString("C"));
+    QCOMPARE(products->Percentage(), 5000);
+    products->GetFirst();
+    QCOMPARE(products->Percentage(), 0);
+}
+
+void RecordAccessTest::unopenableFileAnswersStatus3()
+{
+    RecordAccessObject products(*layoutForFile("Product.dat"), m_dir->filePath("missing/folder/Product.dat"));
+    products.GetFirst();
+    QCOMPARE(products.Status(), status::FileNotOpen);
+    QVERIFY(products.openError().contains("Product.dat"));
+    products.Insert();
+    QCOMPARE(products.Status(), status::FileNotOpen);
+    QCOMPARE(products.Percentage(), 0);
+}
+
+void RecordAccessTest::boundBoxFollowsPositioning()
+{
+    auto companies = object("Company.dat");
+    BoundTextBox number(companies.get(), "CompanyNumber");
+    BoundTextBox name(companies.get(), "companyname");
+    QCOMPARE(number.text(), QString("0"));
+    for (const char *n : {"1", "2"}) {
+        companies->SetFieldValue("CompanyNumber", n);
+        companies->SetFieldValue("CompanyName", QString("Company %1").arg(n));
+        companies->Insert();
+    }
+    QCOMPARE(name.text(), QString()); // Insert does not refresh the boxes
+    companies->GetFirst();
+    QCOMPARE(number.text(), QString("1"));
+    QCOMPARE(name.text(), QString("Company 1"));
+    companies->GetNext();
+    QCOMPARE(name.text(), QString("Company 2"));
+    companies->GetNext(); // end of file: boxes keep showing the record
+    QCOMPARE(name.text(), QString("Company 2"));
+    companies->Clear();
+    QCOMPARE(name.text(), QString("Company 2"));
+    companies->Refresh();
+    QCOMPARE(name.text(), QString());
+    QCOMPARE(number.text(), QString("0"));
+}
+
+void RecordAccessTest::boundBoxStoresTypedText()
+{
+    auto headers = object("InvHdr.dat");
+    BoundTextBox ship(headers.get(), "ShipName");
+    BoundTextBox date(headers.get(), "InvDate");
+    ship.show();
+    QTest::keyClicks(&ship, "Acme Tools");
+    date.setText("12-15-2026");
+    QVERIFY(date.holdsValidText());
+    headers->Insert();
+    QCOMPARE(headers->Status(), status::Success);
+    headers->Clear();
+    headers->Refresh();
+    QCOMPARE(ship.text(), QString());
+    headers->GetFirst();
+    QCOMPARE(ship.text(), QString("Acme Tools"));
+    QCOMPARE(date.text(), QString("12-15-2026"));
+}
+
+void RecordAccessTest::boundBoxTakesNoMoreThanTheField()
+{
+    auto products = object("Product.dat");
+    BoundTextBox uom(products.get(), "ProductUOM"); // 10 bytes
+    uom.show();
+    QTest::keyClicks(&uom, "abcdefghijklmn");
+    QCOMPARE(uom.text(), QString("abcdefghij"));
+    QCOMPARE(products->FieldValue("ProductUOM"), QString("abcdefghij"));
+    uom.clear();
+    for (int i = 0; i < 4; ++i) { // a euro sign is 3 bytes: only three fit
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString::fromUtf8("\xE2\x82\xAC"));
+        QApplication::sendEvent(&uom, &press);
+    }
+    QCOMPARE(uom.text(), QString::fromUtf8("\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC"));
+    QCOMPARE(products->FieldValue("ProductUOM"), uom.text());
+}
+
+void RecordAccessTest::boundBoxReportsTextTheFieldCannotTake()
+{
+    auto headers = object("InvHdr.dat");
+    BoundTextBox date(headers.get(), "InvDate");
+    date.show();
+    date.setText("01-02-2026");
+    QTest::keyClicks(&date, "x"); // the box is full: a date has ten characters
+    QCOMPARE(date.text(), QString("01-02-2026"));
+    date.clear();
+    QTest::keyClicks(&date, "13-45-2026");
+    QVERIFY(!date.holdsValidText());
+    QVERIFY2(date.invalidTextMessage().contains("InvDate"), qPrintable(date.invalidTextMessage()));
+    QCOMPARE(date.text(), QString("13-45-2026")); // the user's text stays
+    QCOMPARE(headers->FieldValue("InvDate"), QString()); // the last text it could take
+    date.selectAll();
+    QTest::keyClicks(&date, "1/5/2027");
+    QVERIFY(date.holdsValidText());
+    QCOMPARE(headers->FieldValue("InvDate"), QString("01-05-2027"));
+    QVERIFY_THROWS_EXCEPTION(RecordAccessError, BoundTextBox(headers.get(), "NoSuchField"));
+}
+
+QTEST_MAIN(RecordAccessTest)
+#include "test_record_access.moc"
