@@ -49,10 +49,16 @@ std::string formatWithPattern(double value, std::string_view pattern)
         fraction.append(minDecimals - fraction.size(), '0');
     whole.erase(0, std::min(whole.find_first_not_of('0'), whole.size()));
     if (whole.size() < minWhole)
-        whole.insert(0, minWhole - whole.size(), '0');
-    if (grouping)
-        for (int i = int(whole.size()) - 3; i > 0; i -= 3)
-            whole.insert(size_t(i), ",");
+        whole = std::string(minWhole - whole.size(), '0') + whole;
+    if (grouping) {
+        std::string grouped;
+        for (size_t i = 0; i < whole.size(); ++i) {
+            if (i > 0 && (whole.size() - i) % 3 == 0)
+                grouped += ',';
+            grouped += whole[i];
+        }
+        whole = grouped;
+    }
 
     const bool isZero = whole.find_first_not_of("0,") == std::string::npos
         && fraction.find_first_not_of('0') == std::string::npos;

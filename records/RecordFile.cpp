@@ -28,9 +28,14 @@ std::uint32_t bigEndian32(const unsigned char *p)
 }
 
 // A database whose header says it holds more pages than the file has was cut
-// short; SQLite would only notice when it reads the missing pages.
+// short; SQLite would only notice when it reads the missing pages. While the
+// write-ahead log holds pages, the file may rightly be shorter: a checkpoint
+// cut off half-way is finished from the log on the next open.
 std::optional<std::string> truncationProblem(const std::string &path)
 {
+    std::ifstream log(path + "-wal", std::ios::binary | std::ios::ate);
+    if (log && log.tellg() > 0)
+        return std::nullopt;
     std::ifstream file(path, std::ios::binary | std::ios::ate);
     if (!file)
         return std::nullopt;

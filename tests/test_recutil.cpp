@@ -1,0 +1,703 @@
+// recutil as its users run it: the real program over real record files, its
+// backups checked byte for byte against records packed by hand from the
+// documented layouts.
+#include "RecordAccessObject.h"
+#include "RecordLayout.h"
+
+#include <QtEndian>
+#include <QtTest>
+
+#include <bit>
+
+using Fields = QList<QPair<QString, QString>>;
+
+namespace {
+
+struct Result {
+    int exitCode = -1; // -1: crashed or hung
+    QByteArray out;
+    QByteArray err;
+};
+
+Result recutil(const QStringList &args, const QString &workingDir = {})
+{
+    QProcess process;
+    process.setWorkingDirectory(workingDir);
+    process.start(QStringLiteral(RECUTIL_PATH), args);
+    Result result;
+    if (!process.waitForFinished(30000)) {
+        process.kill();
+        process.waitForFinished();
+        return result;
+    }
+    result.out = process.readAllStandardOutput();
+    result.err = process.readAllStandardError();
+    if (process.exitStatus() == QProcess::NormalExit)
+        result.exitCode = process.exitCode();
+    return result;
+}
+
+// Record bytes as the layouts document them.
+QByteArray text(const char *utf8, int width)
+{
+    const QByteArray bytes(utf8);
+    Q_ASSERT(bytes.size() <= width);
+    return bytes + QByteArray(width - bytes.size(), ' ');
+}
+QByteArray blanks(int width) { return QByteArray(width, ' '); }
+QByteArray zeros(int width) { return QByteArray(width, '\0'); }
+template <typename T>
+QByteArray littleEndian(T value)
+{
+    QByteArray bytes(sizeof(T), '\0');
+    qToLittleEndian(value, bytes.data());
+    return bytes;
+}
+QByteArray int16(qint16 value) { return littleEndian(value); }
+QByteArray float32(float value) { return littleEndian(std::bit_cast<quint32>(value)); }
+QByteArray float64(double value) { return littleEndian(std::bit_cast<quint64>(value)); }
+QByteArray date(int month, int day, int year)
+{
+    return QByteArray(1, char(day)) + char(month) + littleEndian(quint16(year));
+}
+
+QByteArray product(const char *key, const char *description = "Part")
+{
+    return text(key, 30) + text(description, 60) + text("EA", 10) + float32(1) + float32(2) + blanks(101);
+}
+
+// The unformatted sequential form of `records`.
+QByteArray sequential(const QList<QByteArray> &records)
+{
+    QByteArray bytes;
+    for (const QByteArray &record : records)
+        bytes += QByteArray::number(record.size()) + ',' + record + "\r\n";
+    return bytes + '\x1a';
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(cannot be read)");
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// Inserts each record through the record-access object, as the program's forms do.
+void insertRecords(const QString &path, const QList<Fields> &list)
+{
+    const records::RecordLayout *layout = records::layoutForFile(path.toStdString());
+    QVERIFY(layout);
+    RecordAccessObject file(*layout, path);
+    QCOMPARE(file.open(), 0);
+    for (const Fields &fields : list) {
+        file.Clear();
+        for (const auto &[name, value] : fields)
+            file.SetFieldValue(name, value);
+        file.Insert();
+        QCOMPARE(file.Status(), 0);
+    }
+}
+
+// The values of one field in the order `recutil dump` lists the records.
+QStringList dumpColumn(const QString &path, const QString &field, int key = 0)
+{
+    const Result dump = recutil({"dump", path, "--key", QString::number(key)});
+    if (dump.exitCode != 0)
+        return {"dump failed: " + QString::fromUtf8(dump.err)};
+    QStringList values;
+    for (const QString &line : QString::fromUtf8(dump.out).split('\n', Qt::SkipEmptyParts))
+        for (const QString &pair : line.split('\t'))
+            if (pair.startsWith(field + '='))
+                values << pair.mid(field.size() + 1);
+    return values;
+}
+
+bool mentionsRecord(const QByteArray &message, int number)
+{
+    return QString::fromUtf8(message).contains(QRegularExpression(QStringLiteral("\\brecord %1\\b").arg(number)));
+}
+
+// One message on one line.
+bool isOneLine(const QByteArray &message) { return message.endsWith('\n') && message.count('\n') == 1; }
+
+// Every file of a folder with its bytes.
+QMap<QString, QByteArray> snapshot(const QString &folder)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files.insert(path, readFile(path));
+    }
+    return files;
+}
+
+} // namespace
+
+class RecutilTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void createThenStatShowsLayout_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QString>("expected");
+        const QString product = "Record length: 209\n"
+                                "Page size: 1024\n"
+                                "Records: 0\n"
+                                "Key 0: duplicates=no modifiable=yes\n"
+                                "  Segment 1: position 1, length 30, STRING\n"
+                                "Key 1: duplicates=yes modifiable=yes\n"
+                                "  Segment 1: position 31, length 60, STRING\n";
+        QTest::newRow("Product") << "Product.dat" << product;
+        QTest::newRow("Product, other letter case") << "pRODUCT.DAT" << product;
+        QTest::newRow("Company") << "Company.dat"
+                                 << "Record length: 1038\n"
+                                    "Page size: 4096\n"
+                                    "Records: 0\n"
+                                    "Key 0: duplicates=no modifiable=yes\n"
+                                    "  Segment 1: position 1, length 2, INTEGER\n"
+                                    "Key 1: duplicates=yes modifiable=yes\n"
+                                    "  Segment 1: position 3, length 30, STRING\n"
+                                    "Key 2: duplicates=yes modifiable=yes\n"
+                                    "  Segment 1: position 63, length 30, STRING\n";
+        QTest::newRow("InvHdr") << "InvHdr.dat"
+                                << "Record length: 900\n"
+                                   "Page size: 1024\n"
+                                   "Records: 0\n"
+                                   "Key 0: duplicates=yes modifiable=yes\n"
+                                   "  Segment 1: position 1, length 40, STRING\n"
+                                   "Key 1: duplicates=yes modifiable=yes\n"
+                                   "  Segment 1: position 266, length 40, STRING\n"
+                                   "Key 2: duplicates=no modifiable=yes blank=null\n"
+                                   "  Segment 1: position 516, length 30, STRING\n"
+                                   "Key 3: duplicates=yes modifiable=yes\n"
+                                   "  Segment 1: position 546, length 30, STRING\n"
+                                   "Key 4: duplicates=yes modifiable=yes\n"
+                                   "  Segment 1: position 636, length 4, DATE\n"
+                                   "Key 5: duplicates=yes modifiable=yes\n"
+                                   "  Segment 1: position 640, length 30, STRING\n";
+        QTest::newRow("InvLin") << "InvLin.dat"
+                                << "Record length: 243\n"
+                                   "Page size: 1024\n"
+                                   "Records: 0\n"
+                                   "Key 0: duplicates=yes modifiable=yes\n"
+                                   "  Segment 1: position 1, length 30, STRING\n"
+                                   "  Segment 2: position 31, length 2, INTEGER\n";
+        QTest::newRow("InvNum") << "InvNum.dat"
+                                << "Record length: 60\n"
+                                   "Page size: 1024\n"
+                                   "Records: 0\n"
+                                   "Key 0: duplicates=no modifiable=yes\n"
+                                   "  Segment 1: position 1, length 30, STRING\n";
+    }
+
+    void createThenStatShowsLayout()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(fileName);
+
+        const Result created = recutil({"create", path});
+        QCOMPARE(created.exitCode, 0);
+        QCOMPARE(created.err, QByteArray());
+        QVERIFY(QFile::exists(path));
+
+        const Result stat = recutil({"stat", path});
+        QCOMPARE(stat.err, QByteArray());
+        QCOMPARE(stat.exitCode, 0);
+        QCOMPARE(QString::fromUtf8(stat.out), expected);
+    }
+
+    void createLeavesExistingFileAlone()
+    {
+        QTemporaryDir dir;
+        const QString textFile = dir.filePath("Product.dat");
+        writeFile(textFile, "my notes, not records\n");
+        Result created = recutil({"create", textFile});
+        QCOMPARE(created.exitCode, 1);
+        QVERIFY(created.err.contains(textFile.toUtf8()));
+        QCOMPARE(readFile(textFile), QByteArray("my notes, not records\n"));
+
+        const QString recordFile = dir.filePath("InvNum.dat");
+        insertRecords(recordFile, {{{"InvNo", "1001"}}});
+        if (QTest::currentTestFailed())
+            return;
+        created = recutil({"create", recordFile});
+        QCOMPARE(created.exitCode, 1);
+        QVERIFY(isOneLine(created.err));
+        QCOMPARE(dumpColumn(recordFile, "InvNo"), QStringList{"1001"});
+    }
+
+    void saveWritesRecordBytes_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QList<Fields>>("inserted");
+        QTest::addColumn<QByteArray>("expected");
+
+        // Inserted out of key order: the backup follows key 0.
+        const QByteArray bolt = text("BOLT", 30) + text("Hex bolt M8 – zinc", 60) + text("BOX", 10)
+            + float32(100) + float32(0.1f) + blanks(101);
+        const QByteArray widget = text("WIDGET", 30) + text("Blue widget", 60) + text("EA", 10)
+            + float32(12.5f) + float32(-3.25f) + blanks(101);
+        QTest::newRow("Product")
+            << "Product.dat"
+            << QList<Fields>{{{"ProductKey", "WIDGET"}, {"ProductDescription", "Blue widget"}, {"ProductUOM", "EA"},
+                              {"ProductQty", "12.5"}, {"ProductCost", "-3.25"}},
+                             {{"ProductKey", "BOLT"}, {"ProductDescription", "Hex bolt M8 – zinc"},
+                              {"ProductUOM", "BOX"}, {"ProductQty", "100"}, {"ProductCost", "0.1"}}}
+            << QByteArray("209," + bolt + "\r\n" + "209," + widget + "\r\n" + "\x1a");
+
+        // InvNo + ItemLineNum: line 2 before line 300 although 300's low byte is smaller.
+        const QByteArray line2 = text("INV-1001", 30) + int16(2) + text("BOLT", 30) + text("Hex bolt", 50)
+            + float32(3) + text("BOX", 10) + float64(0.35) + float64(0) + blanks(101);
+        const QByteArray line300 = text("INV-1001", 30) + int16(300) + text("WASHER", 30)
+            + text("Washer Ø8", 50) + float32(2.5f) + text("KG", 10) + float64(19.99) + float64(0) + blanks(101);
+        const QByteArray lineMinus1 = text("INV-1000", 30) + int16(-1) + text("", 30) + text("Credit", 50)
+            + float32(-1) + text("", 10) + float64(-85.125) + float64(0) + blanks(101);
+        QTest::newRow("InvLin")
+            << "InvLin.dat"
+            << QList<Fields>{{{"InvNo", "INV-1001"}, {"ItemLineNum", "300"}, {"ItemKey", "WASHER"},
+                              {"ItemDesc", "Washer Ø8"}, {"ItemQty", "2.5"}, {"UnitMeasure", "KG"},
+                              {"ItemPrice", "19.99"}},
+                             {{"InvNo", "INV-1001"}, {"ItemLineNum", "2"}, {"ItemKey", "BOLT"},
+                              {"ItemDesc", "Hex bolt"}, {"ItemQty", "3"}, {"UnitMeasure", "BOX"},
+                              {"ItemPrice", "0.35"}},
+                             {{"InvNo", "INV-1000"}, {"ItemLineNum", "-1"}, {"ItemDesc", "Credit"},
+                              {"ItemQty", "-1"}, {"ItemPrice", "-85.125"}}}
+            << QByteArray("243," + lineMinus1 + "\r\n" + "243," + line2 + "\r\n" + "243," + line300 + "\r\n"
+                          + "\x1a");
+
+        const QByteArray acme = text("Acme Supply", 40) // ShipName
+            + blanks(40) + blanks(40) + blanks(40) + blanks(30) // ShipAttn, ShipAddr1, ShipAddr2, ShipCity
+            + blanks(15) + blanks(15) + blanks(15) + blanks(30) // ShipState, ShipZip, ShipPhone, ShipCountry
+            + text("Acme Supply", 40) // CustName
+            + blanks(40) + blanks(40) + blanks(40) + blanks(30) // CustAttn, CustAddr1, CustAddr2, CustCity
+            + blanks(15) + blanks(15) + blanks(30) // CustState, CustPhone, CustCountry
+            + text("INV-1002", 30) + blanks(30) + blanks(30) + text("Net 15", 30) // InvNumber .. Terms
+            + date(3, 15, 2024) // InvDate at 635
+            + blanks(30) + blanks(30) + blanks(15) + blanks(15) // JobNumber, SalesPerson, CustZip, CustNumber
+            + zeros(4) // CompDate at 729: no date
+            + blanks(167); // Spare
+        const QByteArray baker = text("Bäcker & Söhne", 40) + blanks(40) + blanks(40) + blanks(40) + blanks(30)
+            + blanks(15) + blanks(15) + blanks(15) + blanks(30) + text("", 40) + blanks(40) + blanks(40)
+            + blanks(40) + text("Köln", 30) + blanks(15) + blanks(15) + blanks(30) + text("", 30) + blanks(30)
+            + blanks(30) + blanks(30) + date(12, 31, 1999) + text("JOB-5", 30) + blanks(30) + blanks(15)
+            + blanks(15) + date(2, 29, 2024) + blanks(167);
+        QTest::newRow("InvHdr")
+            << "InvHdr.dat"
+            << QList<Fields>{{{"ShipName", "Bäcker & Söhne"}, {"CustCity", "Köln"}, {"InvDate", "12-31-1999"},
+                              {"JobNumber", "JOB-5"}, {"CompDate", "2/29/2024"}},
+                             {{"ShipName", "Acme Supply"}, {"CustName", "Acme Supply"}, {"InvNumber", "INV-1002"},
+                              {"Terms", "Net 15"}, {"InvDate", "03-15-2024"}}}
+            << QByteArray("900," + acme + "\r\n" + "900," + baker + "\r\n" + "\x1a");
+    }
+
+    void saveWritesRecordBytes()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(QList<Fields>, inserted);
+        QFETCH(QByteArray, expected);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(fileName);
+        const QString out = dir.filePath("backup.sav");
+        insertRecords(path, inserted);
+        if (QTest::currentTestFailed())
+            return;
+        writeFile(out, "an older backup, replaced whole");
+
+        const Result save = recutil({"save", path, out});
+        QCOMPARE(save.err, QByteArray());
+        QCOMPARE(save.exitCode, 0);
+        QCOMPARE(readFile(out), expected);
+        QCOMPARE(QDir(dir.path()).entryList({"*.tmp"}, QDir::Files | QDir::Hidden), QStringList());
+
+        const Result stat = recutil({"stat", path});
+        QVERIFY(stat.out.contains("\nRecords: " + QByteArray::number(inserted.size()) + "\n"));
+    }
+
+    void saveLoadRoundTripIsByteExact_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QList<Fields>>("inserted");
+        // Duplicate values, blank key 0 values, keys that leave blanks out,
+        // and text beyond ASCII.
+        QTest::newRow("Product") << "Product.dat"
+                                 << QList<Fields>{{{"ProductKey", "NUT"}, {"ProductDescription", "Fastener"}},
+                                                  {{"ProductKey", "BOLT"}, {"ProductDescription", "Fastener"},
+                                                   {"ProductQty", "0.333"}, {"ProductCost", "1234567.5"}},
+                                                  {{"ProductKey", ""}, {"ProductDescription", "Crème brûlée ☕ 5 €"}},
+                                                  {{"ProductKey", "ÄPFEL"}, {"ProductUOM", "kg"},
+                                                   {"ProductDescription", "Äpfel, rot – 1 kg"}}};
+        QTest::newRow("InvLin") << "InvLin.dat"
+                                << QList<Fields>{{{"InvNo", "INV-1"}, {"ItemLineNum", "1"}, {"ItemKey", "B"}},
+                                                 {{"InvNo", "INV-1"}, {"ItemLineNum", "1"}, {"ItemKey", "A"}},
+                                                 {{"InvNo", ""}, {"ItemDesc", "no invoice yet"}},
+                                                 {{"InvNo", "INV-1"}, {"ItemLineNum", "-5"},
+                                                  {"ItemDesc", "Größe XL – 日本"}, {"ItemPrice", "0.1"},
+                                                  {"ItemTax", "0.07"}, {"ItemQty", "1.5"}}};
+        QTest::newRow("InvHdr") << "InvHdr.dat"
+                                << QList<Fields>{{{"ShipName", "Acme"}, {"InvDate", "01-01-2024"}},
+                                                 {{"ShipName", "Acme"}, {"CustName", "Zoë"}},
+                                                 {{"ShipName", ""}, {"InvNumber", "INV-9"},
+                                                  {"CompDate", "02-29-2000"}}};
+        QTest::newRow("Company") << "Company.dat"
+                                 << QList<Fields>{{{"CompanyNumber", "2"}, {"CompanyName", "Zweigstelle Köln"}},
+                                                  {{"CompanyNumber", "-1"}, {"CompanyName", "Archive"}},
+                                                  {{"CompanyNumber", "1"}, {"CompanyName", "Main office"},
+                                                   {"LBL-TTLDue", "Total due"}}};
+    }
+
+    void saveLoadRoundTripIsByteExact()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(QList<Fields>, inserted);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath("a") && QDir(dir.path()).mkpath("b"));
+        const QString original = dir.filePath("a/" + fileName);
+        const QString copy = dir.filePath("b/" + fileName); // made by load
+        insertRecords(original, inserted);
+        if (QTest::currentTestFailed())
+            return;
+
+        QCOMPARE(recutil({"save", original, dir.filePath("a.sav")}).exitCode, 0);
+        const Result load = recutil({"load", copy, dir.filePath("a.sav")});
+        QCOMPARE(load.err, QByteArray());
+        QCOMPARE(load.exitCode, 0);
+        QVERIFY(load.out.contains("Loaded " + QByteArray::number(inserted.size()) + " records"));
+        QCOMPARE(recutil({"save", copy, dir.filePath("b.sav")}).exitCode, 0);
+        QCOMPARE(readFile(dir.filePath("b.sav")), readFile(dir.filePath("a.sav")));
+
+        const Result dumpOriginal = recutil({"dump", original});
+        const Result dumpCopy = recutil({"dump", copy});
+        QCOMPARE(dumpOriginal.exitCode, 0);
+        QCOMPARE(dumpOriginal.out.count('\n'), inserted.size()); // no record left out
+        QCOMPARE(dumpCopy.out, dumpOriginal.out);
+    }
+
+    void loadStopsAtRejectedRecord_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("input");
+        QTest::addColumn<int>("rejected");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QStringList>("kept");
+        QTest::newRow("duplicate key") << QList<QByteArray>{product("BOLT"), product("NUT"),
+                                                            product("BOLT", "second bolt"), product("WASHER")}
+                                       << 3 << 5 << QStringList{"BOLT", "NUT"};
+        QTest::newRow("blank key twice") << QList<QByteArray>{product(""), product("NUT"), product("")} << 3 << 5
+                                         << QStringList{"", "NUT"};
+        QTest::newRow("record too short") << QList<QByteArray>{product("BOLT"), product("NUT").left(208),
+                                                               product("WASHER")}
+                                          << 2 << 22 << QStringList{"BOLT"};
+        QTest::newRow("first record too long") << QList<QByteArray>{product("BOLT") + ' '} << 1 << 22
+                                               << QStringList{};
+    }
+
+    void loadStopsAtRejectedRecord()
+    {
+        QFETCH(QList<QByteArray>, input);
+        QFETCH(int, rejected);
+        QFETCH(int, status);
+        QFETCH(QStringList, kept);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Product.dat");
+        writeFile(dir.filePath("in.sav"), sequential(input));
+
+        const Result load = recutil({"load", path, dir.filePath("in.sav")});
+        QCOMPARE(load.exitCode, 1);
+        QVERIFY2(isOneLine(load.err), load.err);
+        QVERIFY2(load.err.contains(path.toUtf8()), load.err);
+        QVERIFY2(mentionsRecord(load.err, rejected), load.err);
+        QVERIFY2(load.err.contains("status " + QByteArray::number(status) + " "), load.err);
+        QCOMPARE(dumpColumn(path, "ProductKey"), kept);
+    }
+
+    void loadRejectsMalformedInput_data()
+    {
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<int>("record");
+        const QByteArray bolt = product("BOLT");
+        const QByteArray good = "209," + bolt + "\r\n";
+        QTest::newRow("empty file") << QByteArray() << 1;
+        QTest::newRow("letter in the length") << QByteArray("2O9," + bolt + "\r\n\x1a") << 1;
+        QTest::newRow("no length") << QByteArray("," + bolt + "\r\n\x1a") << 1;
+        QTest::newRow("no comma") << QByteArray("209" + bolt + "\r\n\x1a") << 1;
+        QTest::newRow("length past the end") << QByteArray("2090," + bolt + "\r\n\x1a") << 1;
+        QTest::newRow("length one short") << QByteArray("208," + bolt + "\r\n\x1a") << 1;
+        QTest::newRow("LF without CR") << QByteArray("209," + bolt + "\n\x1a") << 1;
+        // 2^64 + 209: read without a limit, it would wrap round to a valid length.
+        QTest::newRow("huge length") << QByteArray("18446744073709551825," + bolt + "\r\n\x1a") << 1;
+        QTest::newRow("second record cut short") << QByteArray(good + "209," + product("NUT").left(50)) << 2;
+        QTest::newRow("no end mark") << good << 2;
+        QTest::newRow("data after the end mark") << QByteArray(good + "\x1a" + good) << 2;
+    }
+
+    void loadRejectsMalformedInput()
+    {
+        QFETCH(QByteArray, input);
+        QFETCH(int, record);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Product.dat");
+        writeFile(dir.filePath("in.sav"), input);
+
+        const Result load = recutil({"load", path, dir.filePath("in.sav")});
+        QCOMPARE(load.exitCode, 1);
+        QVERIFY2(isOneLine(load.err), load.err);
+        QVERIFY2(load.err.contains("in.sav"), load.err);
+        QVERIFY2(mentionsRecord(load.err, record), load.err);
+        QVERIFY(!QFile::exists(path)); // checked whole before anything is written
+    }
+
+    void dumpShowsEveryFieldButSpare_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<Fields>("fields");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("Product") << "Product.dat"
+                                 << Fields{{"ProductKey", "BOLT"}, {"ProductDescription", "Hex bolt M8 – zinc"},
+                                           {"ProductUOM", "BOX"}, {"ProductQty", "100.50"}, {"ProductCost", "0.10"},
+                                           {"Spare", "not shown"}}
+                                 << "ProductKey=BOLT\tProductDescription=Hex bolt M8 – zinc\tProductUOM=BOX\t"
+                                    "ProductQty=100.5\tProductCost=0.1\n";
+        QTest::newRow("InvLin") << "InvLin.dat"
+                                << Fields{{"InvNo", "INV-7"}, {"ItemLineNum", "-3"}, {"ItemDesc", "Labour"},
+                                          {"ItemQty", "1.25"}, {"UnitMeasure", "HR"}, {"ItemPrice", "85.125"}}
+                                << "InvNo=INV-7\tItemLineNum=-3\tItemKey=\tItemDesc=Labour\tItemQty=1.25\t"
+                                   "UnitMeasure=HR\tItemPrice=85.125\tItemTax=0\n";
+        QTest::newRow("InvHdr")
+            << "InvHdr.dat"
+            << Fields{{"ShipName", "Acme"}, {"CustNumber", "C-1"}, {"InvDate", "3/5/2024"}, {"Terms", "  Net 30"}}
+            << QStringList{"ShipName=Acme", "ShipAttn=", "ShipAddr1=", "ShipAddr2=", "ShipCity=", "ShipState=",
+                           "ShipZip=", "ShipPhone=", "ShipCountry=", "CustName=", "CustAttn=", "CustAddr1=",
+                           "CustAddr2=", "CustCity=", "CustState=", "CustPhone=", "CustCountry=", "InvNumber=",
+                           "PONumber=", "ReqBy=", "Terms=  Net 30", "InvDate=03-05-2024", "JobNumber=",
+                           "SalesPerson=", "CustZip=", "CustNumber=C-1", "CompDate="}
+                       .join('\t')
+                + '\n';
+    }
+
+    void dumpShowsEveryFieldButSpare()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(Fields, fields);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(fileName);
+        insertRecords(path, {fields});
+        if (QTest::currentTestFailed())
+            return;
+        const Result dump = recutil({"dump", path});
+        QCOMPARE(dump.err, QByteArray());
+        QCOMPARE(dump.exitCode, 0);
+        QCOMPARE(QString::fromUtf8(dump.out), expected);
+    }
+
+    void dumpFollowsChosenKey()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Product.dat");
+        QCOMPARE(recutil({"create", path}).exitCode, 0);
+        const Result empty = recutil({"dump", path});
+        QCOMPARE(empty.exitCode, 0);
+        QCOMPARE(empty.out, QByteArray());
+
+        insertRecords(path, {{{"ProductKey", "B2"}, {"ProductDescription", "Apple"}},
+                             {{"ProductKey", "A1"}, {"ProductDescription", "Zebra"}},
+                             {{"ProductKey", "C3"}, {"ProductDescription", "Mango"}}});
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(recutil({"dump", path}).out, recutil({"dump", path, "--key", "0"}).out);
+        QCOMPARE(dumpColumn(path, "ProductKey", 0), (QStringList{"A1", "B2", "C3"}));
+        QCOMPARE(dumpColumn(path, "ProductKey", 1), (QStringList{"B2", "C3", "A1"}));
+
+        const Result badKey = recutil({"dump", path, "--key", "2"});
+        QCOMPARE(badKey.exitCode, 1);
+        QCOMPARE(badKey.out, QByteArray());
+        QVERIFY2(isOneLine(badKey.err), badKey.err);
+        QVERIFY2(badKey.err.contains("status 6 "), badKey.err);
+        QVERIFY2(badKey.err.contains(path.toUtf8()), badKey.err);
+    }
+
+    void errorsNameTheFile_data()
+    {
+        QTest::addColumn<QStringList>("prepare");
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("named");
+        const QStringList none;
+        const QStringList text{"Product.dat is text"};
+        QTest::newRow("unknown name: create") << none << QStringList{"create", "Foo.dat"} << "Foo.dat";
+        QTest::newRow("unknown name: stat") << none << QStringList{"stat", "Foo.dat"} << "Foo.dat";
+        QTest::newRow("unknown name: dump") << none << QStringList{"dump", "Foo.dat"} << "Foo.dat";
+        QTest::newRow("unknown name: save") << none << QStringList{"save", "Foo.dat", "out.sav"} << "Foo.dat";
+        QTest::newRow("unknown name: load") << QStringList{"in.sav is empty"} << QStringList{"load", "Foo.dat", "in.sav"}
+                                            << "Foo.dat";
+        QTest::newRow("missing file: stat") << none << QStringList{"stat", "Product.dat"} << "Product.dat";
+        QTest::newRow("missing file: dump") << none << QStringList{"dump", "Product.dat"} << "Product.dat";
+        QTest::newRow("missing file: save") << none << QStringList{"save", "Product.dat", "out.sav"} << "Product.dat";
+        QTest::newRow("missing input: load") << none << QStringList{"load", "Product.dat", "in.sav"} << "in.sav";
+        QTest::newRow("text file: stat") << text << QStringList{"stat", "Product.dat"} << "Product.dat";
+        QTest::newRow("text file: dump") << text << QStringList{"dump", "Product.dat"} << "Product.dat";
+        QTest::newRow("text file: save") << text << QStringList{"save", "Product.dat", "out.sav"} << "Product.dat";
+        QTest::newRow("text file: load") << QStringList{"Product.dat is text", "in.sav is empty"}
+                                         << QStringList{"load", "Product.dat", "in.sav"} << "Product.dat";
+        QTest::newRow("empty file: dump") << QStringList{"Product.dat is empty"} << QStringList{"dump", "Product.dat"}
+                                          << "Product.dat";
+        QTest::newRow("other layout: stat") << QStringList{"Product.dat holds InvNum records"}
+                                            << QStringList{"stat", "Product.dat"} << "Product.dat";
+        QTest::newRow("save into a missing folder") << QStringList{"Product.dat holds InvNum records"}
+                                                    << QStringList{"save", "InvNum.dat", "nowhere/out.sav"}
+                                                    << "out.sav";
+    }
+
+    void errorsNameTheFile()
+    {
+        QFETCH(QStringList, prepare);
+        QFETCH(QStringList, args);
+        QFETCH(QString, named);
+        QTemporaryDir dir;
+        if (prepare.contains("Product.dat is text"))
+            writeFile(dir.filePath("Product.dat"), "Name,Price\nbolt,0.10\n");
+        if (prepare.contains("Product.dat is empty"))
+            writeFile(dir.filePath("Product.dat"), {});
+        if (prepare.contains("in.sav is empty"))
+            writeFile(dir.filePath("in.sav"), "\x1a");
+        if (prepare.contains("Product.dat holds InvNum records")) {
+            insertRecords(dir.filePath("InvNum.dat"), {{{"InvNo", "1001"}}});
+            QVERIFY(QFile::copy(dir.filePath("InvNum.dat"), dir.filePath("Product.dat")));
+        }
+        if (QTest::currentTestFailed())
+            return;
+        const QMap<QString, QByteArray> before = snapshot(dir.path());
+
+        const Result run = recutil(args, dir.path());
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(run.out, QByteArray());
+        QVERIFY2(isOneLine(run.err), run.err);
+        QVERIFY2(run.err.contains(named.toUtf8()), run.err);
+        QCOMPARE(snapshot(dir.path()), before); // nothing created, nothing changed
+    }
+
+    void badArgumentsShowUsage_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("nothing") << QStringList{};
+        QTest::newRow("unknown command") << QStringList{"copy", "Product.dat"};
+        QTest::newRow("stat without file") << QStringList{"stat"};
+        QTest::newRow("stat with two files") << QStringList{"stat", "Product.dat", "Company.dat"};
+        QTest::newRow("save without output") << QStringList{"save", "Product.dat"};
+        QTest::newRow("load without input") << QStringList{"load", "Product.dat"};
+        QTest::newRow("key without number") << QStringList{"dump", "Product.dat", "--key"};
+        QTest::newRow("key not a number") << QStringList{"dump", "Product.dat", "--key", "one"};
+        QTest::newRow("negative key") << QStringList{"dump", "Product.dat", "--key", "-1"};
+    }
+
+    void badArgumentsShowUsage()
+    {
+        QFETCH(QStringList, args);
+        QTemporaryDir dir;
+        const Result run = recutil(args, dir.path());
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(run.out, QByteArray());
+        QVERIFY2(run.err.contains("Usage: recutil"), run.err);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList()); // no file was created
+    }
+
+    void helpShowsUsage()
+    {
+        for (const QStringList &args : {QStringList{"--help"}, QStringList{"stat", "--help"}}) {
+            const Result run = recutil(args);
+            QCOMPARE(run.exitCode, 0);
+            QCOMPARE(run.err, QByteArray());
+            QVERIFY(run.out.startsWith("Usage: recutil"));
+            for (const char *command : {"create", "stat", "dump", "save", "load"})
+                QVERIFY(run.out.contains(QByteArray("  ") + command + " FILE"));
+        }
+    }
+
+    // Files written by an earlier build read the same in this one.
+    void committedFixtureReadsFieldForField_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QList<Fields>>("expected");
+        QTest::newRow("InvHdr")
+            << "InvHdr.dat"
+            << QList<Fields>{
+                   {{"ShipName", "Acme Supply"}, {"ShipAttn", "Dock B"}, {"ShipAddr1", "100 Main St"},
+                    {"ShipAddr2", "Building 4"}, {"ShipCity", "Springfield"}, {"ShipState", "IL"},
+                    {"ShipZip", "62701"}, {"ShipPhone", "217-555-0100"}, {"ShipCountry", "USA"},
+                    {"CustName", "Acme Supply"}, {"CustAttn", "Accounts"}, {"CustAddr1", "PO Box 9"},
+                    {"CustAddr2", "Suite 200"}, {"CustCity", "Springfield"}, {"CustState", "IL"},
+                    {"CustPhone", "217-555-0199"}, {"CustCountry", "USA"}, {"InvNumber", "INV-1002"},
+                    {"PONumber", "PO-5531"}, {"ReqBy", "J. Smith"}, {"Terms", "Net 15"}, {"InvDate", "01-02-2024"},
+                    {"JobNumber", "J-88"}, {"SalesPerson", "Bob Roe"}, {"CustZip", "62702"},
+                    {"CustNumber", "C-0007"}, {"CompDate", ""}, {"Spare", ""}},
+                   {{"ShipName", "Müller GmbH"}, {"ShipAttn", "Wareneingang"}, {"ShipAddr1", "Hauptstraße 12"},
+                    {"ShipAddr2", ""}, {"ShipCity", "München"}, {"ShipState", "BY"}, {"ShipZip", "80331"},
+                    {"ShipPhone", "+49 89 123456"}, {"ShipCountry", "Deutschland"}, {"CustName", "Müller GmbH"},
+                    {"CustAttn", "Buchhaltung"}, {"CustAddr1", "Postfach 1100"}, {"CustAddr2", ""},
+                    {"CustCity", "München"}, {"CustState", "BY"}, {"CustPhone", "+49 89 654321"},
+                    {"CustCountry", "Deutschland"}, {"InvNumber", "INV-1001"}, {"PONumber", "PO-77"},
+                    {"ReqBy", "K. Weber"}, {"Terms", "Net 30"}, {"InvDate", "12-31-1999"}, {"JobNumber", "JOB-5"},
+                    {"SalesPerson", "Ann Lee"}, {"CustZip", "80331"}, {"CustNumber", "C-0042"},
+                    {"CompDate", "02-29-2024"}, {"Spare", ""}}};
+        QTest::newRow("InvLin")
+            << "InvLin.dat"
+            << QList<Fields>{{{"InvNo", "INV-1001"}, {"ItemLineNum", "1"}, {"ItemKey", "BOLT-M8"},
+                              {"ItemDesc", "Hex bolt M8, zinc"}, {"ItemQty", "100"}, {"UnitMeasure", "BOX"},
+                              {"ItemPrice", "12.5"}, {"ItemTax", "1.6"}, {"Spare", ""}},
+                             {{"InvNo", "INV-1001"}, {"ItemLineNum", "300"}, {"ItemKey", "WASHER"},
+                              {"ItemDesc", "Unterlegscheibe Ø8"}, {"ItemQty", "2.5"}, {"UnitMeasure", "KG"},
+                              {"ItemPrice", "19.99"}, {"ItemTax", "0"}, {"Spare", ""}},
+                             {{"InvNo", "INV-1002"}, {"ItemLineNum", "-1"}, {"ItemKey", "SERVICE"},
+                              {"ItemDesc", "Installation – 2 h"}, {"ItemQty", "-1"}, {"UnitMeasure", "HR"},
+                              {"ItemPrice", "85"}, {"ItemTax", "16.15"}, {"Spare", ""}}};
+    }
+
+    void committedFixtureReadsFieldForField()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(QList<Fields>, expected);
+        const QString fixture = QStringLiteral(TEST_FIXTURES_DIR "/") + fileName;
+        QVERIFY2(QFile::exists(fixture), qPrintable(fixture));
+        // Committed checkpointed: the .dat alone holds every record.
+        QVERIFY(!QFile::exists(fixture + "-wal"));
+        QVERIFY(!QFile::exists(fixture + "-shm"));
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(fileName); // never the committed file itself
+        QVERIFY(QFile::copy(fixture, path));
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+        {
+            const records::RecordLayout *layout = records::layoutForFile(fileName.toStdString());
+            QVERIFY(layout);
+            RecordAccessObject file(*layout, path);
+            QCOMPARE(file.open(), 0);
+            file.GetFirst();
+            for (const Fields &record : expected) {
+                QCOMPARE(file.Status(), 0);
+                QCOMPARE(record.size(), file.fields()); // every field is checked
+                for (int i = 0; i < record.size(); ++i) {
+                    QCOMPARE(QString::fromStdString(layout->fields[size_t(i)].name), record[i].first);
+                    QCOMPARE(file.FieldValue(i), record[i].second);
+                }
+                file.GetNext();
+            }
+            QCOMPARE(file.Status(), 9);
+        }
+
+        // Saved again, it gives back the sequential file it was loaded from.
+        const QString saved = dir.filePath("again.sav");
+        QCOMPARE(recutil({"save", path, saved}).exitCode, 0);
+        QCOMPARE(readFile(saved), readFile(QString(fixture).replace(".dat", ".sav")));
+    }
+};
+
+QTEST_GUILESS_MAIN(RecutilTest)
+#include "test_recutil.moc"

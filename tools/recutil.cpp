@@ -133,6 +133,10 @@ std::unique_ptr<records::RecordFile> openExisting(const std::string &path)
     layoutOf(path); // an unknown name is reported before a missing file
     if (!pathExists(path))
         throw Failure{"The record file " + path + " does not exist."};
+    // The record store would turn an empty file into a new record file.
+    std::error_code error;
+    if (std::filesystem::is_regular_file(path, error) && std::filesystem::file_size(path, error) == 0)
+        throw Failure{"The file " + path + " is empty; it is not a record file."};
     return openFile(path);
 }
 
