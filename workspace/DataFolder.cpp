@@ -3,9 +3,7 @@
 #include <QDir>
 #include <QStandardPaths>
 
-QString defaultDataFolder()
+QString defaultDataFolderPath()
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
-    QDir().mkpath(folder);
-    return folder;
+    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
 }

@@ -2,6 +2,6 @@
 
 #include <QString>
 
-// The folder the record files live in when none is given: the program's
-// folder under the user's data directory, created when missing.
-QString defaultDataFolder();
+// Where the record files live when no folder is given: the program's folder
+// under the user's data directory.
+QString defaultDataFolderPath();

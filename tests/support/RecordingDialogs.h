@@ -1,0 +1,59 @@
+// Dialogs for tests: records every text and title shown and answers from a script.
+#pragma once
+
+#include "Dialogs.h"
+
+#include <QList>
+#include <QStringList>
+
+class RecordingDialogs : public Dialogs {
+public:
+    struct Shown {
+        QString kind; // "message", "input", "open" or "save"
+        QString text;
+        QString title;
+        Buttons buttons = Buttons::Ok;
+    };
+
+    QList<Shown> shown;
+    QList<FileDialogRequest> fileRequests;
+    // Scripted answers, taken from the front; when a list runs dry the answer
+    // is OK / Yes for messages and empty text (cancel) for the rest.
+    QList<Answer> messageAnswers;
+    QStringList inputAnswers;
+    QStringList fileAnswers;
+
+    QStringList messages() const
+    {
+        QStringList texts;
+        for (const Shown &s : shown)
+            if (s.kind == "message")
+                texts << s.text;
+        return texts;
+    }
+
+    QString input(const QString &prompt, const QString &title, const QString &) override
+    {
+        shown.append({"input", prompt, title});
+        return inputAnswers.isEmpty() ? QString() : inputAnswers.takeFirst();
+    }
+    QString openFile(const FileDialogRequest &request) override { return file("open", request); }
+    QString saveFile(const FileDialogRequest &request) override { return file("save", request); }
+
+protected:
+    Answer showMessage(const QString &text, const QString &title, Buttons buttons, Icon) override
+    {
+        shown.append({"message", text, title, buttons});
+        if (!messageAnswers.isEmpty())
+            return messageAnswers.takeFirst();
+        return buttons == Buttons::YesNo ? Answer::Yes : Answer::Ok;
+    }
+
+private:
+    QString file(const QString &kind, const FileDialogRequest &request)
+    {
+        shown.append({kind, QString(), request.title});
+        fileRequests.append(request);
+        return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
+    }
+};

@@ -1,0 +1,283 @@
+// Start-up and the main window: captions, pages, page switching, the load
+// step over the record files, About and Help.
+#include "CompanyPage.h"
+#include "HeaderPage.h"
+#include "HelpWindow.h"
+#include "RecordingDialogs.h"
+#include "TitlesPage.h"
+#include "Twips.h"
+#include "frmAbout.h"
+#include "frmInvoices.h"
+#include "frmWelcome.h"
+
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTextBrowser>
+#include <QtTest>
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void splashAndCaption();
+    void startPageAndSubPages();
+    void pageSwitchingMovesThePreview();
+    void menus();
+    void emptyFilesGiveBlankBoxesAndNoMessage();
+    void loadsFirstHeaderCompanyAndLogo();
+    void logoThatCannotBeLoaded_data();
+    void logoThatCannotBeLoaded();
+    void damagedRecordFileIsReported();
+    void aboutWindowDoesNotBlock();
+    void helpShowsTheGuideOrSaysWhyNot();
+
+private:
+    WorkspaceSettings settings() const
+    {
+        return {m_dir->filePath("data"), m_dir->filePath("registry.reg"), m_dir->filePath("Invoices.html")};
+    }
+    std::shared_ptr<RecordAccessObject> object(const char *file)
+    {
+        QDir().mkpath(m_dir->filePath("data"));
+        return std::make_shared<RecordAccessObject>(*records::layoutForFile(file), m_dir->filePath("data/") + file);
+    }
+    void addCompany(const QString &name, const QString &image)
+    {
+        auto company = object("Company.dat");
+        company->SetFieldValue("CompanyNumber", "1");
+        company->SetFieldValue("CompanyName", name);
+        company->SetFieldValue("ImageFile", image);
+        company->Insert();
+        QCOMPARE(company->Status(), 0);
+    }
+    std::unique_ptr<QTemporaryDir> m_dir;
+    RecordingDialogs m_dialogs;
+};
+
+void MainWindowTest::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_dialogs = RecordingDialogs();
+}
+
+void MainWindowTest::splashAndCaption()
+{
+    frmWelcome splash;
+    QCOMPARE(splash.windowTitle(), QString(" Varnello"));
+    QCOMPARE(splash.lblTitle->text(), QString(" Varnello  1.1.5"));
+    QCOMPARE(splash.lblTitle->font().pointSize(), 18);
+    QVERIFY(splash.lblTitle->font().bold());
+    frmInvoices window(settings(), m_dialogs);
+    QCOMPARE(window.windowTitle(), QString(" Varnello - Ver. 1.1.5"));
+}
+
+void MainWindowTest::startPageAndSubPages()
+{
+    frmInvoices window(settings(), m_dialogs);
+    window.show();
+    QCOMPARE(window.tab1->count(), 3);
+    QCOMPARE(window.tab1->tabText(0), QString("Step 1 - Your Company Settings"));
+    QCOMPARE(window.tab1->tabText(1), QString("Step 2 - Client Information"));
+    QCOMPARE(window.tab1->tabText(2), QString("Step 3 - Create Invoice"));
+    QCOMPARE(window.tab1->currentIndex(), 0);
+    QCOMPARE(window.tabCompany->tabText(window.tabCompany->currentIndex()), QString("Your Company Details"));
+    QCOMPARE(window.tabCompany->tabText(1), QString("Invoice Titles"));
+    QVERIFY(window.tabCompany->isVisible());
+    QVERIFY(!window.tabData->isVisible());
+    QVERIFY(!window.pp1->isVisible());
+
+    window.tab1->setCurrentIndex(1);
+    QVERIFY(window.tabData->isVisible());
+    QVERIFY(!window.tabCompany->isVisible());
+    QCOMPARE(window.tabData->tabText(window.tabData->currentIndex()), QString("Invoice Header"));
+    QCOMPARE(window.tabData->tabText(1), QString("Invoice Line Items"));
+    QCOMPARE(window.tabData->tabText(2), QString("Products"));
+    QVERIFY(window.lblStep2->isVisible());
+    QCOMPARE(window.lblStep2->text(), QString("Enter your data for your invoice or select a saved Client"));
+    QVERIFY(window.lblStep2->font().bold());
+    QCOMPARE(window.tabData->geometry().topLeft(), Twips::point(100, 400));
+    QCOMPARE(window.tabData->height(), Twips::toPixels(7500));
+    QVERIFY(qAbs(window.tabData->width() - (window.tab1->width() - Twips::toPixels(200))) <= 1);
+}
+
+void MainWindowTest::pageSwitchingMovesThePreview()
+{
+    frmInvoices window(settings(), m_dialogs);
+    window.show();
+    QCOMPARE(window.pp1->pos(), Twips::point(500, 450));
+    window.tab1->setCurrentIndex(2);
+    QVERIFY(window.pp1->isVisible());
+    QVERIFY(!window.tabData->isVisible() && !window.tabCompany->isVisible());
+    QCOMPARE(window.pp1->x(), Twips::toPixels(50));
+    // Sizes are worked out in twips, so a pixel of rounding either way.
+    QVERIFY(qAbs(window.pp1->width() - (window.tab1->width() - Twips::toPixels(100))) <= 1);
+    QVERIFY(qAbs(window.pp1->height() - (window.tab1->height() - Twips::toPixels(1000))) <= 1);
+    const QObjectList stacking = window.centralWidget()->children(); // back to front
+    QStringList captions;
+    int left = -1;
+    for (int index : {2, 0, 1, 3}) {
+        QPushButton *button = window.cmdPP1[index];
+        captions << button->text();
+        QVERIFY(button->isVisible());
+        QCOMPARE(button->y(), window.pp1->y());
+        QVERIFY(button->x() > left); // left to right in this order
+        left = button->x() + button->width();
+        QVERIFY(stacking.indexOf(button) > stacking.indexOf(window.pp1)); // in front of the preview
+    }
+    QCOMPARE(captions, QStringList({"Generate Invoice", "Save to PDF", "Email PDF", "Reports"}));
+    QVERIFY(stacking.indexOf(window.pp1) > stacking.indexOf(window.tab1));
+
+    window.tab1->setCurrentIndex(0);
+    QVERIFY(!window.pp1->isVisible());
+    QVERIFY(!window.cmdPP1[2]->isVisible());
+    QVERIFY(window.tabCompany->isVisible());
+    window.tab1->setCurrentIndex(1);
+    QVERIFY(!window.pp1->isVisible());
+}
+
+void MainWindowTest::menus()
+{
+    frmInvoices window(settings(), m_dialogs);
+    QStringList titles;
+    for (QAction *menu : window.menuBar()->actions())
+        titles << menu->text();
+    QCOMPARE(titles, QStringList({"&File", "&Help"}));
+    QCOMPARE(window.mnuSavePDF->text(), QString("&Save PDF"));
+    QCOMPARE(window.mnuEmailPDF->text(), QString("&Email PDF Invoice "));
+    QCOMPARE(window.mnuExit->text(), QString("E&xit"));
+    QCOMPARE(window.mnuHelp->text(), QString("&Help"));
+    QCOMPARE(window.mnuAbout->text(), QString("&About"));
+}
+
+void MainWindowTest::emptyFilesGiveBlankBoxesAndNoMessage()
+{
+    frmInvoices window(settings(), m_dialogs);
+    QVERIFY(m_dialogs.shown.isEmpty());
+    for (BoundTextBox *box : window.headerPage->allBoxes())
+        QVERIFY2(box->text().isEmpty(), qPrintable(box->fieldName()));
+    for (BoundTextBox *box : window.titlesPage->txtTitles)
+        QVERIFY(box->text().isEmpty());
+    QCOMPARE(window.companyPage->txtComp[1]->text(), QString());
+    QVERIFY(window.companyPage->p1->pixmap().isNull());
+    for (const char *file : {"Company.dat", "InvHdr.dat", "InvLin.dat", "Product.dat"})
+        QVERIFY2(QFile::exists(m_dir->filePath("data/") + file), file); // a new user starts with working files
+}
+
+void MainWindowTest::loadsFirstHeaderCompanyAndLogo()
+{
+    QImage logo(40, 24, QImage::Format_RGB32);
+    logo.fill(Qt::blue);
+    const QString logoPath = m_dir->filePath("logo.png");
+    QVERIFY(logo.save(logoPath));
+    addCompany("Acme Supply", logoPath);
+    auto headers = object("InvHdr.dat");
+    for (const char *ship : {"Zenith", "Alpha"}) {
+        headers->Clear();
+        headers->SetFieldValue("ShipName", ship);
+        headers->SetFieldValue("InvNumber", QString(ship) + "-1");
+        headers->SetFieldValue("InvDate", "12-15-2026");
+        headers->Insert();
+    }
+    headers.reset();
+
+    frmInvoices window(settings(), m_dialogs);
+    QVERIFY(m_dialogs.shown.isEmpty());
+    QCOMPARE(window.headerPage->txtShip[0]->text(), QString("Alpha")); // first in key 0's order
+    QCOMPARE(window.headerPage->txtInvoiceNumber->text(), QString("Alpha-1"));
+    QCOMPARE(window.headerPage->txtInvDate->text(), QString("12-15-2026"));
+    QCOMPARE(window.companyPage->txtComp[1]->text(), QString("Acme Supply"));
+    QCOMPARE(window.companyPage->txtImage->text(), logoPath);
+    QCOMPARE(window.companyPage->p1->pixmap().size(), QSize(40, 24));
+    QCOMPARE(window.companyPage->p1->size(), QSize(40, 24)); // sizes itself to the picture
+}
+
+void MainWindowTest::logoThatCannotBeLoaded_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("content"); // empty: the file does not exist
+    QTest::newRow("missing file") << "gone.png" << QByteArray();
+    QTest::newRow("not a picture") << "notes.png" << QByteArray("these are not pixels");
+}
+
+void MainWindowTest::logoThatCannotBeLoaded()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, content);
+    const QString path = m_dir->filePath(file);
+    if (!content.isEmpty()) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    addCompany("Acme", path);
+    frmInvoices window(settings(), m_dialogs);
+    QCOMPARE(m_dialogs.shown.size(), 1);
+    QVERIFY2(m_dialogs.shown[0].text.startsWith("Error "), qPrintable(m_dialogs.shown[0].text));
+    QVERIFY(m_dialogs.shown[0].text.size() > 6); // with the reason
+    QCOMPARE(m_dialogs.shown[0].title, QString("Error"));
+    QVERIFY(window.companyPage->p1->pixmap().isNull());
+    QCOMPARE(window.companyPage->txtComp[1]->text(), QString("Acme")); // start-up went on
+}
+
+void MainWindowTest::damagedRecordFileIsReported()
+{
+    QDir().mkpath(m_dir->filePath("data"));
+    QFile f(m_dir->filePath("data/InvHdr.dat"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray("not a record file at all").repeated(100));
+    f.close();
+    frmInvoices window(settings(), m_dialogs);
+    QCOMPARE(m_dialogs.shown.size(), 1);
+    QVERIFY2(m_dialogs.shown[0].text.contains("InvHdr.dat"), qPrintable(m_dialogs.shown[0].text));
+    QCOMPARE(m_dialogs.shown[0].title, QString("Error"));
+    QCOMPARE(window.files.InvHdr->Status(), 3);
+}
+
+void MainWindowTest::aboutWindowDoesNotBlock()
+{
+    frmInvoices window(settings(), m_dialogs);
+    window.show();
+    window.mnuAbout->trigger();
+    frmAbout *about = window.aboutWindow();
+    QVERIFY(about && about->isVisible());
+    QVERIFY(!about->isModal());
+    QCOMPARE(about->windowTitle(), QString("About Invoices"));
+    QCOMPARE(about->lblTitle->text(), QString("Invoices"));
+    QCOMPARE(about->lblVersion->text(), QString("Version 1.1.5"));
+    QCOMPARE(about->lblDescription->text(), QString("A utility to create invoices"));
+    QVERIFY(about->cmdOK->isDefault());
+    QCOMPARE(about->cmdSysInfo->text(), QString("&System Info..."));
+    QTest::keyClick(about, Qt::Key_Escape);
+    QVERIFY(!about->isVisible());
+    window.mnuAbout->trigger();
+    QVERIFY(about->isVisible());
+    about->cmdOK->click();
+    QVERIFY(!about->isVisible());
+    window.mnuAbout->trigger();
+    about->cmdSysInfo->click(); // no registry file here
+    QCOMPARE(m_dialogs.messages(), QStringList({"System Information Is Unavailable At This Time"}));
+    about->close();
+}
+
+void MainWindowTest::helpShowsTheGuideOrSaysWhyNot()
+{
+    frmInvoices window(settings(), m_dialogs);
+    window.mnuHelp->trigger();
+    QCOMPARE(m_dialogs.shown.size(), 1);
+    QVERIFY(m_dialogs.shown[0].text.contains("Invoices.html"));
+    QCOMPARE(m_dialogs.shown[0].title, QString("Error"));
+
+    QVERIFY(QFile::copy(QStringLiteral(GUIDE_PATH), settings().helpFile));
+    window.mnuHelp->trigger();
+    QCOMPARE(m_dialogs.shown.size(), 1);
+    auto *help = window.findChild<HelpWindow *>();
+    QVERIFY(help && help->isVisible());
+    QVERIFY(help->isMaximized());
+    QVERIFY(help->browser()->toPlainText().contains("Set up your company"));
+    help->close();
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "test_main_window.moc"

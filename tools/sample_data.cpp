@@ -1,0 +1,127 @@
+// Fills a new data folder with a sample company, products and two invoices,
+// so that a first start shows the program at work. Leaves a folder that
+// already holds record files alone.
+#include "RecordAccessObject.h"
+
+#include <QGuiApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+struct Sample {
+    explicit Sample(const QString &folder) : m_folder(folder) {}
+
+    // Inserts one record with the given fields; false (with a message) when it fails.
+    bool insert(const char *file, const QList<QPair<QString, QString>> &fields)
+    {
+        RecordAccessObject records(*records::layoutForFile(file), m_folder.filePath(file));
+        try {
+            for (const auto &[name, value] : fields)
+                records.SetFieldValue(name, value);
+        } catch (const RecordAccessError &error) {
+            std::fprintf(stderr, "sample_data: %s\n", qPrintable(error.message()));
+            return false;
+        }
+        records.Insert();
+        if (records.Status() != 0) {
+            std::fprintf(stderr, "sample_data: %s: status %d %s\n", file, records.Status(),
+                         qPrintable(records.openError()));
+            return false;
+        }
+        return true;
+    }
+
+    QDir m_folder;
+};
+
+QString makeLogo(const QDir &folder)
+{
+    QImage logo(180, 60, QImage::Format_RGB32);
+    logo.fill(Qt::white);
+    QPainter p(&logo);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(QColor(30, 80, 150));
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(8, 8, 44, 44);
+    p.setPen(QColor(30, 80, 150));
+    QFont font("DejaVu Sans", 16, QFont::Bold);
+    p.setFont(font);
+    p.drawText(QRect(60, 0, 120, 60), Qt::AlignVCenter | Qt::AlignLeft, "Harbor");
+    p.end();
+    const QString path = folder.filePath("logo.png");
+    logo.save(path);
+    return path;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen"); // draws the logo; needs no screen
+    QGuiApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: sample_data FOLDER\n");
+        return 1;
+    }
+    const QDir folder(QString::fromLocal8Bit(argv[1]));
+    if (!QDir().mkpath(folder.path())) {
+        std::fprintf(stderr, "sample_data: cannot create the folder %s\n", argv[1]);
+        return 1;
+    }
+    for (const char *file : {"Product.dat", "Company.dat", "InvHdr.dat", "InvLin.dat"})
+        if (QFileInfo::exists(folder.filePath(file)))
+            return 0;
+
+    Sample sample(folder.path());
+    bool ok = sample.insert("Company.dat", {{"CompanyNumber", "1"},
+                                            {"CompanyName", "Harbor Street Supply"},
+                                            {"CompanyAttn", "Dana Whitfield"},
+                                            {"CompanyAddr1", "120 Harbor Street"},
+                                            {"CompanyAddr2", "Suite 4"},
+                                            {"CompanyCityStZip", "Portland, ME 04101"},
+                                            {"CompanyPhone", "207-555-0142"},
+                                            {"CompanyCountry", "USA"},
+                                            {"ImageFile", makeLogo(folder)},
+                                            {"MsgLine1", "Thank you for your business."},
+                                            {"MsgLine2", "Payment is due within 30 days."},
+                                            {"MsgLine3", "Questions? Call 207-555-0142."},
+                                            {"LBL-InvNo", "Invoice No"}, {"LBL-Date", "Date"},
+                                            {"LBL-CustNo", "Cust No"}, {"LBL-Invoice", "INVOICE"},
+                                            {"LBL-PO", "PO Number"}, {"LBL-ReqBy", "Request By"},
+                                            {"LBL-Salesp", "Sales Person"}, {"LBL-Terms", "Payment Terms"},
+                                            {"LBL-Itemkey", "Item Key"}, {"LBL-ItemDesc", "Description"},
+                                            {"LBL-ItemQty", "Quantity"}, {"LBL-ItemUnit", "Unit"},
+                                            {"LBL-ItemPrice", "Unit Price"}, {"LBL-ItemExt", "Extension"},
+                                            {"LBL-TTLDue", "Total Due"}});
+    const QList<QStringList> products{{"BOLT-M8", "Hex bolt M8 x 40, zinc plated", "box", "12.5"},
+                                      {"NUT-M8", "Hex nut M8, zinc plated", "box", "6.75"},
+                                      {"ROPE-12", "Polyester rope 12 mm", "m", "1.9"},
+                                      {"TARP-46", "Tarpaulin 4 x 6 m, heavy duty", "each", "48"}};
+    for (const QStringList &p : products)
+        ok = ok && sample.insert("Product.dat", {{"ProductKey", p[0]}, {"ProductDescription", p[1]},
+                                                 {"ProductUOM", p[2]}, {"ProductCost", p[3]}});
+    const QList<QStringList> headers{{"Bayside Marina", "Tom Reyes", "1 Pier Road", "Rockland", "ME", "04841", "1001", "12-01-2026"},
+                                     {"North Woods Camp", "Ava Lind", "88 Lake Trail", "Greenville", "ME", "04441", "1002", "12-10-2026"}};
+    for (const QStringList &h : headers)
+        ok = ok && sample.insert("InvHdr.dat", {{"ShipName", h[0]}, {"ShipAttn", h[1]}, {"ShipAddr1", h[2]},
+                                                {"ShipCity", h[3]}, {"ShipState", h[4]}, {"ShipZip", h[5]},
+                                                {"CustName", h[0]}, {"CustAttn", h[1]}, {"CustAddr1", h[2]},
+                                                {"CustCity", h[3]}, {"CustState", h[4]}, {"CustZip", h[5]},
+                                                {"InvNumber", h[6]}, {"Terms", "Net 30"},
+                                                {"SalesPerson", "Dana"}, {"InvDate", h[7]}});
+    const QList<QStringList> lines{{"1001", "1", "BOLT-M8", "Hex bolt M8 x 40, zinc plated", "4", "box", "12.5"},
+                                   {"1001", "2", "NUT-M8", "Hex nut M8, zinc plated", "4", "box", "6.75"},
+                                   {"1001", "3", "ROPE-12", "Polyester rope 12 mm", "50", "m", "1.9"},
+                                   {"1002", "1", "TARP-46", "Tarpaulin 4 x 6 m, heavy duty", "2", "each", "48"}};
+    for (const QStringList &l : lines)
+        ok = ok && sample.insert("InvLin.dat", {{"InvNo", l[0]}, {"ItemLineNum", l[1]}, {"ItemKey", l[2]},
+                                                {"ItemDesc", l[3]}, {"ItemQty", l[4]}, {"UnitMeasure", l[5]},
+                                                {"ItemPrice", l[6]}});
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,50 @@
+// Every message box, input box and file dialog of the program goes through
+// this interface, so that tests answer them and read what was shown.
+#pragma once
+
+#include <QString>
+
+struct FileDialogRequest {
+    QString title;
+    QString initialFolder;
+    QString filter; // e.g. "Pictures (*.png *.jpg)"
+    QString defaultExtension; // without the dot; added when the user typed none
+};
+
+class Dialogs {
+public:
+    enum class Buttons { Ok, YesNo };
+    enum class Icon { None, Information, Warning, Critical, Question };
+    enum class Answer { Ok, Yes, No };
+
+    virtual ~Dialogs() = default;
+
+    // A message box; without a title of its own it carries the application title.
+    Answer message(const QString &text, const QString &title = QString(), Buttons buttons = Buttons::Ok,
+                   Icon icon = Icon::None);
+    // An input box; cancel gives empty text.
+    virtual QString input(const QString &prompt, const QString &title, const QString &defaultText) = 0;
+    // The chosen path, or empty text when the user cancelled.
+    virtual QString openFile(const FileDialogRequest &request) = 0;
+    virtual QString saveFile(const FileDialogRequest &request) = 0;
+
+protected:
+    virtual Answer showMessage(const QString &text, const QString &title, Buttons buttons, Icon icon) = 0;
+};
+
+// The real dialogs, on Qt's message boxes and file dialogs.
+class QtDialogs : public Dialogs {
+public:
+    explicit QtDialogs(class QWidget *parent = nullptr) : m_parent(parent) {}
+    void setParent(QWidget *parent) { m_parent = parent; }
+
+    QString input(const QString &prompt, const QString &title, const QString &defaultText) override;
+    QString openFile(const FileDialogRequest &request) override;
+    QString saveFile(const FileDialogRequest &request) override;
+
+protected:
+    Answer showMessage(const QString &text, const QString &title, Buttons buttons, Icon icon) override;
+
+private:
+    QWidget *m_parent;
+};

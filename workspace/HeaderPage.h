@@ -1,0 +1,33 @@
+#pragma once
+
+#include "BoundTextBox.h"
+
+#include <QVector>
+#include <QWidget>
+
+class QGridLayout;
+
+// The "Invoice Header" page: the bound boxes of the current invoice header.
+class HeaderPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit HeaderPage(RecordAccessObject *InvHdr, QWidget *parent = nullptr);
+
+    QVector<BoundTextBox *> txtShip; // 0-8: name, attention, address 1, 2, city, state, zip, phone, country
+    QVector<BoundTextBox *> TxtCust; // the same nine, for the customer's mail address
+    BoundTextBox *txtPO;
+    BoundTextBox *txtInvoiceNumber;
+    BoundTextBox *txtReqBy;
+    BoundTextBox *txtSalesPerson;
+    BoundTextBox *txtTerms;
+    BoundTextBox *txtInvDate;
+
+    // The 24 boxes in the order the page enables them.
+    QVector<BoundTextBox *> allBoxes() const;
+
+    // Where the record buttons go, under the boxes.
+    QGridLayout *grid() const { return m_grid; }
+
+private:
+    QGridLayout *m_grid;
+};

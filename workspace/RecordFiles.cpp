@@ -1,0 +1,30 @@
+#include "RecordFiles.h"
+
+#include <QDir>
+
+namespace {
+
+std::shared_ptr<RecordAccessObject> openObject(const QString &folder, const char *fileName)
+{
+    QDir().mkpath(folder); // one that cannot be made shows up as files that cannot be opened
+    const records::RecordLayout &layout = *records::layoutForFile(fileName);
+    return std::make_shared<RecordAccessObject>(layout, QDir(folder).filePath(QString::fromLatin1(fileName)));
+}
+
+} // namespace
+
+RecordFiles::RecordFiles(const QString &dataFolder)
+    : Products(openObject(dataFolder, "Product.dat")), Company(openObject(dataFolder, "Company.dat")),
+      InvHdr(openObject(dataFolder, "InvHdr.dat")), InvLin(openObject(dataFolder, "InvLin.dat")),
+      InvNum(openObject(dataFolder, "InvNum.dat"))
+{
+}
+
+QStringList RecordFiles::unusableFiles() const
+{
+    QStringList problems;
+    for (const auto &object : {Products, Company, InvHdr, InvLin})
+        if (object->open() != 0)
+            problems << object->openError();
+    return problems; // nothing ever reads InvNum.dat, so it is left unopened
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "RecordAccessObject.h"
+
+#include <QString>
+
+#include <memory>
+
+// The five record-access objects of the main window, one per record file of
+// the data folder. Each opens its file at its first operation.
+struct RecordFiles {
+    explicit RecordFiles(const QString &dataFolder);
+
+    std::shared_ptr<RecordAccessObject> Products, Company, InvHdr, InvLin, InvNum;
+
+    // One line per file that cannot be used, with the reason; empty when all open.
+    QStringList unusableFiles() const;
+};

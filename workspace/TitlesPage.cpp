@@ -1,0 +1,46 @@
+#include "TitlesPage.h"
+
+#include "BoxGroups.h"
+#include "Twips.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+
+const QStringList TitlesPage::DefaultTitles{
+    "Invoice No", "Date", "Cust No", "INVOICE", "PO Number", "Request By", "Sales Person", "Payment Terms",
+    "Item Key", "Description", "Quantity", "Unit", "Unit Price", "Extension", "Total Due"};
+
+TitlesPage::TitlesPage(RecordAccessObject *Company, QWidget *parent) : QWidget(parent)
+{
+    txtTitles = boundBoxes(Company,
+                           {"LBL-InvNo", "LBL-Date", "LBL-CustNo", "LBL-Invoice", "LBL-PO", "LBL-ReqBy",
+                            "LBL-Salesp", "LBL-Terms", "LBL-Itemkey", "LBL-ItemDesc", "LBL-ItemQty",
+                            "LBL-ItemUnit", "LBL-ItemPrice", "LBL-ItemExt", "LBL-TTLDue"},
+                           this);
+    for (const QString &caption : DefaultTitles)
+        lblTitles.append(new QLabel(caption, this));
+
+    m_grid = new QGridLayout(this);
+    m_grid->addWidget(headingLabel("Each company you set up can have it's own unique titles for the invoices", false),
+                      0, 0, 1, 2);
+    struct Group { const char *heading; int first, last, row, column; };
+    const Group groups[] = {{"Top of Invoice", 0, 3, 1, 0},
+                            {"Middle of Invoice", 4, 7, 1, 1},
+                            {"Line Item Titles", 8, 13, 2, 0},
+                            {"Bottom of Invoice", 14, 14, 2, 1}};
+    for (const Group &g : groups) {
+        auto *frame = new QGroupBox(g.heading);
+        auto *layout = new QGridLayout(frame);
+        layout->addWidget(headingLabel("Default", true), 0, 0);
+        layout->addWidget(headingLabel("New Title", true), 0, 1);
+        for (int i = g.first; i <= g.last; ++i) {
+            layout->addWidget(lblTitles[i], i - g.first + 1, 0);
+            layout->addWidget(txtTitles[i], i - g.first + 1, 1);
+            txtTitles[i]->setMinimumWidth(Twips::toPixels(2700));
+        }
+        layout->setRowStretch(g.last - g.first + 2, 1);
+        m_grid->addWidget(frame, g.row, g.column);
+    }
+    m_grid->setColumnStretch(2, 1);
+    m_grid->setRowStretch(4, 1);
+}

@@ -1,0 +1,186 @@
+#include "frmInvoices.h"
+
+#include "AppInfo.h"
+#include "CompanyPage.h"
+#include "Dialogs.h"
+#include "HeaderPage.h"
+#include "HelpWindow.h"
+#include "TitlesPage.h"
+#include "Twips.h"
+#include "frmAbout.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QImageReader>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
+
+frmInvoices::frmInvoices(const WorkspaceSettings &settings, Dialogs &dialogs, QWidget *parent)
+    : QMainWindow(parent), files(settings.dataFolder), m_dialogs(dialogs), m_registry(settings.registryFile),
+      m_helpFile(settings.helpFile)
+{
+    auto *central = new QWidget;
+    setCentralWidget(central);
+
+    tab1 = new QTabWidget(central);
+    tab1->addTab(new QWidget, "Step 1 - Your Company Settings");
+    tab1->addTab(new QWidget, "Step 2 - Client Information");
+    tab1->addTab(new QWidget, "Step 3 - Create Invoice");
+
+    tabCompany = new QTabWidget(central);
+    companyPage = new CompanyPage(files.Company.get());
+    titlesPage = new TitlesPage(files.Company.get());
+    tabCompany->addTab(companyPage, "Your Company Details");
+    tabCompany->addTab(titlesPage, "Invoice Titles");
+
+    tabData = new QTabWidget(central);
+    headerPage = new HeaderPage(files.InvHdr.get());
+    linesPage = new QWidget;
+    productsPage = new QWidget;
+    tabData->addTab(headerPage, "Invoice Header");
+    tabData->addTab(linesPage, "Invoice Line Items");
+    tabData->addTab(productsPage, "Products");
+    lblStep2 = new QLabel("Enter your data for your invoice or select a saved Client");
+    QFont bold = lblStep2->font();
+    bold.setBold(true);
+    lblStep2->setFont(bold);
+    lblStep2->setContentsMargins(0, 0, Twips::toPixels(200), 0);
+    tabData->setCornerWidget(lblStep2, Qt::TopRightCorner);
+
+    buildPreviewPage();
+    buildMenus();
+    connect(tab1, &QTabWidget::currentChanged, this, &frmInvoices::tab1_Click);
+
+    Form_Load();
+}
+
+void frmInvoices::buildPreviewPage()
+{
+    auto *preview = new QFrame(centralWidget());
+    preview->setFrameShape(QFrame::StyledPanel);
+    preview->setAutoFillBackground(true);
+    QPalette palette = preview->palette();
+    palette.setColor(QPalette::Window, QColor(128, 128, 128));
+    preview->setPalette(palette);
+    pp1 = preview;
+
+    // Left to right: Generate Invoice, Save to PDF, Email PDF, Reports. Their
+    // actions arrive with the invoice document, mailing and the report.
+    const QList<QPair<int, QString>> buttons{
+        {2, "Generate Invoice"}, {0, "Save to PDF"}, {1, "Email PDF"}, {3, "Reports"}};
+    int left = 500;
+    for (const auto &[index, caption] : buttons) {
+        auto *button = new QPushButton(caption, centralWidget());
+        button->setGeometry(Twips::rect(left, 450, 1800, 375));
+        button->setEnabled(false);
+        cmdPP1[index] = button;
+        left += 1900;
+    }
+}
+
+void frmInvoices::buildMenus()
+{
+    QMenu *file = menuBar()->addMenu("&File");
+    mnuSavePDF = file->addAction("&Save PDF");
+    mnuEmailPDF = file->addAction("&Email PDF Invoice ");
+    mnuSavePDF->setEnabled(false); // saving and mailing arrive with the invoice document
+    mnuEmailPDF->setEnabled(false);
+    file->addSeparator();
+    mnuExit = file->addAction("E&xit");
+    connect(mnuExit, &QAction::triggered, qApp, &QApplication::quit);
+
+    QMenu *help = menuBar()->addMenu("&Help");
+    mnuHelp = help->addAction("&Help");
+    mnuAbout = help->addAction("&About");
+    connect(mnuHelp, &QAction::triggered, this, [this] { showHelp(m_helpFile, m_dialogs, this); });
+    connect(mnuAbout, &QAction::triggered, this, &frmInvoices::showAbout);
+}
+
+void frmInvoices::Form_Load()
+{
+    setWindowTitle(AppInfo::ProductTitle + " - Ver. " + AppInfo::versionText());
+
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const int screenWidth = Twips::fromPixels(screen.width());
+    const int screenHeight = Twips::fromPixels(screen.height());
+
+    pp1->move(Twips::point(500, 450));
+    const int tabWidth = screenWidth - 100;
+    const int tabHeight = screenHeight - 1000;
+    tab1->setGeometry(Twips::rect(50, 50, tabWidth, tabHeight));
+    tab1->setCurrentIndex(0);
+    tabData->setCurrentIndex(0);
+    tabCompany->setCurrentIndex(0);
+    tabData->setGeometry(Twips::rect(100, 400, tabWidth - 200, 7500));
+    tabCompany->setGeometry(Twips::rect(100, 400, tabWidth - 200, 7500));
+    tabCompany->raise();
+    pp1->resize(Twips::size(tabWidth - 100, tabHeight - 1000));
+    tab1_Click(0);
+
+    // Status is not checked: an empty file leaves its boxes blank.
+    files.InvHdr->GetFirst();
+    files.Company->GetFirst();
+    loadLogo();
+
+    const QStringList unusable = files.unusableFiles();
+    if (!unusable.isEmpty())
+        m_dialogs.message(unusable.join("\n\n"), "Error", Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
+}
+
+void frmInvoices::tab1_Click(int page)
+{
+    tabCompany->setVisible(page == 0);
+    tabData->setVisible(page == 1);
+    pp1->setVisible(page == 2);
+    for (QPushButton *button : std::as_const(cmdPP1))
+        button->setVisible(page == 2);
+    if (page == 0)
+        tabCompany->raise();
+    if (page == 1)
+        tabData->raise();
+    if (page == 2) {
+        pp1->move(Twips::toPixels(50), pp1->y());
+        pp1->raise();
+        for (QPushButton *button : std::as_const(cmdPP1)) {
+            button->move(button->x(), pp1->y());
+            button->raise();
+        }
+    }
+}
+
+void frmInvoices::loadLogo()
+{
+    const QString path = companyPage->txtImage->text();
+    companyPage->p1->clear();
+    if (path.isEmpty()) {
+        companyPage->p1->adjustSize();
+        return;
+    }
+    QImageReader reader(path);
+    const QImage image = reader.read();
+    if (image.isNull()) {
+        m_dialogs.message("Error " + reader.errorString(), "Error");
+    } else {
+        companyPage->p1->setPixmap(QPixmap::fromImage(image));
+    }
+    companyPage->p1->adjustSize();
+}
+
+void frmInvoices::showAbout()
+{
+    if (!m_about)
+        m_about = new frmAbout(m_registry, m_dialogs, this);
+    m_about->show();
+    m_about->raise();
+    m_about->activateWindow();
+}
+
+void frmInvoices::closeEvent(QCloseEvent *event)
+{
+    event->accept();
+    qApp->quit(); // the program lives as long as this window
+}
