@@ -392,15 +392,18 @@ public:
 private:
     bool take(Statement &s, int key, std::string &record)
     {
+        // The key goes to a second buffer: the current one may still be bound.
         const bool found = s.stepOnce() == SQLITE_ROW;
         if (found) {
             s.copyColumn(1, record);
             if (sqlite3_column_type(s, key + 2) == SQLITE_NULL)
-                m_currentKey.clear();
+                m_foundKey.clear();
             else
-                s.copyColumn(key + 2, m_currentKey);
+                s.copyColumn(key + 2, m_foundKey);
         }
         s.reset();
+        if (found)
+            std::swap(m_currentKey, m_foundKey);
         return found;
     }
     static void step(Statement &s)
@@ -423,7 +426,7 @@ private:
     std::vector<Statement> m_next, m_greaterOrEqual, m_countBelow;
     Statement m_selectByPosition, m_keysByPosition, m_insert, m_update, m_lastSequence, m_setSequence, m_begin,
         m_commit;
-    std::string m_currentKey;
+    std::string m_currentKey, m_foundKey;
     KeyValues m_values;
     std::vector<std::optional<std::string>> m_keys;
 };
@@ -502,6 +505,7 @@ struct Result {
     double directSeconds = 0; // per operation
     double ratio = 0;         // median of per-round ours/direct
     double goal = 0;          // largest acceptable ratio
+    std::string note = {};
 };
 
 struct TimedResult {
@@ -512,7 +516,7 @@ struct TimedResult {
 };
 
 struct Sizes {
-    int readOps, readRounds, writeOps, writeRounds, percentageOps, rankOps;
+    int readOps, readRounds, writeOps, percentageOps, rankOps;
 };
 
 // Runs `ours` and `direct` in alternating rounds, each round timed over the
@@ -541,6 +545,52 @@ Result compare(const std::string &operation, double goal, int rounds, int ops,
     return {operation, median(oursTimes), median(directTimes), median(ratios), goal};
 }
 
+double mean(const std::vector<double> &values)
+{
+    double sum = 0;
+    for (double x : values)
+        sum += x;
+    return sum / double(values.size());
+}
+
+// Mean without the slowest 2%: those are mostly WAL checkpoints, which land on
+// whichever side's commit crosses the threshold.
+double trimmedMean(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    values.resize(values.size() - values.size() / 50);
+    return mean(values);
+}
+
+// Durable writes, ours and direct alternating operation by operation after a
+// short warm-up, so that both see the same state of the disk.
+Result compareWrites(const std::string &operation, int ops, const std::function<double(int)> &ours,
+                     const std::function<double(int)> &direct)
+{
+    std::vector<double> oursTimes, directTimes;
+    for (int i = -20; i < ops; ++i) {
+        double o, d;
+        if (i % 2 == 0) {
+            o = ours(i);
+            d = direct(i);
+        } else {
+            d = direct(i);
+            o = ours(i);
+        }
+        if (i < 0)
+            continue;
+        oursTimes.push_back(o);
+        directTimes.push_back(d);
+    }
+    Result r{operation, trimmedMean(oursTimes), trimmedMean(directTimes), 0, 1.1};
+    r.ratio = r.oursSeconds / r.directSeconds;
+    char note[96];
+    std::snprintf(note, sizeof note, "(all: %.0f/s vs %.0f/s, ratio %.2f)", 1 / mean(oursTimes),
+                  1 / mean(directTimes), mean(oursTimes) / mean(directTimes));
+    r.note = note;
+    return r;
+}
+
 void printTable(std::int64_t n, std::uintmax_t fileBytes, const std::vector<Result> &results,
                 const std::vector<TimedResult> &timed)
 {
@@ -555,9 +605,9 @@ void printTable(std::int64_t n, std::uintmax_t fileBytes, const std::vector<Resu
             std::snprintf(direct, sizeof direct, "%12.0f", 1 / r.directSeconds);
         else
             std::snprintf(direct, sizeof direct, "%12s", "-");
-        std::printf("%-44s %12.0f %s %7.2f %8s  %s\n", r.operation.c_str(), 1 / r.oursSeconds, direct, r.ratio,
-                    ("<= " + std::to_string(r.goal).substr(0, 4)).c_str(),
-                    r.ratio <= r.goal ? "met" : "NOT MET");
+        std::printf("%-44s %12.0f %s %7.2f %8s  %-7s %s\n", r.operation.c_str(), 1 / r.oursSeconds, direct,
+                    r.ratio, ("<= " + std::to_string(r.goal).substr(0, 4)).c_str(),
+                    r.ratio <= r.goal ? "met" : "NOT MET", r.note.c_str());
     }
     std::printf("%-44s %12s %12s %8s  %s\n", "", "us/call", "", "goal", "result");
     for (const TimedResult &t : timed)
@@ -572,7 +622,7 @@ void printTable(std::int64_t n, std::uintmax_t fileBytes, const std::vector<Resu
 void runSize(const RecordLayout &layout, const fs::path &dir, std::int64_t n, const Sizes &sizes)
 {
     const std::string path = (dir / ("InvHdr-" + std::to_string(n) + ".dat")).string();
-    const std::uintmax_t needed = std::uintmax_t(n) * 1700 + (200u << 20);
+    const std::uintmax_t needed = std::uintmax_t(n) * 2500 + (200u << 20);
     if (fs::space(dir).available < needed)
         die("not enough free space in " + dir.string() + " for " + std::to_string(n) + " records ("
             + std::to_string(needed >> 20) + " MB needed)");
@@ -652,77 +702,58 @@ void runSize(const RecordLayout &layout, const fs::path &dir, std::int64_t n, co
             shipNameStart = maker.blank();
             maker.set(shipNameStart, "ShipName", "Ship to " + std::to_string(100000 + maker.pick(2500)).substr(1));
         };
-        std::vector<double> oursWalkSeconds[6];
-        auto walkResult = [&](int key, const std::string &name) {
-            return compare(
-                name, 1.3, sizes.readRounds, walk, randomStart,
-                [&, key] {
-                    expectStatus(key == 0 ? ours.getGreaterOrEqual(0, shipNameStart, record)
-                                          : ours.getDirect(walkStart, record),
-                                 records::status::Success, "walk start");
-                    auto t = Clock::now();
-                    for (int i = 0; i < walk; ++i)
-                        expectStatus(ours.getNext(key, record), records::status::Success, "getNext");
-                    const double s = secondsSince(t);
-                    oursWalkSeconds[key].push_back(s / walk);
-                    return s;
-                },
-                [&, key] {
-                    key == 0 ? direct.getGreaterOrEqual(0, shipNameStart, record)
-                             : direct.getDirect(walkStart, key, record);
-                    auto t = Clock::now();
-                    for (int i = 0; i < walk; ++i)
-                        if (!direct.getNext(key, record))
-                            die("direct getNext found nothing");
-                    return secondsSince(t);
-                });
+        auto oursWalk = [&](int key) {
+            expectStatus(key == 0 ? ours.getGreaterOrEqual(0, shipNameStart, record) : ours.getDirect(walkStart, record),
+                         records::status::Success, "walk start");
+            auto t = Clock::now();
+            for (int i = 0; i < walk; ++i)
+                expectStatus(ours.getNext(key, record), records::status::Success, "getNext");
+            return secondsSince(t);
         };
-        results.push_back(walkResult(2, "GetNext (key 2 InvNumber, unique)"));
-        results.push_back(walkResult(5, "GetNext (key 5 JobNumber, all blank)"));
-        results.push_back(walkResult(0, "GetNext (key 0 ShipName, random order)"));
-        {
-            // The all-equal key against the unique one, both through RecordFile.
-            Result same{"GetNext all-blank key 5 vs unique key 2 (ours)", median(oursWalkSeconds[5]), 0, 0, 1.1};
-            same.ratio = same.oursSeconds / median(oursWalkSeconds[2]);
-            results.push_back(same);
-        }
+        auto directWalk = [&](int key) {
+            key == 0 ? direct.getGreaterOrEqual(0, shipNameStart, record) : direct.getDirect(walkStart, key, record);
+            auto t = Clock::now();
+            for (int i = 0; i < walk; ++i)
+                if (!direct.getNext(key, record))
+                    die("direct getNext found nothing");
+            return secondsSince(t);
+        };
+        for (auto [key, name] : {std::pair{2, "GetNext (key 2 InvNumber, unique)"},
+                                 std::pair{5, "GetNext (key 5 JobNumber, all blank)"},
+                                 std::pair{0, "GetNext (key 0 ShipName, random order)"}})
+            results.push_back(compare(
+                name, 1.3, sizes.readRounds, walk, randomStart, [&, key = key] { return oursWalk(key); },
+                [&, key = key] { return directWalk(key); }));
+        // The all-blank key against the unique one, both through RecordFile,
+        // in alternating rounds from the same starting records.
+        Result same = compare(
+            "GetNext all-blank key 5 vs unique key 2 (ours)", 1.1, sizes.readRounds, walk, randomStart,
+            [&] { return oursWalk(5); }, [&] { return oursWalk(2); });
+        same.directSeconds = 0;
+        results.push_back(same);
 
-        // Durable writes: every operation its own transaction, synced.
+        // Durable writes: every operation its own transaction, synced. Ours
+        // and direct take turns operation by operation.
         const int writes = sizes.writeOps;
-        std::vector<std::string> inserts(static_cast<size_t>(writes));
         std::uint64_t nextInvoice = std::uint64_t(n) + 1;
-        auto newHeaders = [&](int) {
-            for (auto &r : inserts)
-                r = maker.header(nextInvoice++);
-        };
-        results.push_back(compare(
-            "Insert (durable)", 1.1, sizes.writeRounds, writes, newHeaders,
-            [&] {
-                auto t = Clock::now();
-                for (const auto &r : inserts)
-                    expectStatus(ours.insert(r), records::status::Success, "insert");
-                const double s = secondsSince(t);
-                for (auto &r : inserts) // fresh invoice numbers for the direct run
-                    maker.set(r, "InvNumber", RecordMaker::invoiceNumber(nextInvoice++));
-                return s;
+        std::string header;
+        results.push_back(compareWrites(
+            "Insert (durable)", writes,
+            [&](int) {
+                header = maker.header(nextInvoice++);
+                const auto t = Clock::now();
+                expectStatus(ours.insert(header), records::status::Success, "insert");
+                return secondsSince(t);
             },
-            [&] {
-                auto t = Clock::now();
-                for (const auto &r : inserts)
-                    direct.insert(r);
-                const double s = secondsSince(t);
-                for (auto &r : inserts)
-                    maker.set(r, "InvNumber", RecordMaker::invoiceNumber(nextInvoice++));
-                return s;
+            [&](int) {
+                header = maker.header(nextInvoice++);
+                const auto t = Clock::now();
+                direct.insert(header);
+                return secondsSince(t);
             }));
 
         // Updates of records at random positions: one changing no key value,
         // one changing PONumber (key 3), which takes a new sequence number.
-        std::vector<std::uint32_t> targets(static_cast<size_t>(writes));
-        auto randomTargets = [&](int) {
-            for (auto &p : targets)
-                p = std::uint32_t(1 + maker.pick(std::uint64_t(n)));
-        };
         for (bool changeKey : {false, true}) {
             auto modify = [&](std::string &r, int i) {
                 if (changeKey)
@@ -730,31 +761,23 @@ void runSize(const RecordLayout &layout, const fs::path &dir, std::int64_t n, co
                 else
                     maker.set(r, "ShipAddr2", "Dock " + std::to_string(i));
             };
-            results.push_back(compare(
-                changeKey ? "Update (durable, key 3 changes)" : "Update (durable, no key changes)", 1.1,
-                sizes.writeRounds, writes, randomTargets,
-                [&] {
-                    double s = 0;
-                    for (int i = 0; i < writes; ++i) {
-                        expectStatus(ours.getDirect(targets[size_t(i)], record), records::status::Success,
-                                     "getDirect");
-                        modify(record, i);
-                        auto t = Clock::now();
-                        expectStatus(ours.update(record), records::status::Success, "update");
-                        s += secondsSince(t);
-                    }
-                    return s;
+            results.push_back(compareWrites(
+                changeKey ? "Update (durable, key 3 changes)" : "Update (durable, no key changes)", writes,
+                [&](int i) {
+                    expectStatus(ours.getDirect(std::uint32_t(1 + maker.pick(std::uint64_t(n))), record),
+                                 records::status::Success, "getDirect");
+                    modify(record, i);
+                    const auto t = Clock::now();
+                    expectStatus(ours.update(record), records::status::Success, "update");
+                    return secondsSince(t);
                 },
-                [&] {
-                    double s = 0;
-                    for (int i = 0; i < writes; ++i) {
-                        direct.getDirect(targets[size_t(i)], 0, record);
-                        modify(record, i);
-                        auto t = Clock::now();
-                        direct.update(targets[size_t(i)], record);
-                        s += secondsSince(t);
-                    }
-                    return s;
+                [&](int i) {
+                    const auto position = std::int64_t(1 + maker.pick(std::uint64_t(n)));
+                    direct.getDirect(position, 0, record);
+                    modify(record, i);
+                    const auto t = Clock::now();
+                    direct.update(position, record);
+                    return secondsSince(t);
                 }));
         }
 
@@ -833,7 +856,7 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "--records needs at least 1000\n");
             return 2;
         }
-    const Sizes sizes = quick ? Sizes{5000, 3, 50, 4, 500, 20} : Sizes{20000, 5, 100, 20, 2000, 50};
+    const Sizes sizes = quick ? Sizes{5000, 3, 200, 500, 20} : Sizes{20000, 5, 2000, 2000, 50};
 
     const RecordLayout *layout = records::layoutForFile("InvHdr.dat");
     if (!layout) {
@@ -845,9 +868,11 @@ int main(int argc, char **argv)
     int result = 0;
     try {
         fs::create_directories(work);
-        std::printf("Working in %s; durable writes %d per round, %d rounds; reads %d per round, %d rounds\n",
-                    work.c_str(), sizes.writeOps, sizes.writeRounds, sizes.readOps, sizes.readRounds);
-        std::printf("ratio = ours time / direct time per operation (median of alternating rounds)\n");
+        std::printf("Working in %s; reads: %d rounds of %d, ours and direct alternating; durable writes: %d "
+                    "each, alternating one by one\n",
+                    work.c_str(), sizes.readRounds, sizes.readOps, sizes.writeOps);
+        std::printf("ratio = ours time / direct time per operation: for reads the median over rounds, "
+                    "for writes the mean without each side's slowest 2%% (checkpoints)\n");
         for (std::int64_t n : counts)
             runSize(*layout, work, n, sizes);
     } catch (const std::exception &e) {

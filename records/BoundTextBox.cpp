@@ -41,6 +41,7 @@ BoundTextBox::BoundTextBox(RecordAccessObject *source, const QString &fieldName,
         throw RecordAccessError(RecordAccessError::InvalidPropertyValue,
                                 QStringLiteral("No field named \"%1\" to bind.").arg(fieldName));
     const records::FieldDef &field = source->layout().fields[size_t(index)];
+    m_type = field.type;
     setMaxLength(maxCharacters(field));
     if (field.type == records::FieldType::String)
         setValidator(new FieldWidthValidator(field.width, this));
@@ -48,6 +49,17 @@ BoundTextBox::BoundTextBox(RecordAccessObject *source, const QString &fieldName,
     connect(source, &RecordAccessObject::bufferShown, this, &BoundTextBox::showBuffer);
     connect(this, &QLineEdit::textChanged, this, &BoundTextBox::storeText);
     showBuffer();
+}
+
+QString BoundTextBox::expectedForm() const
+{
+    switch (m_type) {
+    case records::FieldType::Date: return QStringLiteral("a date written MM-DD-YYYY");
+    case records::FieldType::Integer: return QStringLiteral("a whole number from -32768 to 32767");
+    case records::FieldType::Float: return QStringLiteral("a number such as 12.50");
+    case records::FieldType::String: break;
+    }
+    return QStringLiteral("text");
 }
 
 void BoundTextBox::showBuffer()

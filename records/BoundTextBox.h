@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QPointer>
 
+#include "RecordLayout.h"
+
 class RecordAccessObject;
 
 class BoundTextBox : public QLineEdit {
@@ -19,6 +21,8 @@ public:
     // good value and invalidTextMessage() says why.
     bool holdsValidText() const { return m_invalidMessage.isEmpty(); }
     QString invalidTextMessage() const { return m_invalidMessage; }
+    // What the field takes, for messages: "a date written MM-DD-YYYY", ...
+    QString expectedForm() const;
 
 protected:
     void focusInEvent(QFocusEvent *event) override;
@@ -29,6 +33,7 @@ private:
 
     QPointer<RecordAccessObject> m_source;
     QString m_fieldName;
+    records::FieldType m_type;
     QString m_invalidMessage;
     bool m_showing = false;
 };

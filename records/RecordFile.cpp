@@ -19,8 +19,8 @@ constexpr const char *FormatVersion = "1";
 constexpr int SampleEvery = 256;
 constexpr int SqlitePageSize = 4096;
 
-std::string keyColumn(size_t k) { return "k" + std::to_string(k); }
-std::string uniqueColumn(size_t k) { return "u" + std::to_string(k); }
+std::string keyColumn(size_t k) { return std::string("k").append(std::to_string(k)); }
+std::string uniqueColumn(size_t k) { return std::string("u").append(std::to_string(k)); }
 
 std::uint32_t bigEndian32(const unsigned char *p)
 {
@@ -87,7 +87,8 @@ int RecordFile::open()
         return m_db ? status::Success : status::FileNotOpen;
     m_triedOpen = true;
 
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
+    // One thread uses a record file at a time, so SQLite need not lock each call.
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(m_path.c_str(), &m_db, flags, m_vfsName) != SQLITE_OK) {
         m_openError = "The record file " + m_path + " cannot be opened: "
             + (m_db ? sqlite3_errmsg(m_db) : "out of memory") + ".";
@@ -237,7 +238,7 @@ void RecordFile::prepareStatements()
         if (!m_layout.keys[k].duplicates)
             names.push_back(uniqueColumn(k));
         for (const std::string &name : names) {
-            const std::string p = "?" + std::to_string(parameter++);
+            const std::string p = std::string("?").append(std::to_string(parameter++));
             insertColumns += ", " + name;
             insertValues += ", " + p;
             updateSet += ", " + name + " = " + p;
@@ -300,23 +301,27 @@ int RecordFile::positionOn(SqliteStatement &statement, std::string &record)
         statement.reset();
         return fail(rc);
     }
-    record = statement.blobColumn(1);
+    statement.blobColumn(1, record);
     m_current.valid = true;
     m_current.positioned = true;
     m_current.position = std::uint32_t(statement.int64Column(0));
     m_current.keys.resize(m_layout.keys.size());
-    for (size_t k = 0; k < m_layout.keys.size(); ++k)
-        m_current.keys[k] = statement.isNullColumn(int(k) + 2)
-            ? std::nullopt
-            : std::optional<std::string>(statement.blobColumn(int(k) + 2));
+    for (size_t k = 0; k < m_layout.keys.size(); ++k) {
+        std::optional<std::string> &key = m_current.keys[k];
+        if (!key)
+            key.emplace();
+        if (!statement.blobColumn(int(k) + 2, *key))
+            key.reset();
+    }
     statement.reset();
     return status::Success;
 }
 
 int RecordFile::seek(SqliteStatement &statement, const std::optional<std::string> &from, std::string &record)
 {
-    if (from)
-        statement.bindBlob(1, *from);
+    // A copy of its own: positionOn overwrites the current keys before the reset.
+    m_seekFrom = from.value_or(std::string());
+    statement.bindStaticBlob(1, m_seekFrom);
     return positionOn(statement, record);
 }
 

@@ -99,6 +99,7 @@ private:
     std::vector<KeyStatements> m_keyStatements;
     std::vector<KeySamples> m_samples;
     std::uint64_t m_writeCount = 0;
+    std::string m_seekFrom; // the key a seek starts from, bound without a copy
     SqliteStatement m_selectByPosition, m_insert, m_update, m_delete, m_keysByPosition,
         m_lastSequence, m_setSequence, m_dataVersion, m_count, m_begin, m_commit, m_rollback;
 };

@@ -35,17 +35,29 @@ void SqliteStatement::bindInt64(int index, sqlite3_int64 value) { sqlite3_bind_i
 
 int SqliteStatement::step() { return sqlite3_step(m_stmt); }
 
-void SqliteStatement::reset()
-{
-    sqlite3_reset(m_stmt);
-    sqlite3_clear_bindings(m_stmt);
-}
+void SqliteStatement::reset() { sqlite3_reset(m_stmt); } // every use binds all parameters anew
 
 std::string SqliteStatement::blobColumn(int column) const
 {
+    std::string value;
+    blobColumn(column, value);
+    return value;
+}
+
+bool SqliteStatement::blobColumn(int column, std::string &into) const
+{
     const void *data = sqlite3_column_blob(m_stmt, column);
-    const int size = sqlite3_column_bytes(m_stmt, column);
-    return data ? std::string(static_cast<const char *>(data), size_t(size)) : std::string();
+    if (!data) {
+        into.clear();
+        return false;
+    }
+    into.assign(static_cast<const char *>(data), size_t(sqlite3_column_bytes(m_stmt, column)));
+    return true;
+}
+
+void SqliteStatement::bindStaticBlob(int index, const std::string &bytes)
+{
+    sqlite3_bind_blob(m_stmt, index, bytes.data(), int(bytes.size()), SQLITE_STATIC);
 }
 
 bool SqliteStatement::isNullColumn(int column) const

@@ -23,13 +23,18 @@ public:
     int prepareError() const { return m_prepareError; }
 
     void bindBlob(int index, const std::string &bytes);
+    // Binds without a copy: `bytes` must stay unchanged until the next reset.
+    void bindStaticBlob(int index, const std::string &bytes);
     void bindNull(int index);
     void bindInt64(int index, sqlite3_int64 value);
-    // Steps once; the statement is reset by `reset` or the next bind round.
+    // Steps once; `reset` makes it ready for the next round of binds.
     int step();
     void reset();
 
     std::string blobColumn(int column) const;
+    // Reuses `into`; false (and `into` empty) for NULL. An empty blob reads
+    // as NULL too, which stored keys and records never are.
+    bool blobColumn(int column, std::string &into) const;
     bool isNullColumn(int column) const;
     sqlite3_int64 int64Column(int column) const;
 
