@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BoundTextBox.h"
+#include "RecordButtons.h"
 
 #include <QVector>
 #include <QWidget>
@@ -19,9 +20,5 @@ public:
     BoundTextBox *txtImage;          // full path of the logo picture
     QPushButton *cmdGetImage;
     QLabel *p1;                      // the logo; sizes itself to the picture
-
-    QGridLayout *grid() const { return m_grid; }
-
-private:
-    QGridLayout *m_grid;
+    RecordButtons *cmdBtr2;          // every record button but the titles page's Save (0)
 };

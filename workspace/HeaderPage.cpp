@@ -1,6 +1,7 @@
 #include "HeaderPage.h"
 
 #include "BoxGroups.h"
+#include "ButtonPictures.h"
 #include "Twips.h"
 
 #include <QGridLayout>
@@ -17,6 +18,7 @@ void addAddressGroup(QGridLayout *grid, int column, const QString &heading, cons
     const int boxOfRow[] = {0, 1, 2, 3, 4, 7, 8};
     for (int row = 0; row < labels.size(); ++row) {
         grid->addWidget(new QLabel(labels[row]), row + 1, column);
+        boxes[boxOfRow[row]]->setAccessibleName(heading + " " + labels[row]);
         if (row == 4) { // city, state and zip share one row
             auto *line = new QHBoxLayout;
             line->setSpacing(Twips::toPixels(60));
@@ -49,12 +51,13 @@ HeaderPage::HeaderPage(RecordAccessObject *InvHdr, QWidget *parent) : QWidget(pa
     txtTerms = new BoundTextBox(InvHdr, "Terms", this);
     txtInvDate = new BoundTextBox(InvHdr, "InvDate", this);
 
-    m_grid = new QGridLayout(this);
-    m_grid->setHorizontalSpacing(Twips::toPixels(120));
-    addAddressGroup(m_grid, 0, "Ship To", "Ship Name", txtShip);
-    m_grid->setColumnMinimumWidth(2, Twips::toPixels(600)); // room for the copy button
-    addAddressGroup(m_grid, 3, "Customer - Mail Address", "Cust Name:", TxtCust);
-    m_grid->setColumnMinimumWidth(5, Twips::toPixels(300));
+    auto *grid = new QGridLayout(this);
+    grid->setHorizontalSpacing(Twips::toPixels(120));
+    addAddressGroup(grid, 0, "Ship To", "Ship Name", txtShip);
+    cmdButtons[1] = recordButton(QString(), ButtonPictures::copy(), "Copy Shipto fields to Customer fields", this);
+    grid->addWidget(cmdButtons[1], 1, 2, 7, 1, Qt::AlignCenter);
+    addAddressGroup(grid, 3, "Customer - Mail Address", "Cust Name:", TxtCust);
+    grid->setColumnMinimumWidth(5, Twips::toPixels(300));
 
     const QList<QPair<QString, BoundTextBox *>> order{{"PO#", txtPO},
                                                       {"Invoice Number", txtInvoiceNumber},
@@ -64,20 +67,23 @@ HeaderPage::HeaderPage(RecordAccessObject *InvHdr, QWidget *parent) : QWidget(pa
                                                       {"Invoice Date", txtInvDate}};
     int row = 1;
     for (const auto &[text, box] : order) {
-        m_grid->addWidget(new QLabel(text), row, 6);
-        m_grid->addWidget(box, row, 7);
+        grid->addWidget(new QLabel(text), row, 6);
+        box->setAccessibleName(text);
+        grid->addWidget(box, row, 7);
         if (box == txtInvoiceNumber) {
             auto *note = new QLabel("Required for line item entry");
             QFont font = note->font();
             font.setItalic(true);
             note->setFont(font);
-            m_grid->addWidget(note, ++row, 7);
+            grid->addWidget(note, ++row, 7);
         }
         ++row;
     }
     for (int column : {1, 4, 7})
-        m_grid->setColumnStretch(column, 1);
-    m_grid->setRowStretch(9, 1);
+        grid->setColumnStretch(column, 1);
+    grid->setRowStretch(9, 1);
+    cmdBtr = new RecordButtons(this);
+    grid->addWidget(cmdBtr, 10, 0, 1, 8);
 }
 
 QVector<BoundTextBox *> HeaderPage::allBoxes() const

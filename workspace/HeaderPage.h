@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BoundTextBox.h"
+#include "RecordButtons.h"
 
 #include <QVector>
 #include <QWidget>
@@ -21,13 +22,9 @@ public:
     BoundTextBox *txtSalesPerson;
     BoundTextBox *txtTerms;
     BoundTextBox *txtInvDate;
+    QMap<int, QToolButton *> cmdButtons; // 1: copy the ship-to fields to the customer fields
+    RecordButtons *cmdBtr;
 
     // The 24 boxes in the order the page enables them.
     QVector<BoundTextBox *> allBoxes() const;
-
-    // Where the record buttons go, under the boxes.
-    QGridLayout *grid() const { return m_grid; }
-
-private:
-    QGridLayout *m_grid;
 };

@@ -5,6 +5,8 @@
 
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPushButton>
 
 const QStringList TitlesPage::DefaultTitles{
     "Invoice No", "Date", "Cust No", "INVOICE", "PO Number", "Request By", "Sales Person", "Payment Terms",
@@ -20,8 +22,8 @@ TitlesPage::TitlesPage(RecordAccessObject *Company, QWidget *parent) : QWidget(p
     for (const QString &caption : DefaultTitles)
         lblTitles.append(new QLabel(caption, this));
 
-    m_grid = new QGridLayout(this);
-    m_grid->addWidget(headingLabel("Each company you set up can have it's own unique titles for the invoices", false),
+    auto *grid = new QGridLayout(this);
+    grid->addWidget(headingLabel("Each company you set up can have it's own unique titles for the invoices", false),
                       0, 0, 1, 2);
     struct Group { const char *heading; int first, last, row, column; };
     const Group groups[] = {{"Top of Invoice", 0, 3, 1, 0},
@@ -36,11 +38,19 @@ TitlesPage::TitlesPage(RecordAccessObject *Company, QWidget *parent) : QWidget(p
         for (int i = g.first; i <= g.last; ++i) {
             layout->addWidget(lblTitles[i], i - g.first + 1, 0);
             layout->addWidget(txtTitles[i], i - g.first + 1, 1);
+            txtTitles[i]->setAccessibleName(DefaultTitles[i]);
             txtTitles[i]->setMinimumWidth(Twips::toPixels(2700));
         }
         layout->setRowStretch(g.last - g.first + 2, 1);
-        m_grid->addWidget(frame, g.row, g.column);
+        grid->addWidget(frame, g.row, g.column);
     }
-    m_grid->setColumnStretch(2, 1);
-    m_grid->setRowStretch(4, 1);
+    cmdSettings[4] = new QPushButton("Reset to Defaults", this);
+    cmdSave = new QPushButton("Save Record", this);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(cmdSettings[4]);
+    buttons->addWidget(cmdSave);
+    buttons->addStretch();
+    grid->addLayout(buttons, 3, 0, 1, 2);
+    grid->setColumnStretch(2, 1);
+    grid->setRowStretch(4, 1);
 }

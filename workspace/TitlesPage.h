@@ -2,11 +2,12 @@
 
 #include "BoundTextBox.h"
 
+#include <QMap>
 #include <QVector>
 #include <QWidget>
 
-class QGridLayout;
 class QLabel;
+class QPushButton;
 
 // The "Invoice Titles" page: the current company's fifteen invoice titles,
 // each beside its default caption.
@@ -19,9 +20,6 @@ public:
 
     QVector<QLabel *> lblTitles;
     QVector<BoundTextBox *> txtTitles;
-
-    QGridLayout *grid() const { return m_grid; }
-
-private:
-    QGridLayout *m_grid;
+    QPushButton *cmdSave;                  // the company buttons' index 0: saves like index 3
+    QMap<int, QPushButton *> cmdSettings; // 4: Reset to Defaults
 };

@@ -9,10 +9,11 @@
 #include "Twips.h"
 #include "frmAbout.h"
 
+#include "Seekpane.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
-#include <QImageReader>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
@@ -51,8 +52,13 @@ frmInvoices::frmInvoices(const WorkspaceSettings &settings, Dialogs &dialogs, QW
     lblStep2->setContentsMargins(0, 0, Twips::toPixels(200), 0);
     tabData->setCornerWidget(lblStep2, Qt::TopRightCorner);
 
+    Seekpane1 = new seekpane::Seekpane(central);
+    Seekpane1->hide(); // carried by the window, never seen
+
     buildPreviewPage();
     buildMenus();
+    wireHeaderPage();
+    wireCompanyPages();
     connect(tab1, &QTabWidget::currentChanged, this, &frmInvoices::tab1_Click);
 
     Form_Load();
@@ -124,7 +130,14 @@ void frmInvoices::Form_Load()
     // Status is not checked: an empty file leaves its boxes blank.
     files.InvHdr->GetFirst();
     files.Company->GetFirst();
-    loadLogo();
+    if (companyPage->txtImage->text() != m_logoShown) // not already loaded as the company came up
+        loadLogo();
+    subDisableForEditing();
+    subDisableForEditing2();
+    for (QAbstractButton *button : std::as_const(cmdBtr))
+        button->setEnabled(true); // at start every record button, Edit included, can be pressed
+    for (QAbstractButton *button : std::as_const(cmdBtr2))
+        button->setEnabled(true);
 
     const QStringList unusable = files.unusableFiles();
     if (!unusable.isEmpty())
@@ -150,24 +163,6 @@ void frmInvoices::tab1_Click(int page)
             button->raise();
         }
     }
-}
-
-void frmInvoices::loadLogo()
-{
-    const QString path = companyPage->txtImage->text();
-    companyPage->p1->clear();
-    if (path.isEmpty()) {
-        companyPage->p1->adjustSize();
-        return;
-    }
-    QImageReader reader(path);
-    const QImage image = reader.read();
-    if (image.isNull()) {
-        m_dialogs.message("Error " + reader.errorString(), "Error");
-    } else {
-        companyPage->p1->setPixmap(QPixmap::fromImage(image));
-    }
-    companyPage->p1->adjustSize();
 }
 
 void frmInvoices::showAbout()

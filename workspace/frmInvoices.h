@@ -11,8 +11,11 @@
 class CompanyPage;
 class Dialogs;
 class HeaderPage;
+class BoundTextBox;
+class QAbstractButton;
 class QLabel;
 class QPushButton;
+namespace seekpane { class Seekpane; }
 class QTabWidget;
 class TitlesPage;
 
@@ -45,6 +48,10 @@ public:
     QWidget *linesPage;
     QWidget *productsPage;
 
+    seekpane::Seekpane *Seekpane1;
+    QMap<int, QAbstractButton *> cmdBtr;  // header record buttons by operation code
+    QMap<int, QAbstractButton *> cmdBtr2; // company record buttons; 0 is the titles page's Save
+
     QAction *mnuSavePDF;
     QAction *mnuEmailPDF;
     QAction *mnuExit;
@@ -53,8 +60,24 @@ public:
 
     frmAbout *aboutWindow() const { return m_about; }
 
+    // Header page.
+    void cmdBtr_Click(int index);
+    void cmdButtons_Click(int index);
+    void subEnableForEditing();
+    void subDisableForEditing();
+
+    // Company pages.
+    void cmdBtr2_Click(int index);
+    void cmdGetImage_Click();
+    void subEnableForEditing2();
+    void subDisableForEditing2();
+    void subSetTitleToDefault();
     // Loads the picture named in the image-file box into the logo box.
     void loadLogo();
+
+    // Line items.
+    void subLoadInvoiceLineItems();
+    void subDeleteLines();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -65,9 +88,20 @@ private:
     void Form_Load();
     void tab1_Click(int page);
     void showAbout();
+    void wireHeaderPage();
+    void wireCompanyPages();
+    void searchWith(const QString &caption, const std::shared_ptr<RecordAccessObject> &records);
+    void reportStatus(int status, int operation);
+    bool confirmDeletion();
+    bool boxesHoldValidText(const QVector<BoundTextBox *> &boxes);
+    QVector<BoundTextBox *> companyBoxes() const;
 
     Dialogs &m_dialogs;
     SystemRegistry m_registry;
     QString m_helpFile;
     QPointer<frmAbout> m_about;
+    // After the insert of a new header failed, the header that stayed current
+    // (its position): Save must not rewrite it with the new header's boxes.
+    std::optional<qint32> m_newHeaderFailedOver;
+    QString m_logoShown;            // the image file whose picture the logo box holds
 };

@@ -1,0 +1,45 @@
+#include "RecordButtons.h"
+
+#include "ButtonPictures.h"
+#include "Twips.h"
+
+#include <QHBoxLayout>
+
+QToolButton *recordButton(const QString &face, const QIcon &picture, const QString &toolTip, QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setFixedSize(Twips::size(420, 420));
+    if (picture.isNull()) {
+        button->setText(face);
+    } else {
+        button->setIcon(picture);
+        button->setIconSize(Twips::size(300, 300));
+    }
+    button->setToolTip(toolTip);
+    return button;
+}
+
+RecordButtons::RecordButtons(QWidget *parent) : QWidget(parent)
+{
+    struct Face { int index; const char *face; QIcon picture; const char *toolTip; };
+    const Face faces[] = {{12, "|<<", {}, "First Record"},
+                          {7, "<<", {}, "Previous Record"},
+                          {6, ">>", {}, "Next Record"},
+                          {13, ">>|", {}, "Last Record"},
+                          {9, "", ButtonPictures::search(), "Search Data"},
+                          {2, "", ButtonPictures::newRecord(), "Clear Screen for new Record"},
+                          {1, "", ButtonPictures::edit(), "Edit Record"},
+                          {3, "", ButtonPictures::save(), "Save Record"},
+                          {4, "", ButtonPictures::remove(), "Delete Record"}};
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(Twips::toPixels(30));
+    for (const Face &f : faces) {
+        QToolButton *button = recordButton(f.face, f.picture, f.toolTip, this);
+        const int index = f.index;
+        connect(button, &QToolButton::clicked, this, [this, index] { emit clicked(index); });
+        m_buttons[index] = button;
+        layout->addWidget(button);
+    }
+    layout->addStretch();
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QMap>
+#include <QToolButton>
+#include <QWidget>
+
+// The row of record buttons of the header and company pages, indexed by the
+// operation code each performs: first, previous, next, last, search, new,
+// edit, save, delete, left to right.
+class RecordButtons : public QWidget {
+    Q_OBJECT
+public:
+    explicit RecordButtons(QWidget *parent = nullptr);
+
+    // The button of that index, or nullptr (indexes without a button).
+    QToolButton *button(int index) const { return m_buttons.value(index); }
+    const QMap<int, QToolButton *> &buttons() const { return m_buttons; }
+
+signals:
+    void clicked(int index);
+
+private:
+    QMap<int, QToolButton *> m_buttons;
+};
+
+// A 420 x 420 twip picture or face button with a tool-tip.
+QToolButton *recordButton(const QString &face, const QIcon &picture, const QString &toolTip, QWidget *parent);

@@ -1,0 +1,32 @@
+#include "StatusReport.h"
+
+#include "RecordAccess.h"
+
+std::optional<StatusMessage> recordStatusMessage(int status, int operation)
+{
+    switch (status) {
+    case 3:
+        return StatusMessage{"File is not open", "Error"};
+    case 4:
+        return StatusMessage{"Record not found", "Not found"};
+    case 5:
+        return StatusMessage{"Duplcate record", QString()};
+    case 8:
+        if (operation == RecordOperation::Delete)
+            return StatusMessage{"Record was not positioned for Delete.  Please reselect a record to delete", "Error"};
+        if (operation == RecordOperation::Update)
+            return StatusMessage{"Record was not positioned for Update.  Please reselect a record to update", "Error"};
+        return std::nullopt;
+    case 9:
+        return StatusMessage{"End of File", "End of File"};
+    case 22:
+        return StatusMessage{"22: The data buffer parameter is too short", "Error"};
+    // A write that did not happen must never look like one that did.
+    case 18:
+        return StatusMessage{"The disk is full.  The record was not stored", "Error"};
+    case 85:
+        return StatusMessage{"The record file is in use by another program.  Please try again", "Error"};
+    default:
+        return std::nullopt;
+    }
+}

@@ -1,0 +1,150 @@
+// The company pages: record buttons, modes, titles and the logo.
+#include "frmInvoices.h"
+
+#include "CompanyPage.h"
+#include "Dialogs.h"
+#include "Seekpane.h"
+#include "TitlesPage.h"
+
+#include <QImageReader>
+#include <QLabel>
+#include <QPushButton>
+
+void frmInvoices::wireCompanyPages()
+{
+    for (auto [index, button] : companyPage->cmdBtr2->buttons().asKeyValueRange())
+        cmdBtr2[index] = button;
+    cmdBtr2[0] = titlesPage->cmdSave;
+    connect(companyPage->cmdBtr2, &RecordButtons::clicked, this, &frmInvoices::cmdBtr2_Click);
+    connect(titlesPage->cmdSave, &QPushButton::clicked, this, [this] { cmdBtr2_Click(0); });
+    connect(titlesPage->cmdSettings[4], &QPushButton::clicked, this, &frmInvoices::subSetTitleToDefault);
+    connect(companyPage->cmdGetImage, &QPushButton::clicked, this, &frmInvoices::cmdGetImage_Click);
+    // The letterhead on screen is always the company shown, however it became current.
+    connect(files.Company.get(), &RecordAccessObject::bufferShown, this, [this] {
+        if (companyPage->txtImage->text() != m_logoShown)
+            loadLogo();
+    });
+}
+
+QVector<BoundTextBox *> frmInvoices::companyBoxes() const
+{
+    QVector<BoundTextBox *> boxes = companyPage->txtComp;
+    boxes += titlesPage->txtTitles;
+    return boxes;
+}
+
+void frmInvoices::subEnableForEditing2()
+{
+    for (BoundTextBox *box : companyBoxes())
+        box->setEnabled(true);
+    companyPage->txtImage->setEnabled(true);
+    for (int index = 0; index <= 20; ++index)
+        if (QAbstractButton *button = cmdBtr2.value(index))
+            button->setEnabled(false);
+    cmdBtr2[3]->setEnabled(true);
+    cmdBtr2[0]->setEnabled(true);
+    cmdBtr2[4]->setEnabled(true);
+    cmdBtr2[1]->setEnabled(false);
+}
+
+void frmInvoices::subDisableForEditing2()
+{
+    for (BoundTextBox *box : companyBoxes())
+        box->setEnabled(false); // the image-file box stays enabled
+    for (int index = 0; index <= 20; ++index)
+        if (QAbstractButton *button = cmdBtr2.value(index))
+            button->setEnabled(true);
+    cmdBtr2[1]->setEnabled(false);
+}
+
+void frmInvoices::subSetTitleToDefault()
+{
+    for (int i = 0; i < titlesPage->txtTitles.size(); ++i)
+        titlesPage->txtTitles[i]->setText(titlesPage->lblTitles[i]->text());
+}
+
+void frmInvoices::cmdBtr2_Click(int index)
+{
+    RecordAccessObject &company = *files.Company;
+    switch (index) {
+    case 1:
+        subEnableForEditing2();
+        return;
+    case 2: {
+        // The highest number + 1 whatever key is current, so that a new
+        // company never collides after a search by name or address.
+        const int key = company.KeyNumber();
+        company.SetKeyNumber(0);
+        company.GetLast();
+        const int last = company.Status() == 0 ? company.FieldValue("CompanyNumber").toInt() : 0;
+        company.SetKeyNumber(key);
+        if (last >= 32767) {
+            m_dialogs.message("Every company number up to 32767 is taken.  No new company can be added", "Error");
+            return;
+        }
+        company.Clear();
+        company.Refresh();
+        companyPage->txtComp[0]->setText(QString::number(last + 1));
+        subEnableForEditing2();
+        subSetTitleToDefault();
+        break;
+    }
+    case 0:
+    case 3:
+        if (!boxesHoldValidText(companyBoxes()))
+            return;
+        subDisableForEditing2();
+        break;
+    case 4:
+        if (!confirmDeletion())
+            return;
+        subDisableForEditing2();
+        break;
+    case 9:
+        searchWith("Search Companies", files.Company);
+        break;
+    default:
+        break;
+    }
+    cmdBtr2[1]->setEnabled(index != 2 && index != 4);
+    const int operation = index == 0 ? 3 : index;
+    company.Execute(operation);
+    if (index == 4) {
+        company.Clear();
+        company.Refresh();
+    }
+    reportStatus(company.Status(), operation);
+}
+
+void frmInvoices::cmdGetImage_Click()
+{
+    const QString path = m_dialogs.openFile(FileDialogRequest());
+    if (path.isEmpty())
+        return; // cancelled: logo and path stay
+    QImageReader reader(path);
+    const QImage image = reader.read();
+    if (image.isNull()) {
+        m_dialogs.message("Error " + reader.errorString(), "Error");
+        return;
+    }
+    companyPage->p1->setPixmap(QPixmap::fromImage(image));
+    companyPage->p1->adjustSize();
+    m_logoShown = path;
+    companyPage->txtImage->setText(path);
+}
+
+void frmInvoices::loadLogo()
+{
+    const QString path = companyPage->txtImage->text();
+    m_logoShown = path;
+    companyPage->p1->clear();
+    if (!path.isEmpty()) {
+        QImageReader reader(path);
+        const QImage image = reader.read();
+        if (image.isNull())
+            m_dialogs.message("Error " + reader.errorString(), "Error");
+        else
+            companyPage->p1->setPixmap(QPixmap::fromImage(image));
+    }
+    companyPage->p1->adjustSize();
+}

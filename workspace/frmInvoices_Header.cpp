@@ -1,0 +1,134 @@
+// The "Invoice Header" page: record buttons, modes and the copy button.
+#include "frmInvoices.h"
+
+#include "Dialogs.h"
+#include "HeaderPage.h"
+#include "Seekpane.h"
+#include "StatusReport.h"
+
+#include <QDate>
+
+void frmInvoices::wireHeaderPage()
+{
+    for (auto [index, button] : headerPage->cmdBtr->buttons().asKeyValueRange())
+        cmdBtr[index] = button;
+    connect(headerPage->cmdBtr, &RecordButtons::clicked, this, &frmInvoices::cmdBtr_Click);
+    connect(headerPage->cmdButtons[1], &QToolButton::clicked, this, [this] { cmdButtons_Click(1); });
+}
+
+void frmInvoices::subEnableForEditing()
+{
+    for (BoundTextBox *box : headerPage->allBoxes())
+        box->setEnabled(true);
+    headerPage->txtShip[0]->setFocus();
+    for (int index = 0; index <= 20; ++index)
+        if (QAbstractButton *button = cmdBtr.value(index))
+            button->setEnabled(false);
+    cmdBtr[3]->setEnabled(true);
+    cmdBtr[4]->setEnabled(true);
+    cmdBtr[1]->setEnabled(false);
+}
+
+void frmInvoices::subDisableForEditing()
+{
+    for (BoundTextBox *box : headerPage->allBoxes())
+        box->setEnabled(false);
+    for (int index = 0; index <= 20; ++index)
+        if (QAbstractButton *button = cmdBtr.value(index))
+            button->setEnabled(true);
+    cmdBtr[1]->setEnabled(false);
+}
+
+void frmInvoices::cmdButtons_Click(int index)
+{
+    if (index != 1)
+        return;
+    // Disabled boxes take the text as well; it is stored by the next save.
+    for (int i = 0; i <= 8; ++i)
+        headerPage->TxtCust[i]->setText(headerPage->txtShip[i]->text());
+}
+
+void frmInvoices::cmdBtr_Click(int index)
+{
+    RecordAccessObject &header = *files.InvHdr;
+    switch (index) {
+    case 1:
+        subEnableForEditing();
+        return;
+    case 2:
+        header.Clear();
+        header.Refresh();
+        headerPage->txtInvDate->setText(QDate::currentDate().toString("MM-dd-yyyy"));
+        subEnableForEditing();
+        break;
+    case 3:
+        if (!boxesHoldValidText(headerPage->allBoxes()))
+            return; // nothing stored; the user's text stays for correcting
+        if (m_newHeaderFailedOver == header.Position()) {
+            reportStatus(8, RecordOperation::Update);
+            return;
+        }
+        subDisableForEditing();
+        break;
+    case 4:
+        if (!confirmDeletion())
+            return;
+        subDisableForEditing();
+        subDeleteLines();
+        break;
+    case 9:
+        searchWith("Search Window", files.InvHdr);
+        break;
+    default:
+        break;
+    }
+    cmdBtr[1]->setEnabled(index != 2 && index != 4);
+    header.Execute(index);
+    if (index == 2)
+        m_newHeaderFailedOver = header.Status() != 0 ? std::optional<qint32>(header.Position()) : std::nullopt;
+    if (index == 4) {
+        header.Clear();
+        header.Refresh();
+    }
+    subLoadInvoiceLineItems();
+    reportStatus(header.Status(), index);
+}
+
+void frmInvoices::searchWith(const QString &caption, const std::shared_ptr<RecordAccessObject> &records)
+{
+    Seekpane1->SetCaption(caption);
+    try {
+        Seekpane1->Search(records);
+    } catch (const std::exception &error) {
+        m_dialogs.message("Error " + QString::fromStdString(error.what()), "Error");
+    }
+    Seekpane1->SetCaption(QString());
+}
+
+void frmInvoices::reportStatus(int status, int operation)
+{
+    if (const auto message = recordStatusMessage(status, operation))
+        m_dialogs.message(message->text, message->title);
+}
+
+bool frmInvoices::confirmDeletion()
+{
+    return m_dialogs.message("Are you sure you wish to delete Record?", "Please confirm deletion",
+                             Dialogs::Buttons::YesNo, Dialogs::Icon::Question)
+        == Dialogs::Answer::Yes;
+}
+
+bool frmInvoices::boxesHoldValidText(const QVector<BoundTextBox *> &boxes)
+{
+    for (BoundTextBox *box : boxes) {
+        if (box->holdsValidText())
+            continue;
+        m_dialogs.message(QStringLiteral("%1 holds \"%2\", which is not %3.  Nothing was saved; please correct it "
+                                         "and save again.")
+                              .arg(box->accessibleName(), box->text(), box->expectedForm()),
+                          "Error");
+        box->setFocus();
+        return false;
+    }
+    return true;
+}

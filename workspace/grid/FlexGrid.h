@@ -1,0 +1,181 @@
+// An editable grid of text cells with a fixed title row (row 0) and a fixed
+// column (column 0), addressed by (row, column) in grid coordinates that
+// count both. The program fills and reads it through the operations below; the
+// user moves the current cell, edits cells, presses column buttons and drags
+// rows, and the grid reports those actions through its notifications.
+//
+// Only user actions (keyboard and mouse) raise notifications. Whatever the
+// program does - setting the current cell, changing the row count, removing
+// rows, writing cells - raises none, so a reading loop is never interrupted
+// by a handler. Handlers run as program code: what they do raises nothing.
+#pragma once
+
+#include "FlexGridModel.h"
+
+#include <QElapsedTimer>
+#include <QPersistentModelIndex>
+#include <QPointer>
+#include <QTableView>
+
+class FixedHeader;
+class FlexGridDelegate;
+class QAbstractButton;
+
+class FlexGrid : public QTableView {
+    Q_OBJECT
+
+public:
+    // The key code EditorKeyDown reports for both Return and Enter.
+    static constexpr int KeyEnter = 13;
+    // After this pause typed characters start a new search text.
+    static constexpr int TypeSearchPauseMs = 1000;
+
+    explicit FlexGrid(QWidget *parent = nullptr);
+
+    // Rows and columns, the fixed ones included. A smaller row total drops rows
+    // from the bottom, a larger one appends empty rows.
+    int RowTotal() const;
+    void setRowTotal(int rows);
+    int ColumnTotal() const;
+    void setColumnTotal(int columns);
+    void AppendRow();
+    void RemoveRow(int row); // rows below move up; the title row stays
+
+    // The text of any cell, the title row and the fixed column included.
+    QString CellValue(int row, int col) const;
+    void setCellValue(int row, int col, const QString &text);
+
+    // The current cell. The program may set it to a fixed cell, to address it
+    // with the cell look operations below.
+    int CursorRow() const;
+    void setCursorRow(int row);
+    int CursorColumn() const;
+    void setCursorColumn(int col);
+
+    // The look of the current cell.
+    QPixmap CellImage() const;
+    void setCellImage(const QPixmap &image);
+    Qt::Alignment CellImageAlign() const;
+    void setCellImageAlign(Qt::Alignment align);
+    QColor CellFillColor() const;
+    void setCellFillColor(const QColor &color);
+    QColor CellTextColor() const;
+    void setCellTextColor(const QColor &color);
+
+    // Columns. A non-empty button text puts a button with that label into
+    // every cell of the column below the title row. A hidden column takes no
+    // room and cannot be reached by the user; its cells keep their texts.
+    QString ColumnButton(int col) const;
+    void setColumnButton(int col, const QString &text);
+    bool ColumnHidden(int col) const;
+    void setColumnHidden(int col, bool hidden);
+    int ColumnWidthTwips(int col) const;
+    void setColumnWidthTwips(int col, int twips);
+    GridAlign ColumnAlignment(int col) const;
+    void setColumnAlignment(int col, GridAlign align);
+    GridAlign TitleAlignment(int col) const;
+    void setTitleAlignment(int col, GridAlign align);
+
+    // Behaviour. RowDragging: the user drags rows by their fixed cell.
+    // EditingMode: 0 no cell can be edited, 2 cells are edited by keyboard
+    // (typing, F2) and mouse (double-click); any other value counts as 2.
+    // TypeSearchMode: 0 off, 2 typing searches the current column from the
+    // current row down (letter case ignored); any other value counts as 2.
+    // The font is the widget's (setFont); rows follow its height.
+    bool RowDragging() const;
+    void setRowDragging(bool on);
+    int EditingMode() const { return m_editingMode; }
+    void setEditingMode(int mode);
+    int TypeSearchMode() const { return m_typeSearchMode; }
+    void setTypeSearchMode(int mode);
+
+    FlexGridModel *gridModel() const { return m_model; }
+
+    using QTableView::edit;
+
+signals:
+    // The user moves the current cell; a handler that sets cancel keeps it.
+    // An open edit is finished (EditDone) before this is raised.
+    void CellLeaving(int oldRow, int oldCol, int newRow, int newCol, bool &cancel);
+    // The user opens the editor of a cell; a handler that sets cancel prevents it.
+    void EditStarting(int row, int col, bool &cancel);
+    // The user finished editing a cell; its new text is in the grid.
+    void EditDone(int row, int col);
+    void CellButtonPressed(int row, int col);
+    // The user dragged the row at row to newPosition; the rows between moved
+    // by one, and the grid already shows the new order.
+    void RowDropped(int row, int newPosition);
+    // A key pressed in the open cell editor, before the editor acts on it: key
+    // is the Qt::Key code, except that Return and Enter are both KeyEnter (13).
+    void EditorKeyDown(int row, int col, int key, Qt::KeyboardModifiers shift);
+
+protected:
+    bool event(QEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
+    void keyboardSearch(const QString &search) override;
+
+protected slots:
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    void commitData(QWidget *editor) override;
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
+
+private:
+    friend class FlexGridDelegate;
+    friend class GatedSelectionModel;
+
+    // Who is acting: the program (moves pass silently), the user (moves raise
+    // CellLeaving) or a focus change (the current cell must not move).
+    enum class Actor { Program, User, Frozen };
+    class ActorScope {
+    public:
+        ActorScope(FlexGrid &grid, Actor actor) : m_grid(grid), m_saved(grid.m_actor)
+        {
+            grid.m_actor = actor;
+        }
+        ~ActorScope() { m_grid.m_actor = m_saved; }
+        ActorScope(const ActorScope &) = delete;
+        ActorScope &operator=(const ActorScope &) = delete;
+
+    private:
+        FlexGrid &m_grid;
+        Actor m_saved;
+    };
+
+    QModelIndex indexOf(int row, int col) const { return m_model->index(row - 1, col - 1); }
+    bool userMayMove(const QModelIndex &to);
+    void showCursor();
+    void updateRowHeight();
+    int firstVisibleColumn() const;
+    void typeSearch(const QString &typed);
+    bool onButton(const QModelIndex &index, const QPoint &pos) const;
+    void editorKeyPressed(int key, Qt::KeyboardModifiers modifiers);
+    void dropRow(int row, int newPosition);
+    GridCell currentCell() const;
+    void setCurrentCell(const GridCell &cell);
+
+    FlexGridModel *m_model;
+    FixedHeader *m_rowHeader;
+    FlexGridDelegate *m_delegate;
+    QAbstractButton *m_corner;
+    Actor m_actor = Actor::Program;
+    int m_row = 1; // the current cell while the view has none (a fixed cell)
+    int m_col = 1;
+    int m_editingMode = 2;
+    int m_typeSearchMode = 0;
+    QList<int> m_widthTwips;
+    QList<bool> m_hidden;
+    QPointer<QWidget> m_editor;
+    QPersistentModelIndex m_editIndex;
+    QPersistentModelIndex m_pressedButton;
+    QString m_searchText;
+    QElapsedTimer m_searchClock;
+};
