@@ -341,13 +341,24 @@ int RecordFile::getLast(int key, std::string &record)
     return positionOn(m_keyStatements[size_t(key)].last, record);
 }
 
+int RecordFile::withoutPlace(int key)
+{
+    // Moving on from no place: an empty order simply has no records.
+    SqliteStatement &first = m_keyStatements[size_t(key)].first;
+    const int rc = first.step();
+    first.reset();
+    if (rc == SQLITE_DONE)
+        return status::EndOfFile;
+    return rc == SQLITE_ROW ? status::NoCurrentRecord : fail(rc);
+}
+
 int RecordFile::getNext(int key, std::string &record)
 {
     open();
     if (int s = validKey(key))
         return s;
     if (!m_current.positioned || !m_current.keys[size_t(key)])
-        return status::NoCurrentRecord;
+        return withoutPlace(key);
     return seek(m_keyStatements[size_t(key)].next, m_current.keys[size_t(key)], record);
 }
 
@@ -357,7 +368,7 @@ int RecordFile::getPrevious(int key, std::string &record)
     if (int s = validKey(key))
         return s;
     if (!m_current.positioned || !m_current.keys[size_t(key)])
-        return status::NoCurrentRecord;
+        return withoutPlace(key);
     return seek(m_keyStatements[size_t(key)].previous, m_current.keys[size_t(key)], record);
 }
 

@@ -77,6 +77,7 @@ private:
     int checkExisting();
     void prepareStatements();
     int validKey(int key) const;
+    int withoutPlace(int key);
     int fail(int sqliteCode);
     int positionOn(SqliteStatement &statement, std::string &record);
     int seek(SqliteStatement &statement, const std::optional<std::string> &from, std::string &record);

@@ -108,8 +108,8 @@ void RecordFileTest::statusOnEmptyFile()
     QCOMPARE(file.getFirst(0, record), status::EndOfFile);
     QCOMPARE(file.getLast(4, record), status::EndOfFile);
     QCOMPARE(file.getGreaterOrEqual(2, record, record), status::EndOfFile);
-    QCOMPARE(file.getNext(0, record), status::NoCurrentRecord);
-    QCOMPARE(file.getPrevious(0, record), status::NoCurrentRecord);
+    QCOMPARE(file.getNext(0, record), status::EndOfFile);
+    QCOMPARE(file.getPrevious(0, record), status::EndOfFile);
     QCOMPARE(file.getDirect(1, record), status::InvalidPosition);
     QCOMPARE(file.update(record), status::NoCurrentRecord);
     QCOMPARE(file.remove(), status::NoCurrentRecord);
@@ -135,6 +135,12 @@ void RecordFileTest::statusWithoutCurrency()
     QCOMPARE(file.getDirect(a, record), status::InvalidPosition); // deleted
     QCOMPARE(file.getDirect(0, record), status::InvalidPosition);
     QCOMPARE(file.getDirect(0xFFFFFFFFu, record), status::InvalidPosition);
+    // Moving on with no place at all: nothing to move from.
+    QCOMPARE(file.insert(makeRecord(layout, {{"ProductKey", "C"}})), status::Success);
+    RecordFile fresh(layout, pathOf("Product.dat").toStdString());
+    QCOMPARE(fresh.getNext(0, record), status::NoCurrentRecord);
+    QCOMPARE(fresh.getPrevious(0, record), status::NoCurrentRecord);
+    QCOMPARE(file.remove(), status::Success);
     std::int64_t count = -1;
     QCOMPARE(file.count(count), status::Success);
     QCOMPARE(count, 0);

@@ -1,0 +1,486 @@
+// The record buttons of the header and company pages, through the real window.
+#include "CompanyPage.h"
+#include "HeaderPage.h"
+#include "RecordingDialogs.h"
+#include "TitlesPage.h"
+#include "frmInvoices.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QPushButton>
+#include <QtTest>
+
+#include <sqlite3.h>
+
+namespace {
+
+const QString Today = QDate::currentDate().toString("MM-dd-yyyy");
+
+struct Expected {
+    QString current;      // InvNumber of the current header afterwards ("" for blank boxes)
+    bool editMode = false;
+    QString message;      // "" for none
+    QString title;
+};
+
+} // namespace
+
+class HeaderCompanyTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void headerButtons_data();
+    void headerButtons();
+    void buttonStatesFollowTheMode();
+    void newStoresABlankHeaderAtOnce();
+    void saveStoresTheBoxes();
+    void deleteRemovesHeaderAndLines();
+    void declinedDeleteChangesNothing();
+    void duplicateInvoiceNumber();
+    void badDateIsRefusedAndNothingStored();
+    void copyInViewModeStoresNothingUntilSave();
+    void saveAfterFailedNewRewritesNothing();
+    void companyNewNumbers_data();
+    void companyNewNumbers();
+    void resetToDefaultsInBothModes();
+    void companyTitlesSaveAndBadNumber();
+    void imageButton_data();
+    void imageButton();
+    void logoFollowsTheCompanyShown();
+
+private:
+    std::shared_ptr<RecordAccessObject> object(const char *file)
+    {
+        return std::make_shared<RecordAccessObject>(*records::layoutForFile(file), m_dir->filePath(file));
+    }
+    void addHeaders(const QStringList &numbers)
+    {
+        auto headers = object("InvHdr.dat");
+        for (const QString &number : numbers) {
+            headers->Clear();
+            headers->SetFieldValue("ShipName", "Ship " + number);
+            headers->SetFieldValue("InvNumber", number);
+            headers->Insert();
+            QCOMPARE(headers->Status(), 0);
+        }
+    }
+    void addCompany(int number, const QString &name, const QString &image = {})
+    {
+        auto company = object("Company.dat");
+        company->SetFieldValue("CompanyNumber", QString::number(number));
+        company->SetFieldValue("CompanyName", name);
+        company->SetFieldValue("ImageFile", image);
+        company->Insert();
+        QCOMPARE(company->Status(), 0);
+    }
+    QString picture(const QString &name, QSize size)
+    {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(Qt::darkGreen);
+        const QString path = m_dir->filePath(name);
+        image.save(path);
+        return path;
+    }
+    frmInvoices &window()
+    {
+        if (!m_window) {
+            m_window = std::make_unique<frmInvoices>(
+                WorkspaceSettings{m_dir->path(), m_dir->filePath("none.reg"), m_dir->filePath("none.html")}, m_dialogs);
+            m_window->show();
+        }
+        return *m_window;
+    }
+    QString currentNumber() { return window().headerPage->txtInvoiceNumber->text(); }
+    bool headerEditMode() { return window().headerPage->txtShip[0]->isEnabled(); }
+    int headerCount()
+    {
+        auto headers = object("InvHdr.dat");
+        int n = 0;
+        for (headers->GetFirst(); headers->Status() == 0; headers->GetNext())
+            ++n;
+        return n;
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    RecordingDialogs m_dialogs;
+    std::unique_ptr<frmInvoices> m_window;
+};
+
+void HeaderCompanyTest::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_dialogs = RecordingDialogs();
+}
+
+void HeaderCompanyTest::cleanup() { m_window.reset(); }
+
+// Each row: headers in the file, buttons pressed before, the button, and what follows.
+void HeaderCompanyTest::headerButtons_data()
+{
+    QTest::addColumn<QStringList>("numbers");
+    QTest::addColumn<QList<int>>("before");
+    QTest::addColumn<int>("button");
+    QTest::addColumn<QString>("current");
+    QTest::addColumn<bool>("editMode");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("title");
+    const QStringList three{"1001", "1002", "1003"};
+    QTest::newRow("next") << three << QList<int>{} << 6 << "1002" << false << "" << "";
+    QTest::newRow("next at the last") << three << QList<int>{13} << 6 << "1003" << false << "End of File" << "End of File";
+    QTest::newRow("next on an empty file") << QStringList{} << QList<int>{} << 6 << "" << false << "End of File" << "End of File";
+    QTest::newRow("previous at the first") << three << QList<int>{} << 7 << "1001" << false << "End of File" << "End of File";
+    QTest::newRow("last then first") << three << QList<int>{13} << 12 << "1001" << false << "" << "";
+    QTest::newRow("edit") << three << QList<int>{} << 1 << "1001" << true << "" << "";
+    QTest::newRow("save after edit") << three << QList<int>{1} << 3 << "1001" << false << "" << "";
+    QTest::newRow("new") << three << QList<int>{} << 2 << "" << true << "" << "";
+    QTest::newRow("delete on an empty file") << QStringList{} << QList<int>{} << 4 << "" << false
+        << "Record was not positioned for Delete.  Please reselect a record to delete" << "Error";
+    QTest::newRow("delete twice") << three << QList<int>{4} << 4 << "" << false
+        << "Record was not positioned for Delete.  Please reselect a record to delete" << "Error";
+    QTest::newRow("save after delete") << three << QList<int>{4} << 3 << "" << false
+        << "Record was not positioned for Update.  Please reselect a record to update" << "Error";
+}
+
+void HeaderCompanyTest::headerButtons()
+{
+    QFETCH(QStringList, numbers);
+    QFETCH(QList<int>, before);
+    QFETCH(int, button);
+    QFETCH(QString, current);
+    QFETCH(bool, editMode);
+    QFETCH(QString, message);
+    QFETCH(QString, title);
+    addHeaders(numbers);
+    frmInvoices &w = window();
+    for (int b : before)
+        w.cmdBtr_Click(b);
+    m_dialogs.shown.clear();
+    w.cmdBtr[button]->click();
+    QCOMPARE(currentNumber(), current);
+    QCOMPARE(headerEditMode(), editMode);
+    if (button == 4) { // the deletion question comes first
+        QCOMPARE(m_dialogs.shown.value(0).text, QString("Are you sure you wish to delete Record?"));
+        m_dialogs.shown.removeFirst();
+    }
+    QCOMPARE(m_dialogs.messages(), message.isEmpty() ? QStringList() : QStringList{message});
+    if (!message.isEmpty())
+        QCOMPARE(m_dialogs.shown[0].title, title);
+}
+
+void HeaderCompanyTest::buttonStatesFollowTheMode()
+{
+    addHeaders({"1001"});
+    frmInvoices &w = window();
+    auto enabled = [&](std::initializer_list<int> indexes) {
+        QList<int> on;
+        for (int i : indexes)
+            if (w.cmdBtr[i]->isEnabled())
+                on << i;
+        return on;
+    };
+    const auto all = {12, 7, 6, 13, 9, 2, 1, 3, 4};
+    QCOMPARE(enabled(all), QList<int>({12, 7, 6, 13, 9, 2, 1, 3, 4})); // at start, Edit included
+    w.cmdBtr[1]->click();
+    QCOMPARE(enabled(all), QList<int>({3, 4}));
+    w.cmdBtr[3]->click();
+    QCOMPARE(enabled(all), QList<int>({12, 7, 6, 13, 9, 2, 1, 3, 4}));
+    w.cmdBtr[2]->click();
+    QCOMPARE(enabled(all), QList<int>({3, 4}));
+    w.cmdBtr[4]->click(); // confirmed
+    QCOMPARE(enabled(all), QList<int>({12, 7, 6, 13, 9, 2, 3, 4}));
+    QVERIFY(!headerEditMode());
+    // Entering a box selects its whole text.
+    w.cmdBtr[12]->click();
+    w.cmdBtr[1]->click();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.headerPage->txtInvoiceNumber->setFocus();
+    QTRY_COMPARE(w.headerPage->txtInvoiceNumber->selectedText(), QString("1001"));
+}
+
+void HeaderCompanyTest::newStoresABlankHeaderAtOnce()
+{
+    addHeaders({"1001"});
+    window().cmdBtr[2]->click();
+    QCOMPARE(window().headerPage->txtInvDate->text(), Today);
+    QCOMPARE(window().headerPage->txtShip[0]->text(), QString());
+    m_window.reset(); // leaving before Save keeps the new header
+    QCOMPARE(headerCount(), 2);
+    auto headers = object("InvHdr.dat");
+    headers->GetFirst(); // blank ship name sorts first
+    QCOMPARE(headers->FieldValue("InvDate"), Today);
+    QCOMPARE(headers->FieldValue("InvNumber"), QString());
+}
+
+void HeaderCompanyTest::saveStoresTheBoxes()
+{
+    frmInvoices &w = window();
+    w.cmdBtr[2]->click();
+    QTest::keyClicks(w.headerPage->txtShip[0], "Harbor Marina");
+    QTest::keyClicks(w.headerPage->txtInvoiceNumber, "2001");
+    w.headerPage->txtInvDate->setText("03-04-2026");
+    w.cmdBtr[3]->click();
+    QVERIFY(m_dialogs.shown.isEmpty());
+    QVERIFY(!headerEditMode());
+    QCOMPARE(headerCount(), 1);
+    auto headers = object("InvHdr.dat");
+    headers->GetFirst();
+    QCOMPARE(headers->FieldValue("ShipName"), QString("Harbor Marina"));
+    QCOMPARE(headers->FieldValue("InvNumber"), QString("2001"));
+    QCOMPARE(headers->FieldValue("InvDate"), QString("03-04-2026"));
+}
+
+void HeaderCompanyTest::deleteRemovesHeaderAndLines()
+{
+    addHeaders({"1001", "1002"});
+    auto lines = object("InvLin.dat");
+    for (const char *invoice : {"1001", "1001", "1002"}) {
+        lines->SetFieldValue("InvNo", invoice);
+        lines->Insert();
+    }
+    lines.reset();
+    frmInvoices &w = window();
+    w.cmdBtr[4]->click();
+    QCOMPARE(m_dialogs.shown.size(), 1);
+    QCOMPARE(m_dialogs.shown[0].text, QString("Are you sure you wish to delete Record?"));
+    QCOMPARE(m_dialogs.shown[0].title, QString("Please confirm deletion"));
+    QVERIFY(m_dialogs.shown[0].buttons == Dialogs::Buttons::YesNo);
+    QCOMPARE(currentNumber(), QString()); // boxes blank
+    QCOMPARE(headerCount(), 1);
+    lines = object("InvLin.dat");
+    QStringList left;
+    for (lines->GetFirst(); lines->Status() == 0; lines->GetNext())
+        left << lines->FieldValue("InvNo");
+    QCOMPARE(left, QStringList({"1002"}));
+}
+
+void HeaderCompanyTest::declinedDeleteChangesNothing()
+{
+    addHeaders({"1001", "1002"});
+    frmInvoices &w = window();
+    w.cmdBtr[1]->click();
+    m_dialogs.messageAnswers = {Dialogs::Answer::No};
+    w.cmdBtr[4]->click();
+    QCOMPARE(currentNumber(), QString("1001"));
+    QVERIFY(headerEditMode());
+    QVERIFY(!w.cmdBtr[1]->isEnabled());
+    QVERIFY(w.cmdBtr[3]->isEnabled());
+    QCOMPARE(headerCount(), 2);
+}
+
+void HeaderCompanyTest::duplicateInvoiceNumber()
+{
+    addHeaders({"1001", "1002"});
+    frmInvoices &w = window();
+    w.cmdBtr[1]->click();
+    w.headerPage->txtInvoiceNumber->setText("1002");
+    w.cmdBtr[3]->click();
+    QCOMPARE(m_dialogs.messages(), QStringList({"Duplcate record"}));
+    QCOMPARE(m_dialogs.shown[0].title, QString("Invoices"));
+    auto headers = object("InvHdr.dat");
+    headers->GetFirst();
+    QCOMPARE(headers->FieldValue("InvNumber"), QString("1001")); // unchanged
+}
+
+void HeaderCompanyTest::badDateIsRefusedAndNothingStored()
+{
+    addHeaders({"1001"});
+    frmInvoices &w = window();
+    w.cmdBtr[1]->click();
+    w.headerPage->txtShip[0]->setText("Changed");
+    w.headerPage->txtInvDate->setText("31-12-2026");
+    w.cmdBtr[3]->click();
+    QCOMPARE(m_dialogs.shown.size(), 1);
+    const QString text = m_dialogs.shown[0].text;
+    QVERIFY2(text.contains("Invoice Date") && text.contains("MM-DD-YYYY") && text.contains("31-12-2026"), qPrintable(text));
+    QCOMPARE(m_dialogs.shown[0].title, QString("Error"));
+    QVERIFY(headerEditMode());
+    QCOMPARE(w.headerPage->txtInvDate->text(), QString("31-12-2026"));
+    auto headers = object("InvHdr.dat");
+    headers->GetFirst();
+    QCOMPARE(headers->FieldValue("ShipName"), QString("Ship 1001"));
+    // Corrected, it saves.
+    w.headerPage->txtInvDate->setText("12-31-2026");
+    w.cmdBtr[3]->click();
+    QCOMPARE(m_dialogs.shown.size(), 1);
+    headers->GetFirst();
+    QCOMPARE(headers->FieldValue("InvDate"), QString("12-31-2026"));
+}
+
+void HeaderCompanyTest::copyInViewModeStoresNothingUntilSave()
+{
+    addHeaders({"1001"});
+    frmInvoices &w = window();
+    w.headerPage->txtShip[6]->setEnabled(true); // (boxes are disabled in view mode; copy works anyway)
+    w.headerPage->cmdButtons[1]->click();
+    for (int i = 0; i <= 8; ++i)
+        QCOMPARE(w.headerPage->TxtCust[i]->text(), w.headerPage->txtShip[i]->text());
+    QCOMPARE(w.headerPage->TxtCust[0]->text(), QString("Ship 1001"));
+    auto headers = object("InvHdr.dat");
+    headers->GetFirst();
+    QCOMPARE(headers->FieldValue("CustName"), QString());
+    w.cmdBtr[3]->click();
+    headers->GetFirst();
+    QCOMPARE(headers->FieldValue("CustName"), QString("Ship 1001"));
+}
+
+void HeaderCompanyTest::saveAfterFailedNewRewritesNothing()
+{
+    addHeaders({"1001"});
+    frmInvoices &w = window();
+    QCOMPARE(currentNumber(), QString("1001"));
+    // Another program holds the file's write lock: the new header's insert fails.
+    sqlite3 *other = nullptr;
+    sqlite3_open(m_dir->filePath("InvHdr.dat").toUtf8().constData(), &other);
+    QCOMPARE(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    w.cmdBtr[2]->click();
+    QCOMPARE(m_dialogs.messages().size(), 1); // the file is in use
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    w.headerPage->txtShip[0]->setText("Should not land anywhere");
+    w.cmdBtr[3]->click();
+    QCOMPARE(m_dialogs.messages().last(), QString("Record was not positioned for Update.  Please reselect a record to update"));
+    auto headers = object("InvHdr.dat");
+    headers->GetFirst();
+    QCOMPARE(headers->FieldValue("ShipName"), QString("Ship 1001"));
+    QCOMPARE(headerCount(), 1);
+}
+
+void HeaderCompanyTest::companyNewNumbers_data()
+{
+    QTest::addColumn<QList<int>>("numbers");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("prepared");
+    QTest::newRow("empty file") << QList<int>{} << 0 << "1";
+    QTest::newRow("after company 7") << QList<int>{3, 7} << 0 << "8";
+    QTest::newRow("name key current") << QList<int>{9, 2} << 1 << "10"; // "Company 2" is last by name
+}
+
+void HeaderCompanyTest::companyNewNumbers()
+{
+    QFETCH(QList<int>, numbers);
+    QFETCH(int, key);
+    QFETCH(QString, prepared);
+    for (int n : numbers)
+        addCompany(n, QString("Company %1").arg(n));
+    frmInvoices &w = window();
+    w.files.Company->SetKeyNumber(key);
+    w.cmdBtr2[2]->click();
+    QVERIFY(m_dialogs.shown.isEmpty());
+    QCOMPARE(w.companyPage->txtComp[0]->text(), prepared);
+    QCOMPARE(w.companyPage->txtComp[1]->text(), QString());
+    for (int i = 0; i < 15; ++i)
+        QCOMPARE(w.titlesPage->txtTitles[i]->text(), TitlesPage::DefaultTitles[i]);
+    QVERIFY(w.companyPage->txtComp[1]->isEnabled());
+    QCOMPARE(w.files.Company->KeyNumber(), key);
+    // It is stored at once, titles included.
+    auto company = object("Company.dat");
+    company->SetFieldValue("CompanyNumber", prepared);
+    company->GetGreaterOrEqual();
+    QCOMPARE(company->FieldValue("CompanyNumber"), prepared);
+    QCOMPARE(company->FieldValue("LBL-TTLDue"), QString("Total Due"));
+}
+
+void HeaderCompanyTest::resetToDefaultsInBothModes()
+{
+    addCompany(1, "Acme");
+    frmInvoices &w = window();
+    QCOMPARE(w.titlesPage->txtTitles[3]->text(), QString());
+    w.titlesPage->cmdSettings[4]->click(); // view mode
+    QCOMPARE(w.titlesPage->txtTitles[3]->text(), QString("INVOICE"));
+    auto company = object("Company.dat");
+    company->GetFirst();
+    QCOMPARE(company->FieldValue("LBL-Invoice"), QString()); // not stored until a save
+    w.cmdBtr2[1]->click();
+    w.titlesPage->txtTitles[14]->setText("Amount Due");
+    w.titlesPage->cmdSettings[4]->click(); // edit mode
+    QCOMPARE(w.titlesPage->txtTitles[14]->text(), QString("Total Due"));
+    QVERIFY(w.titlesPage->cmdSettings[4]->isEnabled());
+}
+
+void HeaderCompanyTest::companyTitlesSaveAndBadNumber()
+{
+    addCompany(1, "Acme");
+    frmInvoices &w = window();
+    w.cmdBtr2[1]->click();
+    QList<int> enabled;
+    for (auto [index, button] : w.cmdBtr2.asKeyValueRange())
+        if (button->isEnabled())
+            enabled << index;
+    QCOMPARE(enabled, QList<int>({0, 3, 4}));
+    w.titlesPage->txtTitles[3]->setText("BILL");
+    w.companyPage->txtComp[0]->setText("12x");
+    w.titlesPage->cmdSave->click();
+    QCOMPARE(m_dialogs.shown.size(), 1);
+    QVERIFY2(m_dialogs.shown[0].text.contains("Co Number:") && m_dialogs.shown[0].text.contains("whole number"),
+             qPrintable(m_dialogs.shown[0].text));
+    QVERIFY(w.companyPage->txtComp[1]->isEnabled()); // still editing
+    w.companyPage->txtComp[0]->setText("1");
+    w.titlesPage->cmdSave->click();
+    QCOMPARE(m_dialogs.shown.size(), 1);
+    enabled.clear();
+    for (auto [index, button] : w.cmdBtr2.asKeyValueRange())
+        if (button->isEnabled())
+            enabled << index;
+    QCOMPARE(enabled, QList<int>({0, 1, 2, 3, 4, 6, 7, 9, 12, 13}));
+    auto company = object("Company.dat");
+    company->GetFirst();
+    QCOMPARE(company->FieldValue("LBL-Invoice"), QString("BILL"));
+    QVERIFY(w.companyPage->txtImage->isEnabled()); // in both modes
+}
+
+void HeaderCompanyTest::imageButton_data()
+{
+    QTest::addColumn<QString>("chosen"); // "" cancels; "bad" a file that is not a picture
+    QTest::addColumn<bool>("changes");
+    QTest::newRow("picture") << "new.png" << true;
+    QTest::newRow("not a picture") << "bad" << false;
+    QTest::newRow("cancelled") << "" << false;
+}
+
+void HeaderCompanyTest::imageButton()
+{
+    QFETCH(QString, chosen);
+    QFETCH(bool, changes);
+    const QString old = picture("old.png", {30, 20});
+    addCompany(1, "Acme", old);
+    QString path;
+    if (chosen == "new.png")
+        path = picture("new.png", {50, 40});
+    else if (chosen == "bad") {
+        path = m_dir->filePath("bad.png");
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write("text, not pixels");
+    }
+    m_dialogs.fileAnswers = {path};
+    frmInvoices &w = window();
+    w.companyPage->cmdGetImage->click();
+    QCOMPARE(m_dialogs.shown[0].kind, QString("open"));
+    if (changes) {
+        QCOMPARE(w.companyPage->txtImage->text(), path);
+        QCOMPARE(w.companyPage->p1->pixmap().size(), QSize(50, 40));
+        QVERIFY(m_dialogs.messages().isEmpty());
+    } else {
+        QCOMPARE(w.companyPage->txtImage->text(), old);
+        QCOMPARE(w.companyPage->p1->pixmap().size(), QSize(30, 20));
+        QCOMPARE(m_dialogs.messages().size(), chosen == "bad" ? 1 : 0);
+        if (chosen == "bad")
+            QVERIFY(m_dialogs.messages()[0].startsWith("Error "));
+    }
+}
+
+void HeaderCompanyTest::logoFollowsTheCompanyShown()
+{
+    addCompany(1, "Acme", picture("a.png", {30, 20}));
+    addCompany(2, "Bolt", picture("b.png", {60, 10}));
+    frmInvoices &w = window();
+    QCOMPARE(w.companyPage->p1->pixmap().size(), QSize(30, 20));
+    w.cmdBtr2[6]->click();
+    QCOMPARE(w.companyPage->txtComp[1]->text(), QString("Bolt"));
+    QCOMPARE(w.companyPage->p1->pixmap().size(), QSize(60, 10));
+}
+
+QTEST_MAIN(HeaderCompanyTest)
+#include "test_header_company.moc"
