@@ -5,7 +5,8 @@
 //
 // This header depends on Qt Core only, so that code hosting a record-access
 // object (such as the search control) never links the record store itself.
-#pragma once
+#ifndef RECORD_ACCESS_H
+#define RECORD_ACCESS_H
 
 #include <QString>
 
@@ -100,3 +101,5 @@ public:
     virtual QString FieldFormat() const = 0;
     virtual void SetFieldFormat(const QString &format) = 0; // display pattern such as "###,###,###.00"
 };
+
+#endif // RECORD_ACCESS_H

@@ -1,0 +1,38 @@
+#include "Store.h"
+
+#include "frmSearch.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace seekpane {
+
+Store &store()
+{
+    static Store theStore;
+    return theStore;
+}
+
+const SearchState &searchState() { return store().state; }
+
+bool searchWindowOpen() { return store().window && store().window->isVisible(); }
+
+MessageHook setMessageHook(MessageHook hook)
+{
+    MessageHook previous = std::move(store().messageHook);
+    store().messageHook = std::move(hook);
+    return previous;
+}
+
+void showMessage(QWidget *parent, const QString &text, const QString &title)
+{
+    if (store().messageHook) {
+        store().messageHook(parent, text, title);
+        return;
+    }
+    QMessageBox box(QMessageBox::NoIcon, title.isEmpty() ? QApplication::applicationDisplayName() : title,
+                    text, QMessageBox::Ok, parent);
+    box.exec();
+}
+
+} // namespace seekpane
