@@ -15,6 +15,15 @@ FixedHeader::FixedHeader(Qt::Orientation orientation, QWidget *parent)
     setHighlightSections(false);
 }
 
+void FixedHeader::setRowDragging(bool on)
+{
+    m_rowDragging = on;
+    if (on)
+        viewport()->setCursor(Qt::OpenHandCursor); // the fixed cells are handles
+    else
+        viewport()->unsetCursor();
+}
+
 void FixedHeader::paintCell(QPainter *painter, const QRect &rect, const FlexGridModel &model,
                             int row, int col, const QWidget *widget)
 {
@@ -32,7 +41,7 @@ void FixedHeader::paintCell(QPainter *painter, const QRect &rect, const FlexGrid
     painter->setClipRect(rect);
     if (cell.fill.isValid())
         painter->fillRect(rect.adjusted(0, 0, -1, -1), cell.fill); // keeps the cell's lines
-    const QRect inner = rect.adjusted(3, 1, -3, -1);
+    const QRect inner = rect.adjusted(2, 1, -2, -1); // narrow fixed columns need the room
     if (!cell.image.isNull()) {
         const QSize size = cell.image.deviceIndependentSize().toSize();
         painter->drawPixmap(QStyle::alignedRect(widget->layoutDirection(), cell.imageAlign, size, inner),
@@ -59,13 +68,20 @@ void FixedHeader::paintSection(QPainter *painter, const QRect &rect, int logical
 void FixedHeader::paintEvent(QPaintEvent *event)
 {
     QHeaderView::paintEvent(event);
-    if (m_dropOn < 0 || m_dropOn == m_dragFrom)
+    const int y = dropLineY();
+    if (y < 0)
         return;
-    // A line on the edge of the row that the dragged row will take the place of.
-    const int top = sectionViewportPosition(m_dropOn);
-    const int y = m_dropOn < m_dragFrom ? top : top + sectionSize(m_dropOn) - 2;
     QPainter painter(viewport());
     painter.fillRect(QRect(0, y, viewport()->width(), 2), palette().color(QPalette::Highlight));
+}
+
+int FixedHeader::dropLineY() const
+{
+    if (m_dropOn < 0 || m_dropOn == m_dragFrom)
+        return -1;
+    // The edge of the row whose place the dragged row takes that faces the dragged row.
+    const int top = sectionViewportPosition(m_dropOn);
+    return m_dropOn < m_dragFrom ? top : top + sectionSize(m_dropOn) - 2;
 }
 
 int FixedHeader::dropSectionAt(int y) const
@@ -105,6 +121,7 @@ void FixedHeader::mouseMoveEvent(QMouseEvent *event)
     if (section != m_dropOn) {
         m_dropOn = section;
         viewport()->update();
+        emit dropLineMoved();
     }
 }
 
@@ -125,6 +142,7 @@ void FixedHeader::endDrag()
 {
     m_dragFrom = -1;
     m_dropOn = -1;
-    viewport()->unsetCursor();
+    setRowDragging(m_rowDragging);
     viewport()->update();
+    emit dropLineMoved();
 }

@@ -14,14 +14,19 @@ class FixedHeader : public QHeaderView {
 public:
     FixedHeader(Qt::Orientation orientation, QWidget *parent);
 
-    void setRowDragging(bool on) { m_rowDragging = on; }
+    void setRowDragging(bool on);
     bool rowDragging() const { return m_rowDragging; }
 
     // Draws grid cell (row, col), a fixed one, into rect of widget.
     static void paintCell(QPainter *painter, const QRect &rect, const FlexGridModel &model, int row,
                           int col, const QWidget *widget);
 
+    // Where the line showing the drop place runs, in viewport coordinates
+    // shared with the grid's cells; -1 while no row is being dragged.
+    int dropLineY() const;
+
 signals:
+    void dropLineMoved();
     // The user dropped the row of section from onto the place of section to.
     void rowDragged(int from, int to);
 

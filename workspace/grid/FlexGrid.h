@@ -89,18 +89,17 @@ public:
     int TypeSearchMode() const { return m_typeSearchMode; }
     void setTypeSearchMode(int mode);
 
-    FlexGridModel *gridModel() const { return m_model; }
-
     using QTableView::edit;
 
 signals:
     // The user moves the current cell; a handler that sets cancel keeps it.
-    // An open edit is finished (EditDone) before this is raised.
+    // An open edit has been finished (EditDone) before this is raised.
     void CellLeaving(int oldRow, int oldCol, int newRow, int newCol, bool &cancel);
     // The user opens the editor of a cell; a handler that sets cancel prevents it.
     void EditStarting(int row, int col, bool &cancel);
     // The user finished editing a cell; its new text is in the grid.
     void EditDone(int row, int col);
+    // The user clicked the button of a cell, which became the current cell first.
     void CellButtonPressed(int row, int col);
     // The user dragged the row at row to newPosition; the rows between moved
     // by one, and the grid already shows the new order.
@@ -114,11 +113,11 @@ protected:
     bool viewportEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void changeEvent(QEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
     void keyboardSearch(const QString &search) override;
@@ -132,9 +131,9 @@ private:
     friend class FlexGridDelegate;
     friend class GatedSelectionModel;
 
-    // Who is acting: the program (moves pass silently), the user (moves raise
-    // CellLeaving) or a focus change (the current cell must not move).
-    enum class Actor { Program, User, Frozen };
+    // Who is acting: the program (moves pass silently) or the user (moves
+    // raise CellLeaving, finished edits EditDone).
+    enum class Actor { Program, User };
     class ActorScope {
     public:
         ActorScope(FlexGrid &grid, Actor actor) : m_grid(grid), m_saved(grid.m_actor)
@@ -152,7 +151,7 @@ private:
 
     QModelIndex indexOf(int row, int col) const { return m_model->index(row - 1, col - 1); }
     bool userMayMove(const QModelIndex &to);
-    void showCursor();
+    void placeCursor(int row, int col); // a program move: raises nothing
     void updateRowHeight();
     int firstVisibleColumn() const;
     void typeSearch(const QString &typed);

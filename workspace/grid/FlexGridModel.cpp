@@ -53,14 +53,15 @@ void FlexGridModel::removeGridRow(int row)
     endRemoveRows();
 }
 
-void FlexGridModel::moveGridRow(int from, int to)
+bool FlexGridModel::moveGridRow(int from, int to)
 {
     if (from < 1 || to < 1 || from >= gridRows() || to >= gridRows() || from == to)
-        return;
+        return false;
     // Qt names the row before which the moved one lands, counted before the move.
     beginMoveRows({}, from - 1, from - 1, {}, to > from ? to : to - 1);
     m_rows.move(from, to);
     endMoveRows();
+    return true;
 }
 
 bool FlexGridModel::contains(int row, int col) const

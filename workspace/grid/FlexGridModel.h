@@ -34,7 +34,7 @@ public:
     void setGridRows(int rows);       // at least 1: the title row stays
     void setGridColumns(int columns); // at least 1: the fixed column stays
     void removeGridRow(int row);      // rows 1 and below only
-    void moveGridRow(int from, int to);
+    bool moveGridRow(int from, int to); // row from takes the place of row to
 
     bool contains(int row, int col) const;
     const GridCell &cell(int row, int col) const;

@@ -1,0 +1,741 @@
+// The editable grid, shown headless and driven by real key and mouse events:
+// which actions raise which notifications, in which order, and what the cells
+// hold afterwards.
+#include "FlexGrid.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPainter>
+#include <QtTest>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+// Every notification of a grid, written as one line each, in order.
+class Recorder {
+public:
+    explicit Recorder(FlexGrid &grid) : m_grid(grid)
+    {
+        QObject::connect(&grid, &FlexGrid::CellLeaving, &grid,
+                         [this](int r0, int c0, int r1, int c1, bool &cancel) {
+                             add(QStringLiteral("leave %1,%2>%3,%4").arg(r0).arg(c0).arg(r1).arg(c1));
+                             leftText = m_grid.CellValue(r0, c0);
+                             cancel = cancelLeaving;
+                         });
+        QObject::connect(&grid, &FlexGrid::EditStarting, &grid, [this](int r, int c, bool &cancel) {
+            add(QStringLiteral("start %1,%2").arg(r).arg(c));
+            cancel = cancelEditing;
+        });
+        QObject::connect(&grid, &FlexGrid::EditDone, &grid,
+                         [this](int r, int c) { add(QStringLiteral("done %1,%2").arg(r).arg(c)); });
+        QObject::connect(&grid, &FlexGrid::CellButtonPressed, &grid,
+                         [this](int r, int c) { add(QStringLiteral("button %1,%2").arg(r).arg(c)); });
+        QObject::connect(&grid, &FlexGrid::RowDropped, &grid,
+                         [this](int r, int to) { add(QStringLiteral("drop %1,%2").arg(r).arg(to)); });
+        QObject::connect(&grid, &FlexGrid::EditorKeyDown, &grid,
+                         [this](int r, int c, int key, Qt::KeyboardModifiers) {
+                             add(QStringLiteral("key %1,%2 %3").arg(r).arg(c).arg(key));
+                         });
+    }
+
+    QStringList events;
+    QString leftText; // the left cell's text when CellLeaving was raised
+    bool cancelLeaving = false;
+    bool cancelEditing = false;
+
+private:
+    void add(const QString &event) { events << event; }
+    FlexGrid &m_grid;
+};
+
+struct Cell {
+    int row;
+    int col;
+};
+
+// A shown, active grid of rows x columns (fixed ones counted); data cell
+// (r, c) holds "r.c", the title row "Tc".
+std::unique_ptr<FlexGrid> shownGrid(int rows = 6, int columns = 5)
+{
+    auto grid = std::make_unique<FlexGrid>();
+    grid->setColumnTotal(columns);
+    grid->setRowTotal(rows);
+    for (int c = 0; c < columns; ++c)
+        grid->setCellValue(0, c, QStringLiteral("T%1").arg(c));
+    for (int r = 1; r < rows; ++r)
+        for (int c = 1; c < columns; ++c)
+            grid->setCellValue(r, c, QStringLiteral("%1.%2").arg(r).arg(c));
+    grid->resize(640, 360);
+    grid->show();
+    grid->activateWindow();
+    if (!QTest::qWaitForWindowActive(grid.get()))
+        qFatal("the grid's window did not become active");
+    grid->setFocus();
+    return grid;
+}
+
+void placeCursor(FlexGrid &grid, Cell cell)
+{
+    grid.setCursorRow(cell.row);
+    grid.setCursorColumn(cell.col);
+}
+
+// Whether a cell editor is open (closed ones are hidden until they are deleted).
+bool editorOpen(const FlexGrid &grid)
+{
+    const auto editors = grid.viewport()->findChildren<QLineEdit *>();
+    return std::any_of(editors.begin(), editors.end(), [](const QLineEdit *e) { return e->isVisible(); });
+}
+
+QPoint cellCentre(const FlexGrid &grid, int row, int col)
+{
+    return grid.visualRect(grid.model()->index(row - 1, col - 1)).center();
+}
+
+// The centre of a fixed cell, in the viewport of the header that shows it.
+QPoint fixedCellCentre(const FlexGrid &grid, int row, int col)
+{
+    if (row == 0) {
+        const QHeaderView *titles = grid.horizontalHeader();
+        return {titles->sectionViewportPosition(col - 1) + titles->sectionSize(col - 1) / 2,
+                titles->height() / 2};
+    }
+    const QHeaderView *rows = grid.verticalHeader();
+    return {rows->width() / 2, rows->sectionViewportPosition(row - 1) + rows->sectionSize(row - 1) / 2};
+}
+
+void click(FlexGrid &grid, int row, int col)
+{
+    if (row == 0)
+        QTest::mouseClick(grid.horizontalHeader()->viewport(), Qt::LeftButton, {}, fixedCellCentre(grid, row, col));
+    else if (col == 0)
+        QTest::mouseClick(grid.verticalHeader()->viewport(), Qt::LeftButton, {}, fixedCellCentre(grid, row, col));
+    else
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cellCentre(grid, row, col));
+}
+
+// What a double-click delivers: press, release, double-click, release.
+void doubleClick(QWidget *widget, QPoint pos)
+{
+    QTest::mouseClick(widget, Qt::LeftButton, {}, pos);
+    QTest::mouseDClick(widget, Qt::LeftButton, {}, pos);
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, pos);
+}
+
+QWidget *focused() { return QApplication::focusWidget(); }
+
+// Runs a script of user actions, separated by blanks: "type:abc" types into
+// whatever has the focus, "key:Return" presses one key there, "click:r,c"
+// clicks a cell, "dclick" double-clicks the current cell.
+void play(FlexGrid &grid, const QString &script)
+{
+    static const QHash<QString, Qt::Key> keys = {
+        {"Return", Qt::Key_Return}, {"Enter", Qt::Key_Enter}, {"Escape", Qt::Key_Escape},
+        {"F2", Qt::Key_F2},         {"Tab", Qt::Key_Tab},     {"Up", Qt::Key_Up},
+        {"Down", Qt::Key_Down},     {"Left", Qt::Key_Left},   {"Right", Qt::Key_Right}};
+    for (const QString &step : script.split(' ', Qt::SkipEmptyParts)) {
+        const QString verb = step.section(':', 0, 0);
+        const QString arg = step.section(':', 1);
+        if (verb == "type") {
+            for (const QChar ch : arg)
+                QTest::keyClick(focused(), ch.toLatin1());
+        } else if (verb == "key") {
+            QVERIFY2(keys.contains(arg), qPrintable(arg));
+            QTest::keyClick(focused(), keys.value(arg));
+        } else if (verb == "click") {
+            click(grid, arg.section(',', 0, 0).toInt(), arg.section(',', 1, 1).toInt());
+        } else if (verb == "dclick") {
+            doubleClick(grid.viewport(), cellCentre(grid, grid.CursorRow(), grid.CursorColumn()));
+        } else {
+            QFAIL(qPrintable("unknown step " + step));
+        }
+    }
+}
+
+QVariant roleOf(const FlexGrid &grid, int row, int col, int role)
+{
+    if (row == 0)
+        return grid.model()->headerData(col - 1, Qt::Horizontal, role);
+    if (col == 0)
+        return grid.model()->headerData(row - 1, Qt::Vertical, role);
+    return grid.model()->index(row - 1, col - 1).data(role);
+}
+
+
+// Rows 1 to 5 hold the letters A to E in column 1 and "pA" to "pE" in their
+// fixed cell; the fixed cell of row C is yellow, so that a row's look can be followed.
+std::unique_ptr<FlexGrid> letterGrid()
+{
+    auto grid = shownGrid(6, 3);
+    const QString letters = "ABCDE";
+    for (int r = 1; r <= 5; ++r) {
+        grid->setCellValue(r, 0, QStringLiteral("p") + letters[r - 1]);
+        grid->setCellValue(r, 1, letters.mid(r - 1, 1));
+    }
+    placeCursor(*grid, {3, 0});
+    grid->setCellFillColor(Qt::yellow);
+    return grid;
+}
+
+// Rows 1.. of a letterGrid hold the letters of order ('-' an empty row), each
+// with its own fixed cell and look.
+void compareLetters(const FlexGrid &grid, const QString &order)
+{
+    QCOMPARE(grid.RowTotal(), order.size() + 1);
+    for (int r = 1; r <= order.size(); ++r) {
+        const QString letter = order[r - 1] == '-' ? QString() : order.mid(r - 1, 1);
+        QCOMPARE(grid.CellValue(r, 1), letter);
+        QCOMPARE(grid.CellValue(r, 0), letter.isEmpty() ? QString() : "p" + letter);
+        QCOMPARE(roleOf(grid, r, 0, Qt::BackgroundRole).isValid(), letter == "C");
+    }
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Cell)
+Q_DECLARE_METATYPE(GridAlign)
+
+class TestFlexGrid : public QObject {
+    Q_OBJECT
+
+private slots:
+    void programMovesRaiseNothing();
+    void programMoveEndsAnEditSilently();
+    void focusKeepsAFixedCurrentCell();
+    void userMoves_data();
+    void userMoves();
+    void editing_data();
+    void editing();
+    void rowDragging_data();
+    void rowDragging();
+    void columnButton_data();
+    void columnButton();
+    void hiddenColumns();
+    void typeSearch_data();
+    void typeSearch();
+    void rowOperationsKeepCells_data();
+    void rowOperationsKeepCells();
+    void cellLook_data();
+    void cellLook();
+    void columnWidthsInTwips_data();
+    void columnWidthsInTwips();
+    void alignment_data();
+    void alignment();
+    void rowsFollowTheFont();
+};
+
+void TestFlexGrid::programMovesRaiseNothing()
+{
+    auto grid = shownGrid(40, 7);
+    Recorder log(*grid);
+    placeCursor(*grid, {5, 3});
+
+    // The line page's loading loop: cut back, then fill, colour and append row by row.
+    grid->setCursorColumn(0);
+    grid->setCursorRow(1);
+    grid->setRowTotal(2);
+    for (int c = 0; c < 7; ++c)
+        grid->setCellValue(1, c, QString());
+    for (int r = 1; r <= 4; ++r) {
+        for (int c = 0; c < 7; ++c)
+            grid->setCellValue(r, c, QStringLiteral("%1-%2").arg(r).arg(c));
+        grid->setCursorColumn(0);
+        grid->setCursorRow(r);
+        grid->setCellFillColor(Qt::yellow);
+        grid->setCellTextColor(Qt::yellow);
+        grid->AppendRow();
+    }
+    QCOMPARE(grid->RowTotal(), 6);
+    QCOMPARE(grid->CursorRow(), 4);
+    QCOMPARE(grid->CursorColumn(), 0);
+
+    // Moves onto movable cells, removing the current row, shrinking under it.
+    placeCursor(*grid, {3, 2});
+    grid->RemoveRow(3);
+    QCOMPARE(grid->RowTotal(), 5);
+    QCOMPARE(grid->CellValue(3, 2), QStringLiteral("4-2"));
+    placeCursor(*grid, {4, 5});
+    grid->setRowTotal(3);
+    QCOMPARE(grid->CursorRow(), 2);
+    grid->setColumnTotal(4);
+    QCOMPARE(grid->CursorColumn(), 3);
+    placeCursor(*grid, {0, 1});
+    grid->setRowTotal(1);
+    grid->setRowTotal(2);
+    QCOMPARE(log.events, QStringList());
+
+    // The cell the program chose is where the user's next move starts.
+    placeCursor(*grid, {1, 2});
+    QTest::keyClick(grid.get(), Qt::Key_Right);
+    QCOMPARE(log.events, QStringList{"leave 1,2>1,3"});
+}
+
+void TestFlexGrid::programMoveEndsAnEditSilently()
+{
+    auto grid = shownGrid();
+    Recorder log(*grid);
+    placeCursor(*grid, {2, 3});
+    play(*grid, "type:ab");
+    QCOMPARE(log.events.first(), QStringLiteral("start 2,3"));
+    log.events.clear();
+
+    grid->setCursorRow(4);
+    QCOMPARE(log.events, QStringList());
+    QCOMPARE(grid->CellValue(2, 3), QStringLiteral("ab"));
+    QVERIFY(!editorOpen(*grid));
+    QCOMPARE(grid->CursorRow(), 4);
+}
+
+void TestFlexGrid::focusKeepsAFixedCurrentCell()
+{
+    auto grid = shownGrid();
+    Recorder log(*grid);
+    auto other = std::make_unique<QLineEdit>(grid->window());
+    placeCursor(*grid, {0, 2});
+    other->setFocus();
+    grid->setFocus();
+    QTRY_COMPARE(focused(), grid.get());
+    QCOMPARE(grid->CursorRow(), 0);
+    QCOMPARE(grid->CursorColumn(), 2);
+    QCOMPARE(log.events, QStringList());
+}
+
+void TestFlexGrid::userMoves_data()
+{
+    QTest::addColumn<Cell>("start");
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<bool>("cancel");
+    QTest::addColumn<QStringList>("events");
+    QTest::addColumn<Cell>("end");
+    QTest::addColumn<QString>("typed"); // what the script types into the start cell
+
+    QTest::newRow("down") << Cell{2, 2} << "key:Down" << false << QStringList{"leave 2,2>3,2"} << Cell{3, 2} << "";
+    QTest::newRow("right") << Cell{2, 2} << "key:Right" << false << QStringList{"leave 2,2>2,3"} << Cell{2, 3} << "";
+    QTest::newRow("tab") << Cell{2, 2} << "key:Tab" << false << QStringList{"leave 2,2>2,3"} << Cell{2, 3} << "";
+    QTest::newRow("up from the first row") << Cell{1, 2} << "key:Up" << false << QStringList() << Cell{1, 2} << "";
+    QTest::newRow("left from the first column") << Cell{2, 1} << "key:Left" << false << QStringList() << Cell{2, 1} << "";
+    QTest::newRow("down from the title row") << Cell{0, 2} << "key:Down" << false << QStringList{"leave 0,2>1,2"}
+                                             << Cell{1, 2} << "";
+    QTest::newRow("click") << Cell{2, 2} << "click:4,3" << false << QStringList{"leave 2,2>4,3"} << Cell{4, 3} << "";
+    QTest::newRow("click the current cell") << Cell{2, 2} << "click:2,2" << false << QStringList() << Cell{2, 2} << "";
+    QTest::newRow("click a title") << Cell{2, 2} << "click:0,3" << false << QStringList() << Cell{2, 2} << "";
+    QTest::newRow("click a fixed cell") << Cell{2, 2} << "click:4,0" << false << QStringList() << Cell{2, 2} << "";
+    QTest::newRow("down refused") << Cell{2, 2} << "key:Down" << true << QStringList{"leave 2,2>3,2"} << Cell{2, 2} << "";
+    QTest::newRow("click refused") << Cell{2, 2} << "click:4,3" << true << QStringList{"leave 2,2>4,3"} << Cell{2, 2} << "";
+
+    // Leaving a cell being edited stores its text before the move is announced.
+    const QStringList typed{"start 2,3", "key 2,3 65", "key 2,3 66"};
+    const QString down = QStringLiteral("key 2,3 %1").arg(Qt::Key_Down);
+    QTest::newRow("edit, Down") << Cell{2, 3} << "type:ab key:Down" << false
+                                << typed + QStringList{down, "done 2,3", "leave 2,3>3,3"} << Cell{3, 3} << "ab";
+    QTest::newRow("edit, Tab edits the next cell")
+        << Cell{2, 3} << "type:ab key:Tab" << false
+        << typed + QStringList{QStringLiteral("key 2,3 %1").arg(Qt::Key_Tab), "done 2,3", "leave 2,3>2,4", "start 2,4"}
+        << Cell{2, 4} << "ab";
+    QTest::newRow("edit, click") << Cell{2, 3} << "type:ab click:4,2" << false
+                                 << typed + QStringList{"done 2,3", "leave 2,3>4,2"} << Cell{4, 2} << "ab";
+    QTest::newRow("edit, Down refused") << Cell{2, 3} << "type:ab key:Down" << true
+                                        << typed + QStringList{down, "done 2,3", "leave 2,3>3,3"} << Cell{2, 3} << "ab";
+}
+
+void TestFlexGrid::userMoves()
+{
+    QFETCH(Cell, start);
+    QFETCH(QString, script);
+    QFETCH(bool, cancel);
+    QFETCH(QStringList, events);
+    QFETCH(Cell, end);
+    QFETCH(QString, typed);
+
+    auto grid = shownGrid();
+    Recorder log(*grid);
+    log.cancelLeaving = cancel;
+    placeCursor(*grid, start);
+    play(*grid, script);
+
+    QCOMPARE(log.events, events);
+    QCOMPARE(grid->CursorRow(), end.row);
+    QCOMPARE(grid->CursorColumn(), end.col);
+    if (!typed.isEmpty()) {
+        QCOMPARE(log.leftText, typed);
+        QCOMPARE(grid->CellValue(start.row, start.col), typed);
+    }
+}
+
+void TestFlexGrid::editing_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("cancelStart");
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QStringList>("events");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("typing, Return") << 2 << false << "type:ab key:Return"
+                                    << QStringList{"start 2,3", "key 2,3 65", "key 2,3 66", "key 2,3 13", "done 2,3"}
+                                    << "ab";
+    QTest::newRow("typing, keypad Enter") << 2 << false << "type:q key:Enter"
+                                          << QStringList{"start 2,3", "key 2,3 81", "key 2,3 13", "done 2,3"}
+                                          << "q";
+    QTest::newRow("F2") << 2 << false << "key:F2 type:xy key:Return"
+                        << QStringList{"start 2,3", "key 2,3 88", "key 2,3 89", "key 2,3 13", "done 2,3"}
+                        << "xy";
+    QTest::newRow("double-click") << 2 << false << "dclick type:z key:Return"
+                                  << QStringList{"start 2,3", "key 2,3 90", "key 2,3 13", "done 2,3"} << "z";
+    QTest::newRow("Escape keeps the old text")
+        << 2 << false << "type:ab key:Escape"
+        << QStringList{"start 2,3", "key 2,3 65", "key 2,3 66", QStringLiteral("key 2,3 %1").arg(Qt::Key_Escape)}
+        << "2.3";
+    QTest::newRow("start refused") << 2 << true << "type:a key:F2 dclick"
+                                   << QStringList{"start 2,3", "start 2,3", "start 2,3"} << "2.3";
+    QTest::newRow("editing mode 0") << 0 << false << "type:a key:F2 dclick" << QStringList() << "2.3";
+}
+
+void TestFlexGrid::editing()
+{
+    QFETCH(int, mode);
+    QFETCH(bool, cancelStart);
+    QFETCH(QString, script);
+    QFETCH(QStringList, events);
+    QFETCH(QString, text);
+
+    auto grid = shownGrid();
+    grid->setEditingMode(mode);
+    QCOMPARE(grid->EditingMode(), mode);
+    Recorder log(*grid);
+    log.cancelEditing = cancelStart;
+    placeCursor(*grid, {2, 3});
+    play(*grid, script);
+
+    QCOMPARE(log.events, events);
+    QCOMPARE(grid->CellValue(2, 3), text);
+    QVERIFY(!editorOpen(*grid));
+    QCOMPARE(focused(), grid.get());
+}
+
+void TestFlexGrid::rowDragging_data()
+{
+    QTest::addColumn<bool>("on");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to"); // -1: below the last row
+    QTest::addColumn<QString>("order");
+    QTest::addColumn<QStringList>("events");
+
+    QTest::newRow("third to the top") << true << 3 << 1 << "CABDE" << QStringList{"drop 3,1"};
+    QTest::newRow("first to the fourth") << true << 1 << 4 << "BCDAE" << QStringList{"drop 1,4"};
+    QTest::newRow("below the last row") << true << 2 << -1 << "ACDEB" << QStringList{"drop 2,5"};
+    QTest::newRow("onto itself") << true << 2 << 2 << "ABCDE" << QStringList();
+    QTest::newRow("dragging off") << false << 3 << 1 << "ABCDE" << QStringList();
+}
+
+void TestFlexGrid::rowDragging()
+{
+    QFETCH(bool, on);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QString, order);
+    QFETCH(QStringList, events);
+
+    auto grid = letterGrid();
+    placeCursor(*grid, {1, 1});
+    grid->setRowDragging(on);
+    QCOMPARE(grid->RowDragging(), on);
+    Recorder log(*grid);
+
+    QWidget *handles = grid->verticalHeader()->viewport();
+    const QPoint press = fixedCellCentre(*grid, from, 0);
+    const QPoint drop = to > 0 ? fixedCellCentre(*grid, to, 0)
+                               : QPoint(press.x(), handles->height() - 2);
+    QTest::mousePress(handles, Qt::LeftButton, {}, press);
+    QTest::mouseMove(handles, press + QPoint(0, QApplication::startDragDistance() + 2));
+    QTest::mouseMove(handles, drop);
+    QTest::mouseRelease(handles, Qt::LeftButton, {}, drop);
+
+    QCOMPARE(log.events, events);
+    compareLetters(*grid, order); // the fixed cell and its look move along
+}
+
+void TestFlexGrid::columnButton_data()
+{
+    QTest::addColumn<Cell>("start");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<bool>("onButton");
+    QTest::addColumn<int>("clicks");
+    QTest::addColumn<bool>("cancel");
+    QTest::addColumn<QStringList>("events");
+
+    QTest::newRow("button of another row") << Cell{2, 2} << 4 << true << 1 << false
+                                           << QStringList{"leave 2,2>4,1", "button 4,1"};
+    QTest::newRow("button of the current cell") << Cell{4, 1} << 4 << true << 1 << false
+                                                << QStringList{"button 4,1"};
+    QTest::newRow("beside the button") << Cell{2, 2} << 4 << false << 1 << false
+                                       << QStringList{"leave 2,2>4,1"};
+    QTest::newRow("move refused") << Cell{2, 2} << 4 << true << 1 << true
+                                  << QStringList{"leave 2,2>4,1"};
+    QTest::newRow("double-click presses once") << Cell{4, 1} << 4 << true << 2 << false
+                                               << QStringList{"button 4,1"};
+}
+
+void TestFlexGrid::columnButton()
+{
+    QFETCH(Cell, start);
+    QFETCH(int, row);
+    QFETCH(bool, onButton);
+    QFETCH(int, clicks);
+    QFETCH(bool, cancel);
+    QFETCH(QStringList, events);
+
+    auto grid = shownGrid();
+    grid->setColumnTotal(7);
+    grid->setColumnWidthTwips(1, 915);
+    grid->setColumnButton(1, "...");
+    QCOMPARE(grid->ColumnButton(1), QStringLiteral("..."));
+    placeCursor(*grid, start);
+    Recorder log(*grid);
+    log.cancelLeaving = cancel;
+
+    const QRect cell = grid->visualRect(grid->model()->index(row - 1, 0));
+    const QPoint pos = onButton ? QPoint(cell.right() - 4, cell.center().y())
+                                : QPoint(cell.left() + 4, cell.center().y());
+    if (clicks == 2)
+        doubleClick(grid->viewport(), pos);
+    else
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, pos);
+
+    QCOMPARE(log.events, events);
+    QVERIFY(!editorOpen(*grid));
+}
+
+void TestFlexGrid::hiddenColumns()
+{
+    auto grid = shownGrid(4, 4);
+    Recorder log(*grid);
+    grid->setColumnHidden(2, true);
+    grid->setColumnHidden(0, true);
+    QVERIFY(grid->ColumnHidden(2));
+    QVERIFY(grid->ColumnHidden(0));
+    QVERIFY(!grid->ColumnHidden(1));
+    QVERIFY(grid->isColumnHidden(1)); // the view's column of grid column 2
+    QVERIFY(!grid->verticalHeader()->isVisible());
+    grid->setCellValue(1, 0, "42");
+
+    // The user steps over the hidden column.
+    placeCursor(*grid, {1, 1});
+    QTest::keyClick(grid.get(), Qt::Key_Right);
+    QCOMPARE(log.events, QStringList{"leave 1,1>1,3"});
+    QTest::keyClick(grid.get(), Qt::Key_Left);
+    QCOMPARE(grid->CursorColumn(), 1);
+
+    // Hidden cells keep their texts and show them again.
+    QCOMPARE(grid->CellValue(1, 2), QStringLiteral("1.2"));
+    QCOMPARE(grid->CellValue(1, 0), QStringLiteral("42"));
+    grid->setColumnHidden(2, false);
+    grid->setColumnHidden(0, false);
+    QVERIFY(!grid->isColumnHidden(1));
+    QVERIFY(grid->verticalHeader()->isVisible());
+    QCOMPARE(grid->CellValue(1, 2), QStringLiteral("1.2"));
+}
+
+void TestFlexGrid::typeSearch_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("startRow");
+    QTest::addColumn<QString>("typed"); // '|' waits longer than the search pause
+    QTest::addColumn<int>("endRow");
+
+    QTest::newRow("first letter") << 2 << 1 << "b" << 2;
+    QTest::newRow("two letters") << 2 << 1 << "be" << 3;
+    QTest::newRow("letter case ignored") << 2 << 1 << "BER" << 3;
+    QTest::newRow("from the current row down") << 2 << 4 << "b" << 5;
+    QTest::newRow("the current row matches") << 2 << 3 << "b" << 3;
+    QTest::newRow("no match") << 2 << 1 << "x" << 1;
+    QTest::newRow("no match for the longer text") << 2 << 1 << "bc" << 2;
+    QTest::newRow("a pause starts a new text") << 2 << 1 << "b|c" << 4;
+    QTest::newRow("off") << 0 << 1 << "b" << 1;
+}
+
+void TestFlexGrid::typeSearch()
+{
+    QFETCH(int, mode);
+    QFETCH(int, startRow);
+    QFETCH(QString, typed);
+    QFETCH(int, endRow);
+
+    auto grid = shownGrid(7, 4);
+    const QStringList keys{"apple", "Banana", "berry", "cherry", "blueberry", "Bert"};
+    for (int r = 1; r <= keys.size(); ++r)
+        grid->setCellValue(r, 2, keys[r - 1]);
+    grid->setTypeSearchMode(mode);
+    QCOMPARE(grid->TypeSearchMode(), mode);
+    grid->setEditingMode(0);
+    placeCursor(*grid, {startRow, 2});
+    Recorder log(*grid);
+
+    int row = startRow;
+    QStringList expected;
+    for (const QChar ch : typed) {
+        if (ch == '|') {
+            QTest::qWait(FlexGrid::TypeSearchPauseMs + 100);
+            continue;
+        }
+        QTest::keyClick(grid.get(), ch.toLatin1());
+        if (grid->CursorRow() != row)
+            expected << QStringLiteral("leave %1,2>%2,2").arg(row).arg(grid->CursorRow());
+        row = grid->CursorRow();
+    }
+    QCOMPARE(grid->CursorRow(), endRow);
+    QCOMPARE(grid->CursorColumn(), 2);
+    QCOMPARE(log.events, expected);
+    for (int r = 1; r <= keys.size(); ++r)
+        QCOMPARE(grid->CellValue(r, 2), keys[r - 1]); // searching never edits
+}
+
+void TestFlexGrid::rowOperationsKeepCells_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("rows"); // the letters of rows 1.., '-' an empty row
+
+    QTest::newRow("fewer rows") << "total:3" << "AB";
+    QTest::newRow("more rows") << "total:8" << "ABCDE--";
+    QTest::newRow("remove a middle row") << "remove:2" << "ACDE";
+    QTest::newRow("remove the last row") << "remove:5" << "ABCD";
+    QTest::newRow("the title row stays") << "remove:0" << "ABCDE";
+    QTest::newRow("append") << "append" << "ABCDE-";
+    QTest::newRow("cut to the title row and grow") << "total:1 total:3" << "--";
+    QTest::newRow("remove, then append") << "remove:1 append" << "BCDE-";
+}
+
+void TestFlexGrid::rowOperationsKeepCells()
+{
+    QFETCH(QString, script);
+    QFETCH(QString, rows);
+
+    auto grid = letterGrid();
+    grid->setCellValue(0, 1, "Key");
+    for (const QString &step : script.split(' ')) {
+        if (step == "append")
+            grid->AppendRow();
+        else if (step.startsWith("total:"))
+            grid->setRowTotal(step.mid(6).toInt());
+        else
+            grid->RemoveRow(step.mid(7).toInt());
+    }
+
+    QCOMPARE(grid->model()->rowCount(), rows.size());
+    QCOMPARE(grid->CellValue(0, 1), QStringLiteral("Key"));
+    compareLetters(*grid, rows);
+}
+
+void TestFlexGrid::cellLook_data()
+{
+    QTest::addColumn<Cell>("cell");
+    QTest::newRow("movable cell") << Cell{2, 3};
+    QTest::newRow("fixed column") << Cell{2, 0};
+    QTest::newRow("title row") << Cell{0, 1};
+    QTest::newRow("corner") << Cell{0, 0};
+}
+
+void TestFlexGrid::cellLook()
+{
+    QFETCH(Cell, cell);
+
+    auto grid = shownGrid();
+    QPixmap picture(12, 12);
+    picture.fill(Qt::blue);
+    const Qt::Alignment rightCentre = Qt::AlignRight | Qt::AlignVCenter;
+    placeCursor(*grid, cell);
+    grid->setCellFillColor(QColor(255, 255, 0));
+    grid->setCellTextColor(QColor(255, 255, 0));
+    grid->setCellImage(picture);
+    grid->setCellImageAlign(rightCentre);
+
+    QCOMPARE(grid->CellFillColor(), QColor(255, 255, 0));
+    QCOMPARE(grid->CellTextColor(), QColor(255, 255, 0));
+    QCOMPARE(grid->CellImage().size(), picture.size());
+    QCOMPARE(grid->CellImageAlign(), rightCentre);
+    if (cell.row > 0 || cell.col > 0) { // what the view draws
+        QCOMPARE(roleOf(*grid, cell.row, cell.col, Qt::BackgroundRole).value<QBrush>().color(), QColor(255, 255, 0));
+        QCOMPARE(roleOf(*grid, cell.row, cell.col, Qt::ForegroundRole).value<QBrush>().color(), QColor(255, 255, 0));
+        QCOMPARE(roleOf(*grid, cell.row, cell.col, Qt::DecorationRole).value<QPixmap>().size(), picture.size());
+    }
+
+    // Only the addressed cell changed; its neighbour below keeps the normal look.
+    grid->setCursorRow(cell.row + 1);
+    QVERIFY(!grid->CellFillColor().isValid());
+    QVERIFY(!grid->CellTextColor().isValid());
+    QVERIFY(grid->CellImage().isNull());
+}
+
+void TestFlexGrid::columnWidthsInTwips_data()
+{
+    QTest::addColumn<int>("col");
+    QTest::addColumn<int>("twips");
+    QTest::newRow("fixed column") << 0 << 420;
+    QTest::newRow("first movable column") << 1 << 915;
+    QTest::newRow("last column") << 6 << 990;
+}
+
+void TestFlexGrid::columnWidthsInTwips()
+{
+    QFETCH(int, col);
+    QFETCH(int, twips);
+
+    auto grid = shownGrid(4, 7);
+    grid->setColumnWidthTwips(col, twips);
+    QCOMPARE(grid->ColumnWidthTwips(col), twips);
+    const int pixels = int(std::lround(twips * grid->screen()->logicalDotsPerInchX() / 1440.0));
+    const int shown = col == 0 ? grid->verticalHeader()->width() : grid->columnWidth(col - 1);
+    QCOMPARE(shown, pixels);
+}
+
+void TestFlexGrid::alignment_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<GridAlign>("align");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("expected");
+
+    const int left = Qt::AlignLeft | Qt::AlignVCenter;
+    const int right = Qt::AlignRight | Qt::AlignVCenter;
+    QTest::newRow("left") << 1 << GridAlign::Left << "12" << left;
+    QTest::newRow("right") << 1 << GridAlign::Right << "abc" << right;
+    QTest::newRow("general number") << 1 << GridAlign::General << "12.50" << right;
+    QTest::newRow("general text") << 1 << GridAlign::General << "abc" << left;
+    QTest::newRow("title right") << 0 << GridAlign::Right << "Qty" << right;
+}
+
+void TestFlexGrid::alignment()
+{
+    QFETCH(int, row);
+    QFETCH(GridAlign, align);
+    QFETCH(QString, text);
+    QFETCH(int, expected);
+
+    auto grid = shownGrid();
+    if (row == 0)
+        grid->setTitleAlignment(2, align);
+    else
+        grid->setColumnAlignment(2, align);
+    grid->setCellValue(row, 2, text);
+    QCOMPARE(roleOf(*grid, row, 2, Qt::TextAlignmentRole).toInt(), expected);
+    // The other alignment of the column is untouched.
+    QCOMPARE(row == 0 ? grid->ColumnAlignment(2) : grid->TitleAlignment(2), GridAlign::General);
+}
+
+void TestFlexGrid::rowsFollowTheFont()
+{
+    auto grid = shownGrid();
+    QFont big = grid->font();
+    big.setPointSizeF(big.pointSizeF() * 2);
+    grid->setFont(big);
+    const int height = QFontMetrics(big).height() + 4;
+    QCOMPARE(grid->rowHeight(0), height);
+    QCOMPARE(grid->rowHeight(4), height);
+    QCOMPARE(grid->horizontalHeader()->height(), height);
+}
+
+QTEST_MAIN(TestFlexGrid)
+#include "test_flex_grid.moc"

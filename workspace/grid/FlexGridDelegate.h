@@ -1,0 +1,33 @@
+// Draws a FlexGrid's movable cells (colours, picture, column button, the
+// current cell's frame) and runs their line editor, passing the editor's key
+// presses to the grid before the editor acts on them.
+#pragma once
+
+#include <QStyledItemDelegate>
+
+class FlexGrid;
+
+class FlexGridDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+
+public:
+    explicit FlexGridDelegate(FlexGrid *grid);
+
+    // Where a cell's column button sits: at the cell's right edge.
+    static QRect buttonRect(const QRect &cell, const QString &text, const QFontMetrics &metrics);
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override;
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                          const QModelIndex &index) const override;
+    void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
+                              const QModelIndex &index) const override;
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override;
+
+private:
+    QString buttonText(const QModelIndex &index) const;
+
+    FlexGrid *m_grid;
+};
