@@ -102,6 +102,11 @@ QString RecordAccessObject::FieldValue(int index) const
     return QString::fromStdString(text);
 }
 
+QString RecordAccessObject::unformattedFieldValue(const QString &name) const
+{
+    return QString::fromStdString(records::readField(layout().fields[size_t(fieldNumber(name))], m_buffer.data()));
+}
+
 void RecordAccessObject::SetFieldValue(const QString &name, const QString &text)
 {
     SetFieldValue(fieldNumber(name), text);

@@ -24,6 +24,9 @@ public:
     const records::RecordLayout &layout() const { return m_file.layout(); }
     QString path() const;
 
+    // The field's text without the display pattern FieldFormat may have set.
+    QString unformattedFieldValue(const QString &name) const;
+
     // The raw record buffer, exactly recordLength bytes.
     const std::string &buffer() const { return m_buffer; }
 

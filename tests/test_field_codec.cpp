@@ -58,6 +58,8 @@ void FieldCodecTest::writesExactBytes_data()
     QTest::newRow("float single -2") << F << 4 << "-2" << QByteArray("\x00\x00\x00\xC0", 4);
     QTest::newRow("float double 0.1") << F << 8 << "0.1" << QByteArray("\x9A\x99\x99\x99\x99\x99\xB9\x3F", 8);
     QTest::newRow("float empty") << F << 8 << "  " << QByteArray(8, '\0');
+    QTest::newRow("float leading point") << F << 8 << ".50" << QByteArray("\0\0\0\0\0\0\xE0\x3F", 8);
+    QTest::newRow("float trailing point") << F << 4 << "3." << QByteArray("\0\0\x40\x40", 4);
     QTest::newRow("date") << D << 4 << "12-31-2026" << QByteArray("\x1F\x0C\xEA\x07", 4);
     QTest::newRow("date slashes") << D << 4 << "2/9/2024" << QByteArray("\x09\x02\xE8\x07", 4);
     QTest::newRow("date leap day") << D << 4 << "02-29-2024" << QByteArray("\x1D\x02\xE8\x07", 4);

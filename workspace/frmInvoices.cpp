@@ -5,6 +5,8 @@
 #include "Dialogs.h"
 #include "HeaderPage.h"
 #include "HelpWindow.h"
+#include "LineItemsPage.h"
+#include "ProductsPage.h"
 #include "TitlesPage.h"
 #include "Twips.h"
 #include "frmAbout.h"
@@ -19,6 +21,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
+#include <QTimer>
 
 frmInvoices::frmInvoices(const WorkspaceSettings &settings, Dialogs &dialogs, QWidget *parent)
     : QMainWindow(parent), files(settings.dataFolder), m_dialogs(dialogs), m_registry(settings.registryFile),
@@ -40,8 +43,13 @@ frmInvoices::frmInvoices(const WorkspaceSettings &settings, Dialogs &dialogs, QW
 
     tabData = new QTabWidget(central);
     headerPage = new HeaderPage(files.InvHdr.get());
-    linesPage = new QWidget;
-    productsPage = new QWidget;
+    linesPage = new LineItemsPage;
+    productsPage = new ProductsPage;
+    grdLines = linesPage->grdLines;
+    grdProducts = productsPage->grdProducts;
+    timProductLookup = new QTimer(this);
+    timProductLookup->setInterval(500);
+    connect(timProductLookup, &QTimer::timeout, this, &frmInvoices::timProductLookup_Timer);
     tabData->addTab(headerPage, "Invoice Header");
     tabData->addTab(linesPage, "Invoice Line Items");
     tabData->addTab(productsPage, "Products");
@@ -59,6 +67,9 @@ frmInvoices::frmInvoices(const WorkspaceSettings &settings, Dialogs &dialogs, QW
     buildMenus();
     wireHeaderPage();
     wireCompanyPages();
+    wireLinesPage();
+    wireProductsPage();
+    connect(tabData, &QTabWidget::currentChanged, this, &frmInvoices::tabData_Click);
     connect(tab1, &QTabWidget::currentChanged, this, &frmInvoices::tab1_Click);
 
     Form_Load();
@@ -129,6 +140,7 @@ void frmInvoices::Form_Load()
 
     // Status is not checked: an empty file leaves its boxes blank.
     files.InvHdr->GetFirst();
+    subReadLines();
     files.Company->GetFirst();
     if (companyPage->txtImage->text() != m_logoShown) // not already loaded as the company came up
         loadLogo();
@@ -153,8 +165,13 @@ void frmInvoices::tab1_Click(int page)
         button->setVisible(page == 2);
     if (page == 0)
         tabCompany->raise();
-    if (page == 1)
+    if (page == 1) {
         tabData->raise();
+        // Lines written into the grid by the report belong to other invoices:
+        // the page never shows them beside this invoice's Row cells.
+        if (tabData->currentIndex() == 1)
+            subLoadInvoiceLineItems();
+    }
     if (page == 2) {
         pp1->move(Twips::toPixels(50), pp1->y());
         pp1->raise();

@@ -9,6 +9,10 @@
 #include <QPointer>
 
 class CompanyPage;
+class FlexGrid;
+class LineItemsPage;
+class ProductsPage;
+class QTimer;
 class Dialogs;
 class HeaderPage;
 class BoundTextBox;
@@ -45,8 +49,14 @@ public:
     CompanyPage *companyPage;
     TitlesPage *titlesPage;
     HeaderPage *headerPage;
-    QWidget *linesPage;
-    QWidget *productsPage;
+    LineItemsPage *linesPage;
+    ProductsPage *productsPage;
+    FlexGrid *grdLines;
+    FlexGrid *grdProducts;
+    QTimer *timProductLookup; // polls the product record while a look-up is pending
+
+    bool blnRowChanged = false; // a row of either grid holds edits not yet stored
+    double dblInvoiceTotal = 0;
 
     seekpane::Seekpane *Seekpane1;
     QMap<int, QAbstractButton *> cmdBtr;  // header record buttons by operation code
@@ -77,7 +87,19 @@ public:
 
     // Line items.
     void subLoadInvoiceLineItems();
+    void subReadLines();
+    void subUpdateInvoiceLines(int &row);
     void subDeleteLines();
+    void cmdBtrLine_Click(int index);
+    void grdLines_CellButtonPressed(int row, int column);
+    void timProductLookup_Timer();
+
+    // Products.
+    void subLoadProducts();
+    void subUpdateProducts(int &row);
+    void cmdProducts_Click(int index);
+
+    void tabData_Click(int page);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -90,6 +112,9 @@ private:
     void showAbout();
     void wireHeaderPage();
     void wireCompanyPages();
+    void wireLinesPage();
+    void wireProductsPage();
+    bool setLineField(const char *field, int row, int column, const QString &columnTitle);
     void searchWith(const QString &caption, const std::shared_ptr<RecordAccessObject> &records);
     void reportStatus(int status, int operation);
     bool confirmDeletion();

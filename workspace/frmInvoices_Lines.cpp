@@ -1,22 +1,185 @@
-// The line items of the current invoice.
+// The "Invoice Line Items" page: the lines of the current invoice, each row
+// stored as soon as it is edited.
 #include "frmInvoices.h"
 
+#include "ButtonPictures.h"
 #include "Dialogs.h"
+#include "GridRows.h"
+#include "HeaderPage.h"
+#include "LineItemsPage.h"
+#include "NumberPattern.h"
+#include "StatusText.h"
 
 namespace {
 
-// A status as messages append it: one blank in the place of its sign.
-QString statusText(int status) { return (status < 0 ? "" : " ") + QString::number(status); }
+const QColor Yellow(255, 255, 0);
+
+QString headerInvoiceNumber(RecordAccessObject &header) { return header.FieldValue("InvNumber"); }
+
+// Positions the line file on the first line of `invoice`.
+void firstLineOf(RecordAccessObject &lines, const QString &invoice)
+{
+    lines.SetFieldValue("InvNo", invoice);
+    lines.SetFieldValue("ItemLineNum", "0");
+    lines.GetGreaterOrEqual();
+}
 
 } // namespace
+
+void frmInvoices::wireLinesPage()
+{
+    connect(grdLines, &FlexGrid::CellLeaving, this, [this](int oldRow, int, int newRow, int, bool &) {
+        if (grdLines->RowTotal() > 2 && oldRow == newRow)
+            return;
+        subUpdateInvoiceLines(oldRow);
+    });
+    connect(grdLines, &FlexGrid::EditStarting, this, [this](int, int, bool &) { blnRowChanged = true; });
+    connect(grdLines, &FlexGrid::EditDone, this, [this](int row, int) {
+        blnRowChanged = true;
+        subUpdateInvoiceLines(row);
+    });
+    connect(grdLines, &FlexGrid::CellButtonPressed, this, &frmInvoices::grdLines_CellButtonPressed);
+    connect(grdLines, &FlexGrid::RowDropped, this, [this](int, int) {
+        // Renumbers every stored line to its row's place.
+        RecordAccessObject &lines = *files.InvLin;
+        for (int i = 1; i <= grdLines->RowTotal() - 2; ++i) {
+            lines.SetPosition(grdLines->CellValue(i, LineItemsPage::RowColumn));
+            lines.GetDirect();
+            if (lines.Status() > 0) {
+                m_dialogs.message("Error getting data", "Error");
+                continue;
+            }
+            lines.SetFieldValue("ItemLineNum", QString::number(i));
+            lines.Update();
+            if (lines.Status() > 0)
+                m_dialogs.message("Error updating new position", "Error");
+        }
+    });
+    for (auto [index, button] : linesPage->cmdBtrLine.asKeyValueRange())
+        connect(button, &QToolButton::clicked, this, [this, index = index] { cmdBtrLine_Click(index); });
+}
+
+void frmInvoices::subLoadInvoiceLineItems()
+{
+    RecordAccessObject &lines = *files.InvLin;
+    const QString invoice = headerInvoiceNumber(*files.InvHdr);
+    firstLineOf(lines, invoice);
+
+    grdLines->setCursorColumn(0);
+    grdLines->setCursorRow(1);
+    grdLines->setRowTotal(2);
+    for (int c = 0; c < grdLines->ColumnTotal(); ++c)
+        grdLines->setCellValue(1, c, QString());
+    grdLines->setCellFillColor(QColor()); // nothing of the invoice shown before remains
+    grdLines->setCellTextColor(QColor());
+
+    for (int r = 1; lines.Status() == 0 && lines.FieldValue("InvNo") == invoice; ++r) {
+        grdLines->setCellValue(r, LineItemsPage::RowColumn, QString::number(lines.Position()));
+        grdLines->setCellValue(r, LineItemsPage::KeyColumn, lines.FieldValue("ItemKey"));
+        grdLines->setCellValue(r, LineItemsPage::DescriptionColumn, lines.FieldValue("ItemDesc"));
+        grdLines->setCellValue(r, LineItemsPage::UnitColumn, lines.FieldValue("UnitMeasure"));
+        grdLines->setCellValue(r, LineItemsPage::QtyColumn, lines.FieldValue("ItemQty"));
+        grdLines->setCellValue(r, LineItemsPage::AmountColumn,
+                               QString::fromStdString(records::formatWithPattern(
+                                   lines.FieldValue("ItemPrice").toDouble(), "#####.00")));
+        lines.GetNext();
+        grdLines->setCursorColumn(0);
+        grdLines->setCursorRow(r);
+        grdLines->setCellFillColor(Yellow); // the position reads as a yellow handle
+        grdLines->setCellTextColor(Yellow);
+        grdLines->AppendRow();
+    }
+}
+
+void frmInvoices::subReadLines()
+{
+    RecordAccessObject &lines = *files.InvLin;
+    const QString invoice = headerInvoiceNumber(*files.InvHdr);
+    firstLineOf(lines, invoice);
+    for (int r = 1; lines.Status() == 0 && lines.FieldValue("InvNo") == invoice; ++r) {
+        if (r >= grdLines->RowTotal())
+            grdLines->AppendRow(); // a long invoice never loses lines off the grid's end
+        grdLines->setCellValue(r, LineItemsPage::KeyColumn, lines.FieldValue("ItemKey"));
+        grdLines->setCellValue(r, LineItemsPage::DescriptionColumn, lines.FieldValue("ItemDesc"));
+        grdLines->setCellValue(r, LineItemsPage::QtyColumn, lines.FieldValue("ItemQty"));
+        grdLines->setCellValue(r, LineItemsPage::UnitColumn, lines.FieldValue("UnitMeasure"));
+        grdLines->setCellValue(r, LineItemsPage::AmountColumn, lines.FieldValue("ItemPrice"));
+        dblInvoiceTotal = lines.FieldValue("ItemQty").toDouble() * lines.FieldValue("ItemPrice").toDouble()
+            + dblInvoiceTotal;
+        lines.GetNext();
+    }
+}
+
+bool frmInvoices::setLineField(const char *field, int row, int column, const QString &columnTitle)
+{
+    const QString text = grdLines->CellValue(row, column);
+    try {
+        files.InvLin->SetFieldValue(field, text);
+        return true;
+    } catch (const RecordAccessError &) {
+        m_dialogs.message(QStringLiteral("Row %1, column \"%2\": \"%3\" is not a number.  The line was not saved; "
+                                         "please correct it.")
+                              .arg(row)
+                              .arg(columnTitle, text),
+                          "Error");
+        return false;
+    }
+}
+
+void frmInvoices::subUpdateInvoiceLines(int &row)
+{
+    if (!blnRowChanged || row == 0)
+        return;
+    RecordAccessObject &lines = *files.InvLin;
+    const QString invoice = headerInvoiceNumber(*files.InvHdr);
+    if (invoice.isEmpty()) { // a line joins its header by the number: without one it would be lost
+        m_dialogs.message("You must have an invoice number before entering lines",
+                          "Save your header data with an Invoice Number", Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
+        return;
+    }
+    const QString position = grdLines->CellValue(row, LineItemsPage::RowColumn);
+    if (position.isEmpty() && rowIsEmpty(*grdLines, row))
+        return; // the empty entry row: nothing to store, whatever the shared flag says
+    if (!position.isEmpty()) {
+        lines.SetPosition(position);
+        lines.GetDirect();
+        if (lines.Status() > 0) {
+            m_dialogs.message("Error getting data", "Error");
+            return;
+        }
+    }
+    lines.SetFieldValue("InvNo", invoice);
+    lines.SetFieldValue("ItemKey", grdLines->CellValue(row, LineItemsPage::KeyColumn));
+    lines.SetFieldValue("ItemDesc", grdLines->CellValue(row, LineItemsPage::DescriptionColumn));
+    lines.SetFieldValue("UnitMeasure", grdLines->CellValue(row, LineItemsPage::UnitColumn));
+    // A number the line cannot take is refused before anything is written.
+    if (!setLineField("ItemQty", row, LineItemsPage::QtyColumn, "Qty")
+        || !setLineField("ItemPrice", row, LineItemsPage::AmountColumn, "Amount"))
+        return;
+    lines.SetFieldValue("ItemLineNum", QString::number(row));
+    if (position.isEmpty()) {
+        lines.Insert();
+        if (lines.Status() == 0) {
+            grdLines->setCellValue(row, LineItemsPage::RowColumn, QString::number(lines.Position()));
+            grdLines->AppendRow();
+        }
+    } else {
+        lines.Update();
+    }
+    const int status = lines.Status();
+    if (status == 0)
+        blnRowChanged = false;
+    else if (status == 5)
+        m_dialogs.message("Duplicate product key entry attempted.  Please edit your existing entry", "Error");
+    else if (status > 0)
+        m_dialogs.message("Error on insert.  Error number " + statusText(status), "Error");
+}
 
 void frmInvoices::subDeleteLines()
 {
     RecordAccessObject &lines = *files.InvLin;
-    const QString invoice = files.InvHdr->FieldValue("InvNumber");
-    lines.SetFieldValue("InvNo", invoice);
-    lines.SetFieldValue("ItemLineNum", "0");
-    lines.GetGreaterOrEqual();
+    const QString invoice = headerInvoiceNumber(*files.InvHdr);
+    firstLineOf(lines, invoice);
     while (lines.Status() == 0 && lines.FieldValue("InvNo") == invoice) {
         lines.Delete();
         if (lines.Status() > 0)
@@ -26,7 +189,52 @@ void frmInvoices::subDeleteLines()
     }
 }
 
-void frmInvoices::subLoadInvoiceLineItems()
+void frmInvoices::cmdBtrLine_Click(int index)
 {
-    // The line grid arrives with the line-items page.
+    if (index == 0) {
+        subLoadInvoiceLineItems();
+        return;
+    }
+    if (index != 4)
+        return;
+    const int r = grdLines->CursorRow();
+    if (r == 0)
+        return;
+    RecordAccessObject &lines = *files.InvLin;
+    lines.SetPosition(grdLines->CellValue(r, LineItemsPage::RowColumn));
+    lines.GetDirect();
+    if (lines.Status() > 0) {
+        m_dialogs.message("Error getting data. Error " + statusText(lines.Status()), "Error");
+    } else {
+        lines.Delete();
+        if (lines.Status() > 0)
+            m_dialogs.message("Error deleting data.  Error " + statusText(lines.Status()), "Error");
+    }
+    grdLines->RemoveRow(r);
+    subLoadInvoiceLineItems();
+}
+
+void frmInvoices::tabData_Click(int page)
+{
+    if (page == 2) {
+        grdProducts->setColumnHidden(0, true);
+        subLoadProducts();
+        return;
+    }
+    if (page != 1)
+        return;
+    subLoadInvoiceLineItems();
+    if (!headerPage->txtInvoiceNumber->text().isEmpty()) {
+        grdLines->setColumnButton(LineItemsPage::SearchColumn, "...");
+        grdLines->setCursorRow(0);
+        grdLines->setCursorColumn(LineItemsPage::SearchColumn);
+        grdLines->setCellImage(ButtonPictures::search().pixmap(16, 16));
+        grdLines->setCellImageAlign(Qt::AlignRight | Qt::AlignVCenter);
+    } else {
+        m_dialogs.message("You must have an invoice number before entering lines",
+                          "Save your header data with an Invoice Number", Dialogs::Buttons::Ok,
+                          Dialogs::Icon::Critical);
+        for (int c = LineItemsPage::KeyColumn; c <= LineItemsPage::AmountColumn; ++c)
+            grdLines->setCellValue(1, c, QString());
+    }
 }

@@ -2,6 +2,7 @@
 // which actions raise which notifications, in which order, and what the cells
 // hold afterwards.
 #include "FlexGrid.h"
+#include "GridDriving.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -91,42 +92,11 @@ bool editorOpen(const FlexGrid &grid)
     return std::any_of(editors.begin(), editors.end(), [](const QLineEdit *e) { return e->isVisible(); });
 }
 
-QPoint cellCentre(const FlexGrid &grid, int row, int col)
-{
-    return grid.visualRect(grid.model()->index(row - 1, col - 1)).center();
-}
-
-// The centre of a fixed cell, in the viewport of the header that shows it.
-QPoint fixedCellCentre(const FlexGrid &grid, int row, int col)
-{
-    if (row == 0) {
-        const QHeaderView *titles = grid.horizontalHeader();
-        return {titles->sectionViewportPosition(col - 1) + titles->sectionSize(col - 1) / 2,
-                titles->height() / 2};
-    }
-    const QHeaderView *rows = grid.verticalHeader();
-    return {rows->width() / 2, rows->sectionViewportPosition(row - 1) + rows->sectionSize(row - 1) / 2};
-}
-
-void click(FlexGrid &grid, int row, int col)
-{
-    if (row == 0)
-        QTest::mouseClick(grid.horizontalHeader()->viewport(), Qt::LeftButton, {}, fixedCellCentre(grid, row, col));
-    else if (col == 0)
-        QTest::mouseClick(grid.verticalHeader()->viewport(), Qt::LeftButton, {}, fixedCellCentre(grid, row, col));
-    else
-        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cellCentre(grid, row, col));
-}
-
-// What a double-click delivers: press, release, double-click, release.
-void doubleClick(QWidget *widget, QPoint pos)
-{
-    QTest::mouseClick(widget, Qt::LeftButton, {}, pos);
-    QTest::mouseDClick(widget, Qt::LeftButton, {}, pos);
-    QTest::mouseRelease(widget, Qt::LeftButton, {}, pos);
-}
-
-QWidget *focused() { return QApplication::focusWidget(); }
+using griddriving::cellCentre;
+using griddriving::click;
+using griddriving::doubleClick;
+using griddriving::fixedCellCentre;
+using griddriving::focused;
 
 // Runs a script of user actions, separated by blanks: "type:abc" types into
 // whatever has the focus, "key:Return" presses one key there, "click:r,c"
@@ -205,6 +175,7 @@ class TestFlexGrid : public QObject {
 private slots:
     void programMovesRaiseNothing();
     void programMoveEndsAnEditSilently();
+    void commitEditKeepsTheEditorOpen();
     void focusKeepsAFixedCurrentCell();
     void userMoves_data();
     void userMoves();
@@ -288,6 +259,23 @@ void TestFlexGrid::programMoveEndsAnEditSilently()
     QCOMPARE(grid->CellValue(2, 3), QStringLiteral("ab"));
     QVERIFY(!editorOpen(*grid));
     QCOMPARE(grid->CursorRow(), 4);
+}
+
+void TestFlexGrid::commitEditKeepsTheEditorOpen()
+{
+    auto grid = shownGrid();
+    placeCursor(*grid, {2, 3});
+    grid->commitEdit(); // no editor: nothing happens
+    QCOMPARE(grid->CellValue(2, 3), QStringLiteral("2.3"));
+    Recorder log(*grid);
+    play(*grid, "type:ab");
+    log.events.clear();
+    grid->commitEdit();
+    QCOMPARE(grid->CellValue(2, 3), QStringLiteral("ab"));
+    QVERIFY(editorOpen(*grid));
+    QCOMPARE(log.events, QStringList());
+    play(*grid, "type:c key:Return");
+    QCOMPARE(grid->CellValue(2, 3), QStringLiteral("abc"));
 }
 
 void TestFlexGrid::focusKeepsAFixedCurrentCell()

@@ -395,6 +395,14 @@ void FlexGrid::commitData(QWidget *editor)
     emit EditDone(m_editIndex.row() + 1, m_editIndex.column() + 1);
 }
 
+void FlexGrid::commitEdit()
+{
+    if (!m_editor || !m_editIndex.isValid())
+        return;
+    ActorScope program(*this, Actor::Program);
+    QTableView::commitData(m_editor);
+}
+
 void FlexGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
 {
     if (editor == m_editor)

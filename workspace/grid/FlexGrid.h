@@ -38,6 +38,9 @@ public:
     void setRowTotal(int rows);
     int ColumnTotal() const;
     void setColumnTotal(int columns);
+    // Writes the text of the open cell editor into its cell, as the program:
+    // the edit stays open and nothing is raised. Does nothing without an editor.
+    void commitEdit();
     void AppendRow();
     void RemoveRow(int row); // rows below move up; the title row stays
 

@@ -1,0 +1,95 @@
+#include "DocumentOutput.h"
+
+#include "PagePainter.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QSaveFile>
+
+namespace documents {
+
+namespace {
+
+bool fail(QString *error, const QString &message)
+{
+    if (error)
+        *error = message;
+    return false;
+}
+
+QString cannotWrite(const QString &path, const QString &reason)
+{
+    return QStringLiteral("Could not write the PDF file \"%1\": %2").arg(QDir::toNativeSeparators(path), reason);
+}
+
+} // namespace
+
+bool ConvertToPdf(const PrintDocument &document, const QString &path, QString *error)
+{
+    if (path.isEmpty())
+        return fail(error, QStringLiteral("Could not write the PDF file: no file name was given"));
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(error, cannotWrite(path, file.errorString()));
+
+    {
+        // One device pixel is one twip, so the pages are written at full resolution.
+        QPdfWriter writer(&file);
+        writer.setResolution(1440);
+        writer.setPageLayout(document.pageLayout());
+        writer.setCreator(QCoreApplication::applicationName());
+        QPainter painter;
+        if (!painter.begin(&writer)) {
+            file.cancelWriting();
+            return fail(error, cannotWrite(path, QStringLiteral("the PDF writer could not start")));
+        }
+        for (int i = 0; i < document.pageCount(); ++i) {
+            if (i > 0)
+                writer.newPage();
+            paintPage(painter, document.page(i));
+        }
+        painter.end();
+    }
+
+    if (!file.commit())
+        return fail(error, cannotWrite(path, file.errorString()));
+    return true;
+}
+
+void preparePrinter(const PrintDocument &document, QPrinter &printer)
+{
+    printer.setFullPage(true);
+    printer.setPageSize(document.pageLayout().pageSize());
+    printer.setPageOrientation(document.pageLayout().orientation());
+}
+
+bool printDocument(const PrintDocument &document, QPrinter &printer, QString *error)
+{
+    printer.setFullPage(true); // items are placed from the paper's corner
+
+    // The print dialog's page range, 1-based; 0 means every page.
+    const int first = printer.fromPage() > 0 ? printer.fromPage() - 1 : 0;
+    const int last = printer.toPage() > 0 ? qMin(printer.toPage(), document.pageCount()) - 1
+                                          : document.pageCount() - 1;
+    if (first > last)
+        return fail(error, QStringLiteral("The chosen pages are not in the document"));
+
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return fail(error, QStringLiteral("The printer \"%1\" could not be started").arg(printer.printerName()));
+    scaleToTwips(painter, printer);
+    for (int i = first; i <= last; ++i) {
+        if (i > first)
+            printer.newPage();
+        paintPage(painter, document.page(i));
+    }
+    if (!painter.end())
+        return fail(error, QStringLiteral("The printer \"%1\" did not finish the job").arg(printer.printerName()));
+    return true;
+}
+
+} // namespace documents

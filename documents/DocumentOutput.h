@@ -1,0 +1,26 @@
+// Writing a print document out: as a PDF file and on a printer.
+#pragma once
+
+#include "PrintDocument.h"
+
+class QPrinter;
+
+namespace documents {
+
+// Writes the whole document as a PDF file at path, replacing any file there.
+// The file is written under a temporary name in the same folder and renamed
+// into place, so a failed save leaves neither a half file nor a damaged
+// previous one. On failure returns false and, when error is given, a message
+// naming the file and the reason.
+bool ConvertToPdf(const PrintDocument &document, const QString &path, QString *error = nullptr);
+
+// Sets the printer to the document's paper and orientation; call it before
+// showing the print dialog, so that the user's choices there win.
+void preparePrinter(const PrintDocument &document, QPrinter &printer);
+
+// Prints the document on the printer as it is set up, each item at its place
+// from the paper's corner, honouring the print dialog's page range. On
+// failure returns false and, when error is given, a message.
+bool printDocument(const PrintDocument &document, QPrinter &printer, QString *error = nullptr);
+
+} // namespace documents

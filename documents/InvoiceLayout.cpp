@@ -1,0 +1,253 @@
+#include "InvoiceLayout.h"
+
+#include "NumberReading.h"
+
+#include "NumberPattern.h"
+
+namespace documents {
+
+namespace {
+
+using namespace Colors;
+
+constexpr int LineStep = 300; // twips from one line to the next
+
+QString format(double value, const char *pattern)
+{
+    return QString::fromStdString(records::formatWithPattern(value, pattern));
+}
+
+// A text at (x, y): the cursor set, then one line printed there.
+void printAt(PrintDocument &pp1, int x, int y, const QString &text)
+{
+    pp1.CursorX(x);
+    pp1.CursorY(y);
+    pp1.PrintAtCursor(text);
+}
+
+// Where a titled box stands: a yellow box from top to split holding the
+// underlined headings at titleY, over a white box from split to bottom.
+struct TitledBox {
+    int left, top, right, split, bottom, titleY;
+};
+
+struct Heading {
+    int x;
+    QString text;
+};
+
+// The invoice box, the order band and the total box: black outlines, black
+// text, headings on yellow over a white box for the values.
+void drawTitledBox(PrintDocument &pp1, DocumentState &state, const TitledBox &box,
+                   std::initializer_list<Heading> headings)
+{
+    pp1.LineColor(Black);
+    pp1.FillColor(Yellow);
+    pp1.TextColor(Black);
+    pp1.DrawBox(box.left, box.top, box.right, box.split);
+    state.PrintY = qint16(box.titleY);
+    pp1.FontUnderline(true);
+    for (const Heading &heading : headings)
+        printAt(pp1, heading.x, state.PrintY, heading.text);
+    pp1.FontUnderline(false);
+    pp1.FillColor(White);
+    pp1.DrawBox(box.left, box.split, box.right, box.bottom);
+}
+
+// Everything of the form above the lines: letterhead, invoice box, title,
+// addresses, order band, line heading band and the empty line box.
+void drawForm(PrintDocument &pp1, const InvoiceData &data, DocumentState &state)
+{
+    const auto &titles = data.txtTitles;
+
+    // Logo and seller block.
+    state.PrintY = 500;
+    pp1.DrawImage(data.p1, 400, 500);
+    pp1.FontSize(12);
+    pp1.FontBold(true);
+    printAt(pp1, 2600, 500, data.txtComp[1]); // company name
+    printAt(pp1, 2600, 750, data.txtComp[2]); // attention
+    pp1.FontSize(10);
+    pp1.FontBold(false);
+    printAt(pp1, 2600, 1000, data.txtComp[3]); // address 1
+    printAt(pp1, 2600, 1200, data.txtComp[4]); // address 2
+    printAt(pp1, 2600, 1400, data.txtComp[5]); // city, state, zip
+
+    // Invoice box, top right.
+    drawTitledBox(pp1, state, {7500, 500, 11800, 800, 1300, 550},
+                  {{8000, titles[TitleInvNo]}, {9500, titles[TitleDate]}, {10900, titles[TitleCustNo]}});
+    state.PrintY = 800;
+    printAt(pp1, 8000, state.PrintY, data.txtInvoiceNumber);
+    printAt(pp1, 9500, state.PrintY, data.txtInvDate);
+
+    // Large title.
+    state.PrintY = 1400;
+    pp1.FontSize(20);
+    pp1.FontBold(true);
+    printAt(pp1, 7700, state.PrintY, titles[TitleInvoice]);
+    pp1.FontBold(false);
+    pp1.FontSize(10);
+
+    // Addresses: ship-to on the right in 8 points, then the customer on the left.
+    state.PrintY = 2500;
+    pp1.FontSize(8);
+    for (int i = 0; i < 5; ++i)
+        printAt(pp1, 7500, state.PrintY + 200 + 200 * i, data.txtShip[size_t(i)]);
+    pp1.FontSize(10);
+    for (int i = 0; i < 5; ++i)
+        printAt(pp1, 700, state.PrintY + 200 + 200 * i, data.TxtCust[size_t(i)]);
+
+    // Order band.
+    state.PrintY = 2500 + 1800;
+    drawTitledBox(pp1, state, {500, 4300, 11800, 4650, 4950, 4400},
+                  {{700, titles[TitlePO]}, {3000, titles[TitleReqBy]}, {6000, titles[TitleSalesp]},
+                   {9700, titles[TitleTerms]}});
+    state.PrintY = 4650;
+    printAt(pp1, 700, state.PrintY, data.txtPO);
+    printAt(pp1, 3000, state.PrintY, data.txtReqBy);
+    printAt(pp1, 6000, state.PrintY, data.txtSalesPerson);
+    printAt(pp1, 9700, state.PrintY, data.txtTerms);
+
+    // Line heading band, white on black.
+    state.PrintY = 4650 + 500;
+    pp1.FillColor(Black);
+    pp1.TextColor(White);
+    pp1.DrawBox(500, 5150, 11800, 5750);
+    pp1.FontUnderline(true);
+    const int headingX[] = {1000, 3000, 6500, 8000, 8950, 10450};
+    for (int i = 0; i < 6; ++i)
+        printAt(pp1, headingX[i], state.PrintY, titles[size_t(TitleItemKey + i)]);
+
+    // The line box, drawn over the lower part of the band.
+    state.PrintY = 5150 + 350;
+    pp1.FontUnderline(false);
+    pp1.FillColor(White);
+    pp1.TextColor(Black);
+    pp1.DrawBox(500, state.PrintY - 100, 11800, state.PrintY + 8100);
+}
+
+// One line row; returns quantity times price for the total. Every cell of a
+// line is one line step high, so that the texts of a row, centred in their
+// cells, stand on one baseline.
+double drawLine(PrintDocument &pp1, const InvoiceLineRow &row, DocumentState &state)
+{
+    state.PrintY += LineStep;
+    const int y = state.PrintY;
+    const int h = LineStep;
+    // A row without key and description leaves out an amount whose text is exactly "0".
+    const bool unnamed = row.key.isEmpty() && row.description.isEmpty();
+
+    pp1.TextAlignment(TextAlign::LeftMiddle);
+    pp1.PrintInBox(row.key, 1000, y, 1000, h);
+    pp1.TextAlignment(TextAlign::LeftMiddle);
+    pp1.PrintInBox(row.description, 3000, y, 3000, h);
+
+    const double quantity = readNumber(row.quantity);
+    pp1.TextAlignment(TextAlign::RightMiddle);
+    if (!(unnamed && row.quantity == u"0"))
+        pp1.PrintInBox(format(quantity, "###.##"), 6500, y, 800, h);
+
+    pp1.TextAlignment(TextAlign::LeftMiddle);
+    pp1.PrintInBox(row.unit, 8000, y, 800, h);
+
+    pp1.TextAlignment(TextAlign::RightMiddle);
+    const double price = readNumber(row.price);
+    if (!(unnamed && row.price == u"0")) {
+        pp1.PrintInBox(format(price, "######.00"), 8600, y, 1500, h);
+        pp1.PrintInBox(format(quantity * price, "######.00"), 10000, y, 1500, h);
+    }
+    return quantity * price;
+}
+
+void drawClosingMessages(PrintDocument &pp1, const InvoiceData &data, DocumentState &state)
+{
+    pp1.FontSize(10);
+    pp1.FontBold(true);
+    pp1.TextAlignment(TextAlign::LeftTop);
+    state.PrintY += 400;
+    printAt(pp1, 1000, state.PrintY, data.txtComp[8]);
+    state.PrintY += 300;
+    printAt(pp1, 1000, state.PrintY, data.txtComp[9]);
+    state.PrintY += 300;
+    printAt(pp1, 1000, state.PrintY, data.txtComp[10]);
+    pp1.FontSize(10);
+    pp1.FontBold(false);
+    pp1.TextAlignment(TextAlign::LeftMiddle);
+}
+
+void drawTotalBox(PrintDocument &pp1, const InvoiceData &data, DocumentState &state, double total)
+{
+    drawTitledBox(pp1, state, {7500, 14500, 11800, 14800, 15100, 14550},
+                  {{8500, data.txtTitles[TitleInvNo]}, {10100, data.txtTitles[TitleTTLDue]}});
+    state.PrintY = 14800;
+    pp1.TextAlignment(TextAlign::RightMiddle);
+    pp1.PrintInBox(format(total, "######.00"), 9500, 14800, 1500, 250);
+    pp1.TextAlignment(TextAlign::LeftMiddle);
+    printAt(pp1, 8500, 14800, data.txtInvoiceNumber);
+}
+
+} // namespace
+
+int lastLineRow(const QList<InvoiceLineRow> &rows)
+{
+    for (int r = int(rows.size()); r >= 1; --r) {
+        const InvoiceLineRow &row = rows.at(r - 1);
+        if (!row.key.isEmpty() || !row.description.isEmpty())
+            return r;
+    }
+    return 0;
+}
+
+void subOpenPP1(PrintDocument &pp1)
+{
+    pp1.PaperSize(QPageSize::Letter);
+    pp1.Orientation(QPageLayout::Portrait);
+    pp1.FontName(QStringLiteral("Curr"));
+    pp1.FontSize(10);
+    pp1.MarginLeft(50);
+    pp1.MarginTop(50);
+    pp1.MarginBottom(500);
+    pp1.BeginDocument();
+}
+
+void subEndDoc(PrintDocument &pp1) { pp1.FinishDocument(); }
+
+void subGenerateInvoice(PrintDocument &pp1, const InvoiceData &data, DocumentState &state)
+{
+    const int lastRow = lastLineRow(data.grdLines);
+    const int pageCount = qMax(1, (lastRow + LinesPerPage - 1) / LinesPerPage);
+
+    state.InvoiceGenerated = true;
+    subOpenPP1(pp1);
+
+    double total = 0;
+    for (int page = 0; page < pageCount; ++page) {
+        if (page > 0) {
+            pp1.NewPage();
+            // Each page starts as the first did.
+            pp1.FontSize(10);
+            pp1.FontBold(false);
+            pp1.FontUnderline(false);
+            pp1.TextColor(Black);
+        }
+        drawForm(pp1, data, state);
+
+        const int first = page * LinesPerPage + 1;
+        const int last = qMin(lastRow, first + LinesPerPage - 1);
+        for (int r = first; r <= last; ++r)
+            total += drawLine(pp1, data.grdLines.at(r - 1), state);
+
+        if (pageCount > 1) {
+            pp1.TextAlignment(TextAlign::LeftMiddle);
+            printAt(pp1, 700, 14800, QStringLiteral("Page %1 of %2").arg(page + 1).arg(pageCount));
+        }
+        if (page == pageCount - 1) {
+            drawClosingMessages(pp1, data, state);
+            drawTotalBox(pp1, data, state, total);
+        }
+    }
+
+    subEndDoc(pp1);
+}
+
+} // namespace documents

@@ -1,0 +1,78 @@
+// The invoice page, laid out on the print document from the texts of the main
+// window's boxes, line grid and logo, gathered into one plain value first.
+#pragma once
+
+#include "PrintDocument.h"
+
+#include <QImage>
+#include <QList>
+#include <QString>
+
+#include <array>
+
+namespace documents {
+
+// The invoice title boxes (txtTitles) by index.
+enum InvoiceTitle {
+    TitleInvNo, TitleDate, TitleCustNo, TitleInvoice,
+    TitlePO, TitleReqBy, TitleSalesp, TitleTerms,
+    TitleItemKey, TitleItemDesc, TitleItemQty, TitleItemUnit, TitleItemPrice, TitleItemExt,
+    TitleTTLDue,
+    InvoiceTitleCount
+};
+
+// The line cells of one grid row, as the cells' texts.
+struct InvoiceLineRow {
+    QString key;         // column 2, product key
+    QString description; // column 3
+    QString unit;        // column 4, unit measure
+    QString quantity;    // column 5
+    QString price;       // column 6, unit price
+
+    bool operator==(const InvoiceLineRow &) const = default;
+};
+
+// Everything the invoice reads from the main window, each box as its current text.
+struct InvoiceData {
+    // Invoice header page.
+    QString txtInvoiceNumber, txtInvDate, txtPO, txtReqBy, txtSalesPerson, txtTerms;
+    std::array<QString, 5> txtShip; // ship-to name, attention, address 1, address 2, city
+    std::array<QString, 5> TxtCust; // customer name, attention, address 1, address 2, city
+
+    // Company page: 0 number, 1 name, 2 attention, 3 address 1, 4 address 2,
+    // 5 city/state/zip, 6 phone, 7 country; 8-10 the closing message lines.
+    std::array<QString, 11> txtComp;
+    std::array<QString, InvoiceTitleCount> txtTitles;
+    QImage p1; // the logo picture; empty when none is loaded
+
+    // Line grid rows 1 .. RowTotal - 1, in order (grdLines[0] is grid row 1);
+    // the title row is not included.
+    QList<InvoiceLineRow> grdLines;
+};
+
+// Window state the layouts share; the main window owns one for the whole run.
+struct DocumentState {
+    bool InvoiceGenerated = false; // set by every invoice layout, never cleared
+    qint16 PrintY = 0;             // the running vertical position, twips
+};
+
+// The last grid row (1-based) whose product key or description is not empty;
+// 0 when there is none. Rows below it are not part of the invoice.
+int lastLineRow(const QList<InvoiceLineRow> &rows);
+
+// The lines one invoice page holds; further lines continue on the next page.
+constexpr int LinesPerPage = 26;
+
+// Starts a new document: US Letter portrait, "Curr" 10 points, margins 50 left,
+// 50 top and 500 bottom.
+void subOpenPP1(PrintDocument &pp1);
+// Completes the document; the preview shows it.
+void subEndDoc(PrintDocument &pp1);
+
+// Lays out the invoice on a new document and sets InvoiceGenerated. Lines
+// beyond the 26th continue on further pages, each a copy of the form with the
+// heading band; the closing messages and the total box follow the last line,
+// and every page of a longer invoice carries "Page n of m".
+void subGenerateInvoice(PrintDocument &pp1, const InvoiceData &data, DocumentState &state);
+
+} // namespace documents

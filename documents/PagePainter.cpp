@@ -1,0 +1,99 @@
+#include "PagePainter.h"
+
+#include <QFontMetricsF>
+#include <QPaintDevice>
+#include <QPainter>
+
+namespace documents {
+
+namespace {
+
+// Outline of a box: a thin rule, 3/4 point.
+constexpr qreal BoxPenWidth = 15;
+
+void registerFaces()
+{
+    static const bool registered = [] {
+        QFont::insertSubstitutions("Curr", {"Liberation Mono", "Nimbus Mono PS", "Courier New", "Courier",
+                                            "FreeMono", "DejaVu Sans Mono"});
+        return true;
+    }();
+    Q_UNUSED(registered);
+}
+
+void drawText(QPainter &painter, const PageItem &item)
+{
+    const QFont font = pageFont(item.style);
+    const QFontMetricsF metrics(font);
+    painter.setFont(font);
+    painter.setPen(toQColor(item.style.textColor));
+
+    if (item.kind == PageItem::Kind::Text) {
+        painter.drawText(QPointF(item.left, item.top + metrics.ascent()), item.text);
+        return;
+    }
+
+    const qreal textWidth = metrics.horizontalAdvance(item.text);
+    const qreal lineHeight = metrics.ascent() + metrics.descent();
+    const qreal baseline = item.alignment == TextAlign::LeftTop
+        ? item.top + metrics.ascent()
+        : item.top + (item.height - lineHeight) / 2 + metrics.ascent();
+    // A text wider than its box is drawn condensed so that it never reaches
+    // into the next column.
+    const qreal squeeze = textWidth > item.width && item.width > 0 ? item.width / textWidth : 1.0;
+    const qreal drawnWidth = textWidth * squeeze;
+    const qreal x = item.alignment == TextAlign::RightMiddle ? item.right() - drawnWidth : item.left;
+
+    painter.save();
+    painter.translate(x, baseline);
+    painter.scale(squeeze, 1.0);
+    painter.drawText(QPointF(0, 0), item.text);
+    painter.restore();
+}
+
+} // namespace
+
+QFont pageFont(const TextStyle &style)
+{
+    registerFaces();
+    QFont font(style.fontName);
+    font.setPixelSize(qMax(1, qRound(style.fontSize * 20))); // one pixel is one twip
+    font.setBold(style.bold);
+    font.setUnderline(style.underline);
+    font.setHintingPreference(QFont::PreferNoHinting); // the same metrics on every device
+    return font;
+}
+
+void scaleToTwips(QPainter &painter, const QPaintDevice &device)
+{
+    painter.scale(device.logicalDpiX() / 1440.0, device.logicalDpiY() / 1440.0);
+}
+
+void paintPage(QPainter &painter, const Page &page)
+{
+    painter.save();
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing
+                           | QPainter::SmoothPixmapTransform);
+    for (const PageItem &item : page.items) {
+        switch (item.kind) {
+        case PageItem::Kind::Text:
+        case PageItem::Kind::TextInBox:
+            drawText(painter, item);
+            break;
+        case PageItem::Kind::Box: {
+            QPen pen(toQColor(item.lineColor), BoxPenWidth);
+            pen.setJoinStyle(Qt::MiterJoin);
+            painter.setPen(pen);
+            painter.setBrush(toQColor(item.fillColor));
+            painter.drawRect(QRectF(item.left, item.top, item.width, item.height));
+            break;
+        }
+        case PageItem::Kind::Image:
+            painter.drawImage(QRectF(item.left, item.top, item.width, item.height), item.image);
+            break;
+        }
+    }
+    painter.restore();
+}
+
+} // namespace documents

@@ -1,0 +1,112 @@
+#include "PrintDocument.h"
+
+#include <QColor>
+
+namespace documents {
+
+QColor toQColor(quint32 color)
+{
+    return QColor(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF));
+}
+
+PrintDocument::PrintDocument(QObject *parent) : QObject(parent) {}
+
+void PrintDocument::PaperSize(QPageSize::PageSizeId size) { m_pageSize = QPageSize(size); }
+
+void PrintDocument::Orientation(QPageLayout::Orientation orientation) { m_orientation = orientation; }
+
+int PrintDocument::pageWidth() const
+{
+    const QSize points = m_pageSize.sizePoints();
+    return 20 * (m_orientation == QPageLayout::Portrait ? points.width() : points.height());
+}
+
+int PrintDocument::pageHeight() const
+{
+    const QSize points = m_pageSize.sizePoints();
+    return 20 * (m_orientation == QPageLayout::Portrait ? points.height() : points.width());
+}
+
+void PrintDocument::BeginDocument()
+{
+    m_pages = {Page{}};
+    m_finished = false;
+    m_style.bold = false;
+    m_style.underline = false;
+    m_style.textColor = Colors::Black;
+    m_lineColor = Colors::Black;
+    m_fillColor = Colors::White;
+    m_alignment = TextAlign::LeftTop;
+}
+
+void PrintDocument::FinishDocument()
+{
+    if (m_pages.isEmpty())
+        m_pages.append(Page{});
+    m_finished = true;
+    emit finished();
+}
+
+void PrintDocument::NewPage() { m_pages.append(Page{}); }
+
+void PrintDocument::PrintAtCursor(const QString &text)
+{
+    placeText(PageItem::Kind::Text, text, m_cursorX, m_cursorY, 0, 0);
+}
+
+void PrintDocument::PrintInBox(const QString &text, int left, int top, int width, int height)
+{
+    placeText(PageItem::Kind::TextInBox, text, left, top, width, height);
+}
+
+void PrintDocument::DrawBox(int left, int top, int right, int bottom)
+{
+    PageItem item;
+    item.kind = PageItem::Kind::Box;
+    item.left = left;
+    item.top = top;
+    item.width = right - left;
+    item.height = bottom - top;
+    item.lineColor = m_lineColor;
+    item.fillColor = m_fillColor;
+    place(item);
+}
+
+void PrintDocument::DrawImage(const QImage &picture, int left, int top)
+{
+    if (picture.isNull())
+        return;
+    PageItem item;
+    item.kind = PageItem::Kind::Image;
+    item.left = left;
+    item.top = top;
+    item.width = picture.width() * TwipsPerImagePixel;
+    item.height = picture.height() * TwipsPerImagePixel;
+    item.image = picture;
+    place(item);
+}
+
+void PrintDocument::placeText(PageItem::Kind kind, const QString &text, int left, int top, int width, int height)
+{
+    if (text.isEmpty())
+        return;
+    PageItem item;
+    item.kind = kind;
+    item.left = left;
+    item.top = top;
+    item.width = width;
+    item.height = height;
+    item.text = text;
+    item.style = m_style;
+    item.alignment = m_alignment;
+    place(item);
+}
+
+void PrintDocument::place(PageItem item)
+{
+    if (m_pages.isEmpty()) // drawing before BeginDocument starts page 1
+        m_pages.append(Page{});
+    m_pages.last().items.append(std::move(item));
+}
+
+} // namespace documents

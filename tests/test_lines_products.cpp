@@ -1,0 +1,491 @@
+// The line-items page, the product look-up and the products page, through the
+// real window, real grids and real record files.
+#include "GridDriving.h"
+#include "HeaderPage.h"
+#include "LineItemsPage.h"
+#include "ProductsPage.h"
+#include "RecordingDialogs.h"
+#include "SeekpaneTestSupport.h"
+#include "frmInvoices.h"
+
+#include <QTabWidget>
+#include <QTimer>
+#include <QtTest>
+
+using namespace griddriving;
+
+namespace {
+
+struct Line {
+    QString key;
+    int number;
+    QString qty;
+    QString price;
+};
+
+} // namespace
+
+class LinesProductsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void loadsLinesInOrder();
+    void nothingLeftFromThePreviousInvoice();
+    void savingARowStoresItsRowAsLineNumber();
+    void typingANewLineStoresIt();
+    void twoRowRuleOfLeavingACell();
+    void draggingRenumbers();
+    void deleteRow();
+    void pageOpenWithoutInvoiceNumber();
+    void readLinesAddsUp();
+    void nonNumericQuantityIsRefused();
+    void lookupFillsAndStoresTheRow();
+    void lookupPressedTwiceCompletesOnce();
+    void lookupClosedWithoutChoiceEnds();
+    void lookupNotCompletedByAKeyChoice();
+    void linesSurviveARestart();
+    void productsEmptyFile();
+    void productsNewByEnter();
+    void productsDuplicateKeyRetriedOnLeaving();
+    void productsPriceStoredWhenRowIsLeft();
+    void productsSearchMode();
+    void productsDeleteAndHiddenRecId();
+
+private:
+    std::shared_ptr<RecordAccessObject> object(const char *file)
+    {
+        return std::make_shared<RecordAccessObject>(*records::layoutForFile(file), m_dir->filePath(file));
+    }
+    void addHeader(const QString &number, const QString &shipName)
+    {
+        auto headers = object("InvHdr.dat");
+        headers->SetFieldValue("ShipName", shipName);
+        headers->SetFieldValue("InvNumber", number);
+        headers->Insert();
+        QCOMPARE(headers->Status(), 0);
+    }
+    void addLines(const QString &invoice, const QList<Line> &lines)
+    {
+        auto file = object("InvLin.dat");
+        for (const Line &l : lines) {
+            file->Clear();
+            file->SetFieldValue("InvNo", invoice);
+            file->SetFieldValue("ItemLineNum", QString::number(l.number));
+            file->SetFieldValue("ItemKey", l.key);
+            file->SetFieldValue("ItemQty", l.qty);
+            file->SetFieldValue("ItemPrice", l.price);
+            file->Insert();
+            QCOMPARE(file->Status(), 0);
+        }
+    }
+    // The stored lines of `invoice` in key order, as "key:number".
+    QStringList storedLines(const QString &invoice)
+    {
+        auto lines = object("InvLin.dat");
+        QStringList found;
+        lines->SetFieldValue("InvNo", invoice);
+        lines->SetFieldValue("ItemLineNum", "0");
+        for (lines->GetGreaterOrEqual(); lines->Status() == 0 && lines->FieldValue("InvNo") == invoice; lines->GetNext())
+            found << lines->FieldValue("ItemKey") + ":" + lines->FieldValue("ItemLineNum");
+        return found;
+    }
+    frmInvoices &window()
+    {
+        if (!m_window) {
+            m_window = std::make_unique<frmInvoices>(
+                WorkspaceSettings{m_dir->path(), m_dir->filePath("none.reg"), m_dir->filePath("none.html")}, m_dialogs);
+            m_window->resize(1200, 900);
+            m_window->show();
+            m_window->activateWindow();
+            if (!QTest::qWaitForWindowActive(m_window.get()))
+                qFatal("the main window did not become active");
+        }
+        return *m_window;
+    }
+    void openPage(int page)
+    {
+        window().tab1->setCurrentIndex(1);
+        window().tabData->setCurrentIndex(page);
+    }
+    QStringList gridColumn(FlexGrid *grid, int col)
+    {
+        QStringList texts;
+        for (int r = 1; r < grid->RowTotal(); ++r)
+            texts << grid->CellValue(r, col);
+        return texts;
+    }
+    // Presses the Search button of a line row and double-clicks product row `productRow`.
+    void lookUp(int lineRow, int productRow)
+    {
+        FlexGrid *grid = window().grdLines;
+        click(*grid, lineRow, LineItemsPage::KeyColumn);
+        pressSearchButton(lineRow);
+        QTRY_VERIFY(support::searchWindow());
+        QTableWidget *results = support::grid();
+        const QPoint at = results->visualRect(results->model()->index(productRow - 1, 0)).center();
+        QTest::mouseClick(results->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(results->viewport(), Qt::LeftButton, {}, at);
+    }
+    void pressSearchButton(int row)
+    {
+        FlexGrid *grid = window().grdLines;
+        const QRect cell = grid->visualRect(grid->model()->index(row - 1, LineItemsPage::SearchColumn - 1));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint(cell.right() - 6, cell.center().y()));
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    RecordingDialogs m_dialogs;
+    std::unique_ptr<frmInvoices> m_window;
+};
+
+void LinesProductsTest::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_dialogs = RecordingDialogs();
+}
+
+void LinesProductsTest::cleanup()
+{
+    support::closeSearchWindows();
+    m_window.reset();
+}
+
+void LinesProductsTest::loadsLinesInOrder()
+{
+    addHeader("1001", "A");
+    addLines("1001", {{"FIVE", 5, "1", "123.456"}, {"ONE", 1, "2", "0.5"}, {"TWO", 2, "3", "0"}});
+    openPage(1);
+    FlexGrid *grid = window().grdLines;
+    QCOMPARE(gridColumn(grid, LineItemsPage::KeyColumn), QStringList({"ONE", "TWO", "FIVE", ""}));
+    QCOMPARE(gridColumn(grid, LineItemsPage::AmountColumn), QStringList({".50", ".00", "123.46", ""}));
+    QCOMPARE(grid->CellValue(0, 3), QString("Description"));
+    QVERIFY(!grid->CellValue(1, 0).isEmpty());
+    grid->setCursorRow(1);
+    grid->setCursorColumn(0);
+    QCOMPARE(grid->CellFillColor(), QColor(255, 255, 0));
+    QCOMPARE(grid->CellTextColor(), QColor(255, 255, 0));
+    QCOMPARE(grid->ColumnButton(1), QString("..."));
+    QVERIFY(m_dialogs.shown.isEmpty());
+}
+
+void LinesProductsTest::nothingLeftFromThePreviousInvoice()
+{
+    addHeader("1001", "A");
+    addHeader("1002", "B");
+    addLines("1001", {{"X1", 1, "1", "1"}, {"X2", 2, "1", "1"}});
+    openPage(1);
+    QCOMPARE(window().grdLines->RowTotal(), 4);
+    window().cmdBtr_Click(6); // next header, which has no lines
+    FlexGrid *grid = window().grdLines;
+    QCOMPARE(grid->RowTotal(), 2);
+    for (int c = 0; c < 7; ++c)
+        QCOMPARE(grid->CellValue(1, c), QString());
+    grid->setCursorRow(1);
+    grid->setCursorColumn(0);
+    QVERIFY(grid->CellFillColor() != QColor(255, 255, 0));
+}
+
+void LinesProductsTest::savingARowStoresItsRowAsLineNumber()
+{
+    addHeader("1001", "A");
+    addLines("1001", {{"ONE", 1, "1", "1"}, {"TWO", 2, "1", "1"}, {"FIVE", 5, "1", "1"}});
+    openPage(1);
+    typeIntoCell(*window().grdLines, 3, LineItemsPage::QtyColumn, "7");
+    QVERIFY(m_dialogs.shown.isEmpty());
+    QCOMPARE(storedLines("1001"), QStringList({"ONE:1", "TWO:2", "FIVE:3"}));
+}
+
+void LinesProductsTest::typingANewLineStoresIt()
+{
+    addHeader("1001", "A");
+    addLines("1001", {{"ONE", 1, "1", "1"}});
+    openPage(1);
+    FlexGrid *grid = window().grdLines;
+    typeIntoCell(*grid, 2, LineItemsPage::KeyColumn, "NEW");
+    QCOMPARE(storedLines("1001"), QStringList({"ONE:1", "NEW:2"}));
+    QVERIFY(!grid->CellValue(2, 0).isEmpty());
+    QCOMPARE(grid->RowTotal(), 4); // a new entry row below
+    QVERIFY(!window().blnRowChanged);
+}
+
+void LinesProductsTest::twoRowRuleOfLeavingACell()
+{
+    addHeader("1001", "A");
+    openPage(1);
+    FlexGrid *grid = window().grdLines;
+    click(*grid, 1, LineItemsPage::KeyColumn);
+    grid->setCellValue(1, LineItemsPage::KeyColumn, "KEPT");
+    window().blnRowChanged = true; // an edit not stored yet
+    QTest::keyClick(grid, Qt::Key_Right); // within the only row: stores it
+    QCOMPARE(storedLines("1001"), QStringList({"KEPT:1"}));
+    // With more rows, moving within a row stores nothing.
+    grid->setCellValue(1, LineItemsPage::DescriptionColumn, "changed");
+    window().blnRowChanged = true;
+    QTest::keyClick(grid, Qt::Key_Right);
+    QVERIFY(window().blnRowChanged);
+    QTest::keyClick(grid, Qt::Key_Down); // leaving the row stores it
+    QVERIFY(!window().blnRowChanged);
+}
+
+void LinesProductsTest::draggingRenumbers()
+{
+    addHeader("1001", "A");
+    addLines("1001", {{"A", 1, "1", "1"}, {"B", 2, "1", "1"}, {"C", 3, "1", "1"}, {"D", 4, "1", "1"}});
+    openPage(1);
+    dragRow(*window().grdLines, 3, 1);
+    QCOMPARE(storedLines("1001"), QStringList({"C:1", "A:2", "B:3", "D:4"}));
+    window().cmdBtrLine_Click(0);
+    QCOMPARE(gridColumn(window().grdLines, LineItemsPage::KeyColumn), QStringList({"C", "A", "B", "D", ""}));
+}
+
+void LinesProductsTest::deleteRow()
+{
+    addHeader("1001", "A");
+    addLines("1001", {{"A", 1, "1", "1"}, {"B", 2, "1", "1"}});
+    openPage(1);
+    FlexGrid *grid = window().grdLines;
+    click(*grid, 3, LineItemsPage::KeyColumn); // the entry row
+    window().linesPage->cmdBtrLine[4]->click();
+    QCOMPARE(m_dialogs.messages(), QStringList({"Error getting data. Error  43"}));
+    QCOMPARE(storedLines("1001").size(), 2);
+    grid->setCursorRow(0);
+    window().linesPage->cmdBtrLine[4]->click();
+    QCOMPARE(m_dialogs.messages().size(), 1);
+    click(*grid, 1, LineItemsPage::KeyColumn);
+    window().linesPage->cmdBtrLine[4]->click();
+    QCOMPARE(storedLines("1001"), QStringList({"B:2"}));
+    QCOMPARE(gridColumn(grid, LineItemsPage::KeyColumn), QStringList({"B", ""}));
+}
+
+void LinesProductsTest::pageOpenWithoutInvoiceNumber()
+{
+    addHeader("", "no number yet");
+    openPage(1);
+    QCOMPARE(m_dialogs.shown.size(), 1);
+    QCOMPARE(m_dialogs.shown[0].text, QString("You must have an invoice number before entering lines"));
+    QCOMPARE(m_dialogs.shown[0].title, QString("Save your header data with an Invoice Number"));
+    for (int c = 2; c <= 6; ++c)
+        QCOMPARE(window().grdLines->CellValue(1, c), QString());
+    // A line typed anyway is not stored without the number it would join by.
+    typeIntoCell(*window().grdLines, 1, LineItemsPage::KeyColumn, "LOST");
+    QCOMPARE(storedLines("").size(), 0);
+    QCOMPARE(m_dialogs.shown.size(), 2);
+}
+
+void LinesProductsTest::readLinesAddsUp()
+{
+    addHeader("1001", "A");
+    addLines("1001", {{"A", 1, "2", "1.25"}, {"B", 2, "3", "10"}});
+    frmInvoices &w = window(); // its load step reads the first header's lines
+    QCOMPARE(w.dblInvoiceTotal, 32.5);
+    w.subReadLines();
+    QCOMPARE(w.dblInvoiceTotal, 65.0);
+    QCOMPARE(w.grdLines->CellValue(2, LineItemsPage::AmountColumn), QString("10")); // as the record gives it
+}
+
+void LinesProductsTest::nonNumericQuantityIsRefused()
+{
+    addHeader("1001", "A");
+    addLines("1001", {{"A", 1, "2", "1"}});
+    openPage(1);
+    typeIntoCell(*window().grdLines, 1, LineItemsPage::QtyColumn, "two");
+    QCOMPARE(m_dialogs.messages().size(), 1);
+    const QString text = m_dialogs.messages()[0];
+    QVERIFY2(text.contains("Row 1") && text.contains("Qty") && text.contains("\"two\""), qPrintable(text));
+    QVERIFY(window().blnRowChanged);
+    auto lines = object("InvLin.dat");
+    lines->GetFirst();
+    QCOMPARE(lines->FieldValue("ItemQty"), QString("2"));
+    // Corrected, the row stores.
+    typeIntoCell(*window().grdLines, 1, LineItemsPage::QtyColumn, "");
+    lines->GetFirst();
+    QCOMPARE(lines->FieldValue("ItemQty"), QString("0"));
+}
+
+void LinesProductsTest::lookupFillsAndStoresTheRow()
+{
+    addHeader("1001", "A");
+    addLines("1001", {{"A", 1, "4", "1"}});
+    support::makeProducts(*m_dir, 5);
+    openPage(1);
+    FlexGrid *grid = window().grdLines;
+    lookUp(1, 3);
+    QTRY_COMPARE_WITH_TIMEOUT(grid->CellValue(1, LineItemsPage::KeyColumn), support::productKey(3), 2000);
+    QCOMPARE(grid->CellValue(1, LineItemsPage::DescriptionColumn), QString("Item 0003"));
+    QCOMPARE(grid->CellValue(1, LineItemsPage::UnitColumn), QString("EA"));
+    QCOMPARE(grid->CellValue(1, LineItemsPage::AmountColumn), QString("1003.5")); // not the search's display pattern
+    QCOMPARE(grid->CellValue(1, LineItemsPage::QtyColumn), QString("4"));
+    QVERIFY(m_dialogs.shown.isEmpty());
+    QCOMPARE(storedLines("1001"), QStringList({"P0003:1"}));
+    QVERIFY(!window().timProductLookup->isActive());
+    QVERIFY(window().Seekpane1->Caption().isEmpty());
+}
+
+void LinesProductsTest::lookupPressedTwiceCompletesOnce()
+{
+    addHeader("1001", "A");
+    support::makeProducts(*m_dir, 5);
+    openPage(1);
+    FlexGrid *grid = window().grdLines;
+    click(*grid, 1, LineItemsPage::KeyColumn);
+    pressSearchButton(1);
+    QTRY_VERIFY(support::searchWindow());
+    support::closeSearchWindows();
+    lookUp(1, 2); // pressed again while the first is pending
+    QTRY_COMPARE_WITH_TIMEOUT(storedLines("1001"), QStringList({"P0002:1"}), 2000);
+    QTest::qWait(700);
+    QCOMPARE(storedLines("1001"), QStringList({"P0002:1"}));
+    QCOMPARE(grid->RowTotal(), 3);
+}
+
+void LinesProductsTest::lookupClosedWithoutChoiceEnds()
+{
+    addHeader("1001", "A");
+    support::makeProducts(*m_dir, 5);
+    openPage(1);
+    click(*window().grdLines, 1, LineItemsPage::KeyColumn);
+    pressSearchButton(1);
+    QTRY_VERIFY(support::searchWindow());
+    support::closeSearchWindows();
+    QTRY_VERIFY_WITH_TIMEOUT(!window().timProductLookup->isActive(), 2000);
+    // A product made current later on the products page fills nothing.
+    openPage(2);
+    window().files.Products->GetFirst();
+    QTest::qWait(700);
+    QCOMPARE(window().grdLines->CellValue(1, LineItemsPage::KeyColumn), QString());
+    QCOMPARE(storedLines("1001").size(), 0);
+}
+
+void LinesProductsTest::lookupNotCompletedByAKeyChoice()
+{
+    addHeader("1001", "A");
+    support::makeProducts(*m_dir, 5);
+    openPage(1);
+    click(*window().grdLines, 1, LineItemsPage::KeyColumn);
+    pressSearchButton(1);
+    QTRY_VERIFY(support::searchWindow());
+    support::keyList()->setCurrentIndex(1);
+    emit support::keyList()->activated(1); // the first product by description becomes current
+    QCOMPARE(window().files.Products->FieldValue("ProductKey"), support::productKey(5));
+    QTest::qWait(700);
+    QCOMPARE(window().grdLines->CellValue(1, LineItemsPage::KeyColumn), QString());
+    QVERIFY(window().timProductLookup->isActive()); // still waiting for a choice
+}
+
+void LinesProductsTest::linesSurviveARestart()
+{
+    addHeader("1001", "A");
+    openPage(1);
+    FlexGrid *grid = window().grdLines;
+    for (int r = 1; r <= 3; ++r)
+        typeIntoCell(*grid, r, LineItemsPage::KeyColumn, QString("K%1").arg(r));
+    dragRow(*grid, 3, 1);
+    m_window.reset();
+    openPage(1);
+    QCOMPARE(gridColumn(window().grdLines, LineItemsPage::KeyColumn), QStringList({"K3", "K1", "K2", ""}));
+}
+
+void LinesProductsTest::productsEmptyFile()
+{
+    openPage(2);
+    FlexGrid *grid = window().grdProducts;
+    QCOMPARE(grid->RowTotal(), 2);
+    QStringList titles;
+    for (int c = 0; c < 5; ++c)
+        titles << grid->CellValue(0, c);
+    QCOMPARE(titles, QStringList({"Rec ID", "Product Key", "Product Description", "UOM", "Unit Price"}));
+    QVERIFY(grid->ColumnHidden(0));
+}
+
+void LinesProductsTest::productsNewByEnter()
+{
+    openPage(2);
+    FlexGrid *grid = window().grdProducts;
+    typeIntoCell(*grid, 1, ProductsPage::KeyColumn, "BOLT");
+    // Enter stores the row at once, with the text its edit ends.
+    QVERIFY(m_dialogs.shown.isEmpty());
+    QVERIFY(!grid->CellValue(1, 0).isEmpty());
+    QCOMPARE(grid->RowTotal(), 3);
+    auto products = object("Product.dat");
+    products->GetFirst();
+    QCOMPARE(products->FieldValue("ProductKey"), QString("BOLT"));
+    typeIntoCell(*grid, 1, ProductsPage::DescriptionColumn, "Hex bolt");
+    click(*grid, 2, ProductsPage::KeyColumn); // leaving the row stores it once more; the entry row stays empty
+    products->GetFirst();
+    QCOMPARE(products->FieldValue("ProductDescription"), QString("Hex bolt"));
+    products->GetNext();
+    QCOMPARE(products->Status(), 9);
+}
+
+void LinesProductsTest::productsDuplicateKeyRetriedOnLeaving()
+{
+    support::makeProducts(*m_dir, 2);
+    openPage(2);
+    FlexGrid *grid = window().grdProducts;
+    // A new product takes the first one's key.
+    typeIntoCell(*grid, 3, ProductsPage::KeyColumn, support::productKey(1));
+    const QString duplicate = "Duplicate product key entry attempted.  Please edit your existing entry";
+    QCOMPARE(m_dialogs.messages(), QStringList({duplicate}));
+    QCOMPARE(grid->CellValue(3, 0), QString());
+    QCOMPARE(grid->RowTotal(), 4); // no entry row added
+    QVERIFY(window().blnRowChanged);
+    QTest::keyClick(grid, Qt::Key_Up); // leaving the row tries again
+    QCOMPARE(m_dialogs.messages(), QStringList({duplicate, duplicate}));
+    auto products = object("Product.dat");
+    products->GetLast();
+    QCOMPARE(products->FieldValue("ProductKey"), support::productKey(2)); // unchanged
+}
+
+void LinesProductsTest::productsPriceStoredWhenRowIsLeft()
+{
+    support::makeProducts(*m_dir, 2);
+    openPage(2);
+    FlexGrid *grid = window().grdProducts;
+    click(*grid, 1, ProductsPage::PriceColumn);
+    QTest::keyClick(grid, Qt::Key_F2);
+    QTest::keyClick(focused(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(focused(), "9.95");
+    QTest::keyClick(focused(), Qt::Key_Backtab); // finishes the edit, moves within the row
+    auto products = object("Product.dat");
+    products->GetFirst();
+    QCOMPARE(products->FieldValue("ProductCost"), QString("1001.5"));
+    click(*grid, 2, ProductsPage::KeyColumn);
+    products->GetFirst();
+    QCOMPARE(products->FieldValue("ProductCost"), QString("9.95"));
+}
+
+void LinesProductsTest::productsSearchMode()
+{
+    support::makeProducts(*m_dir, 12);
+    openPage(2);
+    FlexGrid *grid = window().grdProducts;
+    window().productsPage->cmdProducts[0]->click();
+    click(*grid, 1, ProductsPage::KeyColumn);
+    QTest::keyClicks(grid, "P0011");
+    QCOMPARE(grid->CursorRow(), 11);
+    QTest::keyClick(grid, Qt::Key_F2);
+    QVERIFY(!window().blnRowChanged); // no editing in search mode
+    window().productsPage->cmdProducts[2]->click();
+    QCOMPARE(grid->EditingMode(), 2);
+    QCOMPARE(grid->TypeSearchMode(), 0);
+}
+
+void LinesProductsTest::productsDeleteAndHiddenRecId()
+{
+    support::makeProducts(*m_dir, 3);
+    openPage(2);
+    FlexGrid *grid = window().grdProducts;
+    click(*grid, 4, ProductsPage::KeyColumn); // the entry row
+    window().productsPage->cmdProducts[4]->click();
+    QCOMPARE(m_dialogs.messages(), QStringList({"Error getting data. Error  43"}));
+    click(*grid, 2, ProductsPage::KeyColumn);
+    window().productsPage->cmdProducts[4]->click();
+    QCOMPARE(gridColumn(grid, ProductsPage::KeyColumn),
+             QStringList({support::productKey(1), support::productKey(3), ""}));
+    QVERIFY(grid->ColumnHidden(0));
+}
+
+QTEST_MAIN(LinesProductsTest)
+#include "test_lines_products.moc"

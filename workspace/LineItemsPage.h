@@ -1,0 +1,19 @@
+#pragma once
+
+#include "FlexGrid.h"
+
+#include <QMap>
+#include <QToolButton>
+#include <QWidget>
+
+// The "Invoice Line Items" page: the line grid, its drag caption and its two buttons.
+class LineItemsPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit LineItemsPage(QWidget *parent = nullptr);
+
+    enum Column { RowColumn, SearchColumn, KeyColumn, DescriptionColumn, UnitColumn, QtyColumn, AmountColumn };
+
+    FlexGrid *grdLines;
+    QMap<int, QToolButton *> cmdBtrLine; // 4 Delete Row, 0 Refresh Data
+};

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "FlexGrid.h"
+
+#include <QMap>
+#include <QToolButton>
+#include <QWidget>
+
+// The "Products" page: the product grid and its four buttons.
+class ProductsPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit ProductsPage(QWidget *parent = nullptr);
+
+    enum Column { RecIdColumn, KeyColumn, DescriptionColumn, UnitColumn, PriceColumn };
+
+    FlexGrid *grdProducts;
+    // 0 search mode, 2 edit mode, 4 Delete Row, 1 Reload Data
+    QMap<int, QToolButton *> cmdProducts;
+};

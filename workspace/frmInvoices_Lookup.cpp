@@ -1,0 +1,52 @@
+// The product look-up of the line grid: the search window over the products,
+// and a timer that finds the product the user chose there.
+#include "frmInvoices.h"
+
+#include "Dialogs.h"
+#include "LineItemsPage.h"
+#include "Seekpane.h"
+
+#include <QTimer>
+
+void frmInvoices::grdLines_CellButtonPressed(int, int)
+{
+    if (!Seekpane1->Caption().isEmpty())
+        return; // a search is being set up
+    Seekpane1->SetCaption("Product Search");
+    Seekpane1->SetAutoSearch(true);
+    Seekpane1->SetAutoSearch_Milliseconds(1000);
+    Seekpane1->SetWidthPercent(80);
+    Seekpane1->SetHeightPercent(80);
+    try {
+        Seekpane1->Search(files.Products);
+    } catch (const std::exception &error) {
+        m_dialogs.message("Error " + QString::fromStdString(error.what()), "Error");
+        Seekpane1->SetCaption(QString());
+        return;
+    }
+    Seekpane1->SetCaption(QString());
+    timProductLookup->start();
+}
+
+void frmInvoices::timProductLookup_Timer()
+{
+    // While the window is open, a key choice or a page move may leave a
+    // product in the record: only a double-clicked row is a choice.
+    if (seekpane::searchWindowOpen())
+        return;
+    timProductLookup->stop();
+    const seekpane::SearchState &search = seekpane::searchState();
+    RecordAccessObject &products = *files.Products;
+    if (search.SearchTarget != files.Products || search.ChosenPosition == 0
+        || products.FieldValue("ProductKey").isEmpty())
+        return; // the window closed without a choice: the look-up ends
+    int r = grdLines->CursorRow();
+    if (r == 0)
+        return;
+    grdLines->setCellValue(r, LineItemsPage::KeyColumn, products.FieldValue("ProductKey"));
+    grdLines->setCellValue(r, LineItemsPage::DescriptionColumn, products.FieldValue("ProductDescription"));
+    grdLines->setCellValue(r, LineItemsPage::AmountColumn, products.unformattedFieldValue("ProductCost"));
+    grdLines->setCellValue(r, LineItemsPage::UnitColumn, products.FieldValue("ProductUOM"));
+    blnRowChanged = true;
+    subUpdateInvoiceLines(r);
+}
