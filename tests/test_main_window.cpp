@@ -3,6 +3,7 @@
 #include "CompanyPage.h"
 #include "HeaderPage.h"
 #include "HelpWindow.h"
+#include "PrintPreview.h"
 #include "RecordingDialogs.h"
 #include "TitlesPage.h"
 #include "Twips.h"

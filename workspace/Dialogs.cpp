@@ -6,6 +6,10 @@
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+
+#include <cstdio>
 
 Dialogs::Answer Dialogs::message(const QString &text, const QString &title, Buttons buttons, Icon icon)
 {
@@ -58,4 +62,16 @@ QString QtDialogs::openFile(const FileDialogRequest &request)
 QString QtDialogs::saveFile(const FileDialogRequest &request)
 {
     return runFileDialog(m_parent, request, QFileDialog::AcceptSave);
+}
+
+bool QtDialogs::choosePrinter(QPrinter &printer)
+{
+    QPrintDialog dialog(&printer, m_parent);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+Dialogs::Answer ConsoleDialogs::showMessage(const QString &text, const QString &title, Buttons buttons, Icon)
+{
+    std::fprintf(stderr, "%s: %s\n", qPrintable(title), qPrintable(text));
+    return buttons == Buttons::YesNo ? Answer::No : Answer::Ok;
 }

@@ -27,9 +27,24 @@ public:
     // The chosen path, or empty text when the user cancelled.
     virtual QString openFile(const FileDialogRequest &request) = 0;
     virtual QString saveFile(const FileDialogRequest &request) = 0;
+    // The system's print dialog on `printer`; false when the user cancelled.
+    virtual bool choosePrinter(class QPrinter &printer) = 0;
 
 protected:
     virtual Answer showMessage(const QString &text, const QString &title, Buttons buttons, Icon icon) = 0;
+};
+
+// Dialogs for a run without a screen: messages go to standard error, and
+// every question is answered as a cancel.
+class ConsoleDialogs : public Dialogs {
+public:
+    QString input(const QString &, const QString &, const QString &) override { return {}; }
+    QString openFile(const FileDialogRequest &) override { return {}; }
+    QString saveFile(const FileDialogRequest &) override { return {}; }
+    bool choosePrinter(QPrinter &) override { return false; }
+
+protected:
+    Answer showMessage(const QString &text, const QString &title, Buttons buttons, Icon icon) override;
 };
 
 // The real dialogs, on Qt's message boxes and file dialogs.
@@ -41,6 +56,7 @@ public:
     QString input(const QString &prompt, const QString &title, const QString &defaultText) override;
     QString openFile(const FileDialogRequest &request) override;
     QString saveFile(const FileDialogRequest &request) override;
+    bool choosePrinter(QPrinter &printer) override;
 
 protected:
     Answer showMessage(const QString &text, const QString &title, Buttons buttons, Icon icon) override;

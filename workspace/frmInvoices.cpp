@@ -6,6 +6,7 @@
 #include "HeaderPage.h"
 #include "HelpWindow.h"
 #include "LineItemsPage.h"
+#include "PrintPreview.h"
 #include "ProductsPage.h"
 #include "TitlesPage.h"
 #include "Twips.h"
@@ -15,7 +16,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFrame>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
@@ -77,26 +77,26 @@ frmInvoices::frmInvoices(const WorkspaceSettings &settings, Dialogs &dialogs, QW
 
 void frmInvoices::buildPreviewPage()
 {
-    auto *preview = new QFrame(centralWidget());
-    preview->setFrameShape(QFrame::StyledPanel);
-    preview->setAutoFillBackground(true);
-    QPalette palette = preview->palette();
-    palette.setColor(QPalette::Window, QColor(128, 128, 128));
-    preview->setPalette(palette);
-    pp1 = preview;
+    pp1 = new documents::PrintPreview(&document, centralWidget());
 
-    // Left to right: Generate Invoice, Save to PDF, Email PDF, Reports. Their
-    // actions arrive with the invoice document, mailing and the report.
+    // Left to right: Generate Invoice, Save to PDF, Email PDF, Reports, then
+    // Print. Mailing and the report arrive with their own pages.
     const QList<QPair<int, QString>> buttons{
         {2, "Generate Invoice"}, {0, "Save to PDF"}, {1, "Email PDF"}, {3, "Reports"}};
     int left = 500;
     for (const auto &[index, caption] : buttons) {
         auto *button = new QPushButton(caption, centralWidget());
         button->setGeometry(Twips::rect(left, 450, 1800, 375));
-        button->setEnabled(false);
         cmdPP1[index] = button;
         left += 1900;
     }
+    cmdPP1[1]->setEnabled(false);
+    cmdPP1[3]->setEnabled(false);
+    cmdPrint = new QPushButton("Print...", centralWidget());
+    cmdPrint->setGeometry(Twips::rect(left, 450, 1800, 375));
+    connect(cmdPP1[2], &QPushButton::clicked, this, qOverload<>(&frmInvoices::subGenerateInvoice));
+    connect(cmdPP1[0], &QPushButton::clicked, this, &frmInvoices::subSavePDF);
+    connect(cmdPrint, &QPushButton::clicked, this, &frmInvoices::printDocument);
 }
 
 void frmInvoices::buildMenus()
@@ -104,8 +104,10 @@ void frmInvoices::buildMenus()
     QMenu *file = menuBar()->addMenu("&File");
     mnuSavePDF = file->addAction("&Save PDF");
     mnuEmailPDF = file->addAction("&Email PDF Invoice ");
-    mnuSavePDF->setEnabled(false); // saving and mailing arrive with the invoice document
-    mnuEmailPDF->setEnabled(false);
+    mnuEmailPDF->setEnabled(false); // mailing arrives with its own page
+    mnuPrint = file->addAction("&Print...");
+    connect(mnuSavePDF, &QAction::triggered, this, &frmInvoices::subSavePDF);
+    connect(mnuPrint, &QAction::triggered, this, &frmInvoices::printDocument);
     file->addSeparator();
     mnuExit = file->addAction("E&xit");
     connect(mnuExit, &QAction::triggered, qApp, &QApplication::quit);
@@ -163,6 +165,7 @@ void frmInvoices::tab1_Click(int page)
     pp1->setVisible(page == 2);
     for (QPushButton *button : std::as_const(cmdPP1))
         button->setVisible(page == 2);
+    cmdPrint->setVisible(page == 2);
     if (page == 0)
         tabCompany->raise();
     if (page == 1) {
@@ -179,6 +182,8 @@ void frmInvoices::tab1_Click(int page)
             button->move(button->x(), pp1->y());
             button->raise();
         }
+        cmdPrint->move(cmdPrint->x(), pp1->y());
+        cmdPrint->raise();
     }
 }
 

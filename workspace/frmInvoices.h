@@ -1,5 +1,6 @@
 #pragma once
 
+#include "InvoiceLayout.h"
 #include "RecordFiles.h"
 #include "SystemRegistry.h"
 #include "frmAbout.h"
@@ -13,6 +14,7 @@ class FlexGrid;
 class LineItemsPage;
 class ProductsPage;
 class QTimer;
+namespace documents { class PrintPreview; }
 class Dialogs;
 class HeaderPage;
 class BoundTextBox;
@@ -43,7 +45,10 @@ public:
     QTabWidget *tabCompany; // step 1
     QTabWidget *tabData;    // step 2
     QLabel *lblStep2;
-    QWidget *pp1;           // the document preview of step 3
+    documents::PrintDocument document;       // what the preview shows and saving writes
+    documents::DocumentState documentState;  // InvoiceGenerated, PrintY
+    documents::PrintPreview *pp1;            // the document preview of step 3
+    QPushButton *cmdPrint;
     QMap<int, QPushButton *> cmdPP1; // 0 Save to PDF, 1 Email PDF, 2 Generate Invoice, 3 Reports
 
     CompanyPage *companyPage;
@@ -64,6 +69,7 @@ public:
 
     QAction *mnuSavePDF;
     QAction *mnuEmailPDF;
+    QAction *mnuPrint;
     QAction *mnuExit;
     QAction *mnuHelp;
     QAction *mnuAbout;
@@ -101,6 +107,15 @@ public:
 
     void tabData_Click(int page);
 
+    // The invoice document.
+    void subGenerateInvoice();
+    void subSavePDF();
+    void printDocument();
+    // Lays out invoice `invoiceNumber` with company `companyNumber` and writes
+    // it to `pdfPath`; the reason when it cannot.
+    std::optional<QString> exportInvoice(const QString &invoiceNumber, const QString &companyNumber,
+                                         const QString &pdfPath);
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 
@@ -120,6 +135,8 @@ private:
     bool confirmDeletion();
     bool boxesHoldValidText(const QVector<BoundTextBox *> &boxes);
     QVector<BoundTextBox *> companyBoxes() const;
+    documents::InvoiceData gatherInvoice() const;
+    bool refuseBeforeAnInvoice();
 
     Dialogs &m_dialogs;
     SystemRegistry m_registry;

@@ -14,8 +14,26 @@
 #include <QIcon>
 #include <QScreen>
 
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+bool asked(int argc, char *argv[], const char *option)
+{
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], option) == 0)
+            return true;
+    return false;
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
+    // An export needs no screen: the window is laid out offscreen.
+    if (asked(argc, argv, "--export-invoice") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("invoices"));
     QApplication::setApplicationDisplayName(AppInfo::ApplicationTitle);
@@ -31,7 +49,32 @@ int main(int argc, char *argv[])
                                          .arg(defaultDataFolderPath()),
                                      QStringLiteral("DIR"));
     parser.addOption(dataDir);
+    const QCommandLineOption exportInvoice(QStringLiteral("export-invoice"),
+                                           QStringLiteral("Write the invoice numbered NUMBER as a PDF file and exit."),
+                                           QStringLiteral("NUMBER"));
+    const QCommandLineOption company(QStringLiteral("company"),
+                                     QStringLiteral("With --export-invoice: the company whose letterhead it carries."),
+                                     QStringLiteral("NUMBER"));
+    const QCommandLineOption output(QStringLiteral("output"),
+                                    QStringLiteral("With --export-invoice: the PDF file to write."), QStringLiteral("FILE"));
+    parser.addOptions({exportInvoice, company, output});
     parser.process(app);
+    const QString folder = parser.isSet(dataDir) ? parser.value(dataDir) : defaultDataFolderPath();
+
+    if (parser.isSet(exportInvoice)) {
+        if (!parser.isSet(company) || !parser.isSet(output)) {
+            std::fprintf(stderr, "invoices: --export-invoice needs --company NUMBER and --output FILE.pdf\n");
+            return 2;
+        }
+        ConsoleDialogs console;
+        frmInvoices window({folder, SystemRegistry::defaultFilePath(), defaultHelpFile()}, console);
+        if (const auto problem = window.exportInvoice(parser.value(exportInvoice), parser.value(company),
+                                                      parser.value(output))) {
+            std::fprintf(stderr, "invoices: %s\n", qPrintable(*problem));
+            return 1;
+        }
+        return 0;
+    }
 
     frmWelcome splash;
     splash.move(QGuiApplication::primaryScreen()->availableGeometry().center() - splash.rect().center());
@@ -40,7 +83,7 @@ int main(int argc, char *argv[])
     QApplication::processEvents(); // painted before the main window loads
 
     QtDialogs dialogs;
-    const WorkspaceSettings settings{parser.isSet(dataDir) ? parser.value(dataDir) : defaultDataFolderPath(),
+    const WorkspaceSettings settings{folder,
                                      SystemRegistry::defaultFilePath(), defaultHelpFile()};
     frmInvoices window(settings, dialogs);
     dialogs.setParent(&window);

@@ -4,6 +4,7 @@
 #include "Dialogs.h"
 
 #include <QList>
+#include <QPrinter>
 #include <QStringList>
 
 class RecordingDialogs : public Dialogs {
@@ -22,6 +23,8 @@ public:
     QList<Answer> messageAnswers;
     QStringList inputAnswers;
     QStringList fileAnswers;
+    // Where the print dialog sends the document (a PDF file); empty cancels it.
+    QString printerOutput;
 
     QStringList messages() const
     {
@@ -39,6 +42,15 @@ public:
     }
     QString openFile(const FileDialogRequest &request) override { return file("open", request); }
     QString saveFile(const FileDialogRequest &request) override { return file("save", request); }
+    bool choosePrinter(QPrinter &printer) override
+    {
+        shown.append({"print", QString(), QString()});
+        if (printerOutput.isEmpty())
+            return false;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(printerOutput);
+        return true;
+    }
 
 protected:
     Answer showMessage(const QString &text, const QString &title, Buttons buttons, Icon) override
