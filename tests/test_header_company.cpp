@@ -2,6 +2,7 @@
 #include "CompanyPage.h"
 #include "HeaderPage.h"
 #include "RecordingDialogs.h"
+#include "SeekpaneTestSupport.h"
 #include "TitlesPage.h"
 #include "frmInvoices.h"
 
@@ -41,6 +42,7 @@ private slots:
     void badDateIsRefusedAndNothingStored();
     void copyInViewModeStoresNothingUntilSave();
     void saveAfterFailedNewRewritesNothing();
+    void searchMakesTheChosenHeaderCurrent();
     void companyNewNumbers_data();
     void companyNewNumbers();
     void resetToDefaultsInBothModes();
@@ -113,7 +115,11 @@ void HeaderCompanyTest::init()
     m_dialogs = RecordingDialogs();
 }
 
-void HeaderCompanyTest::cleanup() { m_window.reset(); }
+void HeaderCompanyTest::cleanup()
+{
+    support::closeSearchWindows();
+    m_window.reset();
+}
 
 // Each row: headers in the file, buttons pressed before, the button, and what follows.
 void HeaderCompanyTest::headerButtons_data()
@@ -345,6 +351,26 @@ void HeaderCompanyTest::saveAfterFailedNewRewritesNothing()
     headers->GetFirst();
     QCOMPARE(headers->FieldValue("ShipName"), QString("Ship 1001"));
     QCOMPARE(headerCount(), 1);
+}
+
+void HeaderCompanyTest::searchMakesTheChosenHeaderCurrent()
+{
+    addHeaders({"1001", "1002", "1003", "1004"});
+    frmInvoices &w = window();
+    w.cmdBtr[9]->click();
+    QWidget *search = support::searchWindow();
+    QVERIFY(search);
+    QCOMPARE(search->windowTitle(), QString("Search Window"));
+    QCOMPARE(support::recordRows(), 4); // the control starts at its defaults: a whole-screen window
+    QVERIFY(w.Seekpane1->Caption().isEmpty()); // emptied again once the call returned
+    QCOMPARE(currentNumber(), QString("1001")); // the first header in the chosen key's order
+    QTableWidget *results = support::grid();
+    const QPoint third = results->visualRect(results->model()->index(2, 0)).center();
+    QTest::mouseClick(results->viewport(), Qt::LeftButton, {}, third);
+    QTest::mouseDClick(results->viewport(), Qt::LeftButton, {}, third);
+    QTRY_VERIFY(!support::searchWindow());
+    QCOMPARE(currentNumber(), QString("1003"));
+    QCOMPARE(w.headerPage->txtShip[0]->text(), QString("Ship 1003"));
 }
 
 void HeaderCompanyTest::companyNewNumbers_data()

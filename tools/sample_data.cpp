@@ -42,17 +42,17 @@ struct Sample {
 
 QString makeLogo(const QDir &folder)
 {
-    QImage logo(180, 60, QImage::Format_RGB32);
+    QImage logo(150, 50, QImage::Format_RGB32);
     logo.fill(Qt::white);
     QPainter p(&logo);
     p.setRenderHint(QPainter::Antialiasing);
     p.setBrush(QColor(30, 80, 150));
     p.setPen(Qt::NoPen);
-    p.drawEllipse(8, 8, 44, 44);
+    p.drawEllipse(6, 6, 38, 38);
     p.setPen(QColor(30, 80, 150));
-    QFont font("DejaVu Sans", 16, QFont::Bold);
+    QFont font("DejaVu Sans", 13, QFont::Bold);
     p.setFont(font);
-    p.drawText(QRect(60, 0, 120, 60), Qt::AlignVCenter | Qt::AlignLeft, "Harbor");
+    p.drawText(QRect(50, 0, 100, 50), Qt::AlignVCenter | Qt::AlignLeft, "Harbor");
     p.end();
     const QString path = folder.filePath("logo.png");
     logo.save(path);

@@ -61,7 +61,8 @@ frmInvoices::frmInvoices(const WorkspaceSettings &settings, Dialogs &dialogs, QW
     tabData->setCornerWidget(lblStep2, Qt::TopRightCorner);
 
     Seekpane1 = new seekpane::Seekpane(central);
-    Seekpane1->hide(); // carried by the window, never seen
+    Seekpane1->InitProperties(); // a new control with no saved values: the defaults
+    Seekpane1->hide();           // carried by the window, never seen
 
     buildPreviewPage();
     buildMenus();
