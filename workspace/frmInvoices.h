@@ -130,6 +130,13 @@ private:
     void wireLinesPage();
     void wireProductsPage();
     bool setLineField(const char *field, int row, int column, const QString &columnTitle);
+    // A grid row's stored record made current by the position in its fixed
+    // cell; false when there is nothing to store or it cannot be found.
+    bool fetchGridRecord(RecordAccessObject &records, const FlexGrid &grid, int row);
+    // Inserts (no position yet) or updates the row's record and reports the outcome.
+    void storeGridRow(RecordAccessObject &records, FlexGrid &grid, int row);
+    // Deletes the current row's record and removes the row; false on the title row.
+    bool deleteGridRow(RecordAccessObject &records, FlexGrid &grid);
     void searchWith(const QString &caption, const std::shared_ptr<RecordAccessObject> &records);
     void reportStatus(int status, int operation);
     bool confirmDeletion();

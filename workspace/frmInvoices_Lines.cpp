@@ -4,7 +4,6 @@
 
 #include "ButtonPictures.h"
 #include "Dialogs.h"
-#include "GridRows.h"
 #include "HeaderPage.h"
 #include "LineItemsPage.h"
 #include "NumberPattern.h"
@@ -137,17 +136,8 @@ void frmInvoices::subUpdateInvoiceLines(int &row)
                           "Save your header data with an Invoice Number", Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
         return;
     }
-    const QString position = grdLines->CellValue(row, LineItemsPage::RowColumn);
-    if (position.isEmpty() && rowIsEmpty(*grdLines, row))
-        return; // the empty entry row: nothing to store, whatever the shared flag says
-    if (!position.isEmpty()) {
-        lines.SetPosition(position);
-        lines.GetDirect();
-        if (lines.Status() > 0) {
-            m_dialogs.message("Error getting data", "Error");
-            return;
-        }
-    }
+    if (!fetchGridRecord(lines, *grdLines, row))
+        return;
     lines.SetFieldValue("InvNo", invoice);
     lines.SetFieldValue("ItemKey", grdLines->CellValue(row, LineItemsPage::KeyColumn));
     lines.SetFieldValue("ItemDesc", grdLines->CellValue(row, LineItemsPage::DescriptionColumn));
@@ -157,22 +147,7 @@ void frmInvoices::subUpdateInvoiceLines(int &row)
         || !setLineField("ItemPrice", row, LineItemsPage::AmountColumn, "Amount"))
         return;
     lines.SetFieldValue("ItemLineNum", QString::number(row));
-    if (position.isEmpty()) {
-        lines.Insert();
-        if (lines.Status() == 0) {
-            grdLines->setCellValue(row, LineItemsPage::RowColumn, QString::number(lines.Position()));
-            grdLines->AppendRow();
-        }
-    } else {
-        lines.Update();
-    }
-    const int status = lines.Status();
-    if (status == 0)
-        blnRowChanged = false;
-    else if (status == 5)
-        m_dialogs.message("Duplicate product key entry attempted.  Please edit your existing entry", "Error");
-    else if (status > 0)
-        m_dialogs.message("Error on insert.  Error number " + statusText(status), "Error");
+    storeGridRow(lines, *grdLines, row);
 }
 
 void frmInvoices::subDeleteLines()
@@ -197,21 +172,8 @@ void frmInvoices::cmdBtrLine_Click(int index)
     }
     if (index != 4)
         return;
-    const int r = grdLines->CursorRow();
-    if (r == 0)
-        return;
-    RecordAccessObject &lines = *files.InvLin;
-    lines.SetPosition(grdLines->CellValue(r, LineItemsPage::RowColumn));
-    lines.GetDirect();
-    if (lines.Status() > 0) {
-        m_dialogs.message("Error getting data. Error " + statusText(lines.Status()), "Error");
-    } else {
-        lines.Delete();
-        if (lines.Status() > 0)
-            m_dialogs.message("Error deleting data.  Error " + statusText(lines.Status()), "Error");
-    }
-    grdLines->RemoveRow(r);
-    subLoadInvoiceLineItems();
+    if (deleteGridRow(*files.InvLin, *grdLines))
+        subLoadInvoiceLineItems();
 }
 
 void frmInvoices::tabData_Click(int page)

@@ -2,9 +2,7 @@
 #include "frmInvoices.h"
 
 #include "Dialogs.h"
-#include "GridRows.h"
 #include "ProductsPage.h"
-#include "StatusText.h"
 
 void frmInvoices::wireProductsPage()
 {
@@ -49,17 +47,8 @@ void frmInvoices::subUpdateProducts(int &row)
     if (!blnRowChanged || row == 0)
         return;
     RecordAccessObject &products = *files.Products;
-    const QString position = grdProducts->CellValue(row, ProductsPage::RecIdColumn);
-    if (position.isEmpty() && rowIsEmpty(*grdProducts, row))
-        return; // the empty entry row: nothing to store, whatever the shared flag says
-    if (!position.isEmpty()) {
-        products.SetPosition(position);
-        products.GetDirect();
-        if (products.Status() > 0) {
-            m_dialogs.message("Error getting data", "Error");
-            return;
-        }
-    }
+    if (!fetchGridRecord(products, *grdProducts, row))
+        return;
     products.SetFieldValue("ProductKey", grdProducts->CellValue(row, ProductsPage::KeyColumn));
     products.SetFieldValue("ProductDescription", grdProducts->CellValue(row, ProductsPage::DescriptionColumn));
     products.SetFieldValue("ProductUOM", grdProducts->CellValue(row, ProductsPage::UnitColumn));
@@ -74,22 +63,7 @@ void frmInvoices::subUpdateProducts(int &row)
                           "Error");
         return;
     }
-    if (position.isEmpty()) {
-        products.Insert();
-        if (products.Status() == 0) {
-            grdProducts->setCellValue(row, ProductsPage::RecIdColumn, QString::number(products.Position()));
-            grdProducts->AppendRow();
-        }
-    } else {
-        products.Update();
-    }
-    const int status = products.Status();
-    if (status == 0)
-        blnRowChanged = false;
-    else if (status == 5)
-        m_dialogs.message("Duplicate product key entry attempted.  Please edit your existing entry", "Error");
-    else if (status > 0)
-        m_dialogs.message("Error on insert.  Error number " + statusText(status), "Error");
+    storeGridRow(products, *grdProducts, row);
 }
 
 void frmInvoices::cmdProducts_Click(int index)
@@ -106,24 +80,10 @@ void frmInvoices::cmdProducts_Click(int index)
     case 1:
         subLoadProducts();
         break;
-    case 4: {
-        const int r = grdProducts->CursorRow();
-        if (r == 0)
-            return;
-        RecordAccessObject &products = *files.Products;
-        products.SetPosition(grdProducts->CellValue(r, ProductsPage::RecIdColumn));
-        products.GetDirect();
-        if (products.Status() > 0) {
-            m_dialogs.message("Error getting data. Error " + statusText(products.Status()), "Error");
-        } else {
-            products.Delete();
-            if (products.Status() > 0)
-                m_dialogs.message("Error deleting data.  Error " + statusText(products.Status()), "Error");
-        }
-        grdProducts->RemoveRow(r);
-        subLoadProducts();
+    case 4:
+        if (deleteGridRow(*files.Products, *grdProducts))
+            subLoadProducts();
         break;
-    }
     default:
         break;
     }
