@@ -9,21 +9,21 @@
 #include <QMap>
 #include <QPointer>
 
+class BoundTextBox;
 class CompanyPage;
+class Dialogs;
 class FlexGrid;
+class HeaderPage;
 class LineItemsPage;
 class ProductsPage;
-class QTimer;
-namespace documents { class PrintPreview; }
-class Dialogs;
-class HeaderPage;
-class BoundTextBox;
 class QAbstractButton;
 class QLabel;
 class QPushButton;
-namespace seekpane { class Seekpane; }
 class QTabWidget;
+class QTimer;
 class TitlesPage;
+namespace documents { class PrintPreview; }
+namespace seekpane { class Seekpane; }
 
 // Where the main window finds its data folder, registry file and help file.
 struct WorkspaceSettings {

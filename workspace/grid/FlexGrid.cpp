@@ -96,6 +96,9 @@ FlexGrid::FlexGrid(QWidget *parent)
     placeCursor(1, 1);
 }
 
+// An open editor still sends events while the view's base classes are torn down.
+FlexGrid::~FlexGrid() { m_delegate->detachGrid(); }
+
 // ---- rows, columns and cells
 
 int FlexGrid::RowTotal() const { return m_model->gridRows(); }

@@ -31,6 +31,7 @@ public:
     static constexpr int TypeSearchPauseMs = 1000;
 
     explicit FlexGrid(QWidget *parent = nullptr);
+    ~FlexGrid() override;
 
     // Rows and columns, the fixed ones included. A smaller row total drops rows
     // from the bottom, a larger one appends empty rows.

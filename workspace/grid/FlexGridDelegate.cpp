@@ -102,6 +102,8 @@ void FlexGridDelegate::updateEditorGeometry(QWidget *editor, const QStyleOptionV
 
 bool FlexGridDelegate::eventFilter(QObject *object, QEvent *event)
 {
+    if (!m_grid)
+        return QStyledItemDelegate::eventFilter(object, event);
     // Whatever the editor's events lead to (finishing the edit, moving on
     // with Tab) is the user's doing.
     FlexGrid::ActorScope user(*m_grid, FlexGrid::Actor::User);

@@ -12,6 +12,8 @@ class FlexGridDelegate : public QStyledItemDelegate {
 
 public:
     explicit FlexGridDelegate(FlexGrid *grid);
+    // The grid is being destroyed: from now on the delegate leaves it alone.
+    void detachGrid() { m_grid = nullptr; }
 
     // Where a cell's column button sits: at the cell's right edge.
     static QRect buttonRect(const QRect &cell, const QString &text, const QFontMetrics &metrics);
