@@ -63,7 +63,7 @@ void expectStatus(int got, int expected, const char *what)
 
 class RecordMaker {
 public:
-    explicit RecordMaker(const RecordLayout &layout, std::uint64_t seed) : m_layout(layout), m_rng(seed)
+    explicit RecordMaker(const RecordLayout &layout, std::uint64_t randomStart) : m_layout(layout), m_rng(randomStart)
     {
         m_blank.assign(size_t(layout.recordLength), '\0');
         for (const records::FieldDef &field : layout.fields)

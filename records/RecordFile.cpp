@@ -433,6 +433,23 @@ void RecordFile::computeKeys(const std::string &record, std::vector<std::optiona
     }
 }
 
+void RecordFile::bindRow(SqliteStatement &statement, std::uint32_t position, const std::string &record,
+                         const std::vector<std::optional<std::string>> &keys,
+                         const std::vector<std::optional<std::string>> &unique) const
+{
+    auto bind = [&statement](int parameter, const std::optional<std::string> &value) {
+        value ? statement.bindBlob(parameter, *value) : statement.bindNull(parameter);
+    };
+    statement.bindInt64(1, position);
+    statement.bindBlob(2, record);
+    int parameter = 3;
+    for (size_t k = 0; k < keys.size(); ++k) {
+        bind(parameter++, keys[k]);
+        if (!m_layout.keys[k].duplicates)
+            bind(parameter++, unique[k]);
+    }
+}
+
 int RecordFile::insert(const std::string &record)
 {
     if (open())
@@ -457,17 +474,7 @@ int RecordFile::insert(const std::string &record)
         if (key)
             key = withSequence(*key, position);
 
-    m_insert.bindInt64(1, position);
-    m_insert.bindBlob(2, record);
-    int parameter = 3;
-    for (size_t k = 0; k < keys.size(); ++k) {
-        keys[k] ? m_insert.bindBlob(parameter, *keys[k]) : m_insert.bindNull(parameter);
-        ++parameter;
-        if (!m_layout.keys[k].duplicates) {
-            unique[k] ? m_insert.bindBlob(parameter, *unique[k]) : m_insert.bindNull(parameter);
-            ++parameter;
-        }
-    }
+    bindRow(m_insert, position, record, keys, unique);
     rc = m_insert.step();
     m_insert.reset();
     if (rc != SQLITE_DONE) {
@@ -531,17 +538,7 @@ int RecordFile::update(const std::string &record)
     }
     m_keysByPosition.reset();
 
-    m_update.bindInt64(1, m_current.position);
-    m_update.bindBlob(2, record);
-    int parameter = 3;
-    for (size_t k = 0; k < keys.size(); ++k) {
-        keys[k] ? m_update.bindBlob(parameter, *keys[k]) : m_update.bindNull(parameter);
-        ++parameter;
-        if (!m_layout.keys[k].duplicates) {
-            unique[k] ? m_update.bindBlob(parameter, *unique[k]) : m_update.bindNull(parameter);
-            ++parameter;
-        }
-    }
+    bindRow(m_update, m_current.position, record, keys, unique);
     rc = m_update.step();
     m_update.reset();
     if (rc == SQLITE_DONE && newSequence > 0) {

@@ -84,6 +84,10 @@ private:
     void computeKeys(const std::string &record, std::vector<std::optional<std::string>> &values,
                      std::vector<std::optional<std::string>> &unique) const;
     std::int64_t lastSequence();
+    // Binds position, record and key columns in the order insert and update name them.
+    void bindRow(SqliteStatement &statement, std::uint32_t position, const std::string &record,
+                 const std::vector<std::optional<std::string>> &keys,
+                 const std::vector<std::optional<std::string>> &unique) const;
     int ensureSamples(int key);
     int exec(const char *sql);
     int commitOrRollback(int rc);

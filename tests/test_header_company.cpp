@@ -1,7 +1,7 @@
 // The record buttons of the header and company pages, through the real window.
 #include "CompanyPage.h"
 #include "HeaderPage.h"
-#include "RecordingDialogs.h"
+#include "WorkspaceFixture.h"
 #include "SeekpaneTestSupport.h"
 #include "TitlesPage.h"
 #include "frmInvoices.h"
@@ -26,7 +26,7 @@ struct Expected {
 
 } // namespace
 
-class HeaderCompanyTest : public QObject {
+class HeaderCompanyTest : public QObject, private WorkspaceFixture {
     Q_OBJECT
 private slots:
     void init();
@@ -52,10 +52,6 @@ private slots:
     void logoFollowsTheCompanyShown();
 
 private:
-    std::shared_ptr<RecordAccessObject> object(const char *file)
-    {
-        return std::make_shared<RecordAccessObject>(*records::layoutForFile(file), m_dir->filePath(file));
-    }
     void addHeaders(const QStringList &numbers)
     {
         auto headers = object("InvHdr.dat");
@@ -84,15 +80,6 @@ private:
         image.save(path);
         return path;
     }
-    frmInvoices &window()
-    {
-        if (!m_window) {
-            m_window = std::make_unique<frmInvoices>(
-                WorkspaceSettings{m_dir->path(), m_dir->filePath("none.reg"), m_dir->filePath("none.html")}, m_dialogs);
-            m_window->show();
-        }
-        return *m_window;
-    }
     QString currentNumber() { return window().headerPage->txtInvoiceNumber->text(); }
     bool headerEditMode() { return window().headerPage->txtShip[0]->isEnabled(); }
     int headerCount()
@@ -103,17 +90,9 @@ private:
             ++n;
         return n;
     }
-
-    std::unique_ptr<QTemporaryDir> m_dir;
-    RecordingDialogs m_dialogs;
-    std::unique_ptr<frmInvoices> m_window;
 };
 
-void HeaderCompanyTest::init()
-{
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_dialogs = RecordingDialogs();
-}
+void HeaderCompanyTest::init() { startAfresh(); }
 
 void HeaderCompanyTest::cleanup()
 {

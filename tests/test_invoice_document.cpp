@@ -2,7 +2,7 @@
 // printing it, and the headless export.
 #include "HeaderPage.h"
 #include "PrintPreview.h"
-#include "RecordingDialogs.h"
+#include "WorkspaceFixture.h"
 #include "frmInvoices.h"
 
 #include <QProcess>
@@ -10,7 +10,7 @@
 #include <QTabWidget>
 #include <QtTest>
 
-class InvoiceDocumentTest : public QObject {
+class InvoiceDocumentTest : public QObject, private WorkspaceFixture {
     Q_OBJECT
 private slots:
     void init();
@@ -48,19 +48,6 @@ private:
             lines->Insert();
         }
     }
-    std::shared_ptr<RecordAccessObject> object(const char *file)
-    {
-        return std::make_shared<RecordAccessObject>(*records::layoutForFile(file), m_dir->filePath(file));
-    }
-    frmInvoices &window()
-    {
-        if (!m_window) {
-            m_window = std::make_unique<frmInvoices>(
-                WorkspaceSettings{m_dir->path(), m_dir->filePath("none.reg"), m_dir->filePath("none.html")}, m_dialogs);
-            m_window->show();
-        }
-        return *m_window;
-    }
     static QString pdfText(const QString &path)
     {
         QProcess pdftotext;
@@ -68,17 +55,9 @@ private:
         pdftotext.waitForFinished(10000);
         return QString::fromUtf8(pdftotext.readAllStandardOutput());
     }
-
-    std::unique_ptr<QTemporaryDir> m_dir;
-    RecordingDialogs m_dialogs;
-    std::unique_ptr<frmInvoices> m_window;
 };
 
-void InvoiceDocumentTest::init()
-{
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_dialogs = RecordingDialogs();
-}
+void InvoiceDocumentTest::init() { startAfresh(); }
 
 void InvoiceDocumentTest::savingIsRefusedBeforeAnInvoice_data()
 {

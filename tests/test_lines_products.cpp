@@ -4,7 +4,7 @@
 #include "HeaderPage.h"
 #include "LineItemsPage.h"
 #include "ProductsPage.h"
-#include "RecordingDialogs.h"
+#include "WorkspaceFixture.h"
 #include "SeekpaneTestSupport.h"
 #include "frmInvoices.h"
 
@@ -25,7 +25,7 @@ struct Line {
 
 } // namespace
 
-class LinesProductsTest : public QObject {
+class LinesProductsTest : public QObject, private WorkspaceFixture {
     Q_OBJECT
 private slots:
     void init();
@@ -53,10 +53,6 @@ private slots:
     void productsDeleteAndHiddenRecId();
 
 private:
-    std::shared_ptr<RecordAccessObject> object(const char *file)
-    {
-        return std::make_shared<RecordAccessObject>(*records::layoutForFile(file), m_dir->filePath(file));
-    }
     void addHeader(const QString &number, const QString &shipName)
     {
         auto headers = object("InvHdr.dat");
@@ -90,19 +86,6 @@ private:
             found << lines->FieldValue("ItemKey") + ":" + lines->FieldValue("ItemLineNum");
         return found;
     }
-    frmInvoices &window()
-    {
-        if (!m_window) {
-            m_window = std::make_unique<frmInvoices>(
-                WorkspaceSettings{m_dir->path(), m_dir->filePath("none.reg"), m_dir->filePath("none.html")}, m_dialogs);
-            m_window->resize(1200, 900);
-            m_window->show();
-            m_window->activateWindow();
-            if (!QTest::qWaitForWindowActive(m_window.get()))
-                qFatal("the main window did not become active");
-        }
-        return *m_window;
-    }
     void openPage(int page)
     {
         window().tab1->setCurrentIndex(1);
@@ -134,17 +117,9 @@ private:
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint(cell.right() - 6, cell.center().y()));
     }
-
-    std::unique_ptr<QTemporaryDir> m_dir;
-    RecordingDialogs m_dialogs;
-    std::unique_ptr<frmInvoices> m_window;
 };
 
-void LinesProductsTest::init()
-{
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_dialogs = RecordingDialogs();
-}
+void LinesProductsTest::init() { startAfresh(); }
 
 void LinesProductsTest::cleanup()
 {

@@ -1,0 +1,47 @@
+// What the main-window tests share: a temporary data folder, dialogs that
+// record what they show, and the main window over both.
+#pragma once
+
+#include "RecordingDialogs.h"
+#include "frmInvoices.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+class WorkspaceFixture {
+protected:
+    // Called from each test's init(): a fresh folder and fresh dialogs.
+    void startAfresh()
+    {
+        m_window.reset();
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_dialogs = RecordingDialogs();
+    }
+
+    // A record-access object of its own over one of the folder's files.
+    std::shared_ptr<RecordAccessObject> object(const char *file)
+    {
+        return std::make_shared<RecordAccessObject>(*records::layoutForFile(file), m_dir->filePath(file));
+    }
+
+    // The main window over the folder, made, shown and activated at first use.
+    frmInvoices &window()
+    {
+        if (!m_window) {
+            m_window = std::make_unique<frmInvoices>(
+                WorkspaceSettings{m_dir->path(), m_dir->filePath("none.reg"), m_dir->filePath("none.html")}, m_dialogs);
+            m_window->resize(1200, 900);
+            m_window->show();
+            m_window->activateWindow();
+            if (!QTest::qWaitForWindowActive(m_window.get()))
+                qFatal("the main window did not become active");
+        }
+        return *m_window;
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    RecordingDialogs m_dialogs;
+    std::unique_ptr<frmInvoices> m_window;
+};
