@@ -402,6 +402,19 @@ std::int64_t RecordFile::lastSequence()
     return value;
 }
 
+int RecordFile::beginWrite()
+{
+    const int rc = m_begin.step();
+    m_begin.reset();
+    return rc == SQLITE_DONE ? status::Success : fail(rc);
+}
+
+void RecordFile::rollback()
+{
+    m_rollback.step();
+    m_rollback.reset();
+}
+
 int RecordFile::commitOrRollback(int rc)
 {
     if (rc == SQLITE_OK || rc == SQLITE_DONE) {
@@ -412,8 +425,7 @@ int RecordFile::commitOrRollback(int rc)
             return status::Success;
         }
     }
-    m_rollback.step();
-    m_rollback.reset();
+    rollback();
     return fail(rc);
 }
 
@@ -460,10 +472,8 @@ int RecordFile::insert(const std::string &record)
     std::vector<std::optional<std::string>> keys, unique;
     computeKeys(record, keys, unique);
 
-    int rc = m_begin.step();
-    m_begin.reset();
-    if (rc != SQLITE_DONE)
-        return fail(rc);
+    if (int s = beginWrite())
+        return s;
     const std::int64_t sequence = lastSequence();
     if (sequence < 0)
         return commitOrRollback(SQLITE_IOERR);
@@ -475,14 +485,9 @@ int RecordFile::insert(const std::string &record)
             key = withSequence(*key, position);
 
     bindRow(m_insert, position, record, keys, unique);
-    rc = m_insert.step();
+    const int rc = m_insert.step();
     m_insert.reset();
-    if (rc != SQLITE_DONE) {
-        m_rollback.step();
-        m_rollback.reset();
-        return fail(rc);
-    }
-    if (int s = commitOrRollback(SQLITE_OK))
+    if (int s = commitOrRollback(rc))
         return s;
     m_current.valid = m_current.positioned = true;
     m_current.position = position;
@@ -502,21 +507,18 @@ int RecordFile::update(const std::string &record)
     std::vector<std::optional<std::string>> values, unique;
     computeKeys(record, values, unique);
 
-    int rc = m_begin.step();
-    m_begin.reset();
-    if (rc != SQLITE_DONE)
-        return fail(rc);
+    if (int s = beginWrite())
+        return s;
 
     // The stored key values: a value that does not change keeps its place
     // among equal values; a changed one goes to the end of its new group.
     m_keysByPosition.bindInt64(1, m_current.position);
-    rc = m_keysByPosition.step();
+    int rc = m_keysByPosition.step();
     if (rc != SQLITE_ROW) {
         m_keysByPosition.reset();
         if (rc != SQLITE_DONE)
             return commitOrRollback(rc);
-        m_rollback.step();
-        m_rollback.reset();
+        rollback();
         m_current.valid = false; // deleted meanwhile by another program
         return status::NoCurrentRecord;
     }
@@ -546,12 +548,7 @@ int RecordFile::update(const std::string &record)
         rc = m_setSequence.step();
         m_setSequence.reset();
     }
-    if (rc != SQLITE_DONE) {
-        m_rollback.step();
-        m_rollback.reset();
-        return fail(rc);
-    }
-    if (int s = commitOrRollback(SQLITE_OK))
+    if (int s = commitOrRollback(rc))
         return s;
     m_current.keys = std::move(keys);
     return status::Success;

@@ -90,6 +90,9 @@ private:
                  const std::vector<std::optional<std::string>> &unique) const;
     int ensureSamples(int key);
     int exec(const char *sql);
+    int beginWrite();
+    void rollback();
+    // Commits after a step that answered `rc`, or rolls back and reports the failure.
     int commitOrRollback(int rc);
     void closeDatabase();
 

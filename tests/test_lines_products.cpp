@@ -110,6 +110,17 @@ private:
         QTest::mouseClick(results->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseDClick(results->viewport(), Qt::LeftButton, {}, at);
     }
+    // Invoice 1001 with five products to choose from, and the search window
+    // opened from the first line row.
+    void openLookupOnFirstRow()
+    {
+        addHeader("1001", "A");
+        support::makeProducts(*m_dir, 5);
+        openPage(1);
+        click(*window().grdLines, 1, LineItemsPage::KeyColumn);
+        pressSearchButton(1);
+        QTRY_VERIFY(support::searchWindow());
+    }
     void pressSearchButton(int row)
     {
         FlexGrid *grid = window().grdLines;
@@ -317,12 +328,7 @@ void LinesProductsTest::lookupPressedTwiceCompletesOnce()
 
 void LinesProductsTest::lookupClosedWithoutChoiceEnds()
 {
-    addHeader("1001", "A");
-    support::makeProducts(*m_dir, 5);
-    openPage(1);
-    click(*window().grdLines, 1, LineItemsPage::KeyColumn);
-    pressSearchButton(1);
-    QTRY_VERIFY(support::searchWindow());
+    openLookupOnFirstRow();
     support::closeSearchWindows();
     QTRY_VERIFY_WITH_TIMEOUT(!window().timProductLookup->isActive(), 2000);
     // A product made current later on the products page fills nothing.
@@ -335,12 +341,7 @@ void LinesProductsTest::lookupClosedWithoutChoiceEnds()
 
 void LinesProductsTest::lookupNotCompletedByAKeyChoice()
 {
-    addHeader("1001", "A");
-    support::makeProducts(*m_dir, 5);
-    openPage(1);
-    click(*window().grdLines, 1, LineItemsPage::KeyColumn);
-    pressSearchButton(1);
-    QTRY_VERIFY(support::searchWindow());
+    openLookupOnFirstRow();
     support::keyList()->setCurrentIndex(1);
     emit support::keyList()->activated(1); // the first product by description becomes current
     QCOMPARE(window().files.Products->FieldValue("ProductKey"), support::productKey(5));
