@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTextBrowser>
 #include <QUrl>
 
@@ -46,6 +48,7 @@ HelpWindow *showHelp(const QString &helpFile, Dialogs &dialogs, QWidget *parent)
                         QStringLiteral("Error"), Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
         return nullptr;
     }
+    window->setGeometry(QGuiApplication::primaryScreen()->availableGeometry()); // also without a window manager
     window->showMaximized();
     window->activateWindow();
     return window;
