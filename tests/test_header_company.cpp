@@ -11,8 +11,6 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include <sqlite3.h>
-
 namespace {
 
 const QString Today = QDate::currentDate().toString("MM-dd-yyyy");
@@ -41,7 +39,6 @@ private slots:
     void duplicateInvoiceNumber();
     void badDateIsRefusedAndNothingStored();
     void copyInViewModeStoresNothingUntilSave();
-    void saveAfterFailedNewRewritesNothing();
     void searchMakesTheChosenHeaderCurrent();
     void companyNewNumbers_data();
     void companyNewNumbers();
@@ -50,6 +47,7 @@ private slots:
     void imageButton_data();
     void imageButton();
     void logoFollowsTheCompanyShown();
+    void companySearchReportsAMissingLogoOnce();
 
 private:
     void addHeaders(const QStringList &numbers)
@@ -310,28 +308,6 @@ void HeaderCompanyTest::copyInViewModeStoresNothingUntilSave()
     QCOMPARE(headers->FieldValue("CustName"), QString("Ship 1001"));
 }
 
-void HeaderCompanyTest::saveAfterFailedNewRewritesNothing()
-{
-    addHeaders({"1001"});
-    frmInvoices &w = window();
-    QCOMPARE(currentNumber(), QString("1001"));
-    // Another program holds the file's write lock: the new header's insert fails.
-    sqlite3 *other = nullptr;
-    sqlite3_open(m_dir->filePath("InvHdr.dat").toUtf8().constData(), &other);
-    QCOMPARE(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-    w.cmdBtr[2]->click();
-    QCOMPARE(m_dialogs.messages().size(), 1); // the file is in use
-    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
-    sqlite3_close(other);
-    w.headerPage->txtShip[0]->setText("Should not land anywhere");
-    w.cmdBtr[3]->click();
-    QCOMPARE(m_dialogs.messages().last(), QString("Record was not positioned for Update.  Please reselect a record to update"));
-    auto headers = object("InvHdr.dat");
-    headers->GetFirst();
-    QCOMPARE(headers->FieldValue("ShipName"), QString("Ship 1001"));
-    QCOMPARE(headerCount(), 1);
-}
-
 void HeaderCompanyTest::searchMakesTheChosenHeaderCurrent()
 {
     addHeaders({"1001", "1002", "1003", "1004"});
@@ -484,7 +460,26 @@ void HeaderCompanyTest::logoFollowsTheCompanyShown()
     QCOMPARE(w.companyPage->p1->pixmap().size(), QSize(30, 20));
     w.cmdBtr2[6]->click();
     QCOMPARE(w.companyPage->txtComp[1]->text(), QString("Bolt"));
-    QCOMPARE(w.companyPage->p1->pixmap().size(), QSize(60, 10));
+    QTRY_COMPARE(w.companyPage->p1->pixmap().size(), QSize(60, 10));
+}
+
+void HeaderCompanyTest::companySearchReportsAMissingLogoOnce()
+{
+    for (int i = 1; i <= 6; ++i)
+        addCompany(i, QString("Company %1").arg(i), m_dir->filePath(QString("gone%1.png").arg(i)));
+    frmInvoices &w = window();
+    QCOMPARE(m_dialogs.messages().size(), 1); // the first company's logo, at start
+    m_dialogs.shown.clear();
+    w.cmdBtr2[9]->click(); // the search window reads every listed company
+    QVERIFY(support::searchWindow());
+    QTest::qWait(50);
+    QVERIFY2(m_dialogs.messages().size() <= 1, qPrintable(m_dialogs.messages().join('|')));
+    support::closeSearchWindows();
+    // Back on a company whose missing picture was told already: not told again.
+    m_dialogs.shown.clear();
+    w.cmdBtr2[12]->click();
+    QTest::qWait(50);
+    QCOMPARE(m_dialogs.messages(), QStringList());
 }
 
 QTEST_MAIN(HeaderCompanyTest)

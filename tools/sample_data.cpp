@@ -10,6 +10,7 @@
 #include <QPainter>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -54,21 +55,30 @@ QString makeLogo(const QDir &folder)
     p.setFont(font);
     p.drawText(QRect(50, 0, 100, 50), Qt::AlignVCenter | Qt::AlignLeft, "Harbor");
     p.end();
-    const QString path = folder.filePath("logo.png");
+    // The program may be started from any folder: it must find the logo by an absolute path.
+    const QString path = folder.absoluteFilePath("logo.png");
     logo.save(path);
     return path;
 }
+
+constexpr const char *Usage = "usage: sample_data FOLDER\n"
+                              "Fills FOLDER (made when missing) with a sample company, products and invoices.\n"
+                              "A folder that already holds record files is left alone.\n";
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(Usage, stdout);
+        return 0;
+    }
+    if (argc != 2 || argv[1][0] == '-') { // an option this tool does not know is never taken for a folder
+        std::fputs(Usage, stderr);
+        return 2;
+    }
     qputenv("QT_QPA_PLATFORM", "offscreen"); // draws the logo; needs no screen
     QGuiApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: sample_data FOLDER\n");
-        return 1;
-    }
     const QDir folder(QString::fromLocal8Bit(argv[1]));
     if (!QDir().mkpath(folder.path())) {
         std::fprintf(stderr, "sample_data: cannot create the folder %s\n", argv[1]);

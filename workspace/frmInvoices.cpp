@@ -25,7 +25,7 @@
 
 frmInvoices::frmInvoices(const WorkspaceSettings &settings, Dialogs &dialogs, QWidget *parent)
     : QMainWindow(parent), files(settings.dataFolder), m_dialogs(dialogs), m_registry(settings.registryFile),
-      m_helpFile(settings.helpFile)
+      m_helpFile(settings.helpFile), m_storedHeaders(files.InvHdr->layout(), files.InvHdr->path())
 {
     auto *central = new QWidget;
     setCentralWidget(central);
@@ -144,9 +144,9 @@ void frmInvoices::Form_Load()
     // Status is not checked: an empty file leaves its boxes blank.
     files.InvHdr->GetFirst();
     subReadLines();
+    m_linesLoadedFor = storedHeader(); // the grid was empty: it now holds exactly this header's lines
     files.Company->GetFirst();
-    if (companyPage->txtImage->text() != m_logoShown) // not already loaded as the company came up
-        loadLogo();
+    logoFollowsTheCompany();
     subDisableForEditing();
     subDisableForEditing2();
     for (QAbstractButton *button : std::as_const(cmdBtr))

@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <QMap>
 #include <QPointer>
+#include <QSet>
 
 class BoundTextBox;
 class CompanyPage;
@@ -63,6 +64,17 @@ public:
     bool blnRowChanged = false; // a row of either grid holds edits not yet stored
     double dblInvoiceTotal = 0;
 
+    // A header as stored in InvHdr.dat: its position (0 for none) and stored number.
+    struct StoredHeader {
+        qint32 position = 0;
+        QString number;
+        bool operator==(const StoredHeader &) const = default;
+    };
+    // The header current in InvHdr as the file holds it, whatever its boxes show now.
+    StoredHeader storedHeader();
+    // The stored header whose lines the line grid holds.
+    const StoredHeader &linesLoadedFor() const { return m_linesLoadedFor; }
+
     seekpane::Seekpane *Seekpane1;
     QMap<int, QAbstractButton *> cmdBtr;  // header record buttons by operation code
     QMap<int, QAbstractButton *> cmdBtr2; // company record buttons; 0 is the titles page's Save
@@ -90,9 +102,13 @@ public:
     void subSetTitleToDefault();
     // Loads the picture named in the image-file box into the logo box.
     void loadLogo();
+    // Loads the logo of the company shown when the logo box holds another's.
+    void logoFollowsTheCompany();
 
     // Line items.
     void subLoadInvoiceLineItems();
+    // Reloads the line grid when it holds the lines of another header than the current one.
+    void linesFollowTheHeader();
     void subReadLines();
     void subUpdateInvoiceLines(int &row);
     void subDeleteLines();
@@ -149,8 +165,15 @@ private:
     SystemRegistry m_registry;
     QString m_helpFile;
     QPointer<frmAbout> m_about;
-    // After the insert of a new header failed, the header that stayed current
-    // (its position): Save must not rewrite it with the new header's boxes.
-    std::optional<qint32> m_newHeaderFailedOver;
+    // Puts the page back on the record current before a New that failed, in view mode.
+    void returnAfterFailedNew(RecordAccessObject &records, qint32 previous, bool headerPage);
+    // False (with a message) when Save would change the number of a header that has lines.
+    bool renameKeepsLines();
+
+    // Reads stored headers without touching the header page's buffer.
+    RecordAccessObject m_storedHeaders;
+    StoredHeader m_linesLoadedFor{-1, QString()}; // nothing loaded yet
     QString m_logoShown;            // the image file whose picture the logo box holds
+    QSet<QString> m_logosReported;  // image files that could not be read, already told
+    QTimer *m_logoFollows = nullptr; // loads the logo once the company shown has settled
 };

@@ -9,6 +9,7 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 
 void frmInvoices::wireCompanyPages()
 {
@@ -20,10 +21,13 @@ void frmInvoices::wireCompanyPages()
     connect(titlesPage->cmdSettings[4], &QPushButton::clicked, this, &frmInvoices::subSetTitleToDefault);
     connect(companyPage->cmdGetImage, &QPushButton::clicked, this, &frmInvoices::cmdGetImage_Click);
     // The letterhead on screen is always the company shown, however it became current.
-    connect(files.Company.get(), &RecordAccessObject::bufferShown, this, [this] {
-        if (companyPage->txtImage->text() != m_logoShown)
-            loadLogo();
-    });
+    // The search window reads many companies while it builds a page: the logo is
+    // loaded once, for the company the page shows when that is done.
+    m_logoFollows = new QTimer(this);
+    m_logoFollows->setSingleShot(true);
+    m_logoFollows->setInterval(0);
+    connect(m_logoFollows, &QTimer::timeout, this, &frmInvoices::logoFollowsTheCompany);
+    connect(files.Company.get(), &RecordAccessObject::bufferShown, m_logoFollows, qOverload<>(&QTimer::start));
 }
 
 QVector<BoundTextBox *> frmInvoices::companyBoxes() const
@@ -66,6 +70,7 @@ void frmInvoices::subSetTitleToDefault()
 void frmInvoices::cmdBtr2_Click(int index)
 {
     RecordAccessObject &company = *files.Company;
+    const qint32 shownBefore = company.Position();
     switch (index) {
     case 1:
         subEnableForEditing2();
@@ -109,6 +114,10 @@ void frmInvoices::cmdBtr2_Click(int index)
     cmdBtr2[1]->setEnabled(index != 2 && index != 4);
     const int operation = index == 0 ? 3 : index;
     company.Execute(operation);
+    if (index == 2 && company.Status() != 0) {
+        returnAfterFailedNew(company, shownBefore, false);
+        return;
+    }
     if (index == 4) {
         company.Clear();
         company.Refresh();
@@ -133,6 +142,13 @@ void frmInvoices::cmdGetImage_Click()
     companyPage->txtImage->setText(path);
 }
 
+void frmInvoices::logoFollowsTheCompany()
+{
+    m_logoFollows->stop();
+    if (companyPage->txtImage->text() != m_logoShown)
+        loadLogo();
+}
+
 void frmInvoices::loadLogo()
 {
     const QString path = companyPage->txtImage->text();
@@ -141,10 +157,13 @@ void frmInvoices::loadLogo()
     if (!path.isEmpty()) {
         QImageReader reader(path);
         const QImage image = reader.read();
-        if (image.isNull())
-            m_dialogs.message("Error " + reader.errorString(), "Error");
-        else
+        if (!image.isNull()) {
             companyPage->p1->setPixmap(QPixmap::fromImage(image));
+            m_logosReported.remove(path);
+        } else if (!m_logosReported.contains(path)) { // told once, not at every visit of the company
+            m_logosReported.insert(path);
+            m_dialogs.message("Error " + reader.errorString(), "Error");
+        }
     }
     companyPage->p1->adjustSize();
 }

@@ -42,7 +42,12 @@ documents::InvoiceData frmInvoices::gatherInvoice() const
     return data;
 }
 
-void frmInvoices::subGenerateInvoice() { documents::subGenerateInvoice(document, gatherInvoice(), documentState); }
+void frmInvoices::subGenerateInvoice()
+{
+    linesFollowTheHeader(); // never another invoice's lines under this header
+    logoFollowsTheCompany();
+    documents::subGenerateInvoice(document, gatherInvoice(), documentState);
+}
 
 bool frmInvoices::refuseBeforeAnInvoice()
 {

@@ -51,6 +51,7 @@ void frmInvoices::cmdButtons_Click(int index)
 void frmInvoices::cmdBtr_Click(int index)
 {
     RecordAccessObject &header = *files.InvHdr;
+    const qint32 shownBefore = header.Position();
     switch (index) {
     case 1:
         subEnableForEditing();
@@ -62,12 +63,8 @@ void frmInvoices::cmdBtr_Click(int index)
         subEnableForEditing();
         break;
     case 3:
-        if (!boxesHoldValidText(headerPage->allBoxes()))
+        if (!boxesHoldValidText(headerPage->allBoxes()) || !renameKeepsLines())
             return; // nothing stored; the user's text stays for correcting
-        if (m_newHeaderFailedOver == header.Position()) {
-            reportStatus(8, RecordOperation::Update);
-            return;
-        }
         subDisableForEditing();
         break;
     case 4:
@@ -84,14 +81,62 @@ void frmInvoices::cmdBtr_Click(int index)
     }
     cmdBtr[1]->setEnabled(index != 2 && index != 4);
     header.Execute(index);
-    if (index == 2)
-        m_newHeaderFailedOver = header.Status() != 0 ? std::optional<qint32>(header.Position()) : std::nullopt;
+    if (index == 2 && header.Status() != 0) {
+        returnAfterFailedNew(header, shownBefore, true);
+        return;
+    }
     if (index == 4) {
         header.Clear();
         header.Refresh();
     }
     subLoadInvoiceLineItems();
     reportStatus(header.Status(), index);
+}
+
+bool frmInvoices::renameKeepsLines()
+{
+    const StoredHeader stored = storedHeader();
+    const QString wanted = files.InvHdr->FieldValue("InvNumber");
+    if (stored.position == 0 || stored.number.isEmpty() || stored.number == wanted)
+        return true;
+    RecordAccessObject &lines = *files.InvLin;
+    lines.SetFieldValue("InvNo", stored.number);
+    lines.SetFieldValue("ItemLineNum", "0");
+    lines.GetGreaterOrEqual();
+    if (lines.Status() != 0 || lines.FieldValue("InvNo") != stored.number)
+        return true;
+    // The lines join their header by its number: a new number would leave them behind.
+    m_dialogs.message(QStringLiteral("Invoice %1 has line items, so its number cannot be changed to \"%2\".  "
+                                     "Nothing was saved; put the number back, or delete its lines first.")
+                          .arg(stored.number, wanted),
+                      "Error");
+    headerPage->txtInvoiceNumber->setFocus();
+    return false;
+}
+
+void frmInvoices::returnAfterFailedNew(RecordAccessObject &records, qint32 previous, bool headerPage)
+{
+    const int failure = records.Status();
+    reportStatus(failure, RecordOperation::Insert);
+    // Nothing was stored: show again the record that was current before, so
+    // that neither Save nor Delete can act on a record the boxes do not show.
+    if (previous > 0) {
+        records.SetPosition(previous);
+        records.GetDirect();
+    }
+    if (previous <= 0 || records.Status() != 0) {
+        records.Clear();
+        records.Refresh();
+    }
+    const bool recordShown = previous > 0 && records.Status() == 0;
+    if (headerPage) {
+        subDisableForEditing();
+        cmdBtr[1]->setEnabled(recordShown);
+        subLoadInvoiceLineItems();
+    } else {
+        subDisableForEditing2();
+        cmdBtr2[1]->setEnabled(recordShown);
+    }
 }
 
 void frmInvoices::searchWith(const QString &caption, const std::shared_ptr<RecordAccessObject> &records)

@@ -58,11 +58,32 @@ void frmInvoices::wireLinesPage()
         connect(button, &QToolButton::clicked, this, [this, index = index] { cmdBtrLine_Click(index); });
 }
 
+frmInvoices::StoredHeader frmInvoices::storedHeader()
+{
+    const qint32 position = files.InvHdr->Position();
+    if (position <= 0)
+        return {};
+    m_storedHeaders.SetPosition(position);
+    m_storedHeaders.GetDirect();
+    if (m_storedHeaders.Status() != 0)
+        return {};
+    return {position, headerInvoiceNumber(m_storedHeaders)};
+}
+
+void frmInvoices::linesFollowTheHeader()
+{
+    if (storedHeader() != m_linesLoadedFor)
+        subLoadInvoiceLineItems();
+}
+
 void frmInvoices::subLoadInvoiceLineItems()
 {
     RecordAccessObject &lines = *files.InvLin;
-    const QString invoice = headerInvoiceNumber(*files.InvHdr);
-    firstLineOf(lines, invoice);
+    // The lines of the header as stored: a number typed but not saved owns no lines yet.
+    m_linesLoadedFor = storedHeader();
+    const QString invoice = m_linesLoadedFor.number;
+    if (!invoice.isEmpty())
+        firstLineOf(lines, invoice);
 
     grdLines->setCursorColumn(0);
     grdLines->setCursorRow(1);
@@ -72,7 +93,7 @@ void frmInvoices::subLoadInvoiceLineItems()
     grdLines->setCellFillColor(QColor()); // nothing of the invoice shown before remains
     grdLines->setCellTextColor(QColor());
 
-    for (int r = 1; lines.Status() == 0 && lines.FieldValue("InvNo") == invoice; ++r) {
+    for (int r = 1; !invoice.isEmpty() && lines.Status() == 0 && lines.FieldValue("InvNo") == invoice; ++r) {
         grdLines->setCellValue(r, LineItemsPage::RowColumn, QString::number(lines.Position()));
         grdLines->setCellValue(r, LineItemsPage::KeyColumn, lines.FieldValue("ItemKey"));
         grdLines->setCellValue(r, LineItemsPage::DescriptionColumn, lines.FieldValue("ItemDesc"));
@@ -94,6 +115,7 @@ void frmInvoices::subReadLines()
 {
     RecordAccessObject &lines = *files.InvLin;
     const QString invoice = headerInvoiceNumber(*files.InvHdr);
+    m_linesLoadedFor = {-1, QString()}; // rows beyond this invoice's lines may hold another's
     firstLineOf(lines, invoice);
     for (int r = 1; lines.Status() == 0 && lines.FieldValue("InvNo") == invoice; ++r) {
         if (r >= grdLines->RowTotal())
@@ -130,7 +152,8 @@ void frmInvoices::subUpdateInvoiceLines(int &row)
     if (!blnRowChanged || row == 0)
         return;
     RecordAccessObject &lines = *files.InvLin;
-    const QString invoice = headerInvoiceNumber(*files.InvHdr);
+    // The row belongs to the header the grid was loaded for, even when another is current now.
+    const QString invoice = m_linesLoadedFor.number;
     if (invoice.isEmpty()) { // a line joins its header by the number: without one it would be lost
         m_dialogs.message("You must have an invoice number before entering lines",
                           "Save your header data with an Invoice Number", Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
@@ -153,7 +176,10 @@ void frmInvoices::subUpdateInvoiceLines(int &row)
 void frmInvoices::subDeleteLines()
 {
     RecordAccessObject &lines = *files.InvLin;
-    const QString invoice = headerInvoiceNumber(*files.InvHdr);
+    // The stored header's lines, whatever number its box shows now.
+    const QString invoice = storedHeader().number;
+    if (invoice.isEmpty())
+        return;
     firstLineOf(lines, invoice);
     while (lines.Status() == 0 && lines.FieldValue("InvNo") == invoice) {
         lines.Delete();
@@ -186,7 +212,7 @@ void frmInvoices::tabData_Click(int page)
     if (page != 1)
         return;
     subLoadInvoiceLineItems();
-    if (!headerPage->txtInvoiceNumber->text().isEmpty()) {
+    if (!m_linesLoadedFor.number.isEmpty()) {
         grdLines->setColumnButton(LineItemsPage::SearchColumn, "...");
         grdLines->setCursorRow(0);
         grdLines->setCursorColumn(LineItemsPage::SearchColumn);

@@ -19,21 +19,39 @@
 
 namespace {
 
-bool asked(int argc, char *argv[], const char *option)
+// True when the command line asks only for the window (with or without a
+// data folder); everything else (help, version, export, a mistyped option)
+// is answered without a screen.
+bool opensTheWindow(int argc, char *argv[])
 {
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], option) == 0)
-            return true;
-    return false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--data-dir") == 0 && i + 1 < argc)
+            ++i;
+        else if (std::strncmp(argv[i], "--data-dir=", 11) != 0)
+            return false;
+    }
+    return true;
+}
+
+// Qt tells on standard error that it falls back to a runtime folder of its own
+// when the session names none (a console or CI run); the fallback works, so
+// the notice would only be noise among the program's real messages.
+QtMessageHandler qtDefaultHandler = nullptr;
+void withoutRuntimeFolderNotice(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
+        return;
+    qtDefaultHandler(type, context, message);
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    // An export needs no screen: the window is laid out offscreen.
-    if (asked(argc, argv, "--export-invoice") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    // Answers on the command line need no screen: an export lays the window out offscreen.
+    if (!opensTheWindow(argc, argv) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    qtDefaultHandler = qInstallMessageHandler(withoutRuntimeFolderNotice);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("invoices"));
     QApplication::setApplicationDisplayName(AppInfo::ApplicationTitle);
