@@ -12,6 +12,8 @@ namespace {
 using namespace Colors;
 
 constexpr int LineStep = 300; // twips from one line to the next
+constexpr int TitleRight = 11800; // the right edge of the boxes
+constexpr int TitleHeight = 500;
 
 QString format(double value, const char *pattern)
 {
@@ -81,11 +83,13 @@ void drawForm(PrintDocument &pp1, const InvoiceData &data, DocumentState &state)
     printAt(pp1, 8000, state.PrintY, data.txtInvoiceNumber);
     printAt(pp1, 9500, state.PrintY, data.txtInvDate);
 
-    // Large title.
+    // Large title, kept inside the right edge of the boxes: a title longer
+    // than that is drawn narrower rather than run off the page.
     state.PrintY = 1400;
     pp1.FontSize(20);
     pp1.FontBold(true);
-    printAt(pp1, 7700, state.PrintY, titles[TitleInvoice]);
+    pp1.TextAlignment(TextAlign::LeftTop);
+    pp1.PrintInBox(titles[TitleInvoice], 7700, state.PrintY, TitleRight - 7700, TitleHeight);
     pp1.FontBold(false);
     pp1.FontSize(10);
 
@@ -218,6 +222,7 @@ void subGenerateInvoice(PrintDocument &pp1, const InvoiceData &data, DocumentSta
 
     state.InvoiceGenerated = true;
     subOpenPP1(pp1);
+    pp1.DocName(QStringLiteral("Invoice %1").arg(data.txtInvoiceNumber).trimmed());
 
     for (int page = 0; page < pageCount; ++page) {
         if (page > 0) {

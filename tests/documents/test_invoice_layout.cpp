@@ -129,7 +129,7 @@ void InvoiceLayoutTest::everyItemInDrawingOrder()
         box(7500, 800, 11800, 1300, Colors::White),
         text("10452", 8000, 800),
         text("03-14-2024", 9500, 800),
-        text("INVOICE", 7700, 1400, 20, true),
+        {Kind::TextInBox, "INVOICE", 7700, 1400, 4100, 500, 20, true, false, Colors::Black, TextAlign::LeftTop},
         text("Harbor Supply Co.", 7500, 2700, 8),
         text("Receiving Dock", 7500, 2900, 8),
         text("1200 Wharf Road", 7500, 3100, 8),
