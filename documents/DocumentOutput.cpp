@@ -2,8 +2,8 @@
 
 #include "PagePainter.h"
 
-#include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
@@ -18,6 +18,14 @@ bool fail(QString *error, const QString &message)
     if (error)
         *error = message;
     return false;
+}
+
+// The program's title and version, as the program has set them.
+QString programTitle()
+{
+    return QStringLiteral("%1 %2")
+        .arg(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationVersion())
+        .trimmed();
 }
 
 QString cannotWrite(const QString &path, const QString &reason)
@@ -41,7 +49,8 @@ bool ConvertToPdf(const PrintDocument &document, const QString &path, QString *e
         QPdfWriter writer(&file);
         writer.setResolution(1440);
         writer.setPageLayout(document.pageLayout());
-        writer.setCreator(QCoreApplication::applicationName());
+        writer.setTitle(document.DocName());
+        writer.setCreator(programTitle());
         QPainter painter;
         if (!painter.begin(&writer)) {
             file.cancelWriting();
@@ -70,6 +79,7 @@ void preparePrinter(const PrintDocument &document, QPrinter &printer)
 bool printDocument(const PrintDocument &document, QPrinter &printer, QString *error)
 {
     printer.setFullPage(true); // items are placed from the paper's corner
+    printer.setDocName(document.DocName());
 
     // The print dialog's page range, 1-based; 0 means every page.
     const int first = printer.fromPage() > 0 ? printer.fromPage() - 1 : 0;

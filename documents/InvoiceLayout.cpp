@@ -1,5 +1,6 @@
 #include "InvoiceLayout.h"
 
+#include "InvoiceAmounts.h"
 #include "NumberReading.h"
 
 #include "NumberPattern.h"
@@ -11,6 +12,8 @@ namespace {
 using namespace Colors;
 
 constexpr int LineStep = 300; // twips from one line to the next
+constexpr int TitleRight = 11800; // the right edge of the boxes
+constexpr int TitleHeight = 500;
 
 QString format(double value, const char *pattern)
 {
@@ -80,11 +83,13 @@ void drawForm(PrintDocument &pp1, const InvoiceData &data, DocumentState &state)
     printAt(pp1, 8000, state.PrintY, data.txtInvoiceNumber);
     printAt(pp1, 9500, state.PrintY, data.txtInvDate);
 
-    // Large title.
+    // Large title, kept inside the right edge of the boxes: a title longer
+    // than that is drawn narrower rather than run off the page.
     state.PrintY = 1400;
     pp1.FontSize(20);
     pp1.FontBold(true);
-    printAt(pp1, 7700, state.PrintY, titles[TitleInvoice]);
+    pp1.TextAlignment(TextAlign::LeftTop);
+    pp1.PrintInBox(titles[TitleInvoice], 7700, state.PrintY, TitleRight - 7700, TitleHeight);
     pp1.FontBold(false);
     pp1.FontSize(10);
 
@@ -126,10 +131,9 @@ void drawForm(PrintDocument &pp1, const InvoiceData &data, DocumentState &state)
     pp1.DrawBox(500, state.PrintY - 100, 11800, state.PrintY + 8100);
 }
 
-// One line row; returns quantity times price for the total. Every cell of a
-// line is one line step high, so that the texts of a row, centred in their
-// cells, stand on one baseline.
-double drawLine(PrintDocument &pp1, const InvoiceLineRow &row, DocumentState &state)
+// One line row. Every cell of a line is one line step high, so that the
+// texts of a row, centred in their cells, stand on one baseline.
+void drawLine(PrintDocument &pp1, const InvoiceLineRow &row, DocumentState &state)
 {
     state.PrintY += LineStep;
     const int y = state.PrintY;
@@ -154,9 +158,8 @@ double drawLine(PrintDocument &pp1, const InvoiceLineRow &row, DocumentState &st
     const double price = readNumber(row.price);
     if (!(unnamed && row.price == u"0")) {
         pp1.PrintInBox(format(price, "######.00"), 8600, y, 1500, h);
-        pp1.PrintInBox(format(quantity * price, "######.00"), 10000, y, 1500, h);
+        pp1.PrintInBox(format(lineExtension(row), "######.00"), 10000, y, 1500, h);
     }
-    return quantity * price;
 }
 
 void drawClosingMessages(PrintDocument &pp1, const InvoiceData &data, DocumentState &state)
@@ -219,8 +222,8 @@ void subGenerateInvoice(PrintDocument &pp1, const InvoiceData &data, DocumentSta
 
     state.InvoiceGenerated = true;
     subOpenPP1(pp1);
+    pp1.DocName(QStringLiteral("Invoice %1").arg(data.txtInvoiceNumber).trimmed());
 
-    double total = 0;
     for (int page = 0; page < pageCount; ++page) {
         if (page > 0) {
             pp1.NewPage();
@@ -235,7 +238,7 @@ void subGenerateInvoice(PrintDocument &pp1, const InvoiceData &data, DocumentSta
         const int first = page * LinesPerPage + 1;
         const int last = qMin(lastRow, first + LinesPerPage - 1);
         for (int r = first; r <= last; ++r)
-            total += drawLine(pp1, data.grdLines.at(r - 1), state);
+            drawLine(pp1, data.grdLines.at(r - 1), state);
 
         if (pageCount > 1) {
             pp1.TextAlignment(TextAlign::LeftMiddle);
@@ -243,7 +246,7 @@ void subGenerateInvoice(PrintDocument &pp1, const InvoiceData &data, DocumentSta
         }
         if (page == pageCount - 1) {
             drawClosingMessages(pp1, data, state);
-            drawTotalBox(pp1, data, state, total);
+            drawTotalBox(pp1, data, state, invoiceTotal(data));
         }
     }
 

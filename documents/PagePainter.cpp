@@ -72,8 +72,10 @@ void scaleToTwips(QPainter &painter, const QPaintDevice &device)
 void paintPage(QPainter &painter, const Page &page)
 {
     painter.save();
+    // Lossless: the PDF writer would otherwise store pictures as JPEG, which
+    // blurs the sharp edges of a logo.
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing
-                           | QPainter::SmoothPixmapTransform);
+                           | QPainter::SmoothPixmapTransform | QPainter::LosslessImageRendering);
     for (const PageItem &item : page.items) {
         switch (item.kind) {
         case PageItem::Kind::Text:

@@ -9,6 +9,26 @@ QColor toQColor(quint32 color)
     return QColor(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF));
 }
 
+namespace {
+
+// The size a picture states for itself, in twips.
+QSizeF statedTwips(const QImage &picture)
+{
+    // A picture whose file states no resolution carries Qt's default one, the
+    // screen's; that says nothing about the size the picture was made for.
+    const QImage unstated(1, 1, QImage::Format_RGB32);
+    const bool stated = picture.dotsPerMeterX() > 0 && picture.dotsPerMeterY() > 0
+        && (picture.dotsPerMeterX() != unstated.dotsPerMeterX()
+            || picture.dotsPerMeterY() != unstated.dotsPerMeterY());
+    if (!stated)
+        return QSizeF(picture.width(), picture.height()) * PrintDocument::TwipsPerImagePixel;
+    constexpr double TwipsPerMeter = 1440 / 0.0254;
+    return QSizeF(picture.width() * TwipsPerMeter / picture.dotsPerMeterX(),
+                  picture.height() * TwipsPerMeter / picture.dotsPerMeterY());
+}
+
+} // namespace
+
 PrintDocument::PrintDocument(QObject *parent) : QObject(parent) {}
 
 void PrintDocument::PaperSize(QPageSize::PageSizeId size) { m_pageSize = QPageSize(size); }
@@ -30,6 +50,7 @@ int PrintDocument::pageHeight() const
 void PrintDocument::BeginDocument()
 {
     m_pages = {Page{}};
+    m_docName.clear();
     m_finished = false;
     m_style.bold = false;
     m_style.underline = false;
@@ -80,8 +101,13 @@ void PrintDocument::DrawImage(const QImage &picture, int left, int top)
     item.kind = PageItem::Kind::Image;
     item.left = left;
     item.top = top;
-    item.width = picture.width() * TwipsPerImagePixel;
-    item.height = picture.height() * TwipsPerImagePixel;
+    QSizeF size = statedTwips(picture);
+    // The printable area: the margins set, the right one as wide as the left.
+    const QSizeF room(pageWidth() - m_marginLeft - left, pageHeight() - m_marginBottom - top);
+    if (room.width() > 0 && room.height() > 0 && (size.width() > room.width() || size.height() > room.height()))
+        size.scale(room, Qt::KeepAspectRatio);
+    item.width = qMax(1, qRound(size.width()));
+    item.height = qMax(1, qRound(size.height()));
     item.image = picture;
     place(item);
 }

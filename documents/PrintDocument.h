@@ -69,7 +69,8 @@ struct Page {
 class PrintDocument : public QObject {
     Q_OBJECT
 public:
-    // A picture's own size: one pixel stands for one screen pixel at 96 per inch.
+    // The size of a picture whose file states no resolution: one pixel stands
+    // for one screen pixel at 96 per inch.
     static constexpr int TwipsPerImagePixel = 15;
 
     explicit PrintDocument(QObject *parent = nullptr);
@@ -120,8 +121,18 @@ public:
     void PrintInBox(const QString &text, int left, int top, int width, int height);
     // Rectangle from (left, top) to (right, bottom) in the line and fill colours.
     void DrawBox(int left, int top, int right, int bottom);
-    // The picture at its own size, top-left at the point. An empty picture places nothing.
+    // The picture at its own size, top-left at the point: the physical size its
+    // file states through its resolution (a 600-pixel logo of 300 per inch is
+    // two inches wide), else TwipsPerImagePixel a pixel. A picture that would
+    // reach past the page's printable area is made smaller, in proportion, to
+    // end at its edge. The picture keeps its pixels; outputs draw it at full
+    // resolution. An empty picture places nothing.
     void DrawImage(const QImage &picture, int left, int top);
+
+    // The document's name: the title of its PDF file and the name of its print
+    // job. A new document starts without one; each layout names its own.
+    void DocName(const QString &name) { m_docName = name; }
+    QString DocName() const { return m_docName; }
 
     bool isFinished() const { return m_finished; }
     int pageCount() const { return int(m_pages.size()); }
@@ -147,6 +158,7 @@ private:
     int m_cursorX = 0, m_cursorY = 0;
 
     QList<Page> m_pages;
+    QString m_docName;
     bool m_finished = false;
 };
 

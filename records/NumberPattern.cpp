@@ -3,9 +3,97 @@
 #include "FieldCodec.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace records {
+
+namespace {
+
+// A double carries 15 significant decimal digits faithfully: every decimal
+// text of 15 digits reads back to a double that prints as the same 15
+// digits. Amounts are therefore rounded on these digits; the digits beyond
+// them are the binary fraction's noise (13.964999999999998 for 0.7 x 19.95).
+constexpr int SignificantDigits = 15;
+
+// A magnitude as decimal digits: whole and fraction, no sign, no exponent.
+struct DecimalDigits {
+    std::string whole;    // at least one digit
+    std::string fraction; // no trailing zeros
+};
+
+// |value| to 15 significant digits, written out in full.
+DecimalDigits significantDigits(double value)
+{
+    // to_chars and from_chars, unlike printf and strtod, ignore the locale's decimal comma.
+    char buffer[64];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
+                                       std::chars_format::scientific, SignificantDigits - 1);
+    const std::string_view text(buffer, size_t(written.ptr - buffer));
+    const size_t e = text.find('e');
+    std::string digits;
+    for (char c : text.substr(0, e))
+        if (c != '.')
+            digits += c;
+    int exponent = 0;
+    const char *exponentText = text.data() + e + 1;
+    if (*exponentText == '+')
+        ++exponentText; // from_chars takes a minus sign only
+    std::from_chars(exponentText, written.ptr, exponent);
+
+    DecimalDigits out;
+    if (exponent < 0) {
+        out.whole = "0";
+        out.fraction = std::string(size_t(-exponent - 1), '0') + digits;
+    } else if (size_t(exponent) + 1 >= digits.size()) {
+        out.whole = digits + std::string(size_t(exponent) + 1 - digits.size(), '0');
+    } else {
+        out.whole = digits.substr(0, size_t(exponent) + 1);
+        out.fraction = digits.substr(size_t(exponent) + 1);
+    }
+    while (!out.fraction.empty() && out.fraction.back() == '0')
+        out.fraction.pop_back();
+    return out;
+}
+
+// |value| rounded half away from zero to at most `decimals` places; the
+// fraction keeps no trailing zeros.
+DecimalDigits roundedDigits(double value, size_t decimals)
+{
+    DecimalDigits d = significantDigits(value);
+    if (d.fraction.size() > decimals) {
+        const bool roundUp = d.fraction[decimals] >= '5';
+        d.fraction.resize(decimals);
+        if (roundUp) {
+            std::string digits = d.whole + d.fraction;
+            int i = int(digits.size()) - 1;
+            for (; i >= 0 && digits[size_t(i)] == '9'; --i)
+                digits[size_t(i)] = '0';
+            if (i >= 0)
+                ++digits[size_t(i)];
+            else
+                digits.insert(digits.begin(), '1');
+            d.whole = digits.substr(0, digits.size() - decimals);
+            d.fraction = digits.substr(digits.size() - decimals);
+        }
+    }
+    while (!d.fraction.empty() && d.fraction.back() == '0')
+        d.fraction.pop_back();
+    return d;
+}
+
+} // namespace
+
+double roundToDecimals(double value, int decimals)
+{
+    if (!std::isfinite(value))
+        return value;
+    const DecimalDigits d = roundedDigits(value, size_t(std::max(decimals, 0)));
+    const std::string text = (value < 0 ? "-" : "") + d.whole + (d.fraction.empty() ? "" : "." + d.fraction);
+    double rounded = 0;
+    std::from_chars(text.data(), text.data() + text.size(), rounded);
+    return rounded == 0 ? 0.0 : rounded; // no negative zero
+}
 
 std::string formatWithPattern(double value, std::string_view pattern)
 {
@@ -21,30 +109,7 @@ std::string formatWithPattern(double value, std::string_view pattern)
     const auto minDecimals = size_t(std::count(fractionPattern.begin(), fractionPattern.end(), '0'));
     const size_t maxDecimals = minDecimals + size_t(std::count(fractionPattern.begin(), fractionPattern.end(), '#'));
 
-    // Round on the shortest decimal text of the value, so that 2.675 rounds
-    // as written rather than as its nearest binary fraction.
-    const std::string text = shortestDecimal(std::fabs(value));
-    const size_t dot = text.find('.');
-    std::string whole = text.substr(0, dot);
-    std::string fraction = dot == std::string::npos ? std::string() : text.substr(dot + 1);
-    if (fraction.size() > maxDecimals) {
-        const bool roundUp = fraction[maxDecimals] >= '5';
-        fraction.resize(maxDecimals);
-        if (roundUp) {
-            std::string digits = whole + fraction;
-            int i = int(digits.size()) - 1;
-            for (; i >= 0 && digits[size_t(i)] == '9'; --i)
-                digits[size_t(i)] = '0';
-            if (i >= 0)
-                ++digits[size_t(i)];
-            else
-                digits.insert(digits.begin(), '1');
-            whole = digits.substr(0, digits.size() - maxDecimals);
-            fraction = digits.substr(digits.size() - maxDecimals);
-        }
-    }
-    while (fraction.size() > minDecimals && fraction.back() == '0')
-        fraction.pop_back();
+    auto [whole, fraction] = roundedDigits(value, maxDecimals);
     if (fraction.size() < minDecimals)
         fraction.append(minDecimals - fraction.size(), '0');
     whole.erase(0, std::min(whole.find_first_not_of('0'), whole.size()));

@@ -6,6 +6,7 @@
 
 #include <QtTest>
 
+#include <cmath>
 #include <cstring>
 
 using namespace records;
@@ -34,6 +35,8 @@ private slots:
     void blankKeyValues();
     void patterns_data();
     void patterns();
+    void amountsRoundAsWritten_data();
+    void amountsRoundAsWritten();
     void layoutsMatchTheirRecordLengths();
 };
 
@@ -250,6 +253,51 @@ void FieldCodecTest::patterns()
     QFETCH(QString, pattern);
     QFETCH(QString, text);
     QCOMPARE(QString::fromStdString(formatWithPattern(value, pattern.toStdString())), text);
+}
+
+// Amounts round on the decimal a person writes for them, not on the binary
+// fraction below it: 0.7 x 19.95 is 13.965, whose double is 13.96499999...
+void FieldCodecTest::amountsRoundAsWritten_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("rounded"); // roundToDecimals to the pattern's decimals
+    QTest::newRow("0.7 x 19.95") << 0.7 * 19.95 << "######.00" << "13.97" << 13.97;
+    QTest::newRow("1.3 x 1.15") << 1.3 * 1.15 << "######.00" << "1.50" << 1.5;
+    QTest::newRow("0.1 x 0.35") << 0.1 * 0.35 << "######.00" << ".04" << 0.04;
+    QTest::newRow("2.5 x 19.99") << 2.5 * 19.99 << "######.00" << "49.98" << 49.98;
+    QTest::newRow("0.1 + 0.2") << 0.1 + 0.2 << "######.00" << ".30" << 0.3;
+    QTest::newRow("2.675") << 2.675 << "######.00" << "2.68" << 2.68;
+    QTest::newRow("1.005") << 1.005 << "######.00" << "1.01" << 1.01;
+    QTest::newRow("0.125 to two places") << 0.125 << "###.##" << ".13" << 0.13;
+    QTest::newRow("0.995 carries") << 0.995 << "######.00" << "1.00" << 1.0;
+    QTest::newRow("1e-7 to cents") << 1e-7 << "######.00" << ".00" << 0.0;
+    QTest::newRow("1e-7 to seven places") << 1e-7 << "0.0000000" << "0.0000001" << 1e-7;
+    QTest::newRow("5e-8 to seven places") << 5e-8 << "0.0000000" << "0.0000001" << 1e-7;
+    QTest::newRow("-0.7 x 19.95") << -0.7 * 19.95 << "######.00" << "-13.97" << -13.97;
+    QTest::newRow("-0.1 x 0.35") << -0.1 * 0.35 << "######.00" << "-.04" << -0.04;
+    QTest::newRow("-2.675") << -2.675 << "######.00" << "-2.68" << -2.68;
+    QTest::newRow("-0.125") << -0.125 << "###.##" << "-.13" << -0.13;
+    QTest::newRow("-0.004 rounds to zero") << -0.004 << "######.00" << ".00" << 0.0;
+    QTest::newRow("large amount") << 12345678.905 << "######.00" << "12345678.91" << 12345678.91;
+    QTest::newRow("whole pattern") << 2.5 * 0.999 << "###" << "2" << 2.0;
+    QTest::newRow("0.7 x 3.5 to one place") << 0.7 * 3.5 << "#.#" << "2.5" << 2.5;
+    QTest::newRow("whole half up") << 2.5 << "###" << "3" << 3.0;
+}
+
+void FieldCodecTest::amountsRoundAsWritten()
+{
+    QFETCH(double, value);
+    QFETCH(QString, pattern);
+    QFETCH(QString, text);
+    QFETCH(double, rounded);
+    QCOMPARE(QString::fromStdString(formatWithPattern(value, pattern.toStdString())), text);
+    const int decimals = pattern.contains('.') ? int(pattern.size() - pattern.indexOf('.') - 1) : 0;
+    const double actual = roundToDecimals(value, decimals);
+    // Exactly the double of the rounded decimal, and zero without a sign.
+    QVERIFY2(actual == rounded && std::signbit(actual) == std::signbit(rounded),
+             qPrintable(QString::number(actual, 'g', 17) + " expected " + QString::number(rounded, 'g', 17)));
 }
 
 void FieldCodecTest::layoutsMatchTheirRecordLengths()

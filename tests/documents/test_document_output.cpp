@@ -2,7 +2,12 @@
 #include "DocumentOutput.h"
 #include "DocumentTestSupport.h"
 
+#include <QBuffer>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QPixmap>
 #include <QPrinter>
+#include <QtEndian>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -89,6 +94,29 @@ void writeFile(const QString &path, const QByteArray &bytes)
     file.write(bytes);
 }
 
+// The "Key: value" lines of pdfinfo.
+QMap<QString, QString> readInfo(const QString &pdf)
+{
+    QMap<QString, QString> info;
+    for (const QString &line : runTool("pdfinfo", {pdf}).split('\n', Qt::SkipEmptyParts))
+        info.insert(line.section(':', 0, 0), line.section(':', 1).trimmed());
+    return info;
+}
+
+// A PNG file without its resolution chunk, as many programs write them.
+QByteArray withoutResolution(const QByteArray &png)
+{
+    QByteArray out = png.left(8); // the signature
+    for (qsizetype at = 8; at + 12 <= png.size();) {
+        const qsizetype length = qFromBigEndian<quint32>(png.constData() + at);
+        const qsizetype chunk = 12 + length;
+        if (png.mid(at + 4, 4) != "pHYs")
+            out += png.mid(at, chunk);
+        at += chunk;
+    }
+    return out;
+}
+
 // An invoice on two pages: 27 lines, the 27th on page 2.
 std::unique_ptr<PrintDocument> twoPageInvoice()
 {
@@ -113,6 +141,12 @@ private slots:
     void unwritablePathIsRefused();
     void failedWriteKeepsThePreviousFile();
     void printsOnAPrinter();
+    void pdfNamesTheDocumentAndTheProgram_data();
+    void pdfNamesTheDocumentAndTheProgram();
+    void logoKeepsItsPixelsAtTheSizeItStates_data();
+    void logoKeepsItsPixelsAtTheSizeItStates();
+    void titleStaysOnThePage_data();
+    void titleStaysOnThePage();
 
 private:
     QTemporaryDir m_dir;
@@ -275,6 +309,149 @@ void DocumentOutputTest::printsOnAPrinter()
     QCOMPARE(words.last().page, 0);
     QCOMPARE(find(words, "K27").size(), 1);
     QVERIFY(find(words, "K1").isEmpty());
+}
+
+void DocumentOutputTest::pdfNamesTheDocumentAndTheProgram_data()
+{
+    QTest::addColumn<QString>("invoiceNumber"); // empty: a document that is no invoice
+    QTest::addColumn<QString>("title");
+    QTest::newRow("invoice") << "20991" << "Invoice 20991";
+    QTest::newRow("other document") << QString() << QString();
+}
+
+void DocumentOutputTest::pdfNamesTheDocumentAndTheProgram()
+{
+    QFETCH(QString, invoiceNumber);
+    QFETCH(QString, title);
+
+    // What the program sets at its start.
+    QCoreApplication::setApplicationName("invoices");
+    QGuiApplication::setApplicationDisplayName("Invoices");
+    QCoreApplication::setApplicationVersion("1.1.5");
+
+    // Another invoice first: a document made after it keeps nothing of its name.
+    PrintDocument document;
+    DocumentState state;
+    subGenerateInvoice(document, sampleInvoice(), state);
+    if (!invoiceNumber.isEmpty()) {
+        InvoiceData data = sampleInvoice(numberedLines(2));
+        data.txtInvoiceNumber = invoiceNumber;
+        subGenerateInvoice(document, data, state);
+    } else {
+        subOpenPP1(document);
+        document.CursorX(1000);
+        document.CursorY(1000);
+        document.PrintAtCursor("A page of its own");
+        subEndDoc(document);
+    }
+    const QString path = m_dir.filePath("named.pdf");
+    QString error;
+    QVERIFY2(ConvertToPdf(document, path, &error), qPrintable(error));
+    const QMap<QString, QString> info = readInfo(path);
+    QCOMPARE(info.value("Title"), title);
+    QCOMPARE(info.value("Creator"), QString("Invoices 1.1.5"));
+    QVERIFY2(info.value("Producer").startsWith("Qt "), qPrintable(info.value("Producer")));
+}
+
+void DocumentOutputTest::logoKeepsItsPixelsAtTheSizeItStates_data()
+{
+    QTest::addColumn<QByteArray>("format");
+    QTest::addColumn<QSize>("pixels");
+    QTest::addColumn<int>("dotsPerInch"); // 0: the file states none
+    QTest::addColumn<int>("placedPerInch");
+
+    QTest::newRow("png, 300 per inch") << QByteArray("png") << QSize(600, 300) << 300 << 300;
+    QTest::newRow("jpeg, 300 per inch") << QByteArray("jpeg") << QSize(600, 300) << 300 << 300;
+    QTest::newRow("png, 72 per inch") << QByteArray("png") << QSize(144, 72) << 72 << 72;
+    QTest::newRow("png, none stated") << QByteArray("png") << QSize(120, 80) << 0 << 96;
+}
+
+void DocumentOutputTest::logoKeepsItsPixelsAtTheSizeItStates()
+{
+    QFETCH(QByteArray, format);
+    QFETCH(QSize, pixels);
+    QFETCH(int, dotsPerInch);
+    QFETCH(int, placedPerInch);
+
+    // A logo file with fine detail: one-pixel stripes that any resampling blurs.
+    QImage drawn(pixels, QImage::Format_RGB32);
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x)
+            drawn.setPixel(x, y, (x + y / 4) % 2 ? qRgb(255, 255, 255) : qRgb(20, 70, 140));
+    if (dotsPerInch > 0) {
+        drawn.setDotsPerMeterX(qRound(dotsPerInch / 0.0254));
+        drawn.setDotsPerMeterY(qRound(dotsPerInch / 0.0254));
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    QVERIFY(buffer.open(QIODevice::WriteOnly));
+    QImageWriter writer(&buffer, format);
+    writer.setQuality(100);
+    QVERIFY2(writer.write(drawn), qPrintable(writer.errorString()));
+    const QString logoPath = m_dir.filePath("logo." + format);
+    writeFile(logoPath, dotsPerInch > 0 ? bytes : withoutResolution(bytes));
+
+    // As the company page loads it into its picture box and the window hands it on.
+    QImageReader reader(logoPath);
+    const QImage loaded = reader.read();
+    QVERIFY2(!loaded.isNull(), qPrintable(reader.errorString()));
+    InvoiceData data = sampleInvoice(numberedLines(1));
+    data.p1 = QPixmap::fromImage(loaded).toImage();
+    PrintDocument document;
+    DocumentState state;
+    subGenerateInvoice(document, data, state);
+    const QString pdf = m_dir.filePath("logo-" + format + ".pdf");
+    QVERIFY(ConvertToPdf(document, pdf));
+
+    // page num type width height color comp bpc enc interp object ID x-ppi y-ppi size ratio
+    const QStringList rows = runTool("pdfimages", {"-list", pdf}).split('\n', Qt::SkipEmptyParts).mid(2);
+    QCOMPARE(rows.size(), 1);
+    const QStringList columns = rows.first().split(' ', Qt::SkipEmptyParts);
+    QVERIFY2(columns.size() >= 14, qPrintable(rows.first()));
+    QCOMPARE(QSize(columns[3].toInt(), columns[4].toInt()), pixels);
+    QCOMPARE(columns[8], QString("image")); // stored without loss, not as JPEG
+    QVERIFY2(qAbs(columns[12].toInt() - placedPerInch) <= 1 && qAbs(columns[13].toInt() - placedPerInch) <= 1,
+             qPrintable(rows.first()));
+
+    // The very pixels of the file.
+    runTool("pdfimages", {"-png", pdf, m_dir.filePath("extracted-" + format)});
+    const QImage extracted(m_dir.filePath("extracted-" + format + "-000.png"));
+    QCOMPARE(extracted.convertToFormat(QImage::Format_RGB32), loaded.convertToFormat(QImage::Format_RGB32));
+}
+
+void DocumentOutputTest::titleStaysOnThePage_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::newRow("short") << "INVOICE";
+    QTest::newRow("as long as the field") << "PROFORMA INVOICE COPY"; // 20 characters
+    QTest::newRow("twenty wide letters") << "WWWWWWWWWWWWWWWWWWWW";
+}
+
+void DocumentOutputTest::titleStaysOnThePage()
+{
+    QFETCH(QString, title);
+    InvoiceData data = sampleInvoice(numberedLines(1));
+    data.txtTitles[TitleInvoice] = title;
+    PrintDocument document;
+    DocumentState state;
+    subGenerateInvoice(document, data, state);
+    const QString path = m_dir.filePath("title.pdf");
+    QVERIFY(ConvertToPdf(document, path));
+
+    QSizeF pageSize;
+    const QList<Word> words = readWords(path, &pageSize);
+    QStringList found;
+    QRectF box;
+    for (const Word &word : words)
+        if (word.box.top() * 20 > 1300 && word.box.bottom() * 20 < 2000 && word.box.left() * 20 > 7000) {
+            found.append(word.text);
+            box = box.isNull() ? word.box : box.united(word.box);
+        }
+    QCOMPARE(found.join(' '), title);
+    // From its place at X 7700 to the right edge of the boxes at 11800, inside the page.
+    QVERIFY2(qAbs(box.left() * 20 - 7700) <= 40 && box.right() * 20 <= 11800 + 20,
+             qPrintable(describe({{0, title, box}})));
+    QVERIFY(box.right() < pageSize.width());
 }
 
 QTEST_MAIN(DocumentOutputTest)

@@ -1,5 +1,7 @@
 // The invoice page: every item the layout places, from the window's texts.
 #include "DocumentTestSupport.h"
+#include "InvoiceAmounts.h"
+#include "NumberPattern.h"
 #include "NumberReading.h"
 
 #include <QtTest>
@@ -85,6 +87,8 @@ private slots:
     void numberPatterns();
     void readingRule_data();
     void readingRule();
+    void totalIsTheSumOfThePrintedExtensions_data();
+    void totalIsTheSumOfThePrintedExtensions();
     void twentySixLinesFillTheBox();
     void longInvoicesContinueOnMorePages_data();
     void longInvoicesContinueOnMorePages();
@@ -125,7 +129,7 @@ void InvoiceLayoutTest::everyItemInDrawingOrder()
         box(7500, 800, 11800, 1300, Colors::White),
         text("10452", 8000, 800),
         text("03-14-2024", 9500, 800),
-        text("INVOICE", 7700, 1400, 20, true),
+        {Kind::TextInBox, "INVOICE", 7700, 1400, 4100, 500, 20, true, false, Colors::Black, TextAlign::LeftTop},
         text("Harbor Supply Co.", 7500, 2700, 8),
         text("Receiving Dock", 7500, 2900, 8),
         text("1200 Wharf Road", 7500, 3100, 8),
@@ -359,6 +363,58 @@ void InvoiceLayoutTest::readingRule()
     QFETCH(QString, text);
     QFETCH(double, value);
     QCOMPARE(readNumber(text), value);
+}
+
+void InvoiceLayoutTest::totalIsTheSumOfThePrintedExtensions_data()
+{
+    QTest::addColumn<QList<InvoiceLineRow>>("rows");
+    QTest::addColumn<QStringList>("extensions");
+    QTest::addColumn<QString>("total");
+
+    // Products whose doubles lie just below the half cent a person computes.
+    QTest::newRow("halves below their doubles")
+        << QList<InvoiceLineRow>{{"A", "Oil", "l", "0.7", "19.95"}, {"B", "Wire", "m", "1.3", "1.15"},
+                                 {"C", "Washer", "ea", "0.1", "0.35"}, {"D", "Paint", "l", "2.5", "19.99"}}
+        << QStringList{"13.97", "1.50", ".04", "49.98"} << "65.49";
+    QTest::newRow("half cents that add up to more")
+        << QList<InvoiceLineRow>{{"A", "Rivet", "ea", "1", "0.005"}, {"B", "Rivet", "ea", "1", "0.005"},
+                                 {"C", "Rivet", "ea", "1", "0.005"}}
+        << QStringList{".01", ".01", ".01"} << ".03";
+    QTest::newRow("fractions of a cent that add up to one")
+        << QList<InvoiceLineRow>{{"A", "Nail", "ea", "1", "1.004"}, {"B", "Nail", "ea", "1", "1.004"}}
+        << QStringList{"1.00", "1.00"} << "2.00";
+    QTest::newRow("a credit line")
+        << QList<InvoiceLineRow>{{"A", "Oil", "l", "0.7", "19.95"}, {"R", "Return", "l", "-0.7", "19.95"},
+                                 {"B", "Wire", "m", "1.3", "1.15"}}
+        << QStringList{"13.97", "-13.97", "1.50"} << "1.50";
+    QTest::newRow("many dimes")
+        << QList<InvoiceLineRow>(30, {"T", "Tag", "ea", "1", "0.1"}) << QStringList(30, ".10") << "3.00";
+}
+
+void InvoiceLayoutTest::totalIsTheSumOfThePrintedExtensions()
+{
+    QFETCH(QList<InvoiceLineRow>, rows);
+    QFETCH(QStringList, extensions);
+    QFETCH(QString, total);
+
+    const InvoiceData data = sampleInvoice(rows);
+    std::unique_ptr<PrintDocument> document(generate(data));
+    QStringList printed;
+    double sum = 0;
+    for (const Page &page : document->pages()) {
+        printed += amountCells(page, 10000);
+        for (const PageItem &item : page.items)
+            if (item.kind == Kind::TextInBox && item.left == 10000)
+                sum += readNumber(item.text);
+    }
+    QCOMPARE(printed, extensions);
+    QCOMPARE(amountCells(document->pages().last(), 9500), QStringList{total});
+    QCOMPARE(QString::fromStdString(records::formatWithPattern(sum, "######.00")), total);
+
+    // The same amounts for whoever sums invoices later.
+    QCOMPARE(invoiceTotal(data), readNumber(total));
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        QCOMPARE(lineExtension(rows[i]), readNumber(extensions[i]));
 }
 
 void InvoiceLayoutTest::twentySixLinesFillTheBox()

@@ -56,6 +56,8 @@ private slots:
     void alignmentPlacesTextInItsBox_data();
     void alignmentPlacesTextInItsBox();
     void boxesAndPicturesArePainted();
+    void picturesTakeTheSizeTheyState_data();
+    void picturesTakeTheSizeTheyState();
 };
 
 void PrintDocumentTest::beginDropsThePreviousDocument()
@@ -72,12 +74,14 @@ void PrintDocumentTest::beginDropsThePreviousDocument()
     document.PrintAtCursor("old");
     document.NewPage();
     document.DrawBox(0, 0, 10, 10);
+    document.DocName("Invoice 1001");
     QCOMPARE(document.pageCount(), 2);
 
     document.BeginDocument();
     QCOMPARE(document.pageCount(), 1);
     QVERIFY(document.page(0).items.isEmpty());
     QVERIFY(!document.isFinished());
+    QCOMPARE(document.DocName(), QString()); // the next layout names its own
 
     // Face and size stay; style, colours and alignment start afresh.
     document.PrintAtCursor("new");
@@ -252,6 +256,47 @@ void PrintDocumentTest::boxesAndPicturesArePainted()
     QCOMPARE(QColor(image.pixel(504, 180)), QColor(Qt::white));
     QCOMPARE(QColor(image.pixel(570, 148)), QColor(20, 70, 140));
     QCOMPARE(QColor(image.pixel(580, 148)), QColor(Qt::white));
+}
+
+void PrintDocumentTest::picturesTakeTheSizeTheyState_data()
+{
+    QTest::addColumn<QSize>("pixels");
+    QTest::addColumn<QSize>("dotsPerInch"); // 0 when the file states none
+    QTest::addColumn<QPoint>("at");
+    QTest::addColumn<QSize>("twips");
+
+    QTest::newRow("300 per inch") << QSize(600, 300) << QSize(300, 300) << QPoint(400, 500) << QSize(2880, 1440);
+    QTest::newRow("72 per inch") << QSize(144, 72) << QSize(72, 72) << QPoint(400, 500) << QSize(2880, 1440);
+    QTest::newRow("96 per inch") << QSize(120, 80) << QSize(96, 96) << QPoint(400, 500) << QSize(1800, 1200);
+    QTest::newRow("none stated") << QSize(120, 80) << QSize(0, 0) << QPoint(400, 500) << QSize(1800, 1200);
+    QTest::newRow("unequal axes") << QSize(200, 100) << QSize(200, 100) << QPoint(400, 500) << QSize(1440, 1440);
+    // Wider than the page at the size it states: shrunk in proportion to end
+    // at the printable area's right edge, 50 twips from the paper's.
+    QTest::newRow("wider than the page") << QSize(1200, 120) << QSize(72, 72) << QPoint(400, 500)
+                                         << QSize(12240 - 50 - 400, 1179);
+    QTest::newRow("taller than the page") << QSize(100, 2000) << QSize(100, 100) << QPoint(400, 500)
+                                          << QSize(742, 15840 - 500 - 500);
+}
+
+void PrintDocumentTest::picturesTakeTheSizeTheyState()
+{
+    QFETCH(QSize, pixels);
+    QFETCH(QSize, dotsPerInch);
+    QFETCH(QPoint, at);
+    QFETCH(QSize, twips);
+
+    QImage picture = sampleLogo(pixels.width(), pixels.height());
+    if (!dotsPerInch.isEmpty()) {
+        picture.setDotsPerMeterX(qRound(dotsPerInch.width() / 0.0254));
+        picture.setDotsPerMeterY(qRound(dotsPerInch.height() / 0.0254));
+    }
+    PrintDocument document;
+    subOpenPP1(document);
+    document.DrawImage(picture, at.x(), at.y());
+    const PageItem &item = document.page(0).items.value(0);
+    QCOMPARE(item.kind, Kind::Image);
+    QCOMPARE(QRect(item.left, item.top, item.width, item.height), QRect(at, twips));
+    QCOMPARE(item.image, picture); // its own pixels, whatever size it is placed at
 }
 
 QTEST_MAIN(PrintDocumentTest)
