@@ -41,7 +41,9 @@ SEEKPANE_EXPORT MessageHook setMessageHook(MessageHook hook);
 
 // The state of the open search (or of the last one), shared by the process.
 // Numbered as the search window numbers them: Titles 1 to 500, RowPositions
-// 1 to 40 (grid row r is described by RowPositions[r]); element 0 is unused.
+// 1 to 40 (grid row r is described by RowPositions[r]). Element 0 of Titles
+// is unused; RowPositions[0] holds the record a dragged thumb reached while
+// the page is empty (the last row of an empty page is row 0).
 struct SearchState {
     std::shared_ptr<RecordAccess> SearchTarget; // held until the next Search
     QString ActiveFieldList;

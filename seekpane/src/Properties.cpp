@@ -99,6 +99,9 @@ Properties::Properties(QWidget *parent) : QWidget(parent)
 
     auto box = [this](const char *name, const Place &at, const QString &text = {}) {
         auto *edit = place(new QLineEdit(text, this), name, at);
+        // A property's text has no length limit; the box's own would cut it
+        // at 32,767 characters and apply the cut text back.
+        edit->setMaxLength(std::numeric_limits<int>::max());
         connect(edit, &QLineEdit::textChanged, this, [this] { SetChanged(true); });
         return edit;
     };

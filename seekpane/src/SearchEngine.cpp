@@ -209,7 +209,9 @@ bool subSearch(frmSearch &form, const QString &fieldList)
     } catch (const std::exception &) {
         // Any other error ends the page quietly with the rows filled so far.
     }
-    form.showPlace(endReached);
+    // An empty page keeps the bar off its ends, so that either arrow pages
+    // on to the nearest records.
+    form.showPlace(endReached && onRecord);
     return endReached;
 }
 

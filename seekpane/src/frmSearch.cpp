@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -63,6 +64,7 @@ frmSearch::frmSearch()
     auto *menuBar = new QMenuBar(this);
     mnuExit = menuBar->addAction("E&xit");
     mnuExit->setObjectName("mnuExit");
+    mnuExit->setShortcut(QKeySequence(Qt::Key_Escape)); // Esc leaves as Alt+X does
     connect(mnuExit, &QAction::triggered, this, &QWidget::close);
     m_surface = new QWidget(this);
     m_surface->installEventFilter(this); // paints the back colour
@@ -101,6 +103,7 @@ frmSearch::frmSearch()
 
     grdSearch = new SearchGrid(m_surface);
     grdSearch->setGeometry(twips::rect(GridLeft, 840, 5175, 2535));
+    grdSearch->installEventFilter(this); // Enter chooses the current row
     connect(grdSearch, &QTableWidget::cellDoubleClicked, this,
             [this](int row) { handle([this, row] { grdSearch_DblClick(row + 1); }); });
 
@@ -261,13 +264,41 @@ void frmSearch::subRefreshGridWithData()
     clearCallersBuffer();
 }
 
+bool frmSearch::stepBack(int steps)
+{
+    for (int i = 0; i < steps; ++i) {
+        target().GetPrevious();
+        if (target().Status() != 0)
+            return target().Status() == engine::StatusEndOfFile;
+    }
+    return false;
+}
+
+void frmSearch::showLastPage()
+{
+    // A search that found nothing searched past the last key: its nearest
+    // records end the key's order. An empty file leaves the page empty.
+    target().GetLast();
+    if (target().Status() != 0) {
+        if (target().Status() != engine::StatusEndOfFile)
+            showMessage(this, engine::statusMessage(target().Status()));
+        return;
+    }
+    stepBack(pageRecords() - 1);
+    engine::subSearch(*this, store().state.ActiveFieldList);
+    clearCallersBuffer();
+}
+
 void frmSearch::subMoveNext()
 {
     SearchState &state = store().state;
     const bool fromThumb = std::exchange(m_thumbMoved, false);
-    if (pageIsEmpty())
-        return;
     FlagScope paging(state.Paging);
+    if (pageIsEmpty() && !fromThumb) {
+        showLastPage();
+        return;
+    }
+    // A dragged thumb left its record as the last row's, row 0 on an empty page.
     if (!fetchRow(grdSearch->Rows() - 1))
         return;
     // Pages overlap by one row; a page of one record moves on by one.
@@ -281,21 +312,16 @@ void frmSearch::subMovePrevious()
 {
     SearchState &state = store().state;
     m_thumbMoved = false;
-    if (pageIsEmpty())
-        return;
     FlagScope paging(state.Paging);
+    if (pageIsEmpty()) {
+        showLastPage();
+        return;
+    }
     if (!fetchRow(1))
         return;
     // Back so that the new page ends on the old first row (overlapping by
     // one row as forward pages do), stopping at the start of the key's order.
-    const int steps = std::max(pageRecords() - 1, 1);
-    bool atStart = false;
-    for (int i = 0; i < steps; ++i) {
-        target().GetPrevious();
-        atStart = target().Status() == engine::StatusEndOfFile;
-        if (target().Status() != 0)
-            break;
-    }
+    const bool atStart = stepBack(std::max(pageRecords() - 1, 1));
     engine::subSearch(*this, state.ActiveFieldList);
     if (atStart) {
         FlagScope updating(state.ScrollUpdating);
@@ -362,22 +388,28 @@ void frmSearch::vS_Scroll(int value)
         return;
     target().SetPercentage(qint16(value));
     state.LastScrollValue = qint16(value - 1);
-    if (target().Status() == 0 && !pageIsEmpty()) {
+    if (target().Status() == 0) {
         state.RowPositions[size_t(grdSearch->Rows() - 1)] = target().Position();
         m_thumbMoved = true;
     }
 }
 
+bool frmSearch::owns(const QWidget *window) const
+{
+    for (const QWidget *w = window; w; w = w->parentWidget())
+        if (w == this)
+            return true;
+    return false;
+}
+
 void frmSearch::closeUnlessActive()
 {
-    // Leaving the whole application keeps the window; another window of the
-    // application closes it, unless that is one of its own message boxes.
-    const QWidget *active = QApplication::activeWindow();
-    if (!active || isActiveWindow() || QApplication::activePopupWidget())
+    // Any other window closes it, another program's too (no window of the
+    // application is active then); not its own message box, whose handler
+    // is still running, nor the key list's drop-down.
+    if (isActiveWindow() || QApplication::activePopupWidget() || owns(QApplication::activeWindow())
+        || owns(QApplication::activeModalWidget()))
         return;
-    for (const QWidget *w = active; w; w = w->parentWidget())
-        if (w == this)
-            return;
     close();
 }
 
@@ -408,6 +440,14 @@ bool frmSearch::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_surface && event->type() == QEvent::Paint && m_backColor.isValid()) {
         QPainter(m_surface).fillRect(m_surface->rect(), m_backColor);
         return false;
+    }
+    if (watched == grdSearch && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && grdSearch->currentRow() >= 0) {
+            const int row = grdSearch->currentRow() + 1;
+            handle([this, row] { grdSearch_DblClick(row); });
+            return true;
+        }
     }
     if (event->type() == QEvent::FocusIn) {
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();

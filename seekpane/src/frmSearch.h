@@ -89,6 +89,12 @@ private:
     bool pageIsEmpty() const;
     // GetDirect to the record shown in grid row `row`; false (reported) when it is gone.
     bool fetchRow(int row);
+    // Steps back at most `steps` records; true when the start of the key's order stopped it.
+    bool stepBack(int steps);
+    // The page ending with the last record of the key's order.
+    void showLastPage();
+    // The window itself, or one of its own windows (a message box).
+    bool owns(const QWidget *window) const;
 
     QWidget *m_surface; // the area under the menu bar, where the controls stand
     QColor m_backColor; // painted behind the controls; invalid for the window's own

@@ -61,6 +61,8 @@ private slots:
     void checkBoxFollowsAutoSearch_data();
     void checkBoxFollowsAutoSearch();
     void unchangedPageAppliesSameValues();
+    void longTextsSurviveLoadAndApply_data();
+    void longTextsSurviveLoadAndApply();
     void boxesConvertToPropertyTypes_data();
     void boxesConvertToPropertyTypes();
     void boxThatDoesNotConvertIsReported();
@@ -192,6 +194,38 @@ void SeekpanePropertyPageTest::unchangedPageAppliesSameValues()
         notified.append(signal.at(0).toString());
     QCOMPARE(notified, QStringList({"FieldTitleList", "FieldList", "WidthPercent", "HeightPercent", "BackColor",
                                     "VAccess_IndexNumber", "AutoSearch", "AutoSearch_Milliseconds"}));
+}
+
+void SeekpanePropertyPageTest::longTextsSurviveLoadAndApply_data()
+{
+    QTest::addColumn<QString>("property");
+    QTest::addColumn<int>("length");
+    for (const char *property : {"Caption", "FieldList", "FieldTitleList"}) {
+        QTest::addRow("%s of 32,767", property) << property << 32767;
+        QTest::addRow("%s of 32,768", property) << property << 32768;
+        QTest::addRow("%s of 100,000", property) << property << 100000;
+    }
+}
+
+void SeekpanePropertyPageTest::longTextsSurviveLoadAndApply()
+{
+    QFETCH(QString, property);
+    QFETCH(int, length);
+    Seekpane control;
+    setSample(control);
+    // Field names and blanks, ending in a blank, so that a cut shows anywhere.
+    QString text;
+    for (int i = 0; text.size() < length; ++i)
+        text += QString("Field%1 , ").arg(i);
+    text.truncate(length - 1);
+    text += u' ';
+    control.setProperty(property.toLatin1(), text);
+    const QVariantMap before = allProperties(control);
+    Properties page;
+    page.SelectionChanged({&control});
+    page.ApplyChanges();
+    QCOMPARE(control.property(property.toLatin1()).toString().size(), length);
+    QCOMPARE(allProperties(control), before);
 }
 
 void SeekpanePropertyPageTest::boxesConvertToPropertyTypes_data()

@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QMenuBar>
 #include <QScreen>
+#include <QWindow>
 #include <QtTest>
 
 using namespace support;
@@ -92,13 +93,21 @@ private slots:
     void previousPageOverlapsByOneRow();
     void draggedThumbStartsPageThere();
     void deletedRowReportedWhilePaging();
+    void pagingAfterNothingFoundShowsNearestRecords_data();
+    void pagingAfterNothingFoundShowsNearestRecords();
     void enterSearchesWithEveryBox_data();
     void enterSearchesWithEveryBox();
     void twoQuickKeystrokesSearchOnce();
     void zeroIntervalNeverSearchesByItself();
     void doubleClickLoadsThirdRow();
+    void enterOnGridRowChoosesIt_data();
+    void enterOnGridRowChoosesIt();
     void keyListFocusClearsCallerAndKeyChoiceRebuilds();
     void exitAndOtherWindowClose();
+    void keysCloseWithoutChoosing_data();
+    void keysCloseWithoutChoosing();
+    void windowOutsideTheWidgetsTakingOverCloses();
+    void ownMessageBoxKeepsWindowOpen();
     void fullSizeCoversScreen();
 
 private:
@@ -490,6 +499,45 @@ void SeekpaneSearchTest::deletedRowReportedWhilePaging()
     QCOMPARE(column(0), page);
 }
 
+void SeekpaneSearchTest::pagingAfterNothingFoundShowsNearestRecords_data()
+{
+    QTest::addColumn<int>("action"); // on the scroll bar; SliderMove drags the thumb to 5000
+    QTest::newRow("arrow down") << int(QAbstractSlider::SliderSingleStepAdd);
+    QTest::newRow("arrow up") << int(QAbstractSlider::SliderSingleStepSub);
+    QTest::newRow("track up") << int(QAbstractSlider::SliderPageStepSub);
+    QTest::newRow("thumb dragged") << int(QAbstractSlider::SliderMove);
+}
+
+void SeekpaneSearchTest::pagingAfterNothingFoundShowsNearestRecords()
+{
+    QFETCH(int, action);
+    makeProducts(*m_dir, 100);
+    search(openFile(*m_dir, "Product.dat"));
+    const int perPage = searchState().PageRows - 1;
+    keyFieldBoxes()[0]->setText("ZZ"); // after the last key
+    QTest::keyClick(keyFieldBoxes()[0], Qt::Key_Return);
+    QCOMPARE(recordRows(), 0);
+    QScrollBar *bar = scrollBar();
+    if (action == QAbstractSlider::SliderMove) {
+        bar->setSliderDown(true);
+        bar->setSliderPosition(5000);
+        bar->setSliderDown(false);
+        QCOMPARE(cell(1, 0), keyAtPercentage(*m_dir, 5000));
+        QCOMPARE(recordRows(), perPage);
+    } else {
+        // Nothing lies at or after the typed key: the nearest records end the file.
+        bar->triggerAction(QAbstractSlider::SliderAction(action));
+        QCOMPARE(recordRows(), perPage);
+        QCOMPARE(cell(1, 0), productKey(100 - perPage + 1));
+        QCOMPARE(cell(perPage, 0), productKey(100));
+        QCOMPARE(bar->value(), 10000);
+        // From there the pages go on as usual.
+        pageUp();
+        QCOMPARE(cell(perPage, 0), productKey(100 - perPage + 1));
+    }
+    QCOMPARE(m_log->messages.size(), 0);
+}
+
 void SeekpaneSearchTest::enterSearchesWithEveryBox_data()
 {
     QTest::addColumn<QString>("invoice");
@@ -584,6 +632,29 @@ void SeekpaneSearchTest::doubleClickLoadsThirdRow()
     QCOMPARE(bound.text(), QString("Item 0005"));
 }
 
+void SeekpaneSearchTest::enterOnGridRowChoosesIt_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Return") << int(Qt::Key_Return);
+    QTest::newRow("Enter of the keypad") << int(Qt::Key_Enter);
+}
+
+void SeekpaneSearchTest::enterOnGridRowChoosesIt()
+{
+    QFETCH(int, key);
+    auto products = makeProducts(*m_dir, 10);
+    BoundTextBox bound(products.get(), "ProductDescription");
+    search(products);
+    const qint32 thirdPosition = searchState().RowPositions[3];
+    grid()->setFocus(Qt::TabFocusReason);
+    grid()->setCurrentCell(2, 1);
+    QTest::keyClick(grid(), Qt::Key(key));
+    QTRY_VERIFY(!searchWindow());
+    QCOMPARE(searchState().ChosenPosition, thirdPosition);
+    QCOMPARE(products->FieldValue("ProductKey"), QString("P0003"));
+    QCOMPARE(bound.text(), QString("Item 0008"));
+}
+
 void SeekpaneSearchTest::keyListFocusClearsCallerAndKeyChoiceRebuilds()
 {
     auto products = makeProducts(*m_dir, 10);
@@ -626,6 +697,80 @@ void SeekpaneSearchTest::exitAndOtherWindowClose()
     other.activateWindow();
     QTRY_VERIFY(!searchWindow());
     QCOMPARE(products->FieldValue("ProductKey"), QString()); // nothing chosen
+}
+
+void SeekpaneSearchTest::keysCloseWithoutChoosing_data()
+{
+    QTest::addColumn<bool>("inGrid"); // else in the first key-field box
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Esc in a key field") << false << int(Qt::Key_Escape) << int(Qt::NoModifier);
+    QTest::newRow("Esc in the grid") << true << int(Qt::Key_Escape) << int(Qt::NoModifier);
+    QTest::newRow("Alt+X in a key field") << false << int(Qt::Key_X) << int(Qt::AltModifier);
+}
+
+void SeekpaneSearchTest::keysCloseWithoutChoosing()
+{
+    QFETCH(bool, inGrid);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    auto products = makeProducts(*m_dir, 5);
+    search(products);
+    QWidget *focus = keyFieldBoxes()[0];
+    if (inGrid) {
+        focus = grid();
+        focus->setFocus(Qt::TabFocusReason);
+        grid()->setCurrentCell(1, 0);
+    }
+    QCOMPARE(QApplication::focusWidget(), focus);
+    QTest::keyClick(focus, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QTRY_VERIFY(!searchWindow());
+    QCOMPARE(searchState().ChosenPosition, 0);
+    QCOMPARE(products->FieldValue("ProductKey"), QString()); // nothing chosen
+}
+
+void SeekpaneSearchTest::windowOutsideTheWidgetsTakingOverCloses()
+{
+    auto products = makeProducts(*m_dir, 5);
+    search(products);
+    // As when another program becomes active: the focus leaves every widget window.
+    QWindow other;
+    other.show();
+    other.requestActivate();
+    QTRY_COMPARE(QGuiApplication::focusWindow(), &other);
+    QCOMPARE(QApplication::activeWindow(), nullptr);
+    QTRY_VERIFY(!searchWindow());
+    QCOMPARE(products->FieldValue("ProductKey"), QString());
+}
+
+void SeekpaneSearchTest::ownMessageBoxKeepsWindowOpen()
+{
+    makeProducts(*m_dir, 60);
+    search(openFile(*m_dir, "Product.dat"));
+    const QStringList page = column(0);
+    auto other = openFile(*m_dir, "Product.dat");
+    other->SetFieldValue("ProductKey", page.last());
+    other->GetGreaterOrEqual();
+    other->Delete();
+    m_log.reset(); // real message boxes
+    // While the window's message box is up, another program takes over.
+    bool openWhileBoxShown = false;
+    QTimer::singleShot(0, this, [&openWhileBoxShown] {
+        QWidget *box = QApplication::activeModalWidget();
+        if (!box || !QTest::qWaitForWindowActive(box))
+            return;
+        QWindow elsewhere;
+        elsewhere.show();
+        elsewhere.requestActivate();
+        if (QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == &elsewhere; })) {
+            QTest::qWait(50);
+            openWhileBoxShown = searchWindow() != nullptr;
+        }
+        box->close();
+    });
+    pageDown(); // the last row's record is gone: "Error  43"
+    QVERIFY(openWhileBoxShown);
+    QCOMPARE(column(0), page);
 }
 
 void SeekpaneSearchTest::fullSizeCoversScreen()
