@@ -270,6 +270,44 @@ std::optional<std::string> writeField(const FieldDef &field, char *record, std::
     return std::nullopt;
 }
 
+namespace {
+
+// True when the code point has a single byte in Windows-1252.
+bool hasWindows1252Byte(char32_t c)
+{
+    static constexpr char32_t upper[] = {0x20AC, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030,
+                                         0x0160, 0x2039, 0x0152, 0x017D, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+                                         0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x017E, 0x0178};
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return true;
+    for (char32_t u : upper)
+        if (c == u)
+            return true;
+    return false;
+}
+
+} // namespace
+
+bool textFitsField(const FieldDef &field, std::string_view utf8)
+{
+    if (utf8.size() <= size_t(field.width))
+        return true;
+    const auto *s = reinterpret_cast<const unsigned char *>(utf8.data());
+    size_t characters = 0;
+    for (size_t i = 0; i < utf8.size(); ++characters) {
+        const size_t n = utf8SequenceLength(s + i, utf8.size() - i);
+        if (n == 0)
+            return false;
+        char32_t c = n == 1 ? s[i] : s[i] & (0x7F >> n);
+        for (size_t k = 1; k < n; ++k)
+            c = (c << 6) | (s[i + k] & 0x3F);
+        if (!hasWindows1252Byte(c))
+            return false;
+        i += n;
+    }
+    return characters <= size_t(field.width);
+}
+
 void clearField(const FieldDef &field, char *record)
 {
     std::memset(record + field.offset, field.type == FieldType::String ? ' ' : 0, size_t(field.width));

@@ -19,6 +19,9 @@ std::string readField(const FieldDef &field, const char *record);
 // field and the text) when the field cannot take it; the record is unchanged then.
 std::optional<std::string> writeField(const FieldDef &field, char *record, std::string_view text);
 
+// True when `utf8` can be stored in the STRING field (UTF-8 when it fits the width, else single-byte Windows-1252 when every character has one).
+bool textFitsField(const FieldDef &field, std::string_view utf8);
+
 // The field's empty value: blanks for strings, zero for numbers and dates.
 void clearField(const FieldDef &field, char *record);
 

@@ -8,6 +8,7 @@
 #include "SeekpaneTestSupport.h"
 #include "frmInvoices.h"
 
+#include <QLineEdit>
 #include <QTabWidget>
 #include <QTimer>
 #include <QtTest>
@@ -51,6 +52,14 @@ private slots:
     void productsPriceStoredWhenRowIsLeft();
     void productsSearchMode();
     void productsDeleteAndHiddenRecId();
+    void untouchedLinesAreNotRewritten();
+    void storingAnEditKeepsTheOtherStoredValues();
+    void editorsTakeNoMoreThanTheFieldHolds_data();
+    void editorsTakeNoMoreThanTheFieldHolds();
+    void badQuantityGivesOneMessageAndKeepsTheEditor();
+    void refusedProductPriceStoresNothingAndSaysSo();
+    void secondLineDeletionTakesTheRowShownCurrent();
+    void secondProductDeletionTakesTheRowShownCurrent();
 
 private:
     void addHeader(const QString &number, const QString &shipName)
@@ -86,6 +95,25 @@ private:
             found << lines->FieldValue("ItemKey") + ":" + lines->FieldValue("ItemLineNum");
         return found;
     }
+    // One field of the stored line with item key `key`.
+    QString storedLineField(const QString &key, const char *field)
+    {
+        auto lines = object("InvLin.dat");
+        for (lines->GetFirst(); lines->Status() == 0; lines->GetNext())
+            if (lines->FieldValue("ItemKey") == key)
+                return lines->FieldValue(field);
+        return "(no line " + key + ")";
+    }
+    QStringList storedProductKeys()
+    {
+        auto products = object("Product.dat");
+        QStringList keys;
+        for (products->GetFirst(); products->Status() == 0; products->GetNext())
+            keys << products->FieldValue("ProductKey");
+        return keys;
+    }
+    // The open cell editor, if the focus is in one.
+    QLineEdit *openEditor() { return qobject_cast<QLineEdit *>(focused()); }
     void openPage(int page)
     {
         window().tab1->setCurrentIndex(1);
@@ -203,11 +231,13 @@ void LinesProductsTest::twoRowRuleOfLeavingACell()
     FlexGrid *grid = window().grdLines;
     click(*grid, 1, LineItemsPage::KeyColumn);
     grid->setCellValue(1, LineItemsPage::KeyColumn, "KEPT");
-    window().blnRowChanged = true; // an edit not stored yet
+    grid->setCellEdited(1, LineItemsPage::KeyColumn, true); // an edit not stored yet
+    window().blnRowChanged = true;
     QTest::keyClick(grid, Qt::Key_Right); // within the only row: stores it
     QCOMPARE(storedLines("1001"), QStringList({"KEPT:1"}));
     // With more rows, moving within a row stores nothing.
     grid->setCellValue(1, LineItemsPage::DescriptionColumn, "changed");
+    grid->setCellEdited(1, LineItemsPage::DescriptionColumn, true);
     window().blnRowChanged = true;
     QTest::keyClick(grid, Qt::Key_Right);
     QVERIFY(window().blnRowChanged);
@@ -461,6 +491,168 @@ void LinesProductsTest::productsDeleteAndHiddenRecId()
     QCOMPARE(gridColumn(grid, ProductsPage::KeyColumn),
              QStringList({support::productKey(1), support::productKey(3), ""}));
     QVERIFY(grid->ColumnHidden(0));
+}
+
+void LinesProductsTest::untouchedLinesAreNotRewritten()
+{
+    addHeader("1001", "A");
+    addLines("1001", {{"A", 2, "1", "1.255"}, {"B", 3, "2", "4"}});
+    openPage(1);
+    FlexGrid *grid = window().grdLines;
+    // An edit opened on the entry row and given up...
+    click(*grid, 3, LineItemsPage::KeyColumn);
+    QTest::keyClick(focused(), Qt::Key_F2);
+    QTest::keyClick(focused(), Qt::Key_Escape);
+    // ...leaves the lines the cursor then passes through as they were stored.
+    click(*grid, 1, LineItemsPage::KeyColumn);
+    click(*grid, 2, LineItemsPage::KeyColumn);
+    click(*grid, 1, LineItemsPage::QtyColumn);
+    QVERIFY(m_dialogs.shown.isEmpty());
+    QCOMPARE(storedLines("1001"), QStringList({"A:2", "B:3"}));
+    QCOMPARE(storedLineField("A", "ItemPrice"), QString("1.255"));
+}
+
+void LinesProductsTest::storingAnEditKeepsTheOtherStoredValues()
+{
+    addHeader("1001", "A");
+    addLines("1001", {{"A", 1, "1", "1.255"}});
+    openPage(1);
+    FlexGrid *grid = window().grdLines;
+    QCOMPARE(grid->CellValue(1, LineItemsPage::AmountColumn), QString("1.26")); // shown with two decimals
+    typeIntoCell(*grid, 1, LineItemsPage::QtyColumn, "3");
+    QCOMPARE(storedLineField("A", "ItemQty"), QString("3"));
+    QCOMPARE(storedLineField("A", "ItemPrice"), QString("1.255"));
+    // An editor opened on the price and closed unchanged changes nothing either.
+    typeIntoCell(*grid, 1, LineItemsPage::AmountColumn, "1.26");
+    click(*grid, 2, LineItemsPage::KeyColumn);
+    QCOMPARE(storedLineField("A", "ItemPrice"), QString("1.255"));
+    // A price the user types is stored as typed.
+    typeIntoCell(*grid, 1, LineItemsPage::AmountColumn, "2.125");
+    QCOMPARE(storedLineField("A", "ItemPrice"), QString("2.125"));
+}
+
+void LinesProductsTest::editorsTakeNoMoreThanTheFieldHolds_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("kept");
+    QTest::addRow("line description") << 1 << int(LineItemsPage::DescriptionColumn) << "ItemDesc"
+                                      << QString(60, 'd') << QString(50, 'd');
+    QTest::addRow("line key") << 1 << int(LineItemsPage::KeyColumn) << "ItemKey" << QString(35, 'k')
+                              << QString(30, 'k');
+    QTest::addRow("line unit") << 1 << int(LineItemsPage::UnitColumn) << "UnitMeasure" << "cartons of 12"
+                               << "cartons of";
+    QTest::addRow("two-byte letters") << 1 << int(LineItemsPage::DescriptionColumn) << "ItemDesc"
+                                      << QString(30, QChar(0x416)) << QString(25, QChar(0x416));
+    QTest::addRow("single-byte letters") << 1 << int(LineItemsPage::DescriptionColumn) << "ItemDesc"
+                                         << QString(30, QChar(0xE9)) << QString(30, QChar(0xE9));
+    QTest::addRow("product key") << 2 << int(ProductsPage::KeyColumn) << "ProductKey" << QString(31, 'p') + "A"
+                                 << QString(30, 'p');
+    QTest::addRow("product description") << 2 << int(ProductsPage::DescriptionColumn) << "ProductDescription"
+                                         << QString(70, 'x') << QString(60, 'x');
+}
+
+void LinesProductsTest::editorsTakeNoMoreThanTheFieldHolds()
+{
+    QFETCH(int, page);
+    QFETCH(int, column);
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, kept);
+    addHeader("1001", "A");
+    openPage(page);
+    FlexGrid *grid = page == 1 ? window().grdLines : window().grdProducts;
+    typeIntoCell(*grid, 1, column, typed);
+    QCOMPARE(grid->CellValue(1, column), kept);
+    QVERIFY(m_dialogs.shown.isEmpty());
+    // What the grid shows is what is stored, to the last character.
+    auto stored = object(page == 1 ? "InvLin.dat" : "Product.dat");
+    stored->GetFirst();
+    QCOMPARE(stored->Status(), 0);
+    if (kept.toUtf8().size() <= 50) // longer single-byte text is the record layer's to store
+        QCOMPARE(stored->FieldValue(field), kept);
+}
+
+void LinesProductsTest::badQuantityGivesOneMessageAndKeepsTheEditor()
+{
+    addHeader("1001", "A");
+    openPage(1);
+    FlexGrid *grid = window().grdLines;
+    m_dialogs.answerInRealBoxes(Qt::Key_Return);
+    typeIntoCell(*grid, 1, LineItemsPage::KeyColumn, "K1");
+    typeIntoCell(*grid, 1, LineItemsPage::DescriptionColumn, "Bolts");
+    typeIntoCell(*grid, 1, LineItemsPage::UnitColumn, "box");
+    typeIntoCell(*grid, 1, LineItemsPage::QtyColumn, "abc");
+    QCOMPARE(m_dialogs.messages().size(), 1);
+    const QString text = m_dialogs.messages()[0];
+    QVERIFY2(text.contains("Row 1") && text.contains("\"Qty\"") && text.contains("\"abc\""), qPrintable(text));
+    // The editor stays on the cell with the text to correct.
+    QTRY_VERIFY(openEditor());
+    QCOMPARE(openEditor()->text(), QString("abc"));
+    QCOMPARE(grid->CursorRow(), 1);
+    QCOMPARE(grid->CursorColumn(), int(LineItemsPage::QtyColumn));
+    QCOMPARE(grid->CellValue(1, LineItemsPage::QtyColumn), QString());
+    QTest::keyClick(openEditor(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(openEditor(), "4");
+    QTest::keyClick(openEditor(), Qt::Key_Return);
+    QCOMPARE(m_dialogs.messages().size(), 1);
+    QCOMPARE(storedLineField("K1", "ItemQty"), QString("4"));
+}
+
+void LinesProductsTest::refusedProductPriceStoresNothingAndSaysSo()
+{
+    openPage(2);
+    FlexGrid *grid = window().grdProducts;
+    m_dialogs.answerInRealBoxes(Qt::Key_Return);
+    typeIntoCell(*grid, 1, ProductsPage::KeyColumn, "BOLT"); // stored at once, price 0
+    typeIntoCell(*grid, 1, ProductsPage::PriceColumn, "abc");
+    QCOMPARE(m_dialogs.messages().size(), 1);
+    const QString text = m_dialogs.messages()[0];
+    QVERIFY2(text.contains("\"abc\" is not a number") && text.contains("Nothing was stored"), qPrintable(text));
+    QVERIFY(!text.contains("not saved"));
+    // Given up, the cell shows what is stored, and leaving the row says nothing more.
+    QTRY_VERIFY(openEditor());
+    QTest::keyClick(openEditor(), Qt::Key_Escape);
+    click(*grid, 2, ProductsPage::KeyColumn);
+    QCOMPARE(m_dialogs.messages().size(), 1);
+    QCOMPARE(grid->CellValue(1, ProductsPage::PriceColumn), QString());
+    auto products = object("Product.dat");
+    products->GetFirst();
+    QCOMPARE(products->FieldValue("ProductCost"), QString("0"));
+}
+
+void LinesProductsTest::secondLineDeletionTakesTheRowShownCurrent()
+{
+    addHeader("1001", "A");
+    addLines("1001", {{"A", 1, "1", "1"}, {"B", 2, "1", "1"}, {"C", 3, "1", "1"}});
+    openPage(1);
+    FlexGrid *grid = window().grdLines;
+    click(*grid, 1, LineItemsPage::DescriptionColumn);
+    window().linesPage->cmdBtrLine[4]->click();
+    QCOMPARE(storedLines("1001"), QStringList({"B:2", "C:3"}));
+    // The row that took the deleted one's place is current, and shows so.
+    QCOMPARE(grid->CursorRow(), 1);
+    QCOMPARE(grid->CursorColumn(), int(LineItemsPage::DescriptionColumn));
+    QVERIFY(grid->currentIndex().isValid());
+    window().linesPage->cmdBtrLine[4]->click();
+    QCOMPARE(storedLines("1001"), QStringList({"C:3"}));
+    QVERIFY(m_dialogs.shown.isEmpty());
+}
+
+void LinesProductsTest::secondProductDeletionTakesTheRowShownCurrent()
+{
+    support::makeProducts(*m_dir, 3);
+    openPage(2);
+    FlexGrid *grid = window().grdProducts;
+    click(*grid, 2, ProductsPage::KeyColumn);
+    window().productsPage->cmdProducts[4]->click();
+    QCOMPARE(grid->CursorRow(), 2);
+    QVERIFY(grid->currentIndex().isValid());
+    window().productsPage->cmdProducts[4]->click();
+    QCOMPARE(storedProductKeys(), QStringList({support::productKey(1)}));
+    QVERIFY(m_dialogs.shown.isEmpty());
 }
 
 QTEST_MAIN(LinesProductsTest)

@@ -145,7 +145,6 @@ private:
     void wireCompanyPages();
     void wireLinesPage();
     void wireProductsPage();
-    bool setLineField(const char *field, int row, int column, const QString &columnTitle);
     // A grid row's stored record made current by the position in its fixed
     // cell; false when there is nothing to store or it cannot be found.
     bool fetchGridRecord(RecordAccessObject &records, const FlexGrid &grid, int row);

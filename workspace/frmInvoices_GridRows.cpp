@@ -45,8 +45,10 @@ void frmInvoices::storeGridRow(RecordAccessObject &records, FlexGrid &grid, int 
         records.Update();
     }
     const int status = records.Status();
-    if (status == 0)
+    if (status == 0) {
         blnRowChanged = false;
+        grid.clearRowEdited(row); // stored: the row holds nothing unwritten
+    }
     else if (status == 5)
         m_dialogs.message("Duplicate product key entry attempted.  Please edit your existing entry", "Error");
     else if (status > 0)

@@ -4,6 +4,7 @@
 
 #include "ButtonPictures.h"
 #include "Dialogs.h"
+#include "GridFields.h"
 #include "HeaderPage.h"
 #include "LineItemsPage.h"
 #include "NumberPattern.h"
@@ -14,6 +15,15 @@ namespace {
 const QColor Yellow(255, 255, 0);
 
 QString headerInvoiceNumber(RecordAccessObject &header) { return header.FieldValue("InvNumber"); }
+
+// The line fields the grid shows, texts before numbers.
+const QList<GridField> LineFields = {
+    {LineItemsPage::KeyColumn, "ItemKey", "Item Key"},
+    {LineItemsPage::DescriptionColumn, "ItemDesc", "Description"},
+    {LineItemsPage::UnitColumn, "UnitMeasure", "Unit Measure"},
+    {LineItemsPage::QtyColumn, "ItemQty", "Qty"},
+    {LineItemsPage::AmountColumn, "ItemPrice", "Amount"},
+};
 
 // Positions the line file on the first line of `invoice`.
 void firstLineOf(RecordAccessObject &lines, const QString &invoice)
@@ -27,6 +37,7 @@ void firstLineOf(RecordAccessObject &lines, const QString &invoice)
 
 void frmInvoices::wireLinesPage()
 {
+    checkGridEdits(*grdLines, files.InvLin->layout(), LineFields, m_dialogs);
     connect(grdLines, &FlexGrid::CellLeaving, this, [this](int oldRow, int, int newRow, int, bool &) {
         if (grdLines->RowTotal() > 2 && oldRow == newRow)
             return;
@@ -131,25 +142,10 @@ void frmInvoices::subReadLines()
     }
 }
 
-bool frmInvoices::setLineField(const char *field, int row, int column, const QString &columnTitle)
-{
-    const QString text = grdLines->CellValue(row, column);
-    try {
-        files.InvLin->SetFieldValue(field, text);
-        return true;
-    } catch (const RecordAccessError &) {
-        m_dialogs.message(QStringLiteral("Row %1, column \"%2\": \"%3\" is not a number.  The line was not saved; "
-                                         "please correct it.")
-                              .arg(row)
-                              .arg(columnTitle, text),
-                          "Error");
-        return false;
-    }
-}
-
 void frmInvoices::subUpdateInvoiceLines(int &row)
 {
-    if (!blnRowChanged || row == 0)
+    // Only a row whose own cells were edited is written.
+    if (!blnRowChanged || row == 0 || !grdLines->RowEdited(row))
         return;
     RecordAccessObject &lines = *files.InvLin;
     // The row belongs to the header the grid was loaded for, even when another is current now.
@@ -162,12 +158,8 @@ void frmInvoices::subUpdateInvoiceLines(int &row)
     if (!fetchGridRecord(lines, *grdLines, row))
         return;
     lines.SetFieldValue("InvNo", invoice);
-    lines.SetFieldValue("ItemKey", grdLines->CellValue(row, LineItemsPage::KeyColumn));
-    lines.SetFieldValue("ItemDesc", grdLines->CellValue(row, LineItemsPage::DescriptionColumn));
-    lines.SetFieldValue("UnitMeasure", grdLines->CellValue(row, LineItemsPage::UnitColumn));
     // A number the line cannot take is refused before anything is written.
-    if (!setLineField("ItemQty", row, LineItemsPage::QtyColumn, "Qty")
-        || !setLineField("ItemPrice", row, LineItemsPage::AmountColumn, "Amount"))
+    if (!writeGridRow(lines, *grdLines, row, LineFields, m_dialogs, "line"))
         return;
     lines.SetFieldValue("ItemLineNum", QString::number(row));
     storeGridRow(lines, *grdLines, row);
@@ -198,8 +190,12 @@ void frmInvoices::cmdBtrLine_Click(int index)
     }
     if (index != 4)
         return;
-    if (deleteGridRow(*files.InvLin, *grdLines))
+    const int row = grdLines->CursorRow();
+    const int column = grdLines->CursorColumn();
+    if (deleteGridRow(*files.InvLin, *grdLines)) {
         subLoadInvoiceLineItems();
+        selectAfterDeletion(*grdLines, row, column, LineItemsPage::KeyColumn);
+    }
 }
 
 void frmInvoices::tabData_Click(int page)

@@ -47,6 +47,9 @@ void frmInvoices::timProductLookup_Timer()
     grdLines->setCellValue(r, LineItemsPage::DescriptionColumn, products.FieldValue("ProductDescription"));
     grdLines->setCellValue(r, LineItemsPage::AmountColumn, products.unformattedFieldValue("ProductCost"));
     grdLines->setCellValue(r, LineItemsPage::UnitColumn, products.FieldValue("ProductUOM"));
+    for (int c : {LineItemsPage::KeyColumn, LineItemsPage::DescriptionColumn, LineItemsPage::AmountColumn,
+                  LineItemsPage::UnitColumn})
+        grdLines->setCellEdited(r, c, true); // filled for the user: stored as typed cells are
     blnRowChanged = true;
     subUpdateInvoiceLines(r);
 }

@@ -2,10 +2,23 @@
 #include "frmInvoices.h"
 
 #include "Dialogs.h"
+#include "GridFields.h"
 #include "ProductsPage.h"
+
+namespace {
+
+const QList<GridField> ProductFields = {
+    {ProductsPage::KeyColumn, "ProductKey", "Product Key"},
+    {ProductsPage::DescriptionColumn, "ProductDescription", "Product Description"},
+    {ProductsPage::UnitColumn, "ProductUOM", "UOM"},
+    {ProductsPage::PriceColumn, "ProductCost", "Unit Price"},
+};
+
+} // namespace
 
 void frmInvoices::wireProductsPage()
 {
+    checkGridEdits(*grdProducts, files.Products->layout(), ProductFields, m_dialogs);
     connect(grdProducts, &FlexGrid::CellLeaving, this, [this](int oldRow, int, int newRow, int, bool &) {
         if (oldRow != newRow)
             subUpdateProducts(oldRow);
@@ -13,10 +26,9 @@ void frmInvoices::wireProductsPage()
     connect(grdProducts, &FlexGrid::EditStarting, this, [this](int, int, bool &) { blnRowChanged = true; });
     connect(grdProducts, &FlexGrid::EditDone, this, [this](int, int) { blnRowChanged = true; });
     connect(grdProducts, &FlexGrid::EditorKeyDown, this, [this](int row, int, int key, Qt::KeyboardModifiers) {
-        if (key == FlexGrid::KeyEnter) {
-            grdProducts->commitEdit(); // Enter stores the text it ends as well
+        // Enter stores the text it ends as well, once that text is one the product can take.
+        if (key == FlexGrid::KeyEnter && grdProducts->commitEdit())
             subUpdateProducts(row);
-        }
     });
     for (auto [index, button] : productsPage->cmdProducts.asKeyValueRange())
         connect(button, &QToolButton::clicked, this, [this, index = index] { cmdProducts_Click(index); });
@@ -44,25 +56,14 @@ void frmInvoices::subLoadProducts()
 
 void frmInvoices::subUpdateProducts(int &row)
 {
-    if (!blnRowChanged || row == 0)
+    // Only a row whose own cells were edited is written.
+    if (!blnRowChanged || row == 0 || !grdProducts->RowEdited(row))
         return;
     RecordAccessObject &products = *files.Products;
     if (!fetchGridRecord(products, *grdProducts, row))
         return;
-    products.SetFieldValue("ProductKey", grdProducts->CellValue(row, ProductsPage::KeyColumn));
-    products.SetFieldValue("ProductDescription", grdProducts->CellValue(row, ProductsPage::DescriptionColumn));
-    products.SetFieldValue("ProductUOM", grdProducts->CellValue(row, ProductsPage::UnitColumn));
-    const QString price = grdProducts->CellValue(row, ProductsPage::PriceColumn);
-    try {
-        products.SetFieldValue("ProductCost", price);
-    } catch (const RecordAccessError &) {
-        m_dialogs.message(QStringLiteral("Row %1, column \"Unit Price\": \"%2\" is not a number.  The product was not "
-                                         "saved; please correct it.")
-                              .arg(row)
-                              .arg(price),
-                          "Error");
+    if (!writeGridRow(products, *grdProducts, row, ProductFields, m_dialogs, "product"))
         return;
-    }
     storeGridRow(products, *grdProducts, row);
 }
 
@@ -80,10 +81,15 @@ void frmInvoices::cmdProducts_Click(int index)
     case 1:
         subLoadProducts();
         break;
-    case 4:
-        if (deleteGridRow(*files.Products, *grdProducts))
+    case 4: {
+        const int row = grdProducts->CursorRow();
+        const int column = grdProducts->CursorColumn();
+        if (deleteGridRow(*files.Products, *grdProducts)) {
             subLoadProducts();
+            selectAfterDeletion(*grdProducts, row, column, ProductsPage::KeyColumn);
+        }
         break;
+    }
     default:
         break;
     }

@@ -7,7 +7,10 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QtTest>
 
 #include <algorithm>
@@ -197,6 +200,9 @@ private slots:
     void alignment_data();
     void alignment();
     void rowsFollowTheFont();
+    void refusedEditSurvivesAnyOrderOfKeysAndClicks_data();
+    void refusedEditSurvivesAnyOrderOfKeysAndClicks();
+    void editorTakesOnlyWhatFits();
 };
 
 void TestFlexGrid::programMovesRaiseNothing()
@@ -725,5 +731,111 @@ void TestFlexGrid::rowsFollowTheFont()
     QCOMPARE(grid->horizontalHeader()->height(), height);
 }
 
+
+void TestFlexGrid::refusedEditSurvivesAnyOrderOfKeysAndClicks_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QStringList>("actions");
+    const QStringList actions = {"Return", "Escape", "Tab", "Backtab", "clickOther", "clickSame", "clickOutside"};
+    for (const QString answer : {"Return", "Escape", "clickGrid"})
+        for (const QString &first : actions)
+            for (const QString &second : actions)
+                QTest::addRow("%s: %s, %s", qPrintable(answer), qPrintable(first), qPrintable(second))
+                    << answer << QStringList({first, second});
+}
+
+// A check that refuses "abc" in a real modal box: whatever the user does next,
+// each try to finish the edit gives one message, the editor stays on its cell
+// until Esc, and the refused text never reaches the cell.
+void TestFlexGrid::refusedEditSurvivesAnyOrderOfKeysAndClicks()
+{
+    QFETCH(QString, answer);
+    QFETCH(QStringList, actions);
+    QWidget window;
+    auto *grid = new FlexGrid(&window);
+    auto *outside = new QPushButton("outside", &window);
+    auto *layout = new QVBoxLayout(&window);
+    layout->addWidget(grid);
+    layout->addWidget(outside);
+    grid->setColumnTotal(4);
+    grid->setRowTotal(5);
+    for (int r = 1; r < 5; ++r)
+        for (int c = 1; c < 4; ++c)
+            grid->setCellValue(r, c, QStringLiteral("%1.%2").arg(r).arg(c));
+    window.resize(640, 360);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    int messages = 0;
+    connect(grid, &FlexGrid::ValidateEdit, grid, [&](int, int, const QString &text, bool &cancel) {
+        if (text != "abc")
+            return;
+        cancel = true;
+        ++messages;
+        QMessageBox box(QMessageBox::Critical, "Error", "not a number", QMessageBox::Ok, &window);
+        QTimer::singleShot(0, &box, [&] {
+            QTest::qWaitFor([&box] { return box.isActiveWindow(); }, 2000);
+            if (answer == "clickGrid") // refused by the box's modality, or by the check still running
+                QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(*grid, 3, 1));
+            QTest::keyClick(&box, answer == "Escape" ? Qt::Key_Escape : Qt::Key_Return);
+        });
+        box.exec();
+        window.activateWindow(); // as the window manager does once the box is gone
+    });
+
+    placeCursor(*grid, {2, 2});
+    grid->setFocus();
+    play(*grid, "key:F2");
+    QTest::keyClick(focused(), Qt::Key_A, Qt::ControlModifier);
+    play(*grid, "type:abc");
+    bool editing = true;
+    int tries = 0;
+    for (const QString &action : actions) {
+        QTRY_VERIFY(QApplication::activeWindow() == &window);
+        if (editing)
+            QTRY_VERIFY(qobject_cast<QLineEdit *>(focused()));
+        if (action == "clickOther")
+            click(*grid, 4, 3);
+        else if (action == "clickSame")
+            QTest::mouseClick(focused(), Qt::LeftButton);
+        else if (action == "clickOutside")
+            QTest::mouseClick(outside, Qt::LeftButton);
+        else
+            QTest::keyClick(focused(), action == "Return"   ? Qt::Key_Return
+                                       : action == "Escape" ? Qt::Key_Escape
+                                       : action == "Tab"    ? Qt::Key_Tab
+                                                            : Qt::Key_Backtab);
+        if (editing && action == "Escape")
+            editing = false;
+        else if (editing && action != "clickSame")
+            ++tries;
+        QCOMPARE(messages, tries);
+        QCOMPARE(grid->CellValue(2, 2), QStringLiteral("2.2"));
+        if (editing) {
+            QVERIFY(editorOpen(*grid));
+            QCOMPARE(grid->CursorRow(), 2);
+            QCOMPARE(grid->CursorColumn(), 2);
+        }
+    }
+    if (editing) {
+        QTRY_VERIFY(qobject_cast<QLineEdit *>(focused()));
+        QCOMPARE(qobject_cast<QLineEdit *>(focused())->text(), QStringLiteral("abc"));
+    }
+}
+
+void TestFlexGrid::editorTakesOnlyWhatFits()
+{
+    auto grid = shownGrid();
+    grid->setColumnTextFits(2, [](const QString &text) { return text.size() <= 3; });
+    placeCursor(*grid, {1, 2});
+    play(*grid, "key:F2");
+    QTest::keyClick(focused(), Qt::Key_A, Qt::ControlModifier);
+    play(*grid, "type:abcdef key:Return");
+    QCOMPARE(grid->CellValue(1, 2), QStringLiteral("abc"));
+    QVERIFY(grid->CellEdited(1, 2));
+    QVERIFY(!grid->CellEdited(1, 1));
+    grid->setCellValue(1, 2, QStringLiteral("program"));
+    QVERIFY(!grid->RowEdited(1));
+}
 QTEST_MAIN(TestFlexGrid)
 #include "test_flex_grid.moc"

@@ -46,6 +46,17 @@ inline void doubleClick(QWidget *widget, QPoint pos)
 
 inline QWidget *focused() { return QApplication::focusWidget(); }
 
+// Types `text` into the widget, one key per character, letters beyond ASCII included.
+inline void typeText(QWidget *widget, const QString &text)
+{
+    for (const QChar ch : text) {
+        if (ch.unicode() < 0x80)
+            QTest::keyClick(widget, ch.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    }
+}
+
 // Clicks the cell, types `text` into it (replacing what it held) and presses Return.
 inline void typeIntoCell(FlexGrid &grid, int row, int col, const QString &text)
 {
@@ -53,7 +64,7 @@ inline void typeIntoCell(FlexGrid &grid, int row, int col, const QString &text)
     QTest::keyClick(focused(), Qt::Key_F2);
     QTest::keyClick(focused(), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(focused(), Qt::Key_Delete);
-    QTest::keyClicks(focused(), text);
+    typeText(focused(), text);
     QTest::keyClick(focused(), Qt::Key_Return);
 }
 

@@ -3,9 +3,15 @@
 
 #include "Dialogs.h"
 
+#include <QApplication>
 #include <QList>
+#include <QMessageBox>
 #include <QPrinter>
 #include <QStringList>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
 
 class RecordingDialogs : public Dialogs {
 public:
@@ -25,6 +31,25 @@ public:
     QStringList fileAnswers;
     // Where the print dialog sends the document (a PDF file); empty cancels it.
     QString printerOutput;
+    // Runs while a message is shown, before it is answered.
+    std::function<void()> whileShown;
+
+    // Shows every message in a real modal box as well, which takes the focus
+    // as the user's box does; once it is active, `answer` is pressed in it.
+    void answerInRealBoxes(Qt::Key answer)
+    {
+        whileShown = [answer] {
+            QWidget *window = QApplication::activeWindow();
+            QMessageBox box(QMessageBox::Critical, "Error", "message", QMessageBox::Ok, window);
+            QTimer::singleShot(0, &box, [&box, answer] {
+                QTest::qWaitFor([&box] { return box.isActiveWindow(); }, 2000);
+                QTest::keyClick(&box, answer);
+            });
+            box.exec();
+            if (window) // as the window manager does once the box is gone
+                window->activateWindow();
+        };
+    }
 
     QStringList messages() const
     {
@@ -56,6 +81,8 @@ protected:
     Answer showMessage(const QString &text, const QString &title, Buttons buttons, Icon) override
     {
         shown.append({"message", text, title, buttons});
+        if (whileShown)
+            whileShown();
         if (!messageAnswers.isEmpty())
             return messageAnswers.takeFirst();
         return buttons == Buttons::YesNo ? Answer::Yes : Answer::Ok;

@@ -4,10 +4,14 @@
 #include "FlexGridDelegate.h"
 
 #include <QAbstractButton>
-#include <QGuiApplication>
+#include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QMetaProperty>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QScreen>
+#include <QValidator>
 
 #include <algorithm>
 #include <cmath>
@@ -22,6 +26,26 @@ int twipsToPixels(const QWidget *widget, int twips)
     const QScreen *screen = widget->screen() ? widget->screen() : QGuiApplication::primaryScreen();
     const double dpi = screen ? screen->logicalDotsPerInchX() : 96.0;
     return int(std::lround(twips * dpi / 1440.0));
+}
+
+// Refuses any editor text the column's field cannot hold.
+class TextFitsValidator : public QValidator {
+public:
+    TextFitsValidator(std::function<bool(const QString &)> fits, QObject *parent)
+        : QValidator(parent), m_fits(std::move(fits))
+    {
+    }
+    State validate(QString &input, int &) const override { return m_fits(input) ? Acceptable : Invalid; }
+
+private:
+    std::function<bool(const QString &)> m_fits;
+};
+
+// The text an editor holds, whatever kind of editor it is.
+QString editorText(const QWidget *editor)
+{
+    const QMetaProperty user = editor->metaObject()->userProperty();
+    return user.isValid() ? user.read(editor).toString() : QString();
 }
 
 bool isUserInput(QEvent::Type type)
@@ -89,6 +113,7 @@ FlexGrid::FlexGrid(QWidget *parent)
 
     m_widthTwips.fill(DefaultWidthTwips, ColumnTotal());
     m_hidden.fill(false, ColumnTotal());
+    m_textFits.resize(ColumnTotal());
     for (int col = 0; col < ColumnTotal(); ++col)
         setColumnWidthTwips(col, DefaultWidthTwips);
     updateRowHeight();
@@ -119,6 +144,7 @@ void FlexGrid::setColumnTotal(int columns)
     m_model->setGridColumns(columns);
     m_widthTwips.resize(ColumnTotal(), DefaultWidthTwips);
     m_hidden.resize(ColumnTotal(), false);
+    m_textFits.resize(ColumnTotal());
     for (int col = old; col < ColumnTotal(); ++col)
         setColumnWidthTwips(col, DefaultWidthTwips);
     placeCursor(CursorRow(), CursorColumn());
@@ -144,7 +170,36 @@ void FlexGrid::setCellValue(int row, int col, const QString &text)
         return;
     GridCell cell = m_model->cell(row, col);
     cell.text = text;
+    cell.edited = false;
     m_model->setCell(row, col, cell);
+}
+
+bool FlexGrid::CellEdited(int row, int col) const
+{
+    return m_model->contains(row, col) && m_model->cell(row, col).edited;
+}
+
+void FlexGrid::setCellEdited(int row, int col, bool edited)
+{
+    if (!m_model->contains(row, col))
+        return;
+    GridCell cell = m_model->cell(row, col);
+    cell.edited = edited;
+    m_model->setCell(row, col, cell);
+}
+
+bool FlexGrid::RowEdited(int row) const
+{
+    for (int col = 0; col < ColumnTotal(); ++col)
+        if (CellEdited(row, col))
+            return true;
+    return false;
+}
+
+void FlexGrid::clearRowEdited(int row)
+{
+    for (int col = 0; col < ColumnTotal(); ++col)
+        setCellEdited(row, col, false);
 }
 
 // ---- the current cell
@@ -227,6 +282,12 @@ void FlexGrid::setColumnButton(int col, const QString &text)
 {
     if (col >= 0 && col < ColumnTotal())
         m_model->setButtonText(col, text);
+}
+
+void FlexGrid::setColumnTextFits(int col, std::function<bool(const QString &)> fits)
+{
+    if (col >= 0 && col < ColumnTotal())
+        m_textFits[col] = std::move(fits);
 }
 
 bool FlexGrid::ColumnHidden(int col) const { return m_hidden.value(col); }
@@ -338,6 +399,11 @@ bool FlexGrid::userMayMove(const QModelIndex &to)
     if (oldRow == newRow && oldCol == newCol)
         return true;
     const QPersistentModelIndex target(to);
+    // The open edit ends first; a refused text keeps the current cell.
+    if (m_editor && !finishEdit(QAbstractItemDelegate::NoHint))
+        return false;
+    if (!target.isValid())
+        return false;
     bool cancel = false;
     {
         ActorScope program(*this, Actor::Program);
@@ -388,22 +454,125 @@ bool FlexGrid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event
     return QTableView::edit(cell, trigger, event);
 }
 
-void FlexGrid::commitData(QWidget *editor)
+void FlexGrid::editorOpened(QWidget *editor, const QModelIndex &index)
 {
-    QTableView::commitData(editor);
-    // An edit that the program ends by moving the current cell passes silently.
-    if (m_actor != Actor::User || editor != m_editor || !m_editIndex.isValid())
-        return;
-    ActorScope program(*this, Actor::Program);
-    emit EditDone(m_editIndex.row() + 1, m_editIndex.column() + 1);
+    m_editor = editor;
+    m_editIndex = index;
+    const auto &fits = m_textFits.value(index.column() + 1);
+    if (auto *line = qobject_cast<QLineEdit *>(editor); line && fits)
+        line->setValidator(new TextFitsValidator(fits, line));
 }
 
-void FlexGrid::commitEdit()
+bool FlexGrid::editorEvent(QWidget *editor, QEvent *event)
+{
+    const bool key = event->type() == QEvent::KeyPress;
+    if (editor != m_editor || !m_editIndex.isValid())
+        return key; // an editor on its way out takes no more keys, and its focus loss ends nothing
+    ActorScope user(*this, Actor::User);
+    if (!key) {
+        // Focus that goes into the grid comes with a click whose move finishes
+        // the edit; focus taken by another window (a message box) leaves it open.
+        const auto reason = static_cast<QFocusEvent *>(event)->reason();
+        QWidget *to = QApplication::focusWidget();
+        const bool intoGrid = to && (to == this || isAncestorOf(to));
+        if (!m_checkingEdit && !intoGrid && reason != Qt::ActiveWindowFocusReason
+            && reason != Qt::PopupFocusReason)
+            finishEdit(QAbstractItemDelegate::NoHint);
+        return false;
+    }
+    const auto *press = static_cast<QKeyEvent *>(event);
+    const int refusals = m_refusals;
+    editorKeyPressed(press->key(), press->modifiers());
+    if (editor != m_editor || m_refusals != refusals)
+        return true; // a handler ended the edit or refused its text
+    switch (press->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        finishEdit(QAbstractItemDelegate::SubmitModelCache);
+        return true;
+    case Qt::Key_Tab:
+        finishEdit(QAbstractItemDelegate::EditNextItem);
+        return true;
+    case Qt::Key_Backtab:
+        finishEdit(QAbstractItemDelegate::EditPreviousItem);
+        return true;
+    case Qt::Key_Escape:
+        cancelEdit();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool FlexGrid::editAccepted(QWidget *editor)
+{
+    if (m_checkingEdit)
+        return false; // still answering the last check
+    const QPersistentModelIndex cell = m_editIndex;
+    const QString text = editorText(editor);
+    if (text == m_model->cell(cell.row() + 1, cell.column() + 1).text)
+        return true;
+    bool cancel = false;
+    {
+        QScopedValueRollback checking(m_checkingEdit, true);
+        ActorScope program(*this, Actor::Program);
+        emit ValidateEdit(cell.row() + 1, cell.column() + 1, text, cancel);
+    }
+    if (!cancel)
+        return true;
+    ++m_refusals;
+    if (editor == m_editor) {
+        // Back to the cell to correct, even if the check's message moved the focus.
+        editor->setFocus(Qt::OtherFocusReason);
+    }
+    return false;
+}
+
+bool FlexGrid::finishEdit(QAbstractItemDelegate::EndEditHint hint)
+{
+    const QPointer<QWidget> editor = m_editor;
+    if (!editor || !m_editIndex.isValid())
+        return true;
+    const QPersistentModelIndex cell = m_editIndex;
+    if (!editAccepted(editor))
+        return false;
+    if (!editor || editor != m_editor || !cell.isValid())
+        return true; // the check's handler ended the edit itself
+    m_editor = nullptr; // from here on no edit is open
+    QTableView::commitData(editor);
+    if (m_actor == Actor::User) {
+        ActorScope program(*this, Actor::Program);
+        emit EditDone(cell.row() + 1, cell.column() + 1);
+    }
+    // A handler that reloaded the grid has already taken the editor away.
+    if (editor && cell.isValid())
+        QTableView::closeEditor(editor, hint);
+    return true;
+}
+
+void FlexGrid::cancelEdit()
+{
+    const QPointer<QWidget> editor = m_editor;
+    m_editor = nullptr;
+    if (editor && m_editIndex.isValid())
+        QTableView::closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+}
+
+// An edit ended by a move the program makes passes silently.
+void FlexGrid::commitData(QWidget *editor) { QTableView::commitData(editor); }
+
+bool FlexGrid::commitEdit()
 {
     if (!m_editor || !m_editIndex.isValid())
-        return;
-    ActorScope program(*this, Actor::Program);
-    QTableView::commitData(m_editor);
+        return true;
+    const QPointer<QWidget> editor = m_editor;
+    if (!editAccepted(editor))
+        return false;
+    if (editor && editor == m_editor) {
+        ActorScope program(*this, Actor::Program);
+        QTableView::commitData(editor);
+    }
+    return true;
 }
 
 void FlexGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
@@ -472,6 +641,8 @@ bool FlexGrid::onButton(const QModelIndex &index, const QPoint &pos) const
 void FlexGrid::mousePressEvent(QMouseEvent *event)
 {
     QTableView::mousePressEvent(event); // moves the current cell first
+    if (m_editor) // a click that did not end the edit leaves it to the user
+        m_editor->setFocus(Qt::MouseFocusReason);
     const QPoint pos = event->position().toPoint();
     const QModelIndex index = indexAt(pos);
     // A button works only in the current cell: a refused move presses nothing.

@@ -17,6 +17,8 @@
 #include <QPointer>
 #include <QTableView>
 
+#include <functional>
+
 class FixedHeader;
 class FlexGridDelegate;
 class QAbstractButton;
@@ -40,14 +42,25 @@ public:
     int ColumnTotal() const;
     void setColumnTotal(int columns);
     // Writes the text of the open cell editor into its cell, as the program:
-    // the edit stays open and nothing is raised. Does nothing without an editor.
-    void commitEdit();
+    // the edit stays open. A changed text is checked first (ValidateEdit);
+    // false when the check refused it, and the cell keeps its old text.
+    // True without an editor.
+    bool commitEdit();
     void AppendRow();
     void RemoveRow(int row); // rows below move up; the title row stays
 
     // The text of any cell, the title row and the fixed column included.
+    // Text the program writes counts as not edited.
     QString CellValue(int row, int col) const;
     void setCellValue(int row, int col, const QString &text);
+
+    // Whether the user changed a cell's text since the program last wrote it.
+    // The program marks cells it fills on the user's behalf, and clears a row
+    // once it is stored.
+    bool CellEdited(int row, int col) const;
+    void setCellEdited(int row, int col, bool edited);
+    bool RowEdited(int row) const;
+    void clearRowEdited(int row);
 
     // The current cell. The program may set it to a fixed cell, to address it
     // with the cell look operations below.
@@ -79,6 +92,9 @@ public:
     void setColumnAlignment(int col, GridAlign align);
     GridAlign TitleAlignment(int col) const;
     void setTitleAlignment(int col, GridAlign align);
+    // The column's editor takes only text for which `fits` is true: typing or
+    // pasting more is refused as it happens. Empty: no limit.
+    void setColumnTextFits(int col, std::function<bool(const QString &)> fits);
 
     // Behaviour. RowDragging: the user drags rows by their fixed cell.
     // EditingMode: 0 no cell can be edited, 2 cells are edited by keyboard
@@ -101,6 +117,11 @@ signals:
     void CellLeaving(int oldRow, int oldCol, int newRow, int newCol, bool &cancel);
     // The user opens the editor of a cell; a handler that sets cancel prevents it.
     void EditStarting(int row, int col, bool &cancel);
+    // The user finishes an edit that changed the text (Enter, Tab, moving to
+    // another cell, leaving the grid), before the text goes into the cell. A
+    // handler that sets cancel keeps the editor open on the cell with `text`
+    // for the user to correct; the move or key that finished it does nothing.
+    void ValidateEdit(int row, int col, const QString &text, bool &cancel);
     // The user finished editing a cell; its new text is in the grid.
     void EditDone(int row, int col);
     // The user clicked the button of a cell, which became the current cell first.
@@ -160,6 +181,13 @@ private:
     int firstVisibleColumn() const;
     void typeSearch(const QString &typed);
     bool onButton(const QModelIndex &index, const QPoint &pos) const;
+    // The edit's life: the delegate makes the editor and hands its keys and
+    // focus changes here; only these finish, refuse or cancel an edit.
+    void editorOpened(QWidget *editor, const QModelIndex &index);
+    bool editorEvent(QWidget *editor, QEvent *event);
+    bool editAccepted(QWidget *editor);
+    bool finishEdit(QAbstractItemDelegate::EndEditHint hint);
+    void cancelEdit();
     void editorKeyPressed(int key, Qt::KeyboardModifiers modifiers);
     void dropRow(int row, int newPosition);
     GridCell currentCell() const;
@@ -176,6 +204,9 @@ private:
     int m_typeSearchMode = 0;
     QList<int> m_widthTwips;
     QList<bool> m_hidden;
+    QList<std::function<bool(const QString &)>> m_textFits;
+    bool m_checkingEdit = false; // a ValidateEdit handler runs (and may show a message)
+    int m_refusals = 0;          // edits refused so far: tells a key handler's refusal apart
     QPointer<QWidget> m_editor;
     QPersistentModelIndex m_editIndex;
     QPersistentModelIndex m_pressedButton;

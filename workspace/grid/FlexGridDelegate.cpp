@@ -4,7 +4,6 @@
 #include "FlexGridModel.h"
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QStyleOptionButton>
@@ -83,8 +82,7 @@ QWidget *FlexGridDelegate::createEditor(QWidget *parent, const QStyleOptionViewI
     QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
     if (auto *line = qobject_cast<QLineEdit *>(editor))
         line->setAlignment(Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt()));
-    m_grid->m_editor = editor;
-    m_grid->m_editIndex = index;
+    m_grid->editorOpened(editor, index);
     return editor;
 }
 
@@ -102,25 +100,9 @@ void FlexGridDelegate::updateEditorGeometry(QWidget *editor, const QStyleOptionV
 
 bool FlexGridDelegate::eventFilter(QObject *object, QEvent *event)
 {
-    if (!m_grid)
-        return QStyledItemDelegate::eventFilter(object, event);
-    // Whatever the editor's events lead to (finishing the edit, moving on
-    // with Tab) is the user's doing.
-    FlexGrid::ActorScope user(*m_grid, FlexGrid::Actor::User);
+    // The grid owns the edit: keys that end it and the loss of focus go there.
     auto *editor = qobject_cast<QWidget *>(object);
-    if (editor && editor == m_grid->m_editor && event->type() == QEvent::KeyPress) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-        m_grid->editorKeyPressed(key->key(), key->modifiers());
-        if (editor != m_grid->m_editor) // a handler ended the edit
-            return true;
-        if (enter) {
-            // Finish now rather than later from the event loop, so that the
-            // end of the edit still counts as the user's.
-            emit commitData(editor);
-            emit closeEditor(editor, QAbstractItemDelegate::SubmitModelCache);
-            return true;
-        }
-    }
+    if (m_grid && editor && (event->type() == QEvent::KeyPress || event->type() == QEvent::FocusOut))
+        return m_grid->editorEvent(editor, event);
     return QStyledItemDelegate::eventFilter(object, event);
 }

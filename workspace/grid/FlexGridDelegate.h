@@ -1,6 +1,6 @@
 // Draws a FlexGrid's movable cells (colours, picture, column button, the
-// current cell's frame) and runs their line editor, passing the editor's key
-// presses to the grid before the editor acts on them.
+// current cell's frame) and makes their line editor; the grid owns the edit
+// from then on and gets the editor's key presses and focus loss first.
 #pragma once
 
 #include <QStyledItemDelegate>

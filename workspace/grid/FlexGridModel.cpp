@@ -153,7 +153,12 @@ bool FlexGridModel::setData(const QModelIndex &index, const QVariant &value, int
 {
     if (!index.isValid() || role != Qt::EditRole)
         return false;
-    m_rows[index.row() + 1][index.column() + 1].text = value.toString();
+    GridCell &cell = m_rows[index.row() + 1][index.column() + 1];
+    const QString text = value.toString();
+    if (text == cell.text)
+        return true; // an edit that changed nothing leaves the cell as the program wrote it
+    cell.text = text;
+    cell.edited = true;
     emit dataChanged(index, index);
     return true;
 }

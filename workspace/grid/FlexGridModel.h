@@ -19,6 +19,7 @@ struct GridCell {
     QColor textColor; // invalid: the normal text colour
     QPixmap image;
     Qt::Alignment imageAlign = Qt::AlignLeft | Qt::AlignVCenter;
+    bool edited = false; // the user changed the text since the program last wrote it
 };
 
 class FlexGridModel : public QAbstractTableModel {
