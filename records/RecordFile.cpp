@@ -663,7 +663,15 @@ int RecordFile::beginBatch()
         return status::InvalidOperation;
     if (int s = beginWrite())
         return s;
+    SqliteStatement cacheSize(m_db, "PRAGMA cache_size");
+    m_cacheSizeBefore = cacheSize.step() == SQLITE_ROW ? cacheSize.int64Column(0) : -2000;
     exec(("PRAGMA cache_size=-" + std::to_string(BatchCacheKiB)).c_str());
+    m_batchDuplicate = 0;
+    m_batchFirstPosition = std::uint32_t(lastSequence() + 1);
+    if (int s = dropIndexesOfEmptyFile()) {
+        rollback();
+        return s;
+    }
     m_inBatch = true;
     return status::Success;
 }
@@ -673,8 +681,10 @@ int RecordFile::commitBatch()
     if (!m_inBatch)
         return status::InvalidOperation;
     m_inBatch = false;
-    const int s = commitOrRollback(SQLITE_OK);
-    exec("PRAGMA cache_size=-2000"); // SQLite's default again
+    const int built = buildDroppedIndexes();
+    const int s = built ? (rollback(), built) : commitOrRollback(SQLITE_OK);
+    m_droppedIndexes.clear();
+    exec(("PRAGMA cache_size=" + std::to_string(m_cacheSizeBefore)).c_str());
     if (s) {
         for (KeySamples &samples : m_samples)
             samples = {}; // they counted inserts that were rolled back
@@ -688,11 +698,72 @@ void RecordFile::rollbackBatch()
     if (!m_inBatch)
         return;
     m_inBatch = false;
+    m_droppedIndexes.clear();
     rollback();
-    exec("PRAGMA cache_size=-2000");
+    exec(("PRAGMA cache_size=" + std::to_string(m_cacheSizeBefore)).c_str());
     for (KeySamples &samples : m_samples)
         samples = {};
     m_current = {};
+}
+
+// Filling an empty file, one sorted build of each index at the end is far
+// faster than keeping them in order record by record. Dropped inside the
+// batch's transaction, so a rollback or a crash brings them back.
+int RecordFile::dropIndexesOfEmptyFile()
+{
+    std::int64_t records = 0;
+    if (int s = count(records))
+        return s;
+    if (records > 0)
+        return status::Success;
+    std::vector<std::string> names;
+    SqliteStatement indexes(m_db, "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND tbl_name = 'records' "
+                                  "AND sql IS NOT NULL");
+    int rc;
+    while ((rc = indexes.step()) == SQLITE_ROW) {
+        names.push_back(indexes.blobColumn(0));
+        m_droppedIndexes.push_back(indexes.blobColumn(1));
+    }
+    indexes = {};
+    // The prepared statements name the indexes only through the table, so they stay valid.
+    for (size_t i = 0; rc == SQLITE_DONE && i < names.size(); ++i)
+        if (exec(("DROP INDEX \"" + names[i] + "\"").c_str()) != SQLITE_OK)
+            rc = sqlite3_errcode(m_db);
+    if (rc != SQLITE_DONE) {
+        m_droppedIndexes.clear();
+        return fail(rc);
+    }
+    for (KeySamples &samples : m_samples)
+        samples = {};
+    return status::Success;
+}
+
+// Builds the indexes dropped at the start of the batch. A unique one that
+// finds a duplicate value answers 5 and names the batch's insert that
+// brought it: the second record, in position order, of the earliest pair.
+int RecordFile::buildDroppedIndexes()
+{
+    for (const std::string &sql : m_droppedIndexes) {
+        const int rc = exec(sql.c_str());
+        if (rc == SQLITE_OK)
+            continue;
+        if ((rc & 0xFF) != SQLITE_CONSTRAINT)
+            return fail(rc);
+        for (size_t k = 0; k < m_layout.keys.size(); ++k) {
+            if (m_layout.keys[k].duplicates)
+                continue;
+            const std::string u = uniqueColumn(k);
+            SqliteStatement second(m_db, "SELECT min(pos) FROM (SELECT pos, row_number() OVER (PARTITION BY " + u
+                                             + " ORDER BY pos) AS n FROM records WHERE " + u
+                                             + " IS NOT NULL) WHERE n = 2");
+            if (second.step() == SQLITE_ROW && !second.isNullColumn(0)) {
+                const std::int64_t at = second.int64Column(0) - m_batchFirstPosition + 1;
+                m_batchDuplicate = m_batchDuplicate ? std::min(m_batchDuplicate, at) : at;
+            }
+        }
+        return status::DuplicateKey;
+    }
+    return status::Success;
 }
 
 void RecordFile::countInSamples(const std::vector<std::optional<std::string>> &keys, int change)

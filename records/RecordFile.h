@@ -67,9 +67,13 @@ public:
 
     // Inserts between beginBatch and commitBatch are one transaction: all of
     // them are stored, or (after rollbackBatch, a failure or a crash) none.
+    // Into an empty file the keys' indexes are built once at commitBatch,
+    // which then answers 5 for a duplicate value; batchDuplicate() tells
+    // which insert of the batch (counted from 1) brought it.
     int beginBatch();
     int commitBatch();
     void rollbackBatch();
+    std::int64_t batchDuplicate() const { return m_batchDuplicate; }
 
 private:
     struct Currency {
@@ -110,6 +114,8 @@ private:
                  const std::vector<std::optional<std::string>> &keys,
                  const std::vector<std::optional<std::string>> &unique) const;
     int countWith(SqliteStatement &statement, std::int64_t &result);
+    int dropIndexesOfEmptyFile();
+    int buildDroppedIndexes();
     int ensureSamples(int key);
     // Counts the ordered key values `keys` into (+1) or out of (-1) the samples.
     void countInSamples(const std::vector<std::optional<std::string>> &keys, int change);
@@ -131,6 +137,10 @@ private:
     std::vector<KeyStatements> m_keyStatements;
     std::vector<KeySamples> m_samples;
     bool m_inBatch = false;
+    std::vector<std::string> m_droppedIndexes; // CREATE statements of indexes a batch builds at its end
+    std::uint32_t m_batchFirstPosition = 0;
+    std::int64_t m_batchDuplicate = 0;
+    std::int64_t m_cacheSizeBefore = 0; // page cache setting outside a batch
     std::uint64_t m_orderScans = 0;
     std::string m_seekFrom; // the key a seek starts from, bound without a copy
     SqliteStatement m_selectByPosition, m_insert, m_update, m_delete, m_keysByPosition,

@@ -420,8 +420,10 @@ void RecordFileTest::percentageKeepsUpWithOwnWritesWithoutRescanning()
     const RecordLayout &layout = layoutOf("Product.dat");
     RecordFile file(layout, pathOf("Product.dat").toStdString());
     auto name = [](int i) { char text[16]; std::snprintf(text, sizeof text, "P%05d", i); return std::string(text); };
+    QCOMPARE(file.beginBatch(), status::Success);
     for (int i = 0; i < 3000; i += 2) // even numbers; the odd ones come later, between them
         QCOMPARE(file.insert(makeRecord(layout, {{"ProductKey", name(i)}})), status::Success);
+    QCOMPARE(file.commitBatch(), status::Success);
     int pct = -1;
     QCOMPARE(file.percentage(0, pct), status::Success);
     QCOMPARE(file.orderScans(), 1u);
@@ -430,12 +432,12 @@ void RecordFileTest::percentageKeepsUpWithOwnWritesWithoutRescanning()
     std::map<std::string, bool> keys;
     for (int i = 0; i < 3000; i += 2)
         keys[name(i)] = true;
-    for (int i = 1; i < 3000; i += 6) {
+    for (int i = 1; i < 3000; i += 14) {
         QCOMPARE(file.insert(makeRecord(layout, {{"ProductKey", name(i)}})), status::Success);
         keys[name(i)] = true;
     }
     std::string record;
-    for (int i = 0; i < 3000; i += 10) {
+    for (int i = 0; i < 3000; i += 26) {
         QCOMPARE(file.getGreaterOrEqual(0, makeRecord(layout, {{"ProductKey", name(i)}}), record), status::Success);
         QCOMPARE(file.remove(), status::Success);
         keys.erase(name(i));

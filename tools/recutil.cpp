@@ -430,9 +430,14 @@ int load(const std::string &path, const std::string &in)
     }
     if (interrupted)
         throw failed(path + ": the load was interrupted; nothing was loaded.");
-    if (int s = file->commitBatch())
+    if (int s = file->commitBatch()) {
+        // Into an empty file duplicates show when the keys are built at the end.
+        if (s == status::DuplicateKey && file->batchDuplicate() > 0)
+            throw failed(path + ": record " + std::to_string(file->batchDuplicate()) + " of " + in
+                         + " was rejected with " + describeStatus(s) + "; nothing was loaded.");
         throw failed(path + ": the loaded records cannot be stored: " + describeStatus(s, *file)
                      + "; nothing was loaded.");
+    }
     progress.finish();
     std::cout << "Loaded " << plural(loaded, "record") << " into " << path << ".\n";
     flushStandardOutput();
