@@ -86,6 +86,7 @@ private slots:
     void recordOfWrongLengthIsRefused();
     void passingFailureKeepsTheFileOpen();
     void batchStoresAllOrNothing();
+    void batchIntoEmptyFileFindsDuplicatesAtItsEnd();
 
 private:
     QString pathOf(const char *name) const { return m_dir->filePath(name); }
@@ -665,6 +666,30 @@ void RecordFileTest::batchStoresAllOrNothing()
     QCOMPARE(file.commitBatch(), status::Success);
     RecordFile reopened(layout, path);
     QCOMPARE(walk(reopened, 0, "ProductKey"), QStringList({"A", "B", "C", "D"}));
+}
+
+// Into an empty file the keys are built at the end of the batch: a duplicate
+// shows there, named by the insert that brought it, and nothing is stored.
+void RecordFileTest::batchIntoEmptyFileFindsDuplicatesAtItsEnd()
+{
+    const RecordLayout &layout = layoutOf("Product.dat");
+    const std::string path = pathOf("Product.dat").toStdString();
+    RecordFile file(layout, path);
+    QCOMPARE(file.beginBatch(), status::Success);
+    for (const char *key : {"B", "A", "C", "A", "B"})
+        QCOMPARE(file.insert(makeRecord(layout, {{"ProductKey", key}})), status::Success);
+    QCOMPARE(file.commitBatch(), status::DuplicateKey);
+    QCOMPARE(file.batchDuplicate(), 4);
+    QCOMPARE(walk(file, 0, "ProductKey"), QStringList());
+
+    QCOMPARE(file.beginBatch(), status::Success);
+    for (const char *key : {"B", "A", "C"})
+        QCOMPARE(file.insert(makeRecord(layout, {{"ProductKey", key}})), status::Success);
+    QCOMPARE(file.commitBatch(), status::Success);
+    QCOMPARE(file.insert(makeRecord(layout, {{"ProductKey", "A"}})), status::DuplicateKey); // the keys are back
+    RecordFile reopened(layout, path);
+    QCOMPARE(walk(reopened, 0, "ProductKey"), QStringList({"A", "B", "C"}));
+    QCOMPARE(walk(reopened, 1, "ProductKey"), QStringList({"B", "A", "C"}));
 }
 
 QTEST_GUILESS_MAIN(RecordFileTest)
