@@ -9,6 +9,7 @@
 #include "KeyCodec.h"
 #include "RecordFile.h"
 #include "RecordLayout.h"
+#include "SequentialFile.h"
 #include "Status.h"
 
 #include <sqlite3.h>
@@ -135,18 +136,18 @@ private:
 };
 
 // The key values RecordFile stores for a record, before the sequence number
-// is appended: null for a blank value of a key that leaves blanks out.
+// is appended (empty for a blank value of a key whose blanks repeat).
 struct KeyValues {
     std::vector<std::optional<std::string>> values;
+    std::vector<std::optional<std::string>> unique; // the unique check's value, null for blanks that repeat
     void compute(const RecordLayout &layout, const std::string &record)
     {
         values.resize(layout.keys.size());
+        unique.resize(layout.keys.size());
         for (size_t k = 0; k < layout.keys.size(); ++k) {
             const records::KeyDef &key = layout.keys[k];
-            if (key.blankIsNull && records::isBlankKeyValue(key, record.data()))
-                values[k].reset();
-            else
-                values[k] = records::encodeKeyValue(key, record.data());
+            values[k] = records::orderedKeyValue(key, record.data());
+            unique[k] = values[k]->empty() ? std::nullopt : values[k];
         }
     }
 };
@@ -417,7 +418,7 @@ private:
         for (size_t k = 0; k < m_keys.size(); ++k) {
             s.blobOrNull(parameter++, m_keys[k]);
             if (!m_layout.keys[k].duplicates)
-                s.blobOrNull(parameter++, m_values.values[k]);
+                s.blobOrNull(parameter++, m_values.unique[k]);
         }
     }
 
@@ -477,7 +478,7 @@ void buildFile(const RecordLayout &layout, const std::string &path, std::int64_t
                     : std::nullopt;
                 insert.blobOrNull(parameter++, keys[k]);
                 if (!layout.keys[k].duplicates)
-                    insert.blobOrNull(parameter++, values.values[k]);
+                    insert.blobOrNull(parameter++, values.unique[k]);
             }
             insert.stepOnce();
             insert.reset();
@@ -494,6 +495,99 @@ void buildFile(const RecordLayout &layout, const std::string &path, std::int64_t
         throw;
     }
     sqlite3_close_v2(db);
+}
+
+// ---------------------------------------------------------------------------
+// Bulk load
+
+// What `recutil load` does, against a plain connection inserting the same
+// rows: a save file of n records streamed into a new record file in one
+// durable transaction. Prints both rates and their ratio.
+void compareLoad(const RecordLayout &layout, const fs::path &dir, std::int64_t n)
+{
+    const std::string save = (dir / "load.sav").string();
+    const std::uintmax_t needed = std::uintmax_t(n) * (std::uintmax_t(layout.recordLength) + 2600) + (200u << 20);
+    if (fs::space(dir).available < needed)
+        die("not enough free space in " + dir.string() + " for the load of " + std::to_string(n) + " records");
+    {
+        std::FILE *out = std::fopen(save.c_str(), "wb");
+        if (!out)
+            die("cannot write " + save);
+        RecordMaker maker(layout, 3);
+        for (std::int64_t i = 1; i <= n; ++i) {
+            const std::string record = maker.header(std::uint64_t(i));
+            std::fprintf(out, "%zu,", record.size());
+            std::fwrite(record.data(), 1, record.size(), out);
+            std::fputs("\r\n", out);
+        }
+        std::fputc(records::SequentialEndMark, out);
+        if (std::fclose(out) != 0)
+            die("cannot write " + save);
+    }
+
+    auto fresh = [&](const char *name) {
+        const std::string path = (dir / name / "InvHdr.dat").string();
+        fs::create_directories(dir / name);
+        RecordFile file(layout, path);
+        expectStatus(file.open(), records::status::Success, "creating the file");
+        return path;
+    };
+    std::string record;
+    size_t length = 0;
+
+    const std::string oursPath = fresh("ours");
+    auto start = Clock::now();
+    {
+        RecordFile ours(layout, oursPath);
+        records::SequentialReader reader(save);
+        expectStatus(ours.beginBatch(), records::status::Success, "beginBatch");
+        while (reader.next(record, size_t(layout.recordLength), length))
+            expectStatus(ours.insert(record), records::status::Success, "insert");
+        expectStatus(ours.commitBatch(), records::status::Success, "commitBatch");
+    }
+    const double oursSeconds = secondsSince(start);
+    fs::remove_all(dir / "ours");
+
+    const std::string directPath = fresh("direct");
+    start = Clock::now();
+    {
+        sqlite3 *db = openConnection(directPath);
+        execute(db, "PRAGMA synchronous=FULL");
+        execute(db, "PRAGMA cache_size=-262144");
+        {
+            Statement insert(db, StatementText(layout).insert);
+            records::SequentialReader reader(save);
+            KeyValues values;
+            execute(db, "BEGIN IMMEDIATE");
+            for (std::int64_t position = 1; reader.next(record, size_t(layout.recordLength), length); ++position) {
+                values.compute(layout, record);
+                insert.int64(1, position);
+                insert.blob(2, record);
+                int parameter = 3;
+                for (size_t k = 0; k < layout.keys.size(); ++k) {
+                    insert.blob(parameter++, records::withSequence(*values.values[k], std::uint64_t(position)));
+                    if (!layout.keys[k].duplicates)
+                        insert.blobOrNull(parameter++, values.unique[k]);
+                }
+                if (insert.stepOnce() != SQLITE_DONE)
+                    die("direct insert failed");
+                insert.reset();
+            }
+            execute(db, "COMMIT");
+        }
+        sqlite3_close_v2(db);
+    }
+    const double directSeconds = secondsSince(start);
+    fs::remove_all(dir / "direct");
+    fs::remove(save);
+
+    const double rate = double(n) / oursSeconds;
+    std::printf("\nLoad of a save file, %lld InvHdr records, one durable transaction (what recutil load does)\n"
+                "  ours   %10.0f records/s  (%.1f s)   goal >= 50000 records/s: %s\n"
+                "  direct %10.0f records/s  (%.1f s)   ratio ours/direct time: %.2f\n",
+                static_cast<long long>(n), rate, oursSeconds, rate >= 50000 ? "met" : "NOT MET",
+                double(n) / directSeconds, directSeconds, oursSeconds / directSeconds);
+    std::fflush(stdout);
 }
 
 // ---------------------------------------------------------------------------
@@ -781,13 +875,23 @@ void runSize(const RecordLayout &layout, const fs::path &dir, std::int64_t n, co
                 }));
         }
 
-        // Percentage once its samples are built: the writes above made them stale.
+        // Percentage scans the key once (the direct writes above made any
+        // samples stale); the file's own writes then keep them current.
         const int key = 2;
         expectStatus(ours.getDirect(1, record), records::status::Success, "getDirect");
         int value = 0;
         start = Clock::now();
         expectStatus(ours.percentage(key, value), records::status::Success, "percentage");
-        timed.push_back({"Percentage, first call after writes (key 2)", secondsSince(start) * 1e6, "", true});
+        timed.push_back({"Percentage, first call: one scan of key 2", secondsSince(start) * 1e6, "", true});
+        std::vector<double> afterWrite;
+        for (std::uint64_t i = 0; i < 20; ++i) {
+            expectStatus(ours.insert(maker.header(9000000000ULL + i)), records::status::Success, "insert");
+            start = Clock::now();
+            expectStatus(ours.percentage(key, value), records::status::Success, "percentage");
+            afterWrite.push_back(secondsSince(start));
+        }
+        const double afterWriteUs = median(afterWrite) * 1e6;
+        timed.push_back({"Percentage, first call after an insert (key 2)", afterWriteUs, "< 1000", afterWriteUs < 1000});
 
         std::vector<std::uint32_t> places(static_cast<size_t>(sizes.percentageOps));
         std::vector<double> readTimes, writeTimes;
@@ -827,6 +931,7 @@ void runSize(const RecordLayout &layout, const fs::path &dir, std::int64_t n, co
     printTable(n, bytes, results, timed);
     for (const char *suffix : {"", "-wal", "-shm"})
         fs::remove(path + suffix);
+    compareLoad(layout, dir, n);
 }
 
 } // namespace

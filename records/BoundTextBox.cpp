@@ -1,5 +1,6 @@
 #include "BoundTextBox.h"
 
+#include "FieldCodec.h"
 #include "RecordAccessObject.h"
 
 #include <QTimer>
@@ -7,17 +8,18 @@
 
 namespace {
 
-// Keeps a string field's text within the field's width in UTF-8 bytes.
+// Takes only text the string field can store (UTF-8, or its single-byte
+// form when only that fits), as the record store counts it.
 class FieldWidthValidator : public QValidator {
 public:
-    FieldWidthValidator(int width, QObject *parent) : QValidator(parent), m_width(width) {}
+    FieldWidthValidator(records::FieldDef field, QObject *parent) : QValidator(parent), m_field(std::move(field)) {}
     State validate(QString &input, int &) const override
     {
-        return input.toUtf8().size() <= m_width ? Acceptable : Invalid;
+        return records::textFitsField(m_field, input.toUtf8().toStdString()) ? Acceptable : Invalid;
     }
 
 private:
-    int m_width;
+    records::FieldDef m_field;
 };
 
 int maxCharacters(const records::FieldDef &field)
@@ -44,7 +46,7 @@ BoundTextBox::BoundTextBox(RecordAccessObject *source, const QString &fieldName,
     m_type = field.type;
     setMaxLength(maxCharacters(field));
     if (field.type == records::FieldType::String)
-        setValidator(new FieldWidthValidator(field.width, this));
+        setValidator(new FieldWidthValidator(field, this));
 
     connect(source, &RecordAccessObject::bufferShown, this, &BoundTextBox::showBuffer);
     connect(this, &QLineEdit::textChanged, this, &BoundTextBox::storeText);

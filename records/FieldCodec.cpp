@@ -1,5 +1,6 @@
 #include "FieldCodec.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
@@ -56,19 +57,72 @@ bool isValidUtf8(std::string_view text)
     return true;
 }
 
+// Windows-1252 bytes 0x80 to 0x9F as Unicode code points; the five bytes the
+// code page leaves undefined stand for the control character of their number,
+// so that every byte reads as a character and writes back as itself.
+constexpr char32_t Cp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+void appendUtf8(std::string &out, char32_t c)
+{
+    if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+    } else {
+        out += char(0xE0 | (c >> 12));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    }
+}
+
 // Older record managers stored single-byte text; show it rather than lose it.
-std::string latin1ToUtf8(std::string_view text)
+std::string cp1252ToUtf8(std::string_view text)
 {
     std::string out;
-    for (unsigned char c : text) {
-        if (c < 0x80) {
+    for (unsigned char c : text)
+        appendUtf8(out, c >= 0x80 && c < 0xA0 ? Cp1252High[c - 0x80] : char32_t(c));
+    return out;
+}
+
+// The single-byte form of valid UTF-8 text; none when a character has none.
+std::optional<std::string> utf8ToCp1252(std::string_view text)
+{
+    std::string out;
+    const auto *s = reinterpret_cast<const unsigned char *>(text.data());
+    for (size_t i = 0; i < text.size();) {
+        const size_t n = utf8SequenceLength(s + i, text.size() - i);
+        char32_t c = n == 1 ? s[i] : s[i] & (0x7F >> n);
+        for (size_t j = 1; j < n; ++j)
+            c = (c << 6) | (s[i + j] & 0x3F);
+        i += n;
+        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
             out += char(c);
-        } else {
-            out += char(0xC0 | (c >> 6));
-            out += char(0x80 | (c & 0x3F));
+            continue;
         }
+        const auto *found = std::find(std::begin(Cp1252High), std::end(Cp1252High), c);
+        if (found == std::end(Cp1252High))
+            return std::nullopt;
+        out += char(0x80 + (found - std::begin(Cp1252High)));
     }
     return out;
+}
+
+// The bytes a STRING field stores for `text`, or none when it does not fit.
+// Text that is not valid UTF-8 is taken byte for byte.
+std::optional<std::string> storedString(const FieldDef &field, std::string_view text)
+{
+    if (text.size() <= size_t(field.width))
+        return std::string(text);
+    if (!isValidUtf8(text))
+        return std::nullopt;
+    auto singleByte = utf8ToCp1252(text);
+    if (!singleByte || singleByte->size() > size_t(field.width))
+        return std::nullopt;
+    return singleByte;
 }
 
 std::string error(const FieldDef &field, std::string_view text, const char *expected)
@@ -184,7 +238,7 @@ std::string readField(const FieldDef &field, const char *record)
         std::string_view text(at, size_t(field.width));
         while (!text.empty() && (text.back() == ' ' || text.back() == '\0'))
             text.remove_suffix(1);
-        return isValidUtf8(text) ? std::string(text) : latin1ToUtf8(text);
+        return isValidUtf8(text) ? std::string(text) : cp1252ToUtf8(text);
     }
     case FieldType::Integer:
         return std::to_string(getSignedLittleEndian(at, field.width));
@@ -212,24 +266,37 @@ std::string readField(const FieldDef &field, const char *record)
     return {};
 }
 
+std::optional<double> numericField(const FieldDef &field, const char *record)
+{
+    const char *at = record + field.offset;
+    if (field.type == FieldType::Integer)
+        return double(getSignedLittleEndian(at, field.width));
+    if (field.type != FieldType::Float)
+        return std::nullopt;
+    if (field.width == 4) {
+        float value;
+        std::memcpy(&value, at, 4);
+        return double(value);
+    }
+    double value;
+    std::memcpy(&value, at, 8);
+    return value;
+}
+
 std::optional<std::string> writeField(const FieldDef &field, char *record, std::string_view text)
 {
     char *at = record + field.offset;
     switch (field.type) {
     case FieldType::String: {
-        // Cut at the last whole character that fits.
-        size_t used = 0;
-        const auto *s = reinterpret_cast<const unsigned char *>(text.data());
-        while (used < text.size()) {
-            size_t n = utf8SequenceLength(s + used, text.size() - used);
-            if (n == 0)
-                n = 1; // a stray byte is kept as it is
-            if (used + n > size_t(field.width))
-                break;
-            used += n;
-        }
-        std::memcpy(at, text.data(), used);
-        std::memset(at + used, ' ', size_t(field.width) - used);
+        // Unchanged text keeps its bytes: single-byte text, trailing NULs.
+        if (readField(field, record) == text)
+            return std::nullopt;
+        const auto bytes = storedString(field, text);
+        if (!bytes)
+            return "Field " + field.name + " holds at most " + std::to_string(field.width)
+                + " characters; the text \"" + std::string(text) + "\" does not fit.";
+        std::memcpy(at, bytes->data(), bytes->size());
+        std::memset(at + bytes->size(), ' ', size_t(field.width) - bytes->size());
         return std::nullopt;
     }
     case FieldType::Integer: {
@@ -270,42 +337,14 @@ std::optional<std::string> writeField(const FieldDef &field, char *record, std::
     return std::nullopt;
 }
 
-namespace {
-
-// True when the code point has a single byte in Windows-1252.
-bool hasWindows1252Byte(char32_t c)
-{
-    static constexpr char32_t upper[] = {0x20AC, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030,
-                                         0x0160, 0x2039, 0x0152, 0x017D, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-                                         0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x017E, 0x0178};
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
-        return true;
-    for (char32_t u : upper)
-        if (c == u)
-            return true;
-    return false;
-}
-
-} // namespace
-
 bool textFitsField(const FieldDef &field, std::string_view utf8)
 {
-    if (utf8.size() <= size_t(field.width))
-        return true;
-    const auto *s = reinterpret_cast<const unsigned char *>(utf8.data());
-    size_t characters = 0;
-    for (size_t i = 0; i < utf8.size(); ++characters) {
-        const size_t n = utf8SequenceLength(s + i, utf8.size() - i);
-        if (n == 0)
-            return false;
-        char32_t c = n == 1 ? s[i] : s[i] & (0x7F >> n);
-        for (size_t k = 1; k < n; ++k)
-            c = (c << 6) | (s[i + k] & 0x3F);
-        if (!hasWindows1252Byte(c))
-            return false;
-        i += n;
-    }
-    return characters <= size_t(field.width);
+    if (field.type == FieldType::String)
+        return storedString(field, utf8).has_value();
+    FieldDef alone = field;
+    alone.offset = 0;
+    std::string scratch(size_t(field.width), '\0');
+    return !writeField(alone, scratch.data(), utf8);
 }
 
 void clearField(const FieldDef &field, char *record)

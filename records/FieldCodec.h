@@ -1,5 +1,13 @@
 // Text forms of record fields: what a field's bytes read as, and how text is
 // turned back into bytes.
+//
+// STRING fields hold UTF-8 or, as older record managers wrote them, single-
+// byte Windows-1252 text:
+// - read: the bytes as UTF-8 when they are valid UTF-8, else as Windows-1252;
+// - write: a value equal to what the field reads as keeps its bytes exactly;
+//   other text is stored as UTF-8 when that fits the field's width, else in
+//   its single-byte Windows-1252 form when every character has one and that
+//   fits, else it is refused with the field's name and width.
 #pragma once
 
 #include "RecordLayout.h"
@@ -15,11 +23,15 @@ namespace records {
 // (an all-zero date as empty text).
 std::string readField(const FieldDef &field, const char *record);
 
+// The value of an INTEGER or FLOAT field; none for other types.
+std::optional<double> numericField(const FieldDef &field, const char *record);
+
 // Stores `text` into the field's bytes. Returns an error message (naming the
 // field and the text) when the field cannot take it; the record is unchanged then.
 std::optional<std::string> writeField(const FieldDef &field, char *record, std::string_view text);
 
-// True when `utf8` can be stored in the STRING field (UTF-8 when it fits the width, else single-byte Windows-1252 when every character has one).
+// True when `utf8` can be stored in the STRING field under the rule above
+// (for other fields: when the field can take the text).
 bool textFitsField(const FieldDef &field, std::string_view utf8);
 
 // The field's empty value: blanks for strings, zero for numbers and dates.

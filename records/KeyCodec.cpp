@@ -62,6 +62,13 @@ std::string encodeKeyValue(const KeyDef &key, const char *record)
     return out;
 }
 
+std::string orderedKeyValue(const KeyDef &key, const char *record)
+{
+    if (key.blanksRepeat && isBlankKeyValue(key, record))
+        return {};
+    return encodeKeyValue(key, record);
+}
+
 bool isBlankKeyValue(const KeyDef &key, const char *record)
 {
     for (const SegmentDef &segment : key.segments) {

@@ -14,6 +14,10 @@ namespace records {
 // month, day.
 std::string encodeKeyValue(const KeyDef &key, const char *record);
 
+// The value key `key`'s order compares: encodeKeyValue, or empty for a blank
+// value of a key whose blanks may repeat, so that blanks come first.
+std::string orderedKeyValue(const KeyDef &key, const char *record);
+
 // True when every segment holds its empty value (blanks or NULs for strings,
 // zero for numbers and dates).
 bool isBlankKeyValue(const KeyDef &key, const char *record);

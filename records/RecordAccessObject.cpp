@@ -4,7 +4,6 @@
 #include "NumberPattern.h"
 #include "Status.h"
 
-using records::FieldType;
 namespace status = records::status;
 
 RecordAccessObject::RecordAccessObject(const records::RecordLayout &layout, const QString &path,
@@ -95,11 +94,12 @@ QString RecordAccessObject::FieldValue(int index) const
 {
     checkFieldNumber(index);
     const records::FieldDef &field = layout().fields[size_t(index)];
-    const std::string text = records::readField(field, m_buffer.data());
     const QString &format = m_formats[index];
-    if (!format.isEmpty() && (field.type == FieldType::Float || field.type == FieldType::Integer))
-        return QString::fromStdString(records::formatWithPattern(std::stod(text), format.toStdString()));
-    return QString::fromStdString(text);
+    // The number straight from its bytes: its text may be too small or too
+    // large for a text-to-number conversion (the smallest subnormal float).
+    if (const auto number = format.isEmpty() ? std::nullopt : records::numericField(field, m_buffer.data()))
+        return QString::fromStdString(records::formatWithPattern(*number, format.toStdString()));
+    return QString::fromStdString(records::readField(field, m_buffer.data()));
 }
 
 QString RecordAccessObject::unformattedFieldValue(const QString &name) const

@@ -7,7 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
+#include <filesystem>
 #include <limits>
 
 namespace records {
@@ -15,49 +15,19 @@ namespace records {
 namespace {
 
 constexpr int ApplicationId = 0x496E7643; // marks the database as one of our record files
-constexpr const char *FormatVersion = "1";
+// Format 1 left records with a blank value out of the order of a key whose
+// blanks may repeat; format 2 orders them first.
+constexpr const char *FormatVersion = "2";
+constexpr const char *FirstFormat = "1";
 constexpr int SampleEvery = 256;
+// A bucket grown past this many values is cut up again by a new scan.
+constexpr std::int64_t LargestBucket = 8 * SampleEvery;
+// Page cache of a batch, so that its index pages stay in memory.
+constexpr int BatchCacheKiB = 256 * 1024;
 constexpr int SqlitePageSize = 4096;
 
 std::string keyColumn(size_t k) { return std::string("k").append(std::to_string(k)); }
 std::string uniqueColumn(size_t k) { return std::string("u").append(std::to_string(k)); }
-
-std::uint32_t bigEndian32(const unsigned char *p)
-{
-    return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
-}
-
-// A database whose header says it holds more pages than the file has was cut
-// short; SQLite would only notice when it reads the missing pages. While the
-// write-ahead log holds pages, the file may rightly be shorter: a checkpoint
-// cut off half-way is finished from the log on the next open.
-std::optional<std::string> truncationProblem(const std::string &path)
-{
-    std::ifstream log(path + "-wal", std::ios::binary | std::ios::ate);
-    if (log && log.tellg() > 0)
-        return std::nullopt;
-    std::ifstream file(path, std::ios::binary | std::ios::ate);
-    if (!file)
-        return std::nullopt;
-    const auto size = static_cast<std::uint64_t>(file.tellg());
-    if (size == 0)
-        return std::nullopt;
-    unsigned char header[100];
-    file.seekg(0);
-    if (!file.read(reinterpret_cast<char *>(header), sizeof header)
-        || std::memcmp(header, "SQLite format 3", 16) != 0)
-        return std::nullopt; // not a database at all: SQLite says so
-    std::uint32_t pageSize = (std::uint32_t(header[16]) << 8) | header[17];
-    if (pageSize == 1)
-        pageSize = 65536;
-    const std::uint32_t changeCounter = bigEndian32(header + 24);
-    const std::uint32_t pages = bigEndian32(header + 28);
-    const std::uint32_t validFor = bigEndian32(header + 92);
-    if (changeCounter == validFor && pages > 0 && size < std::uint64_t(pages) * pageSize)
-        return "the file is shorter than the data it records (" + std::to_string(size) + " of "
-            + std::to_string(std::uint64_t(pages) * pageSize) + " bytes)";
-    return std::nullopt;
-}
 
 } // namespace
 
@@ -72,7 +42,7 @@ void RecordFile::closeDatabase()
 {
     m_keyStatements.clear();
     for (SqliteStatement *s : {&m_selectByPosition, &m_insert, &m_update, &m_delete, &m_keysByPosition,
-                               &m_lastSequence, &m_setSequence, &m_dataVersion, &m_count, &m_begin,
+                               &m_lastSequence, &m_setSequence, &m_dataVersion, &m_count, &m_countDamaged, &m_begin,
                                &m_commit, &m_rollback})
         *s = {};
     sqlite3_close_v2(m_db);
@@ -106,7 +76,7 @@ int RecordFile::open()
     sqlite3_finalize(probe);
 
     int result;
-    if (auto problem = truncationProblem(m_path)) {
+    if (auto problem = tables < 0 ? std::nullopt : truncationProblem()) {
         m_openError = "The record file " + m_path + " is damaged: " + *problem + ".";
         result = status::FileNotOpen;
     } else if (tables < 0) {
@@ -187,7 +157,7 @@ int RecordFile::checkExisting()
     }
     const auto format = single("SELECT value FROM meta WHERE name='format'");
     const auto layout = single("SELECT value FROM meta WHERE name='layout'");
-    if (format != FormatVersion) {
+    if (format != FormatVersion && format != FirstFormat) {
         m_openError = "The record file " + m_path + " has format " + format.value_or("(none)")
             + ", which this program does not read.";
         return status::FileNotOpen;
@@ -202,7 +172,70 @@ int RecordFile::checkExisting()
             + sqlite3_errmsg(m_db) + ".";
         return status::FileNotOpen;
     }
-    return status::Success;
+    return format == FirstFormat ? migrateFromFirstFormat() : status::Success;
+}
+
+// A database whose header says it holds more pages than the file has was cut
+// short; SQLite would only notice when it reads the missing pages. While the
+// write-ahead log holds pages, the file may rightly be shorter: a checkpoint
+// cut off half-way is finished from the log on the next open. The file is
+// never opened beside SQLite: closing any descriptor of it would drop the
+// locks SQLite holds on it for this process. Sizes come from stat, the
+// header's page count through SQLite.
+std::optional<std::string> RecordFile::truncationProblem()
+{
+    std::error_code error;
+    const auto logSize = std::filesystem::file_size(m_path + "-wal", error);
+    if (!error && logSize > 0)
+        return std::nullopt;
+    const auto size = std::filesystem::file_size(m_path, error);
+    if (error || size == 0)
+        return std::nullopt;
+    std::int64_t pages = 0, pageSize = 0;
+    for (auto [sql, value] : {std::pair{"PRAGMA page_count", &pages}, std::pair{"PRAGMA page_size", &pageSize}}) {
+        SqliteStatement statement(m_db, sql);
+        if (statement.step() != SQLITE_ROW)
+            return std::nullopt; // SQLite reports what is wrong on the next read
+        *value = statement.int64Column(0);
+    }
+    if (pages > 0 && size < std::uint64_t(pages * pageSize))
+        return "the file is shorter than the data it records (" + std::to_string(size) + " of "
+            + std::to_string(pages * pageSize) + " bytes)";
+    return std::nullopt;
+}
+
+// The first format kept a blank value of a key whose blanks may repeat out of
+// the key's order (a null key column). Such records join the order in front,
+// equal values in the order of their positions; all in one transaction.
+int RecordFile::migrateFromFirstFormat()
+{
+    int rc = exec("BEGIN IMMEDIATE");
+    for (size_t k = 0; rc == SQLITE_OK && k < m_layout.keys.size(); ++k) {
+        if (!m_layout.keys[k].blanksRepeat)
+            continue;
+        SqliteStatement blanks(m_db, "SELECT pos FROM records WHERE " + keyColumn(k) + " IS NULL");
+        SqliteStatement place(m_db, "UPDATE records SET " + keyColumn(k) + " = ?2 WHERE pos = ?1");
+        std::vector<std::int64_t> positions;
+        while ((rc = blanks.step()) == SQLITE_ROW)
+            positions.push_back(blanks.int64Column(0));
+        rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
+        for (size_t i = 0; rc == SQLITE_OK && i < positions.size(); ++i) {
+            place.bindInt64(1, positions[i]);
+            place.bindBlob(2, withSequence(std::string(), std::uint64_t(positions[i])));
+            rc = place.step() == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(m_db);
+            place.reset();
+        }
+    }
+    if (rc == SQLITE_OK)
+        rc = exec(("UPDATE meta SET value = '" + std::string(FormatVersion) + "' WHERE name = 'format'").c_str());
+    if (rc == SQLITE_OK)
+        rc = exec("COMMIT");
+    if (rc == SQLITE_OK)
+        return status::Success;
+    m_openError = "The record file " + m_path + " cannot be brought to the current format ("
+        + sqlite3_errmsg(m_db) + "); it was left as it was.";
+    exec("ROLLBACK");
+    return status::FileNotOpen;
 }
 
 void RecordFile::prepareStatements()
@@ -253,6 +286,8 @@ void RecordFile::prepareStatements()
     m_setSequence = {m_db, "UPDATE sqlite_sequence SET seq = ?1 WHERE name = 'records'"};
     m_dataVersion = {m_db, "PRAGMA data_version"};
     m_count = {m_db, "SELECT count(*) FROM records"};
+    m_countDamaged = {m_db, "SELECT count(*) FROM records WHERE length(CAST(data AS BLOB)) != "
+                                + std::to_string(m_layout.recordLength)};
     m_begin = {m_db, "BEGIN IMMEDIATE"};
     m_commit = {m_db, "COMMIT"};
     m_rollback = {m_db, "ROLLBACK"};
@@ -280,14 +315,21 @@ int RecordFile::fail(int sqliteCode)
         return status::FileLocked;
     case SQLITE_FULL:
         return status::DiskFull;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+    case SQLITE_FORMAT:
+        // The file cannot be trusted any more: stop using it.
+        m_openError = "The record file " + m_path + " is damaged or unreadable: " + sqlite3_errmsg(m_db) + ".";
+        closeDatabase();
+        m_current = {};
+        return status::FileNotOpen;
     default:
-        break;
+        // A failure that may pass (a read or write error, no memory, a file
+        // made read-only): the file stays open and the next call may succeed.
+        m_openError = "The record file " + m_path + " could not be read or written: "
+            + sqlite3_errstr(sqliteCode) + ".";
+        return status::IoError;
     }
-    // Anything else means the file cannot be trusted any more: stop using it.
-    m_openError = "The record file " + m_path + " is damaged or unreadable: " + sqlite3_errmsg(m_db) + ".";
-    closeDatabase();
-    m_current = {};
-    return status::FileNotOpen;
 }
 
 int RecordFile::positionOn(SqliteStatement &statement, std::string &record)
@@ -300,6 +342,16 @@ int RecordFile::positionOn(SqliteStatement &statement, std::string &record)
     if (rc != SQLITE_ROW) {
         statement.reset();
         return fail(rc);
+    }
+    // A record of another length is damage (or another program's write):
+    // refused, so that the buffer and the current record stay as they were.
+    const int length = sqlite3_column_bytes(statement.get(), 1);
+    if (length != m_layout.recordLength) {
+        m_openError = "The record file " + m_path + " holds a damaged record at position "
+            + std::to_string(statement.int64Column(0)) + ": it is " + std::to_string(length)
+            + " bytes long, " + m_layout.table + " records are " + std::to_string(m_layout.recordLength) + ".";
+        statement.reset();
+        return status::FileNotOpen;
     }
     statement.blobColumn(1, record);
     m_current.valid = true;
@@ -379,7 +431,7 @@ int RecordFile::getGreaterOrEqual(int key, const std::string &keySource, std::st
         return s;
     if (keySource.size() != size_t(m_layout.recordLength))
         return status::DataBufferTooShort;
-    const std::string from = withSequence(encodeKeyValue(m_layout.keys[size_t(key)], keySource.data()), 0);
+    const std::string from = withSequence(orderedKeyValue(m_layout.keys[size_t(key)], keySource.data()), 0);
     return seek(m_keyStatements[size_t(key)].greaterOrEqual, from, record);
 }
 
@@ -420,10 +472,8 @@ int RecordFile::commitOrRollback(int rc)
     if (rc == SQLITE_OK || rc == SQLITE_DONE) {
         rc = m_commit.step();
         m_commit.reset();
-        if (rc == SQLITE_DONE) {
-            ++m_writeCount;
+        if (rc == SQLITE_DONE)
             return status::Success;
-        }
     }
     rollback();
     return fail(rc);
@@ -436,12 +486,10 @@ void RecordFile::computeKeys(const std::string &record, std::vector<std::optiona
     unique.resize(m_layout.keys.size());
     for (size_t k = 0; k < m_layout.keys.size(); ++k) {
         const KeyDef &key = m_layout.keys[k];
-        if (key.blankIsNull && isBlankKeyValue(key, record.data())) {
-            values[k] = unique[k] = std::nullopt;
-            continue;
-        }
-        values[k] = encodeKeyValue(key, record.data());
-        unique[k] = key.duplicates ? std::nullopt : values[k];
+        values[k] = orderedKeyValue(key, record.data());
+        // Blank values that may repeat stay out of the unique check.
+        const bool checked = !key.duplicates && !(key.blanksRepeat && values[k]->empty());
+        unique[k] = checked ? values[k] : std::nullopt;
     }
 }
 
@@ -472,13 +520,20 @@ int RecordFile::insert(const std::string &record)
     std::vector<std::optional<std::string>> keys, unique;
     computeKeys(record, keys, unique);
 
-    if (int s = beginWrite())
-        return s;
+    // Inside a batch the batch's transaction holds the insert.
+    auto finish = [this](int rc) {
+        if (!m_inBatch)
+            return commitOrRollback(rc);
+        return rc == SQLITE_DONE ? status::Success : fail(rc);
+    };
+    if (!m_inBatch)
+        if (int s = beginWrite())
+            return s;
     const std::int64_t sequence = lastSequence();
     if (sequence < 0)
-        return commitOrRollback(SQLITE_IOERR);
+        return finish(SQLITE_IOERR);
     if (sequence >= std::numeric_limits<std::int32_t>::max())
-        return commitOrRollback(SQLITE_FULL); // every 32-bit position has been used
+        return finish(SQLITE_FULL); // every 32-bit position has been used
     const std::uint32_t position = std::uint32_t(sequence + 1);
     for (auto &key : keys)
         if (key)
@@ -487,8 +542,9 @@ int RecordFile::insert(const std::string &record)
     bindRow(m_insert, position, record, keys, unique);
     const int rc = m_insert.step();
     m_insert.reset();
-    if (int s = commitOrRollback(rc))
+    if (int s = finish(rc))
         return s;
+    countInSamples(keys, +1);
     m_current.valid = m_current.positioned = true;
     m_current.position = position;
     m_current.keys = std::move(keys);
@@ -507,6 +563,8 @@ int RecordFile::update(const std::string &record)
     std::vector<std::optional<std::string>> values, unique;
     computeKeys(record, values, unique);
 
+    if (m_inBatch)
+        return status::InvalidOperation;
     if (int s = beginWrite())
         return s;
 
@@ -550,6 +608,8 @@ int RecordFile::update(const std::string &record)
     }
     if (int s = commitOrRollback(rc))
         return s;
+    countInSamples(m_current.keys, -1);
+    countInSamples(keys, +1);
     m_current.keys = std::move(keys);
     return status::Success;
 }
@@ -560,6 +620,8 @@ int RecordFile::remove()
         return status::FileNotOpen;
     if (!m_current.valid)
         return status::NoCurrentRecord;
+    if (m_inBatch)
+        return status::InvalidOperation;
     m_delete.bindInt64(1, m_current.position);
     const int rc = m_delete.step();
     m_delete.reset();
@@ -569,24 +631,155 @@ int RecordFile::remove()
         m_current.valid = false;
         return status::NoCurrentRecord;
     }
-    ++m_writeCount;
+    countInSamples(m_current.keys, -1);
     // GetNext and GetPrevious still move from where the record stood.
     m_current.valid = false;
     return status::Success;
 }
 
-int RecordFile::count(std::int64_t &result)
+int RecordFile::count(std::int64_t &result) { return countWith(m_count, result); }
+
+int RecordFile::countDamaged(std::int64_t &result) { return countWith(m_countDamaged, result); }
+
+int RecordFile::countWith(SqliteStatement &statement, std::int64_t &result)
 {
     if (open())
         return status::FileNotOpen;
-    const int rc = m_count.step();
+    const int rc = statement.step();
     if (rc != SQLITE_ROW) {
-        m_count.reset();
+        statement.reset();
         return fail(rc);
     }
-    result = m_count.int64Column(0);
-    m_count.reset();
+    result = statement.int64Column(0);
+    statement.reset();
     return status::Success;
+}
+
+int RecordFile::beginBatch()
+{
+    if (open())
+        return status::FileNotOpen;
+    if (m_inBatch)
+        return status::InvalidOperation;
+    if (int s = beginWrite())
+        return s;
+    SqliteStatement cacheSize(m_db, "PRAGMA cache_size");
+    m_cacheSizeBefore = cacheSize.step() == SQLITE_ROW ? cacheSize.int64Column(0) : -2000;
+    exec(("PRAGMA cache_size=-" + std::to_string(BatchCacheKiB)).c_str());
+    m_batchDuplicate = 0;
+    m_batchFirstPosition = std::uint32_t(lastSequence() + 1);
+    if (int s = dropIndexesOfEmptyFile()) {
+        rollback();
+        return s;
+    }
+    m_inBatch = true;
+    return status::Success;
+}
+
+int RecordFile::commitBatch()
+{
+    if (!m_inBatch)
+        return status::InvalidOperation;
+    m_inBatch = false;
+    const int built = buildDroppedIndexes();
+    const int s = built ? (rollback(), built) : commitOrRollback(SQLITE_OK);
+    m_droppedIndexes.clear();
+    exec(("PRAGMA cache_size=" + std::to_string(m_cacheSizeBefore)).c_str());
+    if (s) {
+        for (KeySamples &samples : m_samples)
+            samples = {}; // they counted inserts that were rolled back
+        m_current = {};
+    }
+    return s;
+}
+
+void RecordFile::rollbackBatch()
+{
+    if (!m_inBatch)
+        return;
+    m_inBatch = false;
+    m_droppedIndexes.clear();
+    rollback();
+    exec(("PRAGMA cache_size=" + std::to_string(m_cacheSizeBefore)).c_str());
+    for (KeySamples &samples : m_samples)
+        samples = {};
+    m_current = {};
+}
+
+// Filling an empty file, one sorted build of each index at the end is far
+// faster than keeping them in order record by record. Dropped inside the
+// batch's transaction, so a rollback or a crash brings them back.
+int RecordFile::dropIndexesOfEmptyFile()
+{
+    std::int64_t records = 0;
+    if (int s = count(records))
+        return s;
+    if (records > 0)
+        return status::Success;
+    std::vector<std::string> names;
+    SqliteStatement indexes(m_db, "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND tbl_name = 'records' "
+                                  "AND sql IS NOT NULL");
+    int rc;
+    while ((rc = indexes.step()) == SQLITE_ROW) {
+        names.push_back(indexes.blobColumn(0));
+        m_droppedIndexes.push_back(indexes.blobColumn(1));
+    }
+    indexes = {};
+    // The prepared statements name the indexes only through the table, so they stay valid.
+    for (size_t i = 0; rc == SQLITE_DONE && i < names.size(); ++i)
+        if (exec(("DROP INDEX \"" + names[i] + "\"").c_str()) != SQLITE_OK)
+            rc = sqlite3_errcode(m_db);
+    if (rc != SQLITE_DONE) {
+        m_droppedIndexes.clear();
+        return fail(rc);
+    }
+    for (KeySamples &samples : m_samples)
+        samples = {};
+    return status::Success;
+}
+
+// Builds the indexes dropped at the start of the batch. A unique one that
+// finds a duplicate value answers 5 and names the batch's insert that
+// brought it: the second record, in position order, of the earliest pair.
+int RecordFile::buildDroppedIndexes()
+{
+    for (const std::string &sql : m_droppedIndexes) {
+        const int rc = exec(sql.c_str());
+        if (rc == SQLITE_OK)
+            continue;
+        if ((rc & 0xFF) != SQLITE_CONSTRAINT)
+            return fail(rc);
+        for (size_t k = 0; k < m_layout.keys.size(); ++k) {
+            if (m_layout.keys[k].duplicates)
+                continue;
+            const std::string u = uniqueColumn(k);
+            SqliteStatement second(m_db, "SELECT min(pos) FROM (SELECT pos, row_number() OVER (PARTITION BY " + u
+                                             + " ORDER BY pos) AS n FROM records WHERE " + u
+                                             + " IS NOT NULL) WHERE n = 2");
+            if (second.step() == SQLITE_ROW && !second.isNullColumn(0)) {
+                const std::int64_t at = second.int64Column(0) - m_batchFirstPosition + 1;
+                m_batchDuplicate = m_batchDuplicate ? std::min(m_batchDuplicate, at) : at;
+            }
+        }
+        return status::DuplicateKey;
+    }
+    return status::Success;
+}
+
+void RecordFile::countInSamples(const std::vector<std::optional<std::string>> &keys, int change)
+{
+    for (size_t k = 0; k < m_samples.size() && k < keys.size(); ++k) {
+        KeySamples &samples = m_samples[k];
+        if (samples.dataVersion < 0 || !keys[k])
+            continue;
+        // The first bound is empty, below every value: the bucket always exists.
+        const auto bucket = size_t(std::upper_bound(samples.bounds.begin(), samples.bounds.end(), *keys[k])
+                                   - samples.bounds.begin() - 1);
+        samples.counts[bucket] += change;
+        samples.total += change;
+        if (samples.counts[bucket] < 0 || samples.counts[bucket] > LargestBucket)
+            samples = {}; // rebuilt by the next call that needs it
+    }
 }
 
 int RecordFile::ensureSamples(int key)
@@ -597,15 +790,22 @@ int RecordFile::ensureSamples(int key)
     m_dataVersion.reset();
     if (rc != SQLITE_ROW)
         return fail(rc);
-    if (samples.dataVersion == dataVersion && samples.writeCount == m_writeCount)
+    // data_version changes only with another connection's writes; this
+    // file's own writes keep the samples current as they go.
+    if (samples.dataVersion == dataVersion)
         return status::Success;
 
-    samples.samples.clear();
-    samples.total = 0;
+    ++m_orderScans;
+    samples = {};
+    samples.bounds.emplace_back();
+    samples.counts.push_back(0);
     SqliteStatement &all = m_keyStatements[size_t(key)].allKeys;
     while ((rc = all.step()) == SQLITE_ROW) {
-        if (samples.total % SampleEvery == 0)
-            samples.samples.push_back(all.blobColumn(0));
+        if (samples.total > 0 && samples.total % SampleEvery == 0) {
+            samples.bounds.push_back(all.blobColumn(0));
+            samples.counts.push_back(0);
+        }
+        ++samples.counts.back();
         ++samples.total;
     }
     all.reset();
@@ -614,7 +814,6 @@ int RecordFile::ensureSamples(int key)
         return fail(rc);
     }
     samples.dataVersion = dataVersion;
-    samples.writeCount = m_writeCount;
     return status::Success;
 }
 
@@ -630,25 +829,24 @@ int RecordFile::percentage(int key, int &result)
         return s;
     const KeySamples &samples = m_samples[size_t(key)];
     const std::string &at = *m_current.keys[size_t(key)];
-    if (samples.total <= 1 || samples.samples.empty())
+    if (samples.total <= 1)
         return status::Success;
 
-    const auto bucket = std::upper_bound(samples.samples.begin(), samples.samples.end(), at) - 1
-        - samples.samples.begin();
-    std::int64_t before = 0;
-    if (bucket >= 0) {
-        SqliteStatement &between = m_keyStatements[size_t(key)].countBetween;
-        between.bindBlob(1, samples.samples[size_t(bucket)]);
-        between.bindBlob(2, at);
-        const int rc = between.step();
-        before = rc == SQLITE_ROW ? between.int64Column(0) : 0;
-        between.reset();
-        if (rc != SQLITE_ROW)
-            return fail(rc);
-    }
-    const std::int64_t rank = std::max<std::int64_t>(bucket, 0) * SampleEvery + before;
+    const auto bucket = size_t(std::upper_bound(samples.bounds.begin(), samples.bounds.end(), at)
+                               - samples.bounds.begin() - 1);
+    std::int64_t rank = 0;
+    for (size_t b = 0; b < bucket; ++b)
+        rank += samples.counts[b];
+    SqliteStatement &between = m_keyStatements[size_t(key)].countBetween;
+    between.bindBlob(1, samples.bounds[bucket]);
+    between.bindBlob(2, at);
+    const int rc = between.step();
+    rank += rc == SQLITE_ROW ? between.int64Column(0) : 0;
+    between.reset();
+    if (rc != SQLITE_ROW)
+        return fail(rc);
     const std::int64_t last = samples.total - 1;
-    result = int(std::min<std::int64_t>(10000, (rank * 10000 + last / 2) / last));
+    result = int(std::clamp<std::int64_t>((rank * 10000 + last / 2) / last, 0, 10000));
     return status::Success;
 }
 
@@ -663,10 +861,13 @@ int RecordFile::setPercentage(int key, int value, std::string &record)
     if (samples.total == 0)
         return status::EndOfFile;
     value = std::clamp(value, 0, 10000);
-    const std::int64_t rank = (std::int64_t(value) * (samples.total - 1) + 5000) / 10000;
+    std::int64_t rank = (std::int64_t(value) * (samples.total - 1) + 5000) / 10000;
+    size_t bucket = 0;
+    while (bucket + 1 < samples.counts.size() && rank >= samples.counts[bucket])
+        rank -= samples.counts[bucket++];
     SqliteStatement &nth = m_keyStatements[size_t(key)].nthFrom;
-    nth.bindBlob(1, samples.samples[size_t(rank / SampleEvery)]);
-    nth.bindInt64(2, rank % SampleEvery);
+    nth.bindBlob(1, samples.bounds[bucket]);
+    nth.bindInt64(2, rank);
     return positionOn(nth, record);
 }
 

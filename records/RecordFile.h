@@ -25,9 +25,13 @@ public:
 
     // Opens the file, creating an empty one when it is missing. Returns 0, or
     // 3 when the file cannot be used; `openError` then tells why. Only the
-    // first call tries; later calls return the same answer.
+    // first call tries; later calls return the same answer. A file of the
+    // first format is brought to the current one, in one transaction.
     int open();
     bool isOpen() const { return m_db != nullptr; }
+    // Why the file could not be opened, or why the last operation answered
+    // 2 (a passing failure: the file stays open) or 3 (a damaged record, or
+    // a damaged file, which is then closed).
     const std::string &openError() const { return m_openError; }
     const RecordLayout &layout() const { return m_layout; }
     const std::string &path() const { return m_path; }
@@ -53,8 +57,23 @@ public:
     int percentage(int key, int &result);
     // Makes the record at that place current.
     int setPercentage(int key, int value, std::string &record);
+    // How often a key's order was scanned for Percentage: once per key, and
+    // again only after another program's write (or a bucket grown large).
+    std::uint64_t orderScans() const { return m_orderScans; }
 
     int count(std::int64_t &result);
+    // Records whose stored length is not the layout's record length.
+    int countDamaged(std::int64_t &result);
+
+    // Inserts between beginBatch and commitBatch are one transaction: all of
+    // them are stored, or (after rollbackBatch, a failure or a crash) none.
+    // Into an empty file the keys' indexes are built once at commitBatch,
+    // which then answers 5 for a duplicate value; batchDuplicate() tells
+    // which insert of the batch (counted from 1) brought it.
+    int beginBatch();
+    int commitBatch();
+    void rollbackBatch();
+    std::int64_t batchDuplicate() const { return m_batchDuplicate; }
 
 private:
     struct Currency {
@@ -63,11 +82,15 @@ private:
         std::uint32_t position = 0;
         std::vector<std::optional<std::string>> keys; // ordered key values, null when outside the order
     };
+    // The key order cut into buckets: bucket i holds the `counts[i]` values
+    // from `bounds[i]` up to `bounds[i + 1]`. Built with one scan (256 values
+    // a bucket, the first bound empty), then kept current by this file's own
+    // writes; another program's write makes it stale.
     struct KeySamples {
-        std::int64_t dataVersion = -1;
-        std::uint64_t writeCount = 0;
+        std::int64_t dataVersion = -1; // -1: not built, or stale
         std::int64_t total = 0;
-        std::vector<std::string> samples; // every 256th ordered key value
+        std::vector<std::string> bounds;
+        std::vector<std::int64_t> counts;
     };
     struct KeyStatements {
         SqliteStatement first, last, next, previous, greaterOrEqual, nthFrom, countBetween, allKeys;
@@ -75,6 +98,8 @@ private:
 
     int initialise();
     int checkExisting();
+    std::optional<std::string> truncationProblem();
+    int migrateFromFirstFormat();
     void prepareStatements();
     int validKey(int key) const;
     int withoutPlace(int key);
@@ -88,7 +113,12 @@ private:
     void bindRow(SqliteStatement &statement, std::uint32_t position, const std::string &record,
                  const std::vector<std::optional<std::string>> &keys,
                  const std::vector<std::optional<std::string>> &unique) const;
+    int countWith(SqliteStatement &statement, std::int64_t &result);
+    int dropIndexesOfEmptyFile();
+    int buildDroppedIndexes();
     int ensureSamples(int key);
+    // Counts the ordered key values `keys` into (+1) or out of (-1) the samples.
+    void countInSamples(const std::vector<std::optional<std::string>> &keys, int change);
     int exec(const char *sql);
     int beginWrite();
     void rollback();
@@ -106,10 +136,15 @@ private:
     Currency m_current;
     std::vector<KeyStatements> m_keyStatements;
     std::vector<KeySamples> m_samples;
-    std::uint64_t m_writeCount = 0;
+    bool m_inBatch = false;
+    std::vector<std::string> m_droppedIndexes; // CREATE statements of indexes a batch builds at its end
+    std::uint32_t m_batchFirstPosition = 0;
+    std::int64_t m_batchDuplicate = 0;
+    std::int64_t m_cacheSizeBefore = 0; // page cache setting outside a batch
+    std::uint64_t m_orderScans = 0;
     std::string m_seekFrom; // the key a seek starts from, bound without a copy
     SqliteStatement m_selectByPosition, m_insert, m_update, m_delete, m_keysByPosition,
-        m_lastSequence, m_setSequence, m_dataVersion, m_count, m_begin, m_commit, m_rollback;
+        m_lastSequence, m_setSequence, m_dataVersion, m_count, m_countDamaged, m_begin, m_commit, m_rollback;
 };
 
 } // namespace records

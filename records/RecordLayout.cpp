@@ -53,7 +53,7 @@ std::string RecordLayout::signature() const
     for (size_t k = 0; k < keys.size(); ++k) {
         const KeyDef &key = keys[k];
         text += ";key" + std::to_string(k) + (key.duplicates ? ":dup" : ":unique")
-            + (key.modifiable ? ",mod" : ",fixed") + (key.blankIsNull ? ",null" : "");
+            + (key.modifiable ? ",mod" : ",fixed") + (key.blanksRepeat ? ",null" : ""); // the first format's name
         for (const SegmentDef &s : key.segments)
             text += "," + std::to_string(s.offset + 1) + "/" + std::to_string(s.length) + "/"
                 + fieldTypeName(s.type);
@@ -72,13 +72,13 @@ SegmentDef seg(const RecordLayout &layout, const char *field)
 }
 
 KeyDef key(const RecordLayout &layout, std::initializer_list<const char *> fields, bool duplicates,
-           bool blankIsNull = false)
+           bool blanksRepeat = false)
 {
     KeyDef k;
     for (const char *f : fields)
         k.segments.push_back(seg(layout, f));
     k.duplicates = duplicates;
-    k.blankIsNull = blankIsNull;
+    k.blanksRepeat = blanksRepeat;
     return k;
 }
 
@@ -167,7 +167,8 @@ RecordLayout invoiceHeader()
         {"Spare", 733, 167, T::String},
     }, {}};
     // Two invoices with one number would share their lines, so non-blank
-    // numbers are unique; unsaved new headers all carry a blank number.
+    // numbers are unique; unsaved new headers all carry a blank number and
+    // come first in the number order.
     l.keys = {key(l, {"ShipName"}, true), key(l, {"CustName"}, true),
               key(l, {"InvNumber"}, false, true), key(l, {"PONumber"}, true),
               key(l, {"InvDate"}, true), key(l, {"JobNumber"}, true)};

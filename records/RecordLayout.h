@@ -29,9 +29,9 @@ struct KeyDef {
     std::vector<SegmentDef> segments;
     bool duplicates = true;
     bool modifiable = true;
-    // An all-blank value is a null value: the record stays out of this key's
-    // order and never collides with another blank value.
-    bool blankIsNull = false;
+    // Records may share an all-blank value although the key rejects
+    // duplicates; blank values come first in the key's order.
+    bool blanksRepeat = false;
 };
 
 struct RecordLayout {

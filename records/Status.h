@@ -5,6 +5,7 @@ namespace records::status {
 
 constexpr int Success = 0;
 constexpr int InvalidOperation = 1;
+constexpr int IoError = 2;
 constexpr int FileNotOpen = 3;
 constexpr int KeyNotFound = 4;
 constexpr int DuplicateKey = 5;

@@ -12,6 +12,8 @@
 
 #include <sqlite3.h>
 
+#include <sys/stat.h>
+
 using namespace records;
 
 namespace {
@@ -112,6 +114,40 @@ void checkAfterCrash(const QString &path, qint64 acknowledged, qint64 &total)
     QVERIFY(record == expectedRecord(total));
 }
 
+// Reads crash_writer's output until it has acknowledged `target` records.
+bool waitForAcknowledged(QProcess &writer, QByteArray &output, qint64 stored, qint64 target)
+{
+    QDeadlineTimer deadline(WaitMs);
+    for (qint64 acknowledged = lastAcknowledged(output, stored); acknowledged < target;
+         acknowledged = lastAcknowledged(output, stored)) {
+        if (acknowledged < stored || writer.state() != QProcess::Running || deadline.hasExpired())
+            return false;
+        writer.waitForReadyRead(100);
+        output += writer.readAllStandardOutput();
+    }
+    return true;
+}
+
+// True when process `pid` holds a POSIX lock on the file, as /proc/locks lists
+// them: "1: POSIX  ADVISORY  READ 4242 08:01:131074 128 128".
+bool holdsLock(qint64 pid, const QString &path)
+{
+    struct stat info {};
+    if (::stat(path.toUtf8().constData(), &info) != 0)
+        return false;
+    QFile locks("/proc/locks");
+    if (!locks.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray inode = ':' + QByteArray::number(quint64(info.st_ino));
+    for (const QByteArray &line : locks.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        for (qsizetype i = 0; i + 1 < fields.size(); ++i)
+            if (fields[i] == QByteArray::number(pid) && fields[i + 1].endsWith(inode))
+                return true;
+    }
+    return false;
+}
+
 } // namespace
 
 class CrashSafetyTest : public QObject {
@@ -189,6 +225,47 @@ private slots:
             if (QTest::currentTestFailed())
                 return;
         }
+    }
+
+    // While a writer runs, other programs read the same file (an export,
+    // recutil). They must find the writer's locks in place, leave its log
+    // alone, and the writer, killed afterwards, loses nothing it was told
+    // was stored.
+    void secondProcessLeavesTheWritersRecordsAlone()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath("InvLin.dat");
+        QProcess first; // a file closed normally: no log left, as after any normal exit
+        first.start(CRASH_WRITER_PATH, {"kill", path, "20"});
+        QVERIFY(first.waitForFinished(WaitMs));
+        QCOMPARE(first.exitCode(), 0);
+        QVERIFY(!QFile::exists(path + "-wal"));
+
+        QProcess writer;
+        writer.start(CRASH_WRITER_PATH, {"kill", path, "1000000"});
+        QVERIFY(writer.waitForStarted(WaitMs));
+        QByteArray output;
+        QVERIFY2(waitForAcknowledged(writer, output, 20, 70), writer.readAllStandardError().constData());
+        QVERIFY2(holdsLock(writer.processId(), path), "the writer holds no lock on the record file");
+        QVERIFY2(holdsLock(writer.processId(), path + "-shm"), "the writer holds no lock on the shared index");
+
+        for (const QStringList &args : {QStringList{"stat", path}, QStringList{"dump", path}}) {
+            QProcess reader;
+            reader.start(RECUTIL_PATH, args);
+            QVERIFY(reader.waitForFinished(WaitMs));
+            QVERIFY2(reader.exitCode() == 0, reader.readAllStandardError().constData());
+            QVERIFY2(QFile::exists(path + "-wal"), "the reader removed the writer's log");
+            QVERIFY(holdsLock(writer.processId(), path));
+        }
+        const qint64 now = lastAcknowledged(output, 20);
+        QVERIFY2(waitForAcknowledged(writer, output, 20, now + 200), writer.readAllStandardError().constData());
+        writer.kill();
+        QVERIFY(writer.waitForFinished(WaitMs));
+        output += writer.readAllStandardOutput();
+
+        qint64 total = 0;
+        checkAfterCrash(path, lastAcknowledged(output, 20), total);
     }
 
     // The power fails during the nth sync of the WAL or of the database file

@@ -28,7 +28,8 @@ private slots:
     void readsText();
     void rejectsText_data();
     void rejectsText();
-    void cutsStringsAtWholeCharacters();
+    void storesStringsUnderTheTextRule_data();
+    void storesStringsUnderTheTextRule();
     void readsSingleByteTextFromOlderFiles();
     void keyOrderFollowsValues_data();
     void keyOrderFollowsValues();
@@ -51,7 +52,7 @@ void FieldCodecTest::writesExactBytes_data()
     auto I = int(FieldType::Integer), F = int(FieldType::Float), D = int(FieldType::Date), S = int(FieldType::String);
     QTest::newRow("string padded") << S << 4 << "ab" << QByteArray("ab  ");
     QTest::newRow("string empty") << S << 4 << "" << QByteArray("    ");
-    QTest::newRow("string utf8") << S << 4 << QString::fromUtf8("\xC3\xA9t\xC3\xA9") << QByteArray("\xC3\xA9t ", 4);
+    QTest::newRow("string utf8") << S << 4 << QString::fromUtf8("\xC3\xA9t") << QByteArray("\xC3\xA9t ", 4);
     QTest::newRow("integer 1") << I << 2 << "1" << QByteArray("\x01\x00", 2);
     QTest::newRow("integer -2") << I << 2 << "-2" << QByteArray("\xFE\xFF", 2);
     QTest::newRow("integer 32767") << I << 2 << " 32767 " << QByteArray("\xFF\x7F", 2);
@@ -90,6 +91,8 @@ void FieldCodecTest::readsText_data()
     QTest::newRow("string trailing blanks") << S << QByteArray("ab c  ") << "ab c";
     QTest::newRow("string leading blanks kept") << S << QByteArray("  ab  ") << "  ab";
     QTest::newRow("string NUL padded") << S << QByteArray("ab\0\0\0\0", 6) << "ab";
+    QTest::newRow("string windows-1252") << S << QByteArray("\x80 \x93x\x94\xE9") << QString::fromUtf8("\xE2\x82\xAC \xE2\x80\x9Cx\xE2\x80\x9D\xC3\xA9");
+    QTest::newRow("string byte 1252 leaves undefined") << S << QByteArray("a\x81") << QString::fromUtf8("a\xC2\x81");
     QTest::newRow("integer negative") << I << QByteArray("\xF9\xFF", 2) << "-7";
     QTest::newRow("integer zero") << I << QByteArray("\x00\x00", 2) << "0";
     QTest::newRow("single 0.5") << F << QByteArray("\x00\x00\x00\x3F", 4) << "0.5";
@@ -155,14 +158,51 @@ void FieldCodecTest::rejectsText()
     QCOMPARE(record, before);
 }
 
-void FieldCodecTest::cutsStringsAtWholeCharacters()
+// Each row: the field's bytes before, the text written, the bytes after (a
+// null array: the text is refused and the bytes stay).
+void FieldCodecTest::storesStringsUnderTheTextRule_data()
 {
-    const FieldDef f = field(FieldType::String, 3);
-    std::string record(7, '#');
-    QVERIFY(!writeField(f, record.data(), "ab\xE2\x82\xAC")); // "ab" and a 3-byte euro sign
-    QCOMPARE(record, std::string("##ab ##"));
-    QVERIFY(!writeField(f, record.data(), "abcdef"));
-    QCOMPARE(record, std::string("##abc##"));
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("after");
+    const QString cafe = QString::fromUtf8("Caf\xC3\xA9");
+    QTest::newRow("UTF-8 when it fits") << QByteArray(6, ' ') << cafe << QByteArray("Caf\xC3\xA9 ");
+    QTest::newRow("single byte when only that fits") << QByteArray(4, ' ') << cafe << QByteArray("Caf\xE9");
+    QTest::newRow("euro sign single byte") << QByteArray(3, ' ') << QString::fromUtf8("ab\xE2\x82\xAC")
+                                           << QByteArray("ab\x80");
+    QTest::newRow("unchanged single-byte text keeps its bytes") << QByteArray("Caf\xE9  ") << cafe
+                                                                << QByteArray("Caf\xE9  ");
+    QTest::newRow("unchanged NUL padding kept") << QByteArray("ab\0\0", 4) << "ab" << QByteArray("ab\0\0", 4);
+    QTest::newRow("changed single-byte text written as UTF-8") << QByteArray("Caf\xE9  ") << "Cafe!"
+                                                               << QByteArray("Cafe! ");
+    QTest::newRow("no single-byte form: refused") << QByteArray("old") << QString::fromUtf8("ab\xE2\x98\x95")
+                                                  << QByteArray();
+    QTest::newRow("too long: refused") << QByteArray("old") << "abcd" << QByteArray();
+    QTest::newRow("too long even single byte: refused") << QByteArray("old") << QString::fromUtf8("\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9")
+                                                        << QByteArray();
+}
+
+void FieldCodecTest::storesStringsUnderTheTextRule()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QString, text);
+    QFETCH(QByteArray, after);
+    const FieldDef f{"ItemDesc", 2, int(before.size()), FieldType::String};
+    std::string record = "##" + before.toStdString() + "##";
+    const std::string utf8 = text.toStdString();
+    QCOMPARE(textFitsField(f, utf8), !after.isNull());
+    const auto problem = writeField(f, record.data(), utf8);
+    if (after.isNull()) {
+        QVERIFY(problem);
+        QVERIFY2(problem->find("ItemDesc") != std::string::npos, problem->c_str());
+        QVERIFY2(problem->find("at most " + std::to_string(f.width) + " characters") != std::string::npos,
+                 problem->c_str());
+        QCOMPARE(bytes(record), "##" + before + "##");
+    } else {
+        QVERIFY2(!problem, problem ? problem->c_str() : "");
+        QCOMPARE(bytes(record), "##" + after + "##");
+        QCOMPARE(QString::fromStdString(readField(f, record.data())), text);
+    }
 }
 
 void FieldCodecTest::readsSingleByteTextFromOlderFiles()

@@ -1,7 +1,13 @@
 // The record-access object as its users drive it, and the text boxes bound to it.
 #include "BoundTextBox.h"
+#include "FieldCodec.h"
 #include "RecordAccessObject.h"
 #include "Status.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <limits>
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -21,6 +27,9 @@ private slots:
     void keyNumberAndDescription();
     void selectedFieldProperties();
     void displayFormatAppliesToNumbers();
+    void displayFormatTakesEveryStoredNumber_data();
+    void displayFormatTakesEveryStoredNumber();
+    void singleByteTextSurvivesAnEditOfAnotherField();
     void positionRoundTrip();
     void percentageThroughTheObject();
     void unopenableFileAnswersStatus3();
@@ -203,6 +212,103 @@ void RecordAccessTest::displayFormatAppliesToNumbers()
     QCOMPARE(lines->FieldValue("InvNo"), QString("12.5")); // text is never formatted
 }
 
+// Numbers a file may hold whatever wrote it: the display pattern formats
+// them or shows them as they are, and never raises an error of its own.
+void RecordAccessTest::displayFormatTakesEveryStoredNumber_data()
+{
+    QTest::addColumn<QString>("fieldName");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("smallest subnormal single") << "ItemQty" << double(std::numeric_limits<float>::denorm_min())
+                                               << "###.##" << ".";
+    QTest::newRow("smallest subnormal double") << "ItemPrice" << std::numeric_limits<double>::denorm_min()
+                                               << "######.00" << ".00";
+    QTest::newRow("largest single") << "ItemQty" << double(FLT_MAX) << "###,###,###.00"
+                                    << "340,282,346,638,528,859,811,704,183,484,516,925,440.00";
+    QTest::newRow("negative zero") << "ItemPrice" << -0.0 << "#####.00" << ".00";
+    QTest::newRow("infinity") << "ItemPrice" << std::numeric_limits<double>::infinity() << "#####.00" << "inf";
+    QTest::newRow("not a number") << "ItemQty" << std::numeric_limits<double>::quiet_NaN() << "###.##" << "nan";
+}
+
+void RecordAccessTest::displayFormatTakesEveryStoredNumber()
+{
+    QFETCH(QString, fieldName);
+    QFETCH(double, value);
+    QFETCH(QString, pattern);
+    QFETCH(QString, shown);
+    const records::RecordLayout &layout = *layoutForFile("InvLin.dat");
+    const records::FieldDef &field = layout.fields[size_t(layout.fieldIndex(fieldName.toStdString()))];
+    std::string record(size_t(layout.recordLength), ' ');
+    for (const records::FieldDef &f : layout.fields)
+        records::clearField(f, record.data());
+    if (field.width == 4) {
+        const float single = float(value);
+        std::memcpy(record.data() + field.offset, &single, 4);
+    } else {
+        std::memcpy(record.data() + field.offset, &value, 8);
+    }
+    {
+        records::RecordFile file(layout, m_dir->filePath("InvLin.dat").toStdString());
+        QCOMPARE(file.insert(record), status::Success);
+    }
+    auto lines = object("InvLin.dat");
+    lines->GetFirst();
+    QCOMPARE(lines->Status(), status::Success);
+    lines->SetFieldName(fieldName);
+    lines->SetFieldFormat(pattern);
+    QString text;
+    try {
+        text = lines->FieldValue(fieldName);
+    } catch (const RecordAccessError &) {
+        QFAIL("FieldValue raised a record-access error for a number the field holds");
+    } catch (const std::exception &error) {
+        QFAIL(qPrintable(QStringLiteral("FieldValue let %1 out").arg(error.what())));
+    }
+    QCOMPARE(text.toLower(), shown);
+}
+
+// A record written by an older program holds single-byte text. Read and
+// written back unchanged, and beside an edit of another field, its bytes stay.
+void RecordAccessTest::singleByteTextSurvivesAnEditOfAnotherField()
+{
+    const records::RecordLayout &layout = *layoutForFile("InvHdr.dat");
+    std::string record(size_t(layout.recordLength), ' ');
+    for (const records::FieldDef &f : layout.fields)
+        records::clearField(f, record.data());
+    auto put = [&](const char *name, const std::string &bytes) {
+        std::memcpy(record.data() + layout.fields[size_t(layout.fieldIndex(name))].offset, bytes.data(), bytes.size());
+    };
+    const std::string thirtyAccents(30, '\xE9'); // fills CustCity: as UTF-8 it would need 60 bytes
+    put("ShipName", "Caf\xE9 de la Gare");
+    put("CustCity", thirtyAccents);
+    put("InvNumber", "INV-\x80"); // a euro sign
+    const std::string path = m_dir->filePath("InvHdr.dat").toStdString();
+    {
+        records::RecordFile file(layout, path);
+        QCOMPARE(file.insert(record), status::Success);
+    }
+
+    auto headers = object("InvHdr.dat");
+    BoundTextBox city(headers.get(), "CustCity");
+    headers->GetFirst();
+    QCOMPARE(headers->Status(), status::Success);
+    QCOMPARE(headers->FieldValue("ShipName"), QString::fromUtf8("Caf\xC3\xA9 de la Gare"));
+    QCOMPARE(city.text(), QString(30, QChar(0xE9)));
+    // What a form does on Save: every box's text back into its field.
+    for (const char *name : {"ShipName", "CustCity", "InvNumber"})
+        headers->SetFieldValue(name, headers->FieldValue(name));
+    headers->SetFieldValue("Terms", QString::fromUtf8("Net 30 \xE2\x80\x93 2%"));
+    headers->Update();
+    QCOMPARE(headers->Status(), status::Success);
+
+    records::RecordFile file(layout, path);
+    std::string stored;
+    QCOMPARE(file.getFirst(0, stored), status::Success);
+    put("Terms", "Net 30 \xE2\x80\x93 2%"); // the edited field alone changed
+    QCOMPARE(QByteArray::fromStdString(stored), QByteArray::fromStdString(record));
+}
+
 void RecordAccessTest::positionRoundTrip()
 {
     auto products = object("Product.dat");
@@ -305,12 +411,26 @@ void RecordAccessTest::boundBoxTakesNoMoreThanTheField()
     QTest::keyClicks(&uom, "abcdefghijklmn");
     QCOMPARE(uom.text(), QString("abcdefghij"));
     QCOMPARE(products->FieldValue("ProductUOM"), QString("abcdefghij"));
-    uom.clear();
-    for (int i = 0; i < 4; ++i) { // a euro sign is 3 bytes: only three fit
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString::fromUtf8("\xE2\x82\xAC"));
+    auto type = [&uom](const char *utf8) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString::fromUtf8(utf8));
         QApplication::sendEvent(&uom, &press);
-    }
-    QCOMPARE(uom.text(), QString::fromUtf8("\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC"));
+    };
+    uom.clear();
+    // A euro sign is 3 bytes of UTF-8 but one in its single-byte form: ten fit.
+    for (int i = 0; i < 12; ++i)
+        type("\xE2\x82\xAC");
+    QCOMPARE(uom.text(), QString(10, QChar(0x20AC)));
+    QCOMPARE(products->FieldValue("ProductUOM"), uom.text());
+    QCOMPARE(QByteArray::fromStdString(products->buffer().substr(90, 10)), QByteArray(10, '\x80'));
+    // A character without a single-byte form counts its UTF-8 bytes.
+    uom.clear();
+    QTest::keyClicks(&uom, "abcdefgh");
+    type("\xE2\x98\x95"); // a cup of coffee: 3 bytes, 11 in all
+    QCOMPARE(uom.text(), QString("abcdefgh"));
+    uom.backspace();
+    uom.backspace();
+    type("\xE2\x98\x95");
+    QCOMPARE(uom.text(), QString::fromUtf8("abcdef\xE2\x98\x95"));
     QCOMPARE(products->FieldValue("ProductUOM"), uom.text());
 }
 

@@ -70,17 +70,23 @@ private slots:
     void equalValuesKeepInsertionOrder();
     void manyEqualValuesWalkInOrder();
     void duplicateKeyChangesNothing();
-    void blankInvoiceNumbersNeverCollide();
+    void blankInvoiceNumbersComeFirstAndNeverCollide();
     void nextAfterDelete();
     void nextAfterKeyChangingUpdate();
     void updateKeepingKeyKeepsPlace();
     void positionsAreStableAndNeverReused();
     void percentageMatchesPlaceInOrder();
     void percentageFollowsChanges();
+    void percentageKeepsUpWithOwnWritesWithoutRescanning();
     void persistsAcrossReopen();
     void refusesFilesItCannotTrust_data();
     void refusesFilesItCannotTrust();
     void damageFoundLaterClosesTheFile();
+    void recordOfWrongLengthIsRefused_data();
+    void recordOfWrongLengthIsRefused();
+    void passingFailureKeepsTheFileOpen();
+    void batchStoresAllOrNothing();
+    void batchIntoEmptyFileFindsDuplicatesAtItsEnd();
 
 private:
     QString pathOf(const char *name) const { return m_dir->filePath(name); }
@@ -254,28 +260,35 @@ void RecordFileTest::duplicateKeyChangesNothing()
     QCOMPARE(file.insert(makeRecord(layout, {{"ProductKey", "C"}})), status::Success);
 }
 
-void RecordFileTest::blankInvoiceNumbersNeverCollide()
+void RecordFileTest::blankInvoiceNumbersComeFirstAndNeverCollide()
 {
     const RecordLayout &layout = layoutOf("InvHdr.dat");
     RecordFile file(layout, pathOf("InvHdr.dat").toStdString());
+    QCOMPARE(file.insert(makeRecord(layout, {{"ShipName", "x"}, {"InvNumber", "100"}})), status::Success);
     for (int i = 0; i < 3; ++i)
         QCOMPARE(file.insert(makeRecord(layout, {{"ShipName", "new " + std::to_string(i)}})), status::Success);
-    QCOMPARE(file.insert(makeRecord(layout, {{"ShipName", "x"}, {"InvNumber", "100"}})), status::Success);
     QCOMPARE(file.insert(makeRecord(layout, {{"ShipName", "y"}, {"InvNumber", "100"}})), status::DuplicateKey);
-    // Blank numbers are outside the number order, but in every other.
-    QCOMPARE(walk(file, 2, "ShipName"), QStringList({"x"}));
-    QCOMPARE(walk(file, 0, "ShipName").size(), 4);
+    // Blank numbers lead the number order, in the order they were stored.
+    QCOMPARE(walk(file, 2, "ShipName"), QStringList({"new 0", "new 1", "new 2", "x"}));
+    QCOMPARE(walkBackwards(file, 2, "ShipName"), QStringList({"x", "new 2", "new 1", "new 0"}));
 
     // Saving a number into a blank header places it; a taken number is refused.
     std::string record;
     QCOMPARE(file.getFirst(0, record), status::Success); // "new 0"
     QCOMPARE(file.update(makeRecord(layout, {{"ShipName", "new 0"}, {"InvNumber", "100"}})), status::DuplicateKey);
     QCOMPARE(file.update(makeRecord(layout, {{"ShipName", "new 0"}, {"InvNumber", "101"}})), status::Success);
-    QCOMPARE(walk(file, 2, "ShipName"), QStringList({"x", "new 0"}));
-    // A record outside the current key's order has no next record in it.
+    QCOMPARE(walk(file, 2, "ShipName"), QStringList({"new 1", "new 2", "x", "new 0"}));
+    // Next and Previous move on from a header whose number is blank.
     QCOMPARE(file.getFirst(0, record), status::Success);
     QCOMPARE(file.getNext(0, record), status::Success); // "new 1", blank number
-    QCOMPARE(file.getNext(2, record), status::NoCurrentRecord);
+    QCOMPARE(file.getNext(2, record), status::Success);
+    QCOMPARE(field(layout, record, "ShipName"), std::string("new 2"));
+    QCOMPARE(file.getPrevious(2, record), status::Success);
+    QCOMPARE(field(layout, record, "ShipName"), std::string("new 1"));
+    QCOMPARE(file.getPrevious(2, record), status::EndOfFile);
+    // A search from a blank number starts at the first blank one.
+    QCOMPARE(file.getGreaterOrEqual(2, makeRecord(layout, {}), record), status::Success);
+    QCOMPARE(field(layout, record, "ShipName"), std::string("new 1"));
 }
 
 void RecordFileTest::nextAfterDelete()
@@ -403,6 +416,57 @@ void RecordFileTest::percentageFollowsChanges()
     QCOMPARE(pct, 2500); // A is now second of five
 }
 
+void RecordFileTest::percentageKeepsUpWithOwnWritesWithoutRescanning()
+{
+    const RecordLayout &layout = layoutOf("Product.dat");
+    RecordFile file(layout, pathOf("Product.dat").toStdString());
+    auto name = [](int i) { char text[16]; std::snprintf(text, sizeof text, "P%05d", i); return std::string(text); };
+    QCOMPARE(file.beginBatch(), status::Success);
+    for (int i = 0; i < 3000; i += 2) // even numbers; the odd ones come later, between them
+        QCOMPARE(file.insert(makeRecord(layout, {{"ProductKey", name(i)}})), status::Success);
+    QCOMPARE(file.commitBatch(), status::Success);
+    int pct = -1;
+    QCOMPARE(file.percentage(0, pct), status::Success);
+    QCOMPARE(file.orderScans(), 1u);
+
+    // Inserts all over the order, deletes and key-changing updates.
+    std::map<std::string, bool> keys;
+    for (int i = 0; i < 3000; i += 2)
+        keys[name(i)] = true;
+    for (int i = 1; i < 3000; i += 14) {
+        QCOMPARE(file.insert(makeRecord(layout, {{"ProductKey", name(i)}})), status::Success);
+        keys[name(i)] = true;
+    }
+    std::string record;
+    for (int i = 0; i < 3000; i += 26) {
+        QCOMPARE(file.getGreaterOrEqual(0, makeRecord(layout, {{"ProductKey", name(i)}}), record), status::Success);
+        QCOMPARE(file.remove(), status::Success);
+        keys.erase(name(i));
+    }
+    for (int i = 4; i < 3000; i += 50) {
+        QCOMPARE(file.getGreaterOrEqual(0, makeRecord(layout, {{"ProductKey", name(i)}}), record), status::Success);
+        keys.erase(field(layout, record, "ProductKey"));
+        const std::string moved = "Z" + name(i);
+        QCOMPARE(file.update(makeRecord(layout, {{"ProductKey", moved}})), status::Success);
+        keys[moved] = true;
+    }
+
+    // Every place is exact, and the order was not scanned again.
+    const auto total = std::int64_t(keys.size());
+    std::int64_t rank = 0;
+    for (const auto &[key, present] : keys) {
+        QCOMPARE(file.getGreaterOrEqual(0, makeRecord(layout, {{"ProductKey", key}}), record), status::Success);
+        QCOMPARE(file.percentage(0, pct), status::Success);
+        QCOMPARE(pct, int((rank * 10000 + (total - 1) / 2) / (total - 1)));
+        ++rank;
+    }
+    QCOMPARE(file.setPercentage(0, 10000, record), status::Success);
+    QCOMPARE(field(layout, record, "ProductKey"), keys.rbegin()->first);
+    QCOMPARE(file.setPercentage(0, 5000, record), status::Success);
+    QCOMPARE(field(layout, record, "ProductKey"), std::next(keys.begin(), (5000 * (total - 1) + 5000) / 10000)->first);
+    QCOMPARE(file.orderScans(), 1u);
+}
+
 void RecordFileTest::persistsAcrossReopen()
 {
     const RecordLayout &layout = layoutOf("InvLin.dat");
@@ -511,6 +575,121 @@ void RecordFileTest::damageFoundLaterClosesTheFile()
     QCOMPARE(s, status::FileNotOpen);
     QVERIFY2(QString::fromStdString(file.openError()).contains("damaged"), file.openError().c_str());
     QCOMPARE(file.getFirst(0, record), status::FileNotOpen);
+}
+
+void RecordFileTest::recordOfWrongLengthIsRefused_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("length");
+    QTest::newRow("cut short") << "substr(data, 1, 100)" << "100 bytes";
+    QTest::newRow("grown") << "data || x'00'" << "210 bytes";
+    QTest::newRow("emptied") << "x''" << "0 bytes";
+}
+
+// Damage, or another program's write, leaves one record of another length:
+// every read finds it, answers 3 with the file and position, and leaves the
+// current record and the buffer as they were.
+void RecordFileTest::recordOfWrongLengthIsRefused()
+{
+    QFETCH(QString, damage);
+    QFETCH(QString, length);
+    const RecordLayout &layout = layoutOf("Product.dat");
+    const QString path = pathOf("Product.dat");
+    RecordFile file(layout, path.toStdString());
+    for (const char *key : {"A", "B", "C"})
+        QCOMPARE(file.insert(makeRecord(layout, {{"ProductKey", key}, {"ProductCost", "2.5"}})), status::Success);
+    sqlite3 *db = nullptr;
+    QCOMPARE(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+    const QByteArray sql = "UPDATE records SET data = " + damage.toUtf8() + " WHERE pos = 2";
+    QCOMPARE(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+
+    std::string record;
+    QCOMPARE(file.getFirst(0, record), status::Success);
+    const std::string a = record;
+    QCOMPARE(file.getNext(0, record), status::FileNotOpen);
+    const QString reason = QString::fromStdString(file.openError());
+    QVERIFY2(reason.contains(path) && reason.contains("position 2") && reason.contains(length), qPrintable(reason));
+    QCOMPARE(record, a);
+    QCOMPARE(file.position(), 1u);
+    QCOMPARE(file.getDirect(2, record), status::FileNotOpen);
+    QCOMPARE(file.getLast(1, record), status::Success); // the file stays open for the good records
+    QCOMPARE(field(layout, record, "ProductKey"), std::string("C"));
+    QCOMPARE(file.getDirect(1, record), status::Success);
+    QCOMPARE(file.update(makeRecord(layout, {{"ProductKey", "A2"}})), status::Success);
+    std::int64_t damaged = -1;
+    QCOMPARE(file.countDamaged(damaged), status::Success);
+    QCOMPARE(damaged, 1);
+}
+
+// A failure that may pass (here SQLite runs out of memory, as it would on a
+// crowded machine) answers a status and leaves the file open; once the cause
+// is gone the next call succeeds.
+void RecordFileTest::passingFailureKeepsTheFileOpen()
+{
+    const RecordLayout &layout = layoutOf("Product.dat");
+    const QString path = pathOf("Product.dat");
+    RecordFile file(layout, path.toStdString());
+    QCOMPARE(file.insert(makeRecord(layout, {{"ProductKey", "A"}})), status::Success);
+    sqlite3_hard_heap_limit64(1);
+    const int s = file.insert(makeRecord(layout, {{"ProductKey", "B"}}));
+    sqlite3_hard_heap_limit64(0);
+    QCOMPARE(s, status::IoError);
+    QVERIFY2(QString::fromStdString(file.openError()).contains(path), file.openError().c_str());
+    QVERIFY(file.isOpen());
+    QCOMPARE(file.insert(makeRecord(layout, {{"ProductKey", "B"}})), status::Success);
+    QCOMPARE(walk(file, 0, "ProductKey"), QStringList({"A", "B"}));
+}
+
+void RecordFileTest::batchStoresAllOrNothing()
+{
+    const RecordLayout &layout = layoutOf("Product.dat");
+    const std::string path = pathOf("Product.dat").toStdString();
+    RecordFile file(layout, path);
+    QCOMPARE(file.insert(makeRecord(layout, {{"ProductKey", "A"}})), status::Success);
+
+    QCOMPARE(file.beginBatch(), status::Success);
+    QCOMPARE(file.insert(makeRecord(layout, {{"ProductKey", "B"}})), status::Success);
+    QCOMPARE(file.insert(makeRecord(layout, {{"ProductKey", "A"}})), status::DuplicateKey);
+    QCOMPARE(file.insert(makeRecord(layout, {{"ProductKey", "C"}})), status::Success);
+    {
+        RecordFile other(layout, path); // sees nothing of a batch under way
+        QCOMPARE(walk(other, 0, "ProductKey"), QStringList({"A"}));
+    }
+    file.rollbackBatch();
+    QCOMPARE(walk(file, 0, "ProductKey"), QStringList({"A"}));
+
+    QCOMPARE(file.beginBatch(), status::Success);
+    for (const char *key : {"D", "B", "C"})
+        QCOMPARE(file.insert(makeRecord(layout, {{"ProductKey", key}})), status::Success);
+    QCOMPARE(file.remove(), status::InvalidOperation); // a batch only inserts
+    QCOMPARE(file.commitBatch(), status::Success);
+    RecordFile reopened(layout, path);
+    QCOMPARE(walk(reopened, 0, "ProductKey"), QStringList({"A", "B", "C", "D"}));
+}
+
+// Into an empty file the keys are built at the end of the batch: a duplicate
+// shows there, named by the insert that brought it, and nothing is stored.
+void RecordFileTest::batchIntoEmptyFileFindsDuplicatesAtItsEnd()
+{
+    const RecordLayout &layout = layoutOf("Product.dat");
+    const std::string path = pathOf("Product.dat").toStdString();
+    RecordFile file(layout, path);
+    QCOMPARE(file.beginBatch(), status::Success);
+    for (const char *key : {"B", "A", "C", "A", "B"})
+        QCOMPARE(file.insert(makeRecord(layout, {{"ProductKey", key}})), status::Success);
+    QCOMPARE(file.commitBatch(), status::DuplicateKey);
+    QCOMPARE(file.batchDuplicate(), 4);
+    QCOMPARE(walk(file, 0, "ProductKey"), QStringList());
+
+    QCOMPARE(file.beginBatch(), status::Success);
+    for (const char *key : {"B", "A", "C"})
+        QCOMPARE(file.insert(makeRecord(layout, {{"ProductKey", key}})), status::Success);
+    QCOMPARE(file.commitBatch(), status::Success);
+    QCOMPARE(file.insert(makeRecord(layout, {{"ProductKey", "A"}})), status::DuplicateKey); // the keys are back
+    RecordFile reopened(layout, path);
+    QCOMPARE(walk(reopened, 0, "ProductKey"), QStringList({"A", "B", "C"}));
+    QCOMPARE(walk(reopened, 1, "ProductKey"), QStringList({"B", "A", "C"}));
 }
 
 QTEST_GUILESS_MAIN(RecordFileTest)

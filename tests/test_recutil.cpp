@@ -7,6 +7,13 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include <sqlite3.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <bit>
 
 using Fields = QList<QPair<QString, QString>>;
@@ -151,6 +158,7 @@ private slots:
         const QString product = "Record length: 209\n"
                                 "Page size: 1024\n"
                                 "Records: 0\n"
+                                "Damaged records: 0\n"
                                 "Key 0: duplicates=no modifiable=yes\n"
                                 "  Segment 1: position 1, length 30, STRING\n"
                                 "Key 1: duplicates=yes modifiable=yes\n"
@@ -161,6 +169,7 @@ private slots:
                                  << "Record length: 1038\n"
                                     "Page size: 4096\n"
                                     "Records: 0\n"
+                                    "Damaged records: 0\n"
                                     "Key 0: duplicates=no modifiable=yes\n"
                                     "  Segment 1: position 1, length 2, INTEGER\n"
                                     "Key 1: duplicates=yes modifiable=yes\n"
@@ -171,11 +180,12 @@ private slots:
                                 << "Record length: 900\n"
                                    "Page size: 1024\n"
                                    "Records: 0\n"
+                                   "Damaged records: 0\n"
                                    "Key 0: duplicates=yes modifiable=yes\n"
                                    "  Segment 1: position 1, length 40, STRING\n"
                                    "Key 1: duplicates=yes modifiable=yes\n"
                                    "  Segment 1: position 266, length 40, STRING\n"
-                                   "Key 2: duplicates=no modifiable=yes blank=null\n"
+                                   "Key 2: duplicates=no modifiable=yes blanks=repeat\n"
                                    "  Segment 1: position 516, length 30, STRING\n"
                                    "Key 3: duplicates=yes modifiable=yes\n"
                                    "  Segment 1: position 546, length 30, STRING\n"
@@ -187,6 +197,7 @@ private slots:
                                 << "Record length: 243\n"
                                    "Page size: 1024\n"
                                    "Records: 0\n"
+                                   "Damaged records: 0\n"
                                    "Key 0: duplicates=yes modifiable=yes\n"
                                    "  Segment 1: position 1, length 30, STRING\n"
                                    "  Segment 2: position 31, length 2, INTEGER\n";
@@ -194,6 +205,7 @@ private slots:
                                 << "Record length: 60\n"
                                    "Page size: 1024\n"
                                    "Records: 0\n"
+                                   "Damaged records: 0\n"
                                    "Key 0: duplicates=no modifiable=yes\n"
                                    "  Segment 1: position 1, length 30, STRING\n";
     }
@@ -382,33 +394,43 @@ private slots:
         QCOMPARE(dumpCopy.out, dumpOriginal.out);
     }
 
-    void loadStopsAtRejectedRecord_data()
+    void loadIsAllOrNothing_data()
     {
+        QTest::addColumn<QStringList>("before"); // ProductKeys the file holds before the load
         QTest::addColumn<QList<QByteArray>>("input");
         QTest::addColumn<int>("rejected");
         QTest::addColumn<int>("status");
-        QTest::addColumn<QStringList>("kept");
-        QTest::newRow("duplicate key") << QList<QByteArray>{product("BOLT"), product("NUT"),
+        QTest::newRow("duplicate key") << QStringList{} << QList<QByteArray>{product("BOLT"), product("NUT"),
                                                             product("BOLT", "second bolt"), product("WASHER")}
-                                       << 3 << 5 << QStringList{"BOLT", "NUT"};
-        QTest::newRow("blank key twice") << QList<QByteArray>{product(""), product("NUT"), product("")} << 3 << 5
-                                         << QStringList{"", "NUT"};
-        QTest::newRow("record too short") << QList<QByteArray>{product("BOLT"), product("NUT").left(208),
-                                                               product("WASHER")}
-                                          << 2 << 22 << QStringList{"BOLT"};
-        QTest::newRow("first record too long") << QList<QByteArray>{product("BOLT") + ' '} << 1 << 22
-                                               << QStringList{};
+                                       << 3 << 5;
+        QTest::newRow("duplicate of a stored key") << QStringList{"NUT", "PIN"}
+                                                   << QList<QByteArray>{product("BOLT"), product("NUT")} << 2 << 5;
+        QTest::newRow("blank key twice") << QStringList{} << QList<QByteArray>{product(""), product("NUT"), product("")}
+                                         << 3 << 5;
+        QTest::newRow("record too short") << QStringList{"PIN"} << QList<QByteArray>{product("BOLT"),
+                                                               product("NUT").left(208), product("WASHER")}
+                                          << 2 << 22;
+        QTest::newRow("first record too long") << QStringList{} << QList<QByteArray>{product("BOLT") + ' '} << 1 << 22;
     }
 
-    void loadStopsAtRejectedRecord()
+    // A load that fails stores nothing: a file it created is gone again, a
+    // file that was there holds what it held.
+    void loadIsAllOrNothing()
     {
+        QFETCH(QStringList, before);
         QFETCH(QList<QByteArray>, input);
         QFETCH(int, rejected);
         QFETCH(int, status);
-        QFETCH(QStringList, kept);
         QTemporaryDir dir;
         const QString path = dir.filePath("Product.dat");
+        QList<Fields> stored;
+        for (const QString &key : before)
+            stored.append({{"ProductKey", key}});
+        if (!before.isEmpty())
+            insertRecords(path, stored);
         writeFile(dir.filePath("in.sav"), sequential(input));
+        if (QTest::currentTestFailed())
+            return;
 
         const Result load = recutil({"load", path, dir.filePath("in.sav")});
         QCOMPARE(load.exitCode, 1);
@@ -416,7 +438,82 @@ private slots:
         QVERIFY2(load.err.contains(path.toUtf8()), load.err);
         QVERIFY2(mentionsRecord(load.err, rejected), load.err);
         QVERIFY2(load.err.contains("status " + QByteArray::number(status) + " "), load.err);
-        QCOMPARE(dumpColumn(path, "ProductKey"), kept);
+        QVERIFY2(load.err.contains("nothing was loaded"), load.err);
+        if (before.isEmpty())
+            QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"in.sav"});
+        else
+            QCOMPARE(dumpColumn(path, "ProductKey"), before);
+    }
+
+    // Stopped half-way (Ctrl-C, a polite kill or a hard one), a load leaves
+    // the file as it was. The input comes through a pipe that the test fills
+    // part of the way, so the load is surely under way when it stops.
+    void interruptedLoadLeavesTheFileAsItWas_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("Ctrl-C") << SIGINT;
+        QTest::newRow("terminate") << SIGTERM;
+        QTest::newRow("kill") << SIGKILL;
+    }
+
+    void interruptedLoadLeavesTheFileAsItWas()
+    {
+        QFETCH(int, signal);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Product.dat");
+        insertRecords(path, {{{"ProductKey", "KEEP-1"}}, {{"ProductKey", "KEEP-2"}}});
+        const QString pipe = dir.filePath("in.sav");
+        QCOMPARE(::mkfifo(pipe.toUtf8().constData(), 0600), 0);
+        if (QTest::currentTestFailed())
+            return;
+
+        QProcess load;
+        load.start(QStringLiteral(RECUTIL_PATH), {"load", path, pipe});
+        QVERIFY(load.waitForStarted());
+        const int fd = ::open(pipe.toUtf8().constData(), O_WRONLY); // waits for recutil to open it
+        QVERIFY(fd >= 0);
+        QByteArray part;
+        for (int i = 0; i < 20000; ++i) // far more than the pipe holds: recutil reads most of it
+            part += "209," + product(("P" + QByteArray::number(i)).constData()) + "\r\n";
+        for (qsizetype at = 0; at < part.size();) {
+            const ssize_t written = ::write(fd, part.constData() + at, size_t(part.size() - at));
+            QVERIFY(written > 0);
+            at += written;
+        }
+        QTest::qWait(200); // recutil inserts what it read, then waits for more
+        QCOMPARE(::kill(pid_t(load.processId()), signal), 0);
+        QVERIFY(load.waitForFinished(30000));
+        ::close(fd);
+        if (signal == SIGKILL) {
+            QCOMPARE(load.exitStatus(), QProcess::CrashExit);
+        } else {
+            const QByteArray err = load.readAllStandardError();
+            QCOMPARE(load.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(load.exitCode(), 1);
+            QVERIFY2(err.contains("interrupted; nothing was loaded"), err);
+        }
+        QCOMPARE(dumpColumn(path, "ProductKey"), (QStringList{"KEEP-1", "KEEP-2"}));
+    }
+
+    // On a terminal the load shows how far it is on one line, rewritten in place.
+    void loadShowsProgressOnATerminal()
+    {
+        if (QStandardPaths::findExecutable("script").isEmpty())
+            QSKIP("no script(1) to give the load a terminal");
+        QTemporaryDir dir;
+        QList<QByteArray> records;
+        for (int i = 0; i < 20000; ++i)
+            records << product(("P" + QByteArray::number(i)).constData());
+        writeFile(dir.filePath("in.sav"), sequential(records));
+        QProcess script;
+        script.start("script", {"-qefc", QStringLiteral("'%1' load '%2' '%3'")
+                                             .arg(RECUTIL_PATH, dir.filePath("Product.dat"), dir.filePath("in.sav")),
+                                "/dev/null"});
+        QVERIFY(script.waitForFinished(60000));
+        const QByteArray screen = script.readAllStandardOutput();
+        QCOMPARE(script.exitCode(), 0);
+        QVERIFY2(screen.contains("\rLoading: "), screen);
+        QVERIFY2(screen.contains("Loaded 20000 records"), screen);
     }
 
     void loadRejectsMalformedInput_data()
@@ -523,6 +620,71 @@ private slots:
         QVERIFY2(isOneLine(badKey.err), badKey.err);
         QVERIFY2(badKey.err.contains("status 6 "), badKey.err);
         QVERIFY2(badKey.err.contains(path.toUtf8()), badKey.err);
+    }
+
+    // A record of the wrong length (damage, or another program's write):
+    // dump lists the records before it, names its position and fails; stat
+    // counts it.
+    void damagedRecordIsReported()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Product.dat");
+        insertRecords(path, {{{"ProductKey", "A"}}, {{"ProductKey", "B"}}, {{"ProductKey", "C"}}});
+        if (QTest::currentTestFailed())
+            return;
+        sqlite3 *db = nullptr;
+        QCOMPARE(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(db, "UPDATE records SET data = substr(data, 1, 40) WHERE pos = 2", nullptr, nullptr,
+                              nullptr),
+                 SQLITE_OK);
+        sqlite3_close(db);
+
+        const Result dump = recutil({"dump", path});
+        QCOMPARE(dump.exitCode, 1);
+        QVERIFY2(isOneLine(dump.err), dump.err);
+        QVERIFY2(dump.err.contains("position 2") && dump.err.contains(path.toUtf8()), dump.err);
+        QVERIFY2(dump.out.startsWith("ProductKey=A\t") && dump.out.count('\n') == 1, dump.out);
+
+        const Result stat = recutil({"stat", path});
+        QCOMPARE(stat.exitCode, 0);
+        QVERIFY2(stat.out.contains("\nRecords: 3\nDamaged records: 1\n"), stat.out);
+    }
+
+    // Headers saved without a number by the first file format (blank
+    // numbers outside key 2) join key 2 in front when the file is opened.
+    void blankNumbersOfAnOlderFileJoinKeyTwo()
+    {
+        const QString fixture = QStringLiteral(TEST_FIXTURES_DIR "/blank-numbers/InvHdr.dat");
+        QTemporaryDir dir;
+        const QString path = dir.filePath("InvHdr.dat");
+        QVERIFY(QFile::copy(fixture, path));
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+
+        const QStringList byNumber{"Baker Bros", "Dale Farms", "Carter & Co", "Acme Supply"};
+        QCOMPARE(dumpColumn(path, "ShipName", 2), byNumber);
+        QCOMPARE(dumpColumn(path, "ShipName", 2), byNumber); // opened again, already brought up to date
+        QCOMPARE(dumpColumn(path, "ShipName", 0), (QStringList{"Acme Supply", "Baker Bros", "Carter & Co", "Dale Farms"}));
+        const QString saved = dir.filePath("again.sav");
+        QCOMPARE(recutil({"save", path, saved}).exitCode, 0);
+        QCOMPARE(readFile(saved), readFile(QStringLiteral(TEST_FIXTURES_DIR "/blank-numbers/InvHdr.sav")));
+
+        // Blank numbers still never collide; a number is still unique.
+        RecordAccessObject headers(*records::layoutForFile("InvHdr.dat"), path);
+        headers.Clear();
+        headers.SetFieldValue("ShipName", "Eagle Co");
+        headers.Insert();
+        QCOMPARE(headers.Status(), 0);
+        headers.SetFieldValue("InvNumber", "INV-3001");
+        headers.Update();
+        QCOMPARE(headers.Status(), 5);
+        headers.SetKeyNumber(2);
+        headers.GetFirst();
+        QCOMPARE(headers.FieldValue("ShipName"), QString("Baker Bros"));
+        headers.GetNext();
+        headers.GetNext();
+        QCOMPARE(headers.FieldValue("ShipName"), QString("Eagle Co"));
+        headers.GetNext();
+        QCOMPARE(headers.FieldValue("ShipName"), QString("Carter & Co"));
     }
 
     void errorsNameTheFile_data()

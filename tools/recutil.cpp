@@ -7,17 +7,22 @@
 #include "FieldCodec.h"
 #include "RecordFile.h"
 #include "RecordLayout.h"
+#include "SequentialFile.h"
 #include "Status.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,7 +31,7 @@ namespace {
 
 namespace status = records::status;
 
-constexpr char EndMark = '\x1a';
+constexpr char EndMark = records::SequentialEndMark;
 
 // A failure to report: one message on standard error, exit status 1.
 struct Failure {
@@ -57,13 +62,14 @@ std::string usageText()
           "\n"
           "Commands:\n"
           "  create FILE           make an empty record file; FILE must not exist yet\n"
-          "  stat FILE             show record length, page size, record count and keys\n"
+          "  stat FILE             show record length, page size, record count, damaged\n"
+          "                        records and keys\n"
           "  dump FILE [--key N]   one line per record in key N's order (default 0),\n"
           "                        fields as Name=value separated by tabs\n"
           "  save FILE OUT         write every record, in key 0's order, to OUT in the\n"
           "                        unformatted sequential format\n"
-          "  load FILE IN          insert every record of such a file into FILE,\n"
-          "                        creating FILE when it is missing\n"
+          "  load FILE IN          insert every record of such a file into FILE, all\n"
+          "                        or none, creating FILE when it is missing\n"
           "  --help                show this text\n"
           "\n"
           "Exit status: 0 on success, 1 on any error.\n";
@@ -80,6 +86,7 @@ std::string describeStatus(int code)
     const char *meaning = nullptr;
     switch (code) {
     case status::InvalidOperation: meaning = "invalid operation"; break;
+    case status::IoError: meaning = "read or write error"; break;
     case status::FileNotOpen: meaning = "file not open"; break;
     case status::KeyNotFound: meaning = "key not found"; break;
     case status::DuplicateKey: meaning = "duplicate key"; break;
@@ -99,7 +106,7 @@ std::string describeStatus(int code)
 std::string describeStatus(int code, const records::RecordFile &file)
 {
     std::string text = describeStatus(code);
-    if (code == status::FileNotOpen && !file.openError().empty())
+    if ((code == status::FileNotOpen || code == status::IoError) && !file.openError().empty())
         text += ": " + file.openError();
     return text;
 }
@@ -161,19 +168,22 @@ int create(const std::string &path)
 int stat(const std::string &path)
 {
     auto file = openExisting(path);
-    std::int64_t records = 0;
+    std::int64_t records = 0, damaged = 0;
     if (int s = file->count(records))
         throw Failure{path + ": the records cannot be counted: " + describeStatus(s, *file) + "."};
+    if (int s = file->countDamaged(damaged))
+        throw Failure{path + ": the damaged records cannot be counted: " + describeStatus(s, *file) + "."};
 
     const records::RecordLayout &layout = file->layout();
     std::cout << "Record length: " << layout.recordLength << "\n"
               << "Page size: " << layout.pageSize << "\n"
-              << "Records: " << records << "\n";
+              << "Records: " << records << "\n"
+              << "Damaged records: " << damaged << "\n";
     for (size_t k = 0; k < layout.keys.size(); ++k) {
         const records::KeyDef &key = layout.keys[k];
         std::cout << "Key " << k << ": duplicates=" << (key.duplicates ? "yes" : "no")
                   << " modifiable=" << (key.modifiable ? "yes" : "no")
-                  << (key.blankIsNull ? " blank=null" : "") << "\n";
+                  << (key.blanksRepeat ? " blanks=repeat" : "") << "\n";
         for (size_t s = 0; s < key.segments.size(); ++s) {
             const records::SegmentDef &segment = key.segments[s];
             std::cout << "  Segment " << s + 1 << ": position " << segment.offset + 1 << ", length "
@@ -245,21 +255,18 @@ public:
     TemporaryOutput(const TemporaryOutput &) = delete;
     TemporaryOutput &operator=(const TemporaryOutput &) = delete;
 
+    // Collects small writes into one buffer of at most a megabyte.
     void write(std::string_view bytes)
     {
-        while (!bytes.empty()) {
-            const ssize_t written = ::write(m_fd, bytes.data(), bytes.size());
-            if (written < 0 && errno == EINTR)
-                continue;
-            if (written <= 0)
-                fail();
-            bytes.remove_prefix(size_t(written));
-        }
+        m_pending.append(bytes);
+        if (m_pending.size() >= (1 << 20))
+            flush();
     }
 
     // Makes the data durable, then moves it into place in one step.
     void commit()
     {
+        flush();
         if (::fsync(m_fd) != 0)
             fail();
         const int closed = ::close(m_fd);
@@ -270,6 +277,20 @@ public:
     }
 
 private:
+    void flush()
+    {
+        std::string_view bytes = m_pending;
+        while (!bytes.empty()) {
+            const ssize_t written = ::write(m_fd, bytes.data(), bytes.size());
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written <= 0)
+                fail();
+            bytes.remove_prefix(size_t(written));
+        }
+        m_pending.clear();
+    }
+
     [[noreturn]] void fail()
     {
         throw Failure{m_finalPath + " cannot be written: " + std::strerror(errno) + "; it was left as it was."};
@@ -277,6 +298,7 @@ private:
 
     std::string m_finalPath;
     std::string m_path;
+    std::string m_pending;
     int m_fd = -1;
     bool m_committed = false;
 };
@@ -286,7 +308,8 @@ int save(const std::string &path, const std::string &out)
     auto file = openExisting(path);
     TemporaryOutput output(out);
     const std::int64_t saved = walk(*file, 0, [&](const std::string &record) {
-        output.write(std::to_string(record.size()) + ",");
+        output.write(std::to_string(record.size()));
+        output.write(",");
         output.write(record);
         output.write("\r\n");
     });
@@ -305,95 +328,118 @@ int save(const std::string &path, const std::string &out)
     return 0;
 }
 
-// The records of a sequential file, checked whole before any is inserted so
-// that a malformed file loads nothing.
-std::vector<std::string_view> parseSequential(const std::string &in, std::string_view data)
+volatile std::sig_atomic_t interrupted = 0;
+
+// Ctrl-C or a polite kill stops a load between two records, which then
+// leaves the file as it was.
+void catchInterrupts()
 {
-    std::vector<std::string_view> records;
-    size_t at = 0;
-    for (;;) {
-        const std::string number = std::to_string(records.size() + 1);
-        auto malformed = [&](const std::string &reason) {
-            return Failure{in + ": record " + number + ": " + reason + "; nothing was loaded."};
-        };
-        if (at == data.size())
-            throw malformed("the file ends without its end mark (Ctrl-Z)");
-        if (data[at] == EndMark) {
-            if (at + 1 != data.size())
-                throw malformed("data follows the end mark (Ctrl-Z)");
-            return records;
-        }
-        size_t length = 0;
-        const size_t digitsStart = at;
-        while (at < data.size() && data[at] >= '0' && data[at] <= '9') {
-            if (at - digitsStart == 9)
-                throw malformed("the length has too many digits");
-            length = length * 10 + size_t(data[at] - '0');
-            ++at;
-        }
-        if (at == digitsStart)
-            throw malformed("the length is not a decimal number");
-        if (at == data.size() || data[at] != ',')
-            throw malformed("no comma after the length " + std::to_string(length));
-        ++at;
-        if (data.size() - at < length)
-            throw malformed("the data is cut short (" + std::to_string(length) + " bytes announced, "
-                            + std::to_string(data.size() - at) + " present)");
-        records.push_back(data.substr(at, length));
-        at += length;
-        if (data.substr(at, 2) != "\r\n")
-            throw malformed("the record's " + std::to_string(length) + " bytes are not followed by CR LF");
-        at += 2;
-    }
+    struct sigaction action {};
+    action.sa_handler = [](int) { interrupted = 1; };
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP})
+        ::sigaction(signal, &action, nullptr);
 }
 
-std::string readWholeFile(const std::string &path)
-{
-    auto failure = [&] { return Failure{path + " cannot be read: " + std::strerror(errno) + "."}; };
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        throw failure();
-    std::string data;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            const Failure error = failure();
-            ::close(fd);
-            throw error;
-        }
-        if (got == 0)
-            break;
-        data.append(buffer, size_t(got));
+// "Loading: 41% (2,000,000 records)" on one line, rewritten in place, only
+// when standard error is a terminal.
+class ProgressLine {
+public:
+    ProgressLine() : m_shown(::isatty(STDERR_FILENO) == 1) {}
+    void update(std::int64_t records, int percent)
+    {
+        if (!m_shown)
+            return;
+        const auto now = std::chrono::steady_clock::now();
+        if (now - m_last < std::chrono::milliseconds(200))
+            return;
+        m_last = now;
+        std::cerr << "\rLoading: " << percent << "% (" << plural(records, "record") << ")" << std::flush;
+        m_written = true;
     }
-    ::close(fd);
-    return data;
-}
+    void finish()
+    {
+        if (m_written)
+            std::cerr << "\r\033[K" << std::flush;
+        m_written = false;
+    }
 
+private:
+    bool m_shown;
+    bool m_written = false;
+    std::chrono::steady_clock::time_point m_last{};
+};
+
+// Every record of the sequential file `in` goes into `path` in one
+// transaction: all of them, or (on any failure, Ctrl-C or a crash) none. A
+// file that this load created is removed again when nothing was loaded.
 int load(const std::string &path, const std::string &in)
 {
     const records::RecordLayout &layout = layoutOf(path);
-    const std::string data = readWholeFile(in);
-    const std::vector<std::string_view> records = parseSequential(in, data);
-
-    auto file = openFile(path);
-    for (size_t i = 0; i < records.size(); ++i) {
-        const int s = file->insert(std::string(records[i]));
-        if (s == status::Success)
-            continue;
-        std::string reason = describeStatus(s, *file);
-        if (s == status::DataBufferTooShort)
-            reason += ": it is " + plural(std::int64_t(records[i].size()), "byte") + " long, "
-                + layout.table + " records are " + std::to_string(layout.recordLength);
-        const std::string kept = i == 0 ? "nothing was loaded"
-            : i == 1                   ? "the record before it was loaded and is kept"
-                                       : "the " + std::to_string(i) + " records before it were loaded and are kept";
-        throw Failure{path + ": record " + std::to_string(i + 1) + " of " + in + " was rejected with "
-                      + reason + "; " + kept + "."};
+    std::optional<records::SequentialReader> opened;
+    try {
+        opened.emplace(in);
+    } catch (const records::SequentialFileError &error) {
+        throw Failure{error.what()};
     }
-    std::cout << "Loaded " << plural(std::int64_t(records.size()), "record") << " into " << path << ".\n";
+    records::SequentialReader &reader = *opened;
+    const bool created = !pathExists(path);
+    auto file = openFile(path);
+    catchInterrupts();
+    ProgressLine progress;
+
+    auto failed = [&](const std::string &message) {
+        progress.finish();
+        file->rollbackBatch();
+        file.reset();
+        if (created)
+            for (const char *suffix : {"", "-wal", "-shm"})
+                ::unlink((path + suffix).c_str());
+        return Failure{message};
+    };
+    if (int s = file->beginBatch())
+        throw failed(path + ": the load cannot start: " + describeStatus(s, *file) + "; nothing was loaded.");
+
+    std::string record;
+    size_t length = 0;
+    std::int64_t loaded = 0;
+    try {
+        while (reader.next(record, size_t(layout.recordLength), length)) {
+            if (interrupted)
+                throw Failure{path + ": the load was interrupted; nothing was loaded."};
+            const int s = length == size_t(layout.recordLength) ? file->insert(record)
+                                                                 : status::DataBufferTooShort;
+            if (s != status::Success) {
+                std::string reason = describeStatus(s, *file);
+                if (s == status::DataBufferTooShort)
+                    reason += ": it is " + plural(std::int64_t(length), "byte") + " long, " + layout.table
+                        + " records are " + std::to_string(layout.recordLength);
+                throw Failure{path + ": record " + std::to_string(reader.number()) + " of " + in
+                              + " was rejected with " + reason + "; nothing was loaded."};
+            }
+            ++loaded;
+            if (loaded % 4096 == 0)
+                progress.update(loaded, reader.percentRead());
+        }
+    } catch (const Failure &failure) {
+        throw failed(failure.message);
+    } catch (const records::SequentialFileError &error) {
+        if (interrupted)
+            throw failed(path + ": the load was interrupted; nothing was loaded.");
+        throw failed(std::string(error.what()) + "; nothing was loaded.");
+    }
+    if (interrupted)
+        throw failed(path + ": the load was interrupted; nothing was loaded.");
+    if (int s = file->commitBatch()) {
+        // Into an empty file duplicates show when the keys are built at the end.
+        if (s == status::DuplicateKey && file->batchDuplicate() > 0)
+            throw failed(path + ": record " + std::to_string(file->batchDuplicate()) + " of " + in
+                         + " was rejected with " + describeStatus(s) + "; nothing was loaded.");
+        throw failed(path + ": the loaded records cannot be stored: " + describeStatus(s, *file)
+                     + "; nothing was loaded.");
+    }
+    progress.finish();
+    std::cout << "Loaded " << plural(loaded, "record") << " into " << path << ".\n";
     flushStandardOutput();
     return 0;
 }

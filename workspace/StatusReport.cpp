@@ -22,6 +22,8 @@ std::optional<StatusMessage> recordStatusMessage(int status, int operation)
     case 22:
         return StatusMessage{"22: The data buffer parameter is too short", "Error"};
     // A write that did not happen must never look like one that did.
+    case 2:
+        return StatusMessage{"The record file could not be read or written.  Please try again", "Error"};
     case 18:
         return StatusMessage{"The disk is full.  The record was not stored", "Error"};
     case 85:
