@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace records {
 
@@ -67,6 +70,44 @@ std::string formatWithPattern(double value, std::string_view pattern)
     if (point != std::string_view::npos)
         out += "." + fraction;
     return out;
+}
+
+} // namespace records
+
+namespace records {
+
+double roundToDecimals(double value, int decimals)
+{
+    if (!std::isfinite(value) || value == 0)
+        return value;
+    char text[64];
+    std::snprintf(text, sizeof text, "%.14e", std::fabs(value)); // d.dddddddddddddde±XX
+    std::string digits = std::string(1, text[0]) + std::string(text + 2, 14);
+    const int exponent = std::atoi(std::strchr(text, 'e') + 1);
+    const int kept = exponent + 1 + decimals; // significant digits left of the cut
+    if (kept >= int(digits.size()))
+        return value;
+    if (kept < 0)
+        return 0;
+    const bool roundUp = digits[size_t(kept)] >= '5';
+    digits.resize(size_t(kept));
+    int shift = exponent + 1; // digits before the decimal point
+    if (roundUp) {
+        int i = kept - 1;
+        for (; i >= 0 && digits[size_t(i)] == '9'; --i)
+            digits[size_t(i)] = '0';
+        if (i >= 0) {
+            ++digits[size_t(i)];
+        } else {
+            digits.insert(digits.begin(), '1');
+            ++shift;
+        }
+    }
+    if (digits.empty())
+        return 0;
+    const std::string decimal = "0." + digits + "e" + std::to_string(shift);
+    const double rounded = std::strtod(decimal.c_str(), nullptr);
+    return value < 0 ? -rounded : rounded;
 }
 
 } // namespace records

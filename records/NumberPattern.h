@@ -12,3 +12,12 @@ namespace records {
 std::string formatWithPattern(double value, std::string_view pattern);
 
 } // namespace records
+
+namespace records {
+
+// The value rounded half away from zero to `decimals` places, worked on its
+// decimal form of 15 significant digits, so that 1.005 rounds to 1.01 as
+// written rather than down as its nearest binary fraction would.
+double roundToDecimals(double value, int decimals);
+
+} // namespace records
