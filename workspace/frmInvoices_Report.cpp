@@ -20,6 +20,7 @@ namespace {
 
 constexpr int EndOfFile = 9;
 const QString DateForm = QStringLiteral("MM-dd-yyyy");
+const QString TypedDateForm = QStringLiteral("M-d-yyyy"); // also takes one-digit months and days
 
 QString today() { return QDate::currentDate().toString(DateForm); }
 
@@ -52,10 +53,10 @@ std::optional<frmInvoices::ReportProblem> frmInvoices::walkReport(documents::Rep
     QDate dates[2];
     for (int i = 0; i < 2; ++i) {
         const QString text = fraReports->txtReportdate[i]->text();
-        dates[i] = QDate::fromString(text.trimmed(), DateForm);
+        dates[i] = QDate::fromString(text.trimmed(), TypedDateForm);
         if (!dates[i].isValid())
-            return ReportProblem{QStringLiteral("The %1 \"%2\" is not a date.  Type it as month-day-year, "
-                                                "for instance %3.")
+            return ReportProblem{QStringLiteral("The %1 \"%2\" is not a date.  Type it as month-day-year "
+                                                "(MM-DD-YYYY), for instance %3.")
                                      .arg(boxNames[i], text, today()),
                                  "Error"};
     }
