@@ -3,6 +3,7 @@
 // headers and from one of 100,000 (5 lines each), their ratio, and the whole
 // report over 10,000 listed invoices. The report runs through the real main
 // window (offscreen), from the button's action to the finished document.
+#include "HeadlessBench.h"
 #include "NoSyncVfs.h"
 
 #include "Dialogs.h"
@@ -137,11 +138,7 @@ Run measure(const QString &folder, int headers, int rounds)
 
 int main(int argc, char *argv[])
 {
-    qputenv("QT_QPA_PLATFORM", qEnvironmentVariable("QT_QPA_PLATFORM", "offscreen").toUtf8());
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
-        if (type != QtWarningMsg && type != QtInfoMsg && type != QtDebugMsg)
-            std::fprintf(stderr, "%s\n", qPrintable(text));
-    });
+    bench::runHeadless();
     QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription("Speed of the date-range report against the size of the header file.");
