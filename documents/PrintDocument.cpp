@@ -57,7 +57,7 @@ void PrintDocument::BeginDocument()
     m_style.textColor = Colors::Black;
     m_lineColor = Colors::Black;
     m_fillColor = Colors::White;
-    m_alignment = TextAlign::LeftTop;
+    m_alignment = TextAlign::LeftMiddle;
 }
 
 void PrintDocument::FinishDocument()

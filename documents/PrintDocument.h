@@ -91,7 +91,8 @@ public:
 
     // Drops the previous document and starts an empty page 1. The font face,
     // size and margins set before stay; bold and underline are off, the text
-    // and line colours black, the fill colour white, the alignment left-top.
+    // and line colours black, the fill colour white, the alignment 6 (left,
+    // centred vertically), so a report looks the same with or without an invoice before it.
     void BeginDocument();
     // Completes the document and tells the views (finished()).
     void FinishDocument();
@@ -154,7 +155,7 @@ private:
     TextStyle m_style;
     quint32 m_lineColor = Colors::Black;
     quint32 m_fillColor = Colors::White;
-    TextAlign m_alignment = TextAlign::LeftTop;
+    TextAlign m_alignment = TextAlign::LeftMiddle;
     int m_cursorX = 0, m_cursorY = 0;
 
     QList<Page> m_pages;

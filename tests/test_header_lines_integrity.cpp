@@ -45,27 +45,6 @@ private:
         headers->Insert();
         QCOMPARE(headers->Status(), 0);
     }
-    void addLine(const QString &invoice, int number, const QString &key, const QString &qty, const QString &price)
-    {
-        auto lines = object("InvLin.dat");
-        lines->Clear();
-        lines->SetFieldValue("InvNo", invoice);
-        lines->SetFieldValue("ItemLineNum", QString::number(number));
-        lines->SetFieldValue("ItemKey", key);
-        lines->SetFieldValue("ItemQty", qty);
-        lines->SetFieldValue("ItemPrice", price);
-        lines->Insert();
-        QCOMPARE(lines->Status(), 0);
-    }
-    void addCompany(int number, const QString &name)
-    {
-        auto company = object("Company.dat");
-        company->Clear();
-        company->SetFieldValue("CompanyNumber", QString::number(number));
-        company->SetFieldValue("CompanyName", name);
-        company->Insert();
-        QCOMPARE(company->Status(), 0);
-    }
     // Two invoices with lines of their own: 1001 (A1, A2) and 1002 (B1).
     void twoInvoices()
     {

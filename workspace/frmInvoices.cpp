@@ -8,6 +8,7 @@
 #include "LineItemsPage.h"
 #include "PrintPreview.h"
 #include "ProductsPage.h"
+#include "ReportFrame.h"
 #include "TitlesPage.h"
 #include "Twips.h"
 #include "frmAbout.h"
@@ -24,8 +25,9 @@
 #include <QTimer>
 
 frmInvoices::frmInvoices(const WorkspaceSettings &settings, Dialogs &dialogs, QWidget *parent)
-    : QMainWindow(parent), files(settings.dataFolder), m_dialogs(dialogs), m_registry(settings.registryFile),
-      m_helpFile(settings.helpFile), m_storedHeaders(files.InvHdr->layout(), files.InvHdr->path())
+    : QMainWindow(parent), files(settings.dataFolder, !settings.commandLine), m_dialogs(dialogs),
+      m_registry(settings.registryFile), m_helpFile(settings.helpFile),
+      m_storedHeaders(files.InvHdr->layout(), files.InvHdr->path()), m_commandLine(settings.commandLine)
 {
     auto *central = new QWidget;
     setCentralWidget(central);
@@ -65,6 +67,7 @@ frmInvoices::frmInvoices(const WorkspaceSettings &settings, Dialogs &dialogs, QW
     Seekpane1->hide();           // carried by the window, never seen
 
     buildPreviewPage();
+    buildReportFrame();
     buildMenus();
     wireHeaderPage();
     wireCompanyPages();
@@ -81,7 +84,7 @@ void frmInvoices::buildPreviewPage()
     pp1 = new documents::PrintPreview(&document, centralWidget());
 
     // Left to right: Generate Invoice, Save to PDF, Email PDF, Reports, then
-    // Print. Mailing and the report arrive with their own pages.
+    // Print. Mailing arrives with its own page.
     const QList<QPair<int, QString>> buttons{
         {2, "Generate Invoice"}, {0, "Save to PDF"}, {1, "Email PDF"}, {3, "Reports"}};
     int left = 500;
@@ -92,11 +95,11 @@ void frmInvoices::buildPreviewPage()
         left += 1900;
     }
     cmdPP1[1]->setEnabled(false);
-    cmdPP1[3]->setEnabled(false);
     cmdPrint = new QPushButton("Print...", centralWidget());
     cmdPrint->setGeometry(Twips::rect(left, 450, 1800, 375));
     connect(cmdPP1[2], &QPushButton::clicked, this, qOverload<>(&frmInvoices::subGenerateInvoice));
     connect(cmdPP1[0], &QPushButton::clicked, this, &frmInvoices::subSavePDF);
+    connect(cmdPP1[3], &QPushButton::clicked, this, &frmInvoices::cmdReports_Click);
     connect(cmdPrint, &QPushButton::clicked, this, &frmInvoices::printDocument);
 }
 
@@ -154,7 +157,7 @@ void frmInvoices::Form_Load()
     for (QAbstractButton *button : std::as_const(cmdBtr2))
         button->setEnabled(true);
 
-    const QStringList unusable = files.unusableFiles();
+    const QStringList unusable = files.unusableFiles(!m_commandLine);
     if (!unusable.isEmpty())
         m_dialogs.message(unusable.join("\n\n"), "Error", Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
 }
@@ -185,6 +188,7 @@ void frmInvoices::tab1_Click(int page)
         }
         cmdPrint->move(cmdPrint->x(), pp1->y());
         cmdPrint->raise();
+        fraReports->raise(); // an open selection frame stands over the preview
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "InvoiceLayout.h"
+#include "ReportLayout.h"
 #include "RecordFiles.h"
 #include "SystemRegistry.h"
 #include "frmAbout.h"
@@ -22,6 +23,7 @@ class QLabel;
 class QPushButton;
 class QTabWidget;
 class QTimer;
+class ReportFrame;
 class TitlesPage;
 namespace documents { class PrintPreview; }
 namespace seekpane { class Seekpane; }
@@ -31,6 +33,9 @@ struct WorkspaceSettings {
     QString dataFolder;
     QString registryFile;
     QString helpFile;
+    // A command-line run reads the record files it needs and no more: the data
+    // folder is not created and files it does not read are not opened.
+    bool commandLine = false;
 };
 
 // The main window: three steps (company settings, client information,
@@ -132,6 +137,17 @@ public:
     std::optional<QString> exportInvoice(const QString &invoiceNumber, const QString &companyNumber,
                                          const QString &pdfPath);
 
+    // The date-range report.
+    ReportFrame *fraReports;
+    void cmdReports_Click();     // the "Reports" button: shows the selection frame
+    void cmdReport_Click();      // makes the report
+    void cmdCloseReport_Click(); // hides the selection frame
+    // Makes the report from `start` to the day before `stop` with company
+    // `companyNumber` and writes it to `path`: a PDF file, or CSV when the
+    // name ends in ".csv"; the reason when it cannot.
+    std::optional<QString> exportReport(const QString &start, const QString &stop, const QString &companyNumber,
+                                        const QString &path);
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 
@@ -175,4 +191,23 @@ private:
     QString m_logoShown;            // the image file whose picture the logo box holds
     QSet<QString> m_logosReported;  // image files that could not be read, already told
     QTimer *m_logoFollows = nullptr; // loads the logo once the company shown has settled
+
+    // What the document holds: saving and printing refuse only when it holds neither.
+    enum class DocumentHolds { Nothing, Invoice, Report };
+    DocumentHolds m_documentHolds = DocumentHolds::Nothing;
+    bool m_commandLine = false;
+    // Why a report cannot be made as asked, and whether a report (listing nothing)
+    // still follows.
+    struct ReportProblem {
+        QString text, title;
+        bool endOfFile = false;
+        bool reportFollows = false;
+    };
+    void buildReportFrame();
+    bool headerInEditMode() const;
+    // Walks the headers dated from the start date to the day before the stop
+    // date and gathers the report; a problem when it cannot list them.
+    std::optional<ReportProblem> walkReport(documents::ReportData &data);
+    // Makes company `companyNumber` current; the reason when there is none.
+    std::optional<QString> makeCompanyCurrent(const QString &companyNumber);
 };

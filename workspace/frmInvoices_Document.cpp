@@ -47,11 +47,13 @@ void frmInvoices::subGenerateInvoice()
     linesFollowTheHeader(); // never another invoice's lines under this header
     logoFollowsTheCompany();
     documents::subGenerateInvoice(document, gatherInvoice(), documentState);
+    m_documentHolds = DocumentHolds::Invoice;
 }
 
 bool frmInvoices::refuseBeforeAnInvoice()
 {
-    if (documentState.InvoiceGenerated)
+    // The document is written whether it holds an invoice or a report.
+    if (m_documentHolds != DocumentHolds::Nothing)
         return false;
     m_dialogs.message("You must first generate invoice", "Please generate invoice first");
     return true;
@@ -97,7 +99,18 @@ std::optional<QString> frmInvoices::exportInvoice(const QString &invoiceNumber, 
     if (header.Status() != 0 || header.FieldValue("InvNumber") != invoiceNumber.trimmed())
         return QStringLiteral("There is no invoice numbered \"%1\" in %2.").arg(invoiceNumber, header.path());
     subLoadInvoiceLineItems();
+    if (const auto problem = makeCompanyCurrent(companyNumber))
+        return problem;
 
+    subGenerateInvoice();
+    QString error;
+    if (!documents::ConvertToPdf(document, pdfPath, &error))
+        return error;
+    return std::nullopt;
+}
+
+std::optional<QString> frmInvoices::makeCompanyCurrent(const QString &companyNumber)
+{
     RecordAccessObject &company = *files.Company;
     company.SetKeyNumber(0);
     company.Clear();
@@ -110,10 +123,5 @@ std::optional<QString> frmInvoices::exportInvoice(const QString &invoiceNumber, 
     company.GetGreaterOrEqual();
     if (company.Status() != 0 || company.FieldValue("CompanyNumber") != wanted)
         return QStringLiteral("There is no company numbered %1 in %2.").arg(wanted, company.path());
-
-    subGenerateInvoice();
-    QString error;
-    if (!documents::ConvertToPdf(document, pdfPath, &error))
-        return error;
     return std::nullopt;
 }

@@ -136,7 +136,9 @@ void frmInvoices::subReadLines()
         grdLines->setCellValue(r, LineItemsPage::QtyColumn, lines.FieldValue("ItemQty"));
         grdLines->setCellValue(r, LineItemsPage::UnitColumn, lines.FieldValue("UnitMeasure"));
         grdLines->setCellValue(r, LineItemsPage::AmountColumn, lines.FieldValue("ItemPrice"));
-        dblInvoiceTotal = lines.FieldValue("ItemQty").toDouble() * lines.FieldValue("ItemPrice").toDouble()
+        // Each extension as printed, to the cent, so totals add up to what the pages show.
+        dblInvoiceTotal = records::roundToDecimals(
+                              lines.FieldValue("ItemQty").toDouble() * lines.FieldValue("ItemPrice").toDouble(), 2)
             + dblInvoiceTotal;
         lines.GetNext();
     }

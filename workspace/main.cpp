@@ -11,11 +11,14 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
 #include <QIcon>
 #include <QScreen>
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -44,6 +47,41 @@ void withoutRuntimeFolderNotice(QtMsgType type, const QMessageLogContext &contex
     qtDefaultHandler(type, context, message);
 }
 
+// A command that only reads must create nothing: the folder and the record
+// files it reads must be there before the window opens them (opening a
+// missing record file would create it). The reason when one is missing.
+std::optional<QString> missingForReading(const QString &folder)
+{
+    if (!QFileInfo(folder).isDir())
+        return QStringLiteral("The data folder %1 does not exist.").arg(folder);
+    for (const char *file : {"Company.dat", "InvHdr.dat", "InvLin.dat"}) {
+        const QString path = QDir(folder).filePath(QString::fromLatin1(file));
+        if (!QFileInfo::exists(path))
+            return QStringLiteral("The record file %1 does not exist.").arg(path);
+    }
+    return std::nullopt;
+}
+
+// Runs a command-line answer over the window built without a screen: exit 0,
+// or 1 with the reason on standard error.
+template<typename Command>
+int runHeadless(const QString &folder, Command command)
+{
+    if (const auto missing = missingForReading(folder)) {
+        std::fprintf(stderr, "invoices: %s\n", qPrintable(*missing));
+        return 1;
+    }
+    ConsoleDialogs console;
+    WorkspaceSettings settings{folder, SystemRegistry::defaultFilePath(), defaultHelpFile()};
+    settings.commandLine = true;
+    frmInvoices window(settings, console);
+    if (const std::optional<QString> problem = command(window)) {
+        std::fprintf(stderr, "invoices: %s\n", qPrintable(*problem));
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -70,28 +108,53 @@ int main(int argc, char *argv[])
     const QCommandLineOption exportInvoice(QStringLiteral("export-invoice"),
                                            QStringLiteral("Write the invoice numbered NUMBER as a PDF file and exit."),
                                            QStringLiteral("NUMBER"));
+    const QCommandLineOption report(QStringLiteral("report"),
+                                    QStringLiteral("Write the invoices dated from START up to the day before STOP "
+                                                   "(both MM-DD-YYYY) as a report and exit; STOP follows START."),
+                                    QStringLiteral("START"));
     const QCommandLineOption company(QStringLiteral("company"),
-                                     QStringLiteral("With --export-invoice: the company whose letterhead it carries."),
+                                     QStringLiteral("With --export-invoice or --report: the company whose name "
+                                                    "or letterhead it carries."),
                                      QStringLiteral("NUMBER"));
     const QCommandLineOption output(QStringLiteral("output"),
-                                    QStringLiteral("With --export-invoice: the PDF file to write."), QStringLiteral("FILE"));
-    parser.addOptions({exportInvoice, company, output});
+                                    QStringLiteral("With --export-invoice: the PDF file to write; with --report: "
+                                                   "a PDF file, or a CSV file when the name ends in .csv."),
+                                    QStringLiteral("FILE"));
+    parser.addOptions({exportInvoice, report, company, output});
+    parser.addPositionalArgument(QStringLiteral("STOP"), QStringLiteral("With --report: the stop date."),
+                                 QStringLiteral("[STOP]"));
     parser.process(app);
     const QString folder = parser.isSet(dataDir) ? parser.value(dataDir) : defaultDataFolderPath();
 
+    const QStringList positional = parser.positionalArguments();
+    if (parser.isSet(exportInvoice) && parser.isSet(report)) {
+        std::fprintf(stderr, "invoices: --export-invoice and --report cannot be given together\n");
+        return 2;
+    }
     if (parser.isSet(exportInvoice)) {
-        if (!parser.isSet(company) || !parser.isSet(output)) {
+        if (!parser.isSet(company) || !parser.isSet(output) || !positional.isEmpty()) {
             std::fprintf(stderr, "invoices: --export-invoice needs --company NUMBER and --output FILE.pdf\n");
             return 2;
         }
-        ConsoleDialogs console;
-        frmInvoices window({folder, SystemRegistry::defaultFilePath(), defaultHelpFile()}, console);
-        if (const auto problem = window.exportInvoice(parser.value(exportInvoice), parser.value(company),
-                                                      parser.value(output))) {
-            std::fprintf(stderr, "invoices: %s\n", qPrintable(*problem));
-            return 1;
+        return runHeadless(folder, [&](frmInvoices &window) {
+            return window.exportInvoice(parser.value(exportInvoice), parser.value(company), parser.value(output));
+        });
+    }
+    if (parser.isSet(report)) {
+        const QString path = parser.value(output);
+        if (!parser.isSet(company) || positional.size() != 1
+            || !(path.endsWith(".pdf", Qt::CaseInsensitive) || path.endsWith(".csv", Qt::CaseInsensitive))) {
+            std::fprintf(stderr, "invoices: --report needs START STOP, --company NUMBER and --output FILE.pdf "
+                                 "or FILE.csv\n");
+            return 2;
         }
-        return 0;
+        return runHeadless(folder, [&](frmInvoices &window) {
+            return window.exportReport(parser.value(report), positional[0], parser.value(company), path);
+        });
+    }
+    if (!positional.isEmpty()) {
+        std::fprintf(stderr, "invoices: unexpected argument \"%s\"\n", qPrintable(positional[0]));
+        return 2;
     }
 
     frmWelcome splash;

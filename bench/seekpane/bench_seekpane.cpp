@@ -6,6 +6,7 @@
 //   bench_seekpane [--quick] [--small N] [--large N] [--dir PATH]
 //
 // --quick takes 1,000 and 100,000 records instead of 1,000 and 1,000,000.
+#include "HeadlessBench.h"
 #include "FieldCodec.h"
 #include "KeyCodec.h"
 #include "RecordAccessObject.h"
@@ -165,12 +166,7 @@ Timings measure(seekpane::Seekpane &control, const QString &path)
 
 int main(int argc, char *argv[])
 {
-    qputenv("QT_QPA_PLATFORM", qEnvironmentVariable("QT_QPA_PLATFORM", "offscreen").toUtf8());
-    // The headless platform's notes on raising windows say nothing about speed.
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
-        if (type != QtWarningMsg && type != QtInfoMsg && type != QtDebugMsg)
-            std::fprintf(stderr, "%s\n", qPrintable(text));
-    });
+    bench::runHeadless();
     QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();

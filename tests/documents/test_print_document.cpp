@@ -89,7 +89,7 @@ void PrintDocumentTest::beginDropsThePreviousDocument()
     document.DrawBox(0, 0, 10, 10);
     const auto &items = document.page(0).items;
     QCOMPARE(items[0].style, (TextStyle{"Curr", 14, false, false, Colors::Black}));
-    QCOMPARE(items[1].alignment, TextAlign::LeftTop);
+    QCOMPARE(items[1].alignment, TextAlign::LeftMiddle);
     QCOMPARE(items[2].fillColor, Colors::White);
     QCOMPARE(items[2].lineColor, Colors::Black);
 }

@@ -26,6 +26,30 @@ protected:
         return std::make_shared<RecordAccessObject>(*records::layoutForFile(file), m_dir->filePath(file));
     }
 
+    // One line of `invoice` stored directly in the folder's InvLin.dat.
+    void addLine(const QString &invoice, int number, const QString &key, const QString &qty, const QString &price)
+    {
+        auto lines = object("InvLin.dat");
+        lines->Clear();
+        lines->SetFieldValue("InvNo", invoice);
+        lines->SetFieldValue("ItemLineNum", QString::number(number));
+        lines->SetFieldValue("ItemKey", key);
+        lines->SetFieldValue("ItemQty", qty);
+        lines->SetFieldValue("ItemPrice", price);
+        lines->Insert();
+        QCOMPARE(lines->Status(), 0);
+    }
+    // A company profile stored directly in the folder's Company.dat.
+    void addCompany(int number, const QString &name)
+    {
+        auto company = object("Company.dat");
+        company->Clear();
+        company->SetFieldValue("CompanyNumber", QString::number(number));
+        company->SetFieldValue("CompanyName", name);
+        company->Insert();
+        QCOMPARE(company->Status(), 0);
+    }
+
     // The main window over the folder, made, shown and activated at first use.
     frmInvoices &window()
     {

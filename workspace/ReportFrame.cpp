@@ -1,0 +1,30 @@
+#include "ReportFrame.h"
+
+#include "Twips.h"
+
+#include <QGridLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+ReportFrame::ReportFrame(QWidget *parent) : QGroupBox("Report Selection", parent)
+{
+    setAutoFillBackground(true); // it stands over the preview
+    auto *grid = new QGridLayout(this);
+    grid->setHorizontalSpacing(Twips::toPixels(120));
+    const char *captions[] = {"Start Invoice Date:", "Stop Invoice Date:"};
+    for (int i = 0; i < 2; ++i) {
+        grid->addWidget(new QLabel(captions[i]), 0, i);
+        txtReportdate[i] = new QLineEdit;
+        txtReportdate[i]->setPlaceholderText("MM-DD-YYYY");
+        txtReportdate[i]->setMinimumWidth(Twips::toPixels(1500));
+        grid->addWidget(txtReportdate[i], 1, i);
+    }
+    cmdReport = new QPushButton(QIcon::fromTheme("document-print"), "Print");
+    cmdReport->setToolTip("Print Report");
+    cmdCloseReport = new QPushButton("Close");
+    grid->addWidget(cmdReport, 2, 0);
+    grid->addWidget(cmdCloseReport, 2, 1);
+    setFixedSize(sizeHint());
+}
