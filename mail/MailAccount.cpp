@@ -49,6 +49,18 @@ bool isLoopbackHost(const QString &host)
     return !address.isNull() && address.isLoopback();
 }
 
+MailAccount MailAccount::load()
+{
+    QSettings settings(QStringLiteral("invoices"), QStringLiteral("invoices"));
+    return load(settings);
+}
+
+void MailAccount::save() const
+{
+    QSettings settings(QStringLiteral("invoices"), QStringLiteral("invoices"));
+    save(settings);
+}
+
 MailAccount MailAccount::load(QSettings &settings)
 {
     MailAccount a;

@@ -30,6 +30,9 @@ struct MailAccount {
 
     static MailAccount load(QSettings &settings);
     void save(QSettings &settings) const;
+    // The same in the program's own settings.
+    static MailAccount load();
+    void save() const;
     bool operator==(const MailAccount &) const = default;
 };
 

@@ -70,6 +70,7 @@ frmInvoices::frmInvoices(const WorkspaceSettings &settings, Dialogs &dialogs, QW
     wireCompanyPages();
     wireLinesPage();
     wireProductsPage();
+    wireMail();
     connect(tabData, &QTabWidget::currentChanged, this, &frmInvoices::tabData_Click);
     connect(tab1, &QTabWidget::currentChanged, this, &frmInvoices::tab1_Click);
 

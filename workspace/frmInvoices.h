@@ -1,6 +1,10 @@
 #pragma once
 
 #include "InvoiceLayout.h"
+#include "MailAccount.h"
+#include "MailMessage.h"
+#include "PasswordStore.h"
+#include "SendResult.h"
 #include "RecordFiles.h"
 #include "SystemRegistry.h"
 #include "frmAbout.h"
@@ -132,6 +136,19 @@ public:
     std::optional<QString> exportInvoice(const QString &invoiceNumber, const QString &companyNumber,
                                          const QString &pdfPath);
 
+    // Mailing the document as a PDF attachment.
+    QAction *mnuMailSettings;
+    QAction *mnuImportVCard;
+    void subEmailPDF();
+    void subSendEmail();
+    // The "Mail Settings" dialog; false when the user cancelled it.
+    bool editMailSettings();
+    void importVCard();
+    QString mailFolder() const;      // where mailed PDFs are written
+    QString addressBookPath() const; // addresses.vcf in the data folder
+    // Where the mail password is kept; the desktop keyring unless a test gives another.
+    std::unique_ptr<mail::PasswordStore> passwordStore;
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 
@@ -176,4 +193,12 @@ private:
     QString m_logoShown;            // the image file whose picture the logo box holds
     QSet<QString> m_logosReported;  // image files that could not be read, already told
     QTimer *m_logoFollows = nullptr; // loads the logo once the company shown has settled
+
+    void wireMail();
+    // The account and its password for one mailing, or the number of the reason it cannot sign on.
+    std::optional<std::pair<mail::MailAccount, QString>> signOnToMail(int &errorNumber);
+    mail::SendResult sendBehindProgress(const mail::MailAccount &account, const QString &password,
+                                        const mail::MailMessage &message);
+    // The invoice number the document on show was laid out for; nothing for another document.
+    std::optional<QString> m_documentInvoiceNumber;
 };

@@ -47,6 +47,7 @@ void frmInvoices::subGenerateInvoice()
     linesFollowTheHeader(); // never another invoice's lines under this header
     logoFollowsTheCompany();
     documents::subGenerateInvoice(document, gatherInvoice(), documentState);
+    m_documentInvoiceNumber = headerPage->txtInvoiceNumber->text(); // the name its mailed PDF carries
 }
 
 bool frmInvoices::refuseBeforeAnInvoice()

@@ -4,6 +4,7 @@
 #include "DataFolder.h"
 #include "Dialogs.h"
 #include "HelpWindow.h"
+#include "MailCommand.h"
 #include "ProgramIcon.h"
 #include "SystemRegistry.h"
 #include "frmInvoices.h"
@@ -76,8 +77,13 @@ int main(int argc, char *argv[])
     const QCommandLineOption output(QStringLiteral("output"),
                                     QStringLiteral("With --export-invoice: the PDF file to write."), QStringLiteral("FILE"));
     parser.addOptions({exportInvoice, company, output});
+    const MailOptions mailOptions;
+    mailOptions.addTo(parser);
     parser.process(app);
     const QString folder = parser.isSet(dataDir) ? parser.value(dataDir) : defaultDataFolderPath();
+
+    if (parser.isSet(mailOptions.mailTo))
+        return mailExportedInvoice(parser, mailOptions, folder, parser.value(exportInvoice), parser.value(company));
 
     if (parser.isSet(exportInvoice)) {
         if (!parser.isSet(company) || !parser.isSet(output)) {
