@@ -195,6 +195,8 @@ private:
     QTimer *m_logoFollows = nullptr; // loads the logo once the company shown has settled
 
     void wireMail();
+    // Runs the "Mail Settings" dialog; the password typed there, when asked for.
+    bool runMailSettings(QString *typedPassword);
     // The account and its password for one mailing, or the number of the reason it cannot sign on.
     std::optional<std::pair<mail::MailAccount, QString>> signOnToMail(int &errorNumber);
     mail::SendResult sendBehindProgress(const mail::MailAccount &account, const QString &password,

@@ -83,6 +83,11 @@ void frmInvoices::subEmailPDF()
 
 bool frmInvoices::editMailSettings()
 {
+    return runMailSettings(nullptr);
+}
+
+bool frmInvoices::runMailSettings(QString *typedPassword)
+{
     MailSettingsDialog dialog(mail::MailAccount::load(), this);
     if (dialog.exec() != QDialog::Accepted)
         return false;
@@ -92,6 +97,8 @@ bool frmInvoices::editMailSettings()
         && !passwordStore->write(mail::keyringAccount(account.userName, account.server), dialog.password()))
         m_dialogs.message("There is no desktop keyring to keep the password in; it will be asked for at each mailing.",
                           "Mail Settings");
+    if (typedPassword)
+        *typedPassword = dialog.password();
     return true;
 }
 
@@ -118,16 +125,19 @@ std::optional<std::pair<mail::MailAccount, QString>> frmInvoices::signOnToMail(i
 {
     errorNumber = MailUserAbort;
     mail::MailAccount account = mail::MailAccount::load();
+    QString typed;
     if (!account.isComplete()) { // the first mailing: the settings open by themselves
-        if (!editMailSettings())
+        if (!runMailSettings(&typed))
             return std::nullopt;
         account = mail::MailAccount::load();
     }
     if (account.method == mail::SendMethod::DesktopMailProgram || account.userName.isEmpty())
         return std::pair{account, QString()};
+    if (!typed.isEmpty())
+        return std::pair{account, typed};
     if (const auto kept = passwordStore->read(mail::keyringAccount(account.userName, account.server)))
         return std::pair{account, *kept};
-    const QString typed = m_dialogs.password(
+    typed = m_dialogs.password(
         QStringLiteral("Password of %1 at %2:").arg(account.userName, account.server), "Mail Password");
     if (typed.isEmpty())
         return std::nullopt;
