@@ -90,6 +90,7 @@ private slots:
     void mailedFileCarriesTheGeneratedInvoicesNumber();
     void cancelStopsTheSendAndTheWindowAnswers();
     void importVCardMergesIntoTheBook();
+    void handOffToTheMailProgram();
     void headlessMailTo_data();
     void headlessMailTo();
 
@@ -430,6 +431,36 @@ void InvoiceMailTest::importVCardMergesIntoTheBook()
     QVERIFY(!book.load());
     QCOMPARE(book.entries().size(), 4);
     QCOMPARE(book.matches("quay@harbor.example").size(), 1);
+}
+
+void InvoiceMailTest::handOffToTheMailProgram()
+{
+    // A stand-in xdg-email first on PATH, writing its arguments NUL-separated.
+    QTemporaryDir bin;
+    QFile script(bin.filePath("xdg-email"));
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write(QStringLiteral("#!/bin/sh\nprintf '%s\\0' \"$@\" > '%1'\n").arg(bin.filePath("arguments")).toUtf8());
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", bin.path().toLocal8Bit() + ':' + path);
+    auto restorePath = qScopeGuard([&] { qputenv("PATH", path); });
+
+    mail::MailAccount account;
+    account.method = mail::SendMethod::DesktopMailProgram;
+    account.save();
+    frmInvoices &w = generated();
+    m_dialogs.inputAnswers = {"2", "Invoice 1001", "Body text", "office@bayside.example", "Bayside Marina"};
+    w.cmdPP1[1]->click();
+    QCOMPARE(m_dialogs.messages(), QStringList());
+    QStringList inputs;
+    for (const auto &shown : std::as_const(m_dialogs.shown))
+        inputs << shown.title;
+    QVERIFY(!inputs.contains("Mail Password")); // the mail program signs in itself
+    QStringList arguments = QString::fromUtf8(contents(bin.filePath("arguments"))).split(QChar(0));
+    arguments.removeLast();
+    QCOMPARE(arguments, (QStringList{"--utf8", "--subject", "Invoice 1001", "--body", "Body text", "--attach",
+                                     QDir(w.mailFolder()).filePath("1001.pdf"), "office@bayside.example"}));
 }
 
 void InvoiceMailTest::headlessMailTo_data()
