@@ -15,6 +15,7 @@
 MailSettingsDialog::MailSettingsDialog(const mail::MailAccount &account, QWidget *parent) : QDialog(parent)
 {
     setWindowTitle("Mail Settings");
+    setMinimumWidth(480);
     auto *layout = new QVBoxLayout(this);
 
     method = new QButtonGroup(this);
