@@ -89,6 +89,8 @@ private slots:
     void firstMailingOpensMailSettings();
     void mailedFileCarriesTheGeneratedInvoicesNumber();
     void cancelStopsTheSendAndTheWindowAnswers();
+    void anotherDocumentIsMailedAsReport();
+    void unwritablePdfStopsTheMailing();
     void importVCardMergesIntoTheBook();
     void handOffToTheMailProgram();
     void headlessMailTo_data();
@@ -413,6 +415,39 @@ void InvoiceMailTest::cancelStopsTheSendAndTheWindowAnswers()
     w.cmdPP1[1]->click();
     QCOMPARE(progress.captions, QStringList{"Email PDF"});
     QCOMPARE(m_dialogs.messages(), QStringList{"Error when trying to email.  Sending was cancelled."});
+}
+
+void InvoiceMailTest::anotherDocumentIsMailedAsReport()
+{
+    SmtpTestServer smtp;
+    QVERIFY(smtp.start());
+    configureFor(smtp);
+    frmInvoices &w = generated();
+    w.document.BeginDocument(); // a document laid out by something other than the invoice
+    w.document.PrintInBox(QStringLiteral("Invoices from 12-01-2026"), 1000, 1000, 6000, 400);
+    w.document.FinishDocument();
+    m_dialogs.inputAnswers = {SmtpTestServer::Password, "2", "Report", "Body text", "office@bayside.example", ""};
+    w.cmdPP1[1]->click();
+    QCOMPARE(m_dialogs.messages(), QStringList());
+    QCOMPARE(QDir(w.mailFolder()).entryList(QDir::Files), QStringList{"report.pdf"});
+    QCOMPARE(smtp.received().size(), 1);
+}
+
+void InvoiceMailTest::unwritablePdfStopsTheMailing()
+{
+    SmtpTestServer smtp;
+    QVERIFY(smtp.start());
+    configureFor(smtp);
+    QFile blocker(m_dir->filePath("mail")); // a file where the mail folder belongs
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    frmInvoices &w = generated();
+    w.cmdPP1[1]->click();
+    QCOMPARE(m_dialogs.shown.size(), 1);
+    QCOMPARE(m_dialogs.shown[0].title, QString("Error"));
+    QVERIFY2(m_dialogs.shown[0].text.contains(m_dir->filePath("mail")), qPrintable(m_dialogs.shown[0].text));
+    QVERIFY(!QApplication::overrideCursor());
+    QCOMPARE(smtp.received().size(), 0);
 }
 
 void InvoiceMailTest::importVCardMergesIntoTheBook()
