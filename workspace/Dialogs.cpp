@@ -39,6 +39,13 @@ QString QtDialogs::input(const QString &prompt, const QString &title, const QStr
     return ok ? text : QString();
 }
 
+QString QtDialogs::password(const QString &prompt, const QString &title)
+{
+    bool ok = false;
+    const QString text = QInputDialog::getText(m_parent, title, prompt, QLineEdit::Password, QString(), &ok);
+    return ok ? text : QString();
+}
+
 namespace {
 
 QString runFileDialog(QWidget *parent, const FileDialogRequest &request, QFileDialog::AcceptMode mode)

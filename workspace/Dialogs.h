@@ -24,6 +24,8 @@ public:
                    Icon icon = Icon::None);
     // An input box; cancel gives empty text.
     virtual QString input(const QString &prompt, const QString &title, const QString &defaultText) = 0;
+    // An input box whose text is not shown as typed; cancel gives empty text.
+    virtual QString password(const QString &prompt, const QString &title) { return input(prompt, title, QString()); }
     // The chosen path, or empty text when the user cancelled.
     virtual QString openFile(const FileDialogRequest &request) = 0;
     virtual QString saveFile(const FileDialogRequest &request) = 0;
@@ -54,6 +56,7 @@ public:
     void setParent(QWidget *parent) { m_parent = parent; }
 
     QString input(const QString &prompt, const QString &title, const QString &defaultText) override;
+    QString password(const QString &prompt, const QString &title) override;
     QString openFile(const FileDialogRequest &request) override;
     QString saveFile(const FileDialogRequest &request) override;
     bool choosePrinter(QPrinter &printer) override;

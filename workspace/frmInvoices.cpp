@@ -73,6 +73,7 @@ frmInvoices::frmInvoices(const WorkspaceSettings &settings, Dialogs &dialogs, QW
     wireCompanyPages();
     wireLinesPage();
     wireProductsPage();
+    wireMail();
     connect(tabData, &QTabWidget::currentChanged, this, &frmInvoices::tabData_Click);
     connect(tab1, &QTabWidget::currentChanged, this, &frmInvoices::tab1_Click);
 
@@ -94,7 +95,6 @@ void frmInvoices::buildPreviewPage()
         cmdPP1[index] = button;
         left += 1900;
     }
-    cmdPP1[1]->setEnabled(false);
     cmdPrint = new QPushButton("Print...", centralWidget());
     cmdPrint->setGeometry(Twips::rect(left, 450, 1800, 375));
     connect(cmdPP1[2], &QPushButton::clicked, this, qOverload<>(&frmInvoices::subGenerateInvoice));
@@ -108,7 +108,6 @@ void frmInvoices::buildMenus()
     QMenu *file = menuBar()->addMenu("&File");
     mnuSavePDF = file->addAction("&Save PDF");
     mnuEmailPDF = file->addAction("&Email PDF Invoice ");
-    mnuEmailPDF->setEnabled(false); // mailing arrives with its own page
     mnuPrint = file->addAction("&Print...");
     connect(mnuSavePDF, &QAction::triggered, this, &frmInvoices::subSavePDF);
     connect(mnuPrint, &QAction::triggered, this, &frmInvoices::printDocument);

@@ -2,6 +2,10 @@
 
 #include "InvoiceLayout.h"
 #include "ReportLayout.h"
+#include "MailAccount.h"
+#include "MailMessage.h"
+#include "PasswordStore.h"
+#include "SendResult.h"
 #include "RecordFiles.h"
 #include "SystemRegistry.h"
 #include "frmAbout.h"
@@ -147,6 +151,18 @@ public:
     // name ends in ".csv"; the reason when it cannot.
     std::optional<QString> exportReport(const QString &start, const QString &stop, const QString &companyNumber,
                                         const QString &path);
+    // Mailing the document as a PDF attachment.
+    QAction *mnuMailSettings;
+    QAction *mnuImportVCard;
+    void subEmailPDF();
+    void subSendEmail();
+    // The "Mail Settings" dialog; false when the user cancelled it.
+    bool editMailSettings();
+    void importVCard();
+    QString mailFolder() const;      // where mailed PDFs are written
+    QString addressBookPath() const; // addresses.vcf in the data folder
+    // Where the mail password is kept; the desktop keyring unless a test gives another.
+    std::unique_ptr<mail::PasswordStore> passwordStore;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -210,4 +226,13 @@ private:
     std::optional<ReportProblem> walkReport(documents::ReportData &data);
     // Makes company `companyNumber` current; the reason when there is none.
     std::optional<QString> makeCompanyCurrent(const QString &companyNumber);
+    void wireMail();
+    // Runs the "Mail Settings" dialog; the password typed there, when asked for.
+    bool runMailSettings(QString *typedPassword);
+    // The account and its password for one mailing, or the number of the reason it cannot sign on.
+    std::optional<std::pair<mail::MailAccount, QString>> signOnToMail(int &errorNumber);
+    mail::SendResult sendBehindProgress(const mail::MailAccount &account, const QString &password,
+                                        const mail::MailMessage &message);
+    // The invoice number the document on show was laid out for; nothing for another document.
+    std::optional<QString> m_documentInvoiceNumber;
 };

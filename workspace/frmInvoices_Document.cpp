@@ -48,6 +48,7 @@ void frmInvoices::subGenerateInvoice()
     logoFollowsTheCompany();
     documents::subGenerateInvoice(document, gatherInvoice(), documentState);
     m_documentHolds = DocumentHolds::Invoice;
+    m_documentInvoiceNumber = headerPage->txtInvoiceNumber->text(); // the name its mailed PDF carries
 }
 
 bool frmInvoices::refuseBeforeAnInvoice()

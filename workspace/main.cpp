@@ -4,6 +4,7 @@
 #include "DataFolder.h"
 #include "Dialogs.h"
 #include "HelpWindow.h"
+#include "MailCommand.h"
 #include "ProgramIcon.h"
 #include "SystemRegistry.h"
 #include "frmInvoices.h"
@@ -121,6 +122,8 @@ int main(int argc, char *argv[])
                                                    "a PDF file, or a CSV file when the name ends in .csv."),
                                     QStringLiteral("FILE"));
     parser.addOptions({exportInvoice, report, company, output});
+    const MailOptions mailOptions;
+    mailOptions.addTo(parser);
     parser.addPositionalArgument(QStringLiteral("STOP"), QStringLiteral("With --report: the stop date."),
                                  QStringLiteral("[STOP]"));
     parser.process(app);
@@ -130,6 +133,13 @@ int main(int argc, char *argv[])
     if (parser.isSet(exportInvoice) && parser.isSet(report)) {
         std::fprintf(stderr, "invoices: --export-invoice and --report cannot be given together\n");
         return 2;
+    }
+    if (parser.isSet(mailOptions.mailTo)) {
+        if (const auto missing = missingForReading(folder)) {
+            std::fprintf(stderr, "invoices: %s\n", qPrintable(*missing));
+            return 1;
+        }
+        return mailExportedInvoice(parser, mailOptions, folder, parser.value(exportInvoice), parser.value(company));
     }
     if (parser.isSet(exportInvoice)) {
         if (!parser.isSet(company) || !parser.isSet(output) || !positional.isEmpty()) {

@@ -1,0 +1,128 @@
+// The vCard address book: cards as mail programs and phones export them,
+// the file written back, merging, and matching a typed name.
+#include "AddressBook.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace mail;
+
+using Entries = QList<Recipient>;
+Q_DECLARE_METATYPE(Entries)
+
+class AddressBookTest : public QObject {
+    Q_OBJECT
+private slots:
+    void readsRealWorldCards_data();
+    void readsRealWorldCards();
+    void writtenBookReadsBackTheSame();
+    void importMergesNewAddressesOnly();
+    void importOfAFileWithoutCardsIsRefused();
+    void matchesTypedText_data();
+    void matchesTypedText();
+};
+
+void AddressBookTest::readsRealWorldCards_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<Entries>("expected");
+    QTest::newRow("vCard 3.0 from a phone, CRLF, typed addresses")
+        << "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Pérez;Ana;;;\r\nFN:Ana Pérez\r\n"
+           "EMAIL;TYPE=INTERNET;TYPE=HOME:ana@home.example\r\nEMAIL;TYPE=INTERNET;TYPE=WORK:ana.perez@work.example\r\n"
+           "TEL;TYPE=CELL:+1 555 0100\r\nEND:VCARD\r\n"
+        << Entries{{"Ana Pérez", "ana@home.example"}, {"Ana Pérez", "ana.perez@work.example"}};
+    QTest::newRow("vCard 4.0 with folded lines and a group")
+        << "BEGIN:VCARD\nVERSION:4.0\nFN:Bayside Marina Accounts Pay\n able Department\n"
+           "item1.EMAIL;PREF=1:accounts@bays\n ide.example\nEND:VCARD\n"
+        << Entries{{"Bayside Marina Accounts Payable Department", "accounts@bayside.example"}};
+    QTest::newRow("vCard 2.1 quoted-printable name with soft break")
+        << "BEGIN:VCARD\r\nVERSION:2.1\r\nN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:M=C3=BCller;J=\r\n=C3=BCrgen\r\n"
+           "EMAIL;INTERNET:j.mueller@example.de\r\nEND:VCARD\r\n"
+        << Entries{{QStringLiteral("Jürgen Müller"), "j.mueller@example.de"}};
+    QTest::newRow("escaped comma and semicolon in the name")
+        << "BEGIN:VCARD\nVERSION:3.0\nFN:Smith\\, Jones \\; Partners\nEMAIL:office@sjp.example\nEND:VCARD\n"
+        << Entries{{"Smith, Jones ; Partners", "office@sjp.example"}};
+    QTest::newRow("card without address skipped, lowercase keywords, mailto value")
+        << "begin:vcard\nversion:4.0\nfn:No Mail\ntel:123\nend:vcard\n"
+           "BEGIN:VCARD\nVERSION:4.0\nFN:Quay\nEMAIL;VALUE=uri:mailto:quay@harbor.example\nEND:VCARD\n"
+        << Entries{{"Quay", "quay@harbor.example"}};
+    QTest::newRow("name only in N, quoted parameter holding a colon")
+        << "BEGIN:VCARD\nVERSION:4.0\nN:Ng;Lee;;Dr.;\nEMAIL;LABEL=\"work: main\":lee@ng.example\nEND:VCARD\n"
+        << Entries{{"Dr. Lee Ng", "lee@ng.example"}};
+}
+
+void AddressBookTest::readsRealWorldCards()
+{
+    QFETCH(QString, text);
+    QFETCH(Entries, expected);
+    QCOMPARE(readVCards(text), expected);
+}
+
+void AddressBookTest::writtenBookReadsBackTheSame()
+{
+    QTemporaryDir dir;
+    AddressBook book(dir.filePath("addresses.vcf"));
+    QVERIFY(!book.load()); // no file yet: an empty book
+    const Entries entries{{"Smith, Jones; Partners \\ Co", "office@sjp.example"}, {QStringLiteral("Jürgen Müller"), "j@example.de"}};
+    book.merge(entries);
+    QVERIFY(!book.save());
+    AddressBook again(dir.filePath("addresses.vcf"));
+    QVERIFY(!again.load());
+    QCOMPARE(again.entries(), entries);
+}
+
+void AddressBookTest::importMergesNewAddressesOnly()
+{
+    QTemporaryDir dir;
+    const QString exported = dir.filePath("export.vcf");
+    QFile f(exported);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("BEGIN:VCARD\nVERSION:3.0\nFN:Ana\nEMAIL:ANA@home.example\nEMAIL:ana@work.example\nEND:VCARD\n");
+    f.close();
+    AddressBook book(dir.filePath("addresses.vcf"));
+    book.merge({{"Ana P", "ana@home.example"}});
+    int added = -1;
+    QVERIFY(!book.importFile(exported, &added));
+    QCOMPARE(added, 1);
+    QCOMPARE(book.entries(), (Entries{{"Ana P", "ana@home.example"}, {"Ana", "ana@work.example"}}));
+}
+
+void AddressBookTest::importOfAFileWithoutCardsIsRefused()
+{
+    QTemporaryDir dir;
+    AddressBook book(dir.filePath("addresses.vcf"));
+    const auto missing = book.importFile(dir.filePath("none.vcf"));
+    QVERIFY(missing && missing->contains("none.vcf"));
+    QFile f(dir.filePath("notes.txt"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("just some notes\n");
+    f.close();
+    const auto empty = book.importFile(f.fileName());
+    QVERIFY(empty && empty->contains("no vCard"));
+    QVERIFY(book.entries().isEmpty());
+}
+
+void AddressBookTest::matchesTypedText_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<Entries>("expected");
+    QTest::newRow("exact address") << "ANA@home.example" << Entries{{"Ana Pérez", "ana@home.example"}};
+    QTest::newRow("exact name wins over parts") << "ana" << Entries{{"Ana", "ana@work.example"}};
+    QTest::newRow("part of several names") << "mar" << Entries{{"Bayside Marina", "office@bayside.example"},
+                                                                {"Marco", "marco@example.it"}};
+    QTest::newRow("no match") << "zed" << Entries{};
+    QTest::newRow("blank") << "  " << Entries{};
+}
+
+void AddressBookTest::matchesTypedText()
+{
+    QFETCH(QString, typed);
+    QFETCH(Entries, expected);
+    AddressBook book(QString{});
+    book.merge({{"Ana Pérez", "ana@home.example"}, {"Ana", "ana@work.example"},
+                {"Bayside Marina", "office@bayside.example"}, {"Marco", "marco@example.it"}});
+    QCOMPARE(book.matches(typed), expected);
+}
+
+QTEST_GUILESS_MAIN(AddressBookTest)
+#include "test_address_book.moc"

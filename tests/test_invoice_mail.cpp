@@ -1,0 +1,571 @@
+// Mailing the invoice through the real window against a real SMTP server on
+// loopback, and the headless --mail-to.
+#include "AddressBook.h"
+#include "AddressBookDialog.h"
+#include "HeaderPage.h"
+#include "MailSettingsDialog.h"
+#include "SmtpTestServer.h"
+#include "WorkspaceFixture.h"
+#include "frmInvoices.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDirIterator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QtTest>
+
+namespace {
+
+const QString Choice = "1=Select Email address from address book; 2=Manually enter email address and name";
+const QString SendingError =
+    "There was an error in sending.  You might check to see if you have a valid send to name.  Export again.";
+const QString SignOnError = "Error  32001 .  Email was not created.  Continue? No=end program";
+
+// A desktop without a keyring: nothing kept, the password asked each time.
+class NoKeyring : public mail::PasswordStore {
+public:
+    std::optional<QString> read(const QString &) override { return std::nullopt; }
+    bool write(const QString &, const QString &) override { return false; }
+    void remove(const QString &) override {}
+};
+
+// Answers the next modal dialog of type T the window opens, while it waits in it.
+template <typename T>
+class ModalAnswer {
+public:
+    explicit ModalAnswer(std::function<void(T &)> answer) : m_answer(std::move(answer))
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget())) {
+                m_timer.stop();
+                captions << dialog->windowTitle();
+                m_answer(*dialog);
+            }
+        });
+        m_timer.start(20);
+    }
+    QStringList captions;
+
+private:
+    std::function<void(T &)> m_answer;
+    QTimer m_timer;
+};
+
+// Selects the entries whose name is in `names` and accepts; no names cancels.
+void pickEntries(AddressBookDialog &dialog, const QStringList &names)
+{
+    if (names.isEmpty()) {
+        dialog.reject();
+        return;
+    }
+    for (int i = 0; i < dialog.lstAddresses->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *item = dialog.lstAddresses->topLevelItem(i);
+        item->setSelected(names.contains(item->text(0)));
+    }
+    dialog.accept();
+}
+
+} // namespace
+
+class InvoiceMailTest : public QObject, private WorkspaceFixture {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void mailingIsRefusedBeforeAnInvoice_data();
+    void mailingIsRefusedBeforeAnInvoice();
+    void mailingThroughTheWindow_data();
+    void mailingThroughTheWindow();
+    void signOnCancelledAsksToContinue_data();
+    void signOnCancelledAsksToContinue();
+    void firstMailingOpensMailSettings();
+    void mailedFileCarriesTheGeneratedInvoicesNumber();
+    void cancelStopsTheSendAndTheWindowAnswers();
+    void anotherDocumentIsMailedAsReport();
+    void unwritablePdfStopsTheMailing();
+    void importVCardMergesIntoTheBook();
+    void handOffToTheMailProgram();
+    void headlessMailTo_data();
+    void headlessMailTo();
+
+private:
+    void makeInvoices()
+    {
+        auto company = object("Company.dat");
+        company->SetFieldValue("CompanyNumber", "3");
+        company->SetFieldValue("CompanyName", "Harbor Street Supply");
+        company->Insert();
+        auto header = object("InvHdr.dat");
+        for (const char *number : {"1001", "1002"}) {
+            header->SetFieldValue("ShipName", QString("Ship to %1").arg(number));
+            header->SetFieldValue("InvNumber", number);
+            header->SetFieldValue("InvDate", "12-01-2026");
+            header->Insert();
+        }
+        mail::AddressBook book(m_dir->filePath("addresses.vcf"));
+        book.merge({{"Bayside Marina", "office@bayside.example"}, {"Bayside Fuel Dock", "fuel@bayside.example"},
+                    {"Ana Pérez", "ana@home.example"}});
+        QVERIFY(!book.save());
+    }
+    // The account of Mail Settings pointing at the server.
+    void configureFor(const SmtpTestServer &server, int port = 0)
+    {
+        mail::MailAccount account;
+        account.server = "127.0.0.1";
+        account.port = port ? port : server.port();
+        account.userName = SmtpTestServer::User;
+        account.senderName = "Harbor Street Supply";
+        account.senderAddress = "billing@harbor.example";
+        account.certificateFile = server.certificate();
+        account.save();
+    }
+    frmInvoices &generated()
+    {
+        frmInvoices &w = window();
+        w.passwordStore = std::make_unique<NoKeyring>();
+        w.tab1->setCurrentIndex(2);
+        w.cmdPP1[2]->click();
+        return w;
+    }
+    // Every file under the folder that holds the text.
+    static QStringList filesHolding(const QString &folder, const QString &text)
+    {
+        QStringList holding;
+        QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile f(it.next());
+            if (f.open(QIODevice::ReadOnly) && f.readAll().contains(text.toUtf8()))
+                holding << f.fileName();
+        }
+        return holding;
+    }
+    static QByteArray contents(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    QString m_config;
+};
+
+void InvoiceMailTest::init()
+{
+    startAfresh();
+    m_config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    QDir(m_config).removeRecursively();
+    makeInvoices();
+}
+
+void InvoiceMailTest::cleanup()
+{
+    m_window.reset();
+}
+
+void InvoiceMailTest::mailingIsRefusedBeforeAnInvoice_data()
+{
+    QTest::addColumn<bool>("menu");
+    QTest::newRow("Email PDF button") << false;
+    QTest::newRow("File menu Email PDF Invoice") << true;
+}
+
+void InvoiceMailTest::mailingIsRefusedBeforeAnInvoice()
+{
+    QFETCH(bool, menu);
+    frmInvoices &w = window();
+    QVERIFY(w.cmdPP1[1]->isEnabled());
+    QVERIFY(w.mnuEmailPDF->isEnabled());
+    QCOMPARE(w.mnuEmailPDF->text(), QString("&Email PDF Invoice "));
+    if (menu)
+        w.mnuEmailPDF->trigger();
+    else
+        w.cmdPP1[1]->click();
+    QCOMPARE(m_dialogs.shown.size(), 1);
+    QCOMPARE(m_dialogs.shown[0].text, QString("You must first generate invoice"));
+    QCOMPARE(m_dialogs.shown[0].title, QString("Please generate invoice first"));
+    QVERIFY(!QDir(w.mailFolder()).exists());
+}
+
+void InvoiceMailTest::mailingThroughTheWindow_data()
+{
+    QTest::addColumn<QString>("choice");     // null: the prompt cancelled
+    QTest::addColumn<QStringList>("picked"); // names picked in an address dialog; empty cancels it
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("server");         // SmtpTestServer::Mode, or -1 for nothing listening
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("message");    // what the user is told; empty for nothing
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QStringList>("to");     // what the server received; empty for nothing
+
+    const QString pw = SmtpTestServer::Password;
+    const int accepts = int(SmtpTestServer::Mode::Accepts);
+    const QString sendError = "Error when trying to email.  ";
+    QTest::newRow("2, typed address, accepted") << "2" << QStringList() << "office@bayside.example" << "Bayside Marina"
+        << accepts << pw << "" << "" << QStringList{"office@bayside.example"};
+    QTest::newRow("1 from the book, two picked") << "1" << QStringList{"Bayside Marina", "Ana Pérez"} << "" << ""
+        << accepts << pw << "" << "" << QStringList{"office@bayside.example", "ana@home.example"};
+    QTest::newRow("' 1 ' opens the book too") << " 1 " << QStringList{"Ana Pérez"} << "" << ""
+        << accepts << pw << "" << "" << QStringList{"ana@home.example"};
+    QTest::newRow("1, book cancelled") << "1" << QStringList() << "" << ""
+        << accepts << pw << SendingError << "Invoices" << QStringList();
+    QTest::newRow("'2 ' is 2 but adds no recipient") << "2 " << QStringList() << "" << ""
+        << accepts << pw << sendError + "The message has no recipient to send it to." << "Error" << QStringList();
+    QTest::newRow("3 adds no recipient") << "3" << QStringList() << "" << ""
+        << accepts << pw << sendError + "The message has no recipient to send it to." << "Error" << QStringList();
+    QTest::newRow("empty answer") << "" << QStringList() << "" << ""
+        << accepts << pw << SendingError << "Invoices" << QStringList();
+    QTest::newRow("letters") << "one" << QStringList() << "" << ""
+        << accepts << pw << SendingError << "Invoices" << QStringList();
+    QTest::newRow("prompt cancelled") << QString() << QStringList() << "" << ""
+        << accepts << pw << SendingError << "Invoices" << QStringList();
+    QTest::newRow("2, name resolved from the book") << "2" << QStringList() << "" << "Ana"
+        << accepts << pw << "" << "" << QStringList{"ana@home.example"};
+    QTest::newRow("2, name with two matches chosen in the dialog") << "2" << QStringList{"Bayside Fuel Dock"}
+        << "" << "bayside" << accepts << pw << "" << "" << QStringList{"fuel@bayside.example"};
+    QTest::newRow("2, name unknown to the book") << "2" << QStringList() << "" << "Nobody Known"
+        << accepts << pw << SendingError << "Invoices" << QStringList();
+    QTest::newRow("2, line break in the address") << "2" << QStringList() << "a@b.example\nBcc: x@y.example" << ""
+        << accepts << pw << "An e-mail address or name cannot hold a line break." << "Error" << QStringList();
+    QTest::newRow("server refuses the login") << "2" << QStringList() << "office@bayside.example" << ""
+        << accepts << "wrong-password" << sendError + "535 5.7.8 Authentication credentials invalid" << "Error"
+        << QStringList();
+    QTest::newRow("server refuses the recipient") << "2" << QStringList() << "office@bayside.example" << ""
+        << int(SmtpTestServer::Mode::RefusesRecipient) << pw << sendError + "550 5.1.1 <office@bayside.example>"
+        << "Error" << QStringList();
+    QTest::newRow("server not listening") << "2" << QStringList() << "office@bayside.example" << ""
+        << -1 << pw << sendError + "Failed to connect" << "Error" << QStringList();
+    QTest::newRow("server closes mid-send") << "2" << QStringList() << "office@bayside.example" << ""
+        << int(SmtpTestServer::Mode::ClosesAtData) << pw << sendError << "Error" << QStringList();
+}
+
+void InvoiceMailTest::mailingThroughTheWindow()
+{
+    QFETCH(QString, choice);
+    QFETCH(QStringList, picked);
+    QFETCH(QString, address);
+    QFETCH(QString, name);
+    QFETCH(int, server);
+    QFETCH(QString, password);
+    QFETCH(QString, message);
+    QFETCH(QString, title);
+    QFETCH(QStringList, to);
+
+    SmtpTestServer smtp;
+    QVERIFY(smtp.start(server < 0 ? SmtpTestServer::Mode::Accepts : SmtpTestServer::Mode(server)));
+    configureFor(smtp, server < 0 ? SmtpTestServer::closedPort() : 0);
+    frmInvoices &w = generated();
+    const QString subject = QStringLiteral("Rechnung 1001 – März");
+    const QString body = QStringLiteral("Grüße aus dem Hafen,\nanbei die Rechnung.");
+    m_dialogs.inputAnswers = {password, choice, subject, body, address, name};
+    ModalAnswer<AddressBookDialog> book([&](AddressBookDialog &d) { pickEntries(d, picked); });
+
+    w.cmdPP1[1]->click();
+
+    QTRY_VERIFY(!QApplication::overrideCursor()); // the pointer is back to normal
+    QStringList prompts;
+    for (const auto &shown : std::as_const(m_dialogs.shown))
+        if (shown.kind == "input")
+            prompts << shown.title;
+    QCOMPARE(prompts.mid(0, 2), (QStringList{"Mail Password", "Please selec choice"}));
+    QCOMPARE(m_dialogs.shown[1].text, Choice);
+    if (message.isEmpty()) {
+        QCOMPARE(m_dialogs.messages(), QStringList());
+    } else {
+        QCOMPARE(m_dialogs.messages().size(), 1);
+        QVERIFY2(m_dialogs.messages()[0].startsWith(message), qPrintable(m_dialogs.messages()[0]));
+        QCOMPARE(m_dialogs.shown.last().title, title);
+        QVERIFY(!m_dialogs.messages()[0].contains(password));
+    }
+    if (choice.trimmed() == "1" || (choice == "2" && address.isEmpty() && name == "bayside"))
+        QCOMPARE(book.captions.size(), 1);
+    if (choice == "2" && name == "bayside")
+        QCOMPARE(book.captions, QStringList{"Select the Email address to send this order to"});
+
+    const QString pdf = QDir(w.mailFolder()).filePath("1001.pdf");
+    QVERIFY(QFile::exists(pdf));
+    const QList<QJsonObject> received = smtp.received();
+    if (to.isEmpty()) {
+        QCOMPARE(received.size(), 0);
+    } else {
+        QCOMPARE(received.size(), 1);
+        QStringList got;
+        for (const QJsonValue &r : received[0]["rcpt_tos"].toArray())
+            got << r.toString();
+        got.sort();
+        to.sort();
+        QCOMPARE(got, to);
+        QCOMPARE(received[0]["headers"].toObject()["Subject"].toString(), subject);
+        QCOMPARE(received[0]["texts"].toArray()[0].toString(), body);
+        const QJsonObject attachment = received[0]["attachments"].toArray()[0].toObject();
+        QCOMPARE(attachment["filename"].toString(), QString("1001.pdf"));
+        QCOMPARE(contents(attachment["file"].toString()), contents(pdf));
+        // Every address mailed to is in the book.
+        mail::AddressBook kept(w.addressBookPath());
+        QVERIFY(!kept.load());
+        for (const QString &a : to)
+            QVERIFY(!kept.matches(a).isEmpty());
+    }
+    QCOMPARE(filesHolding(m_dir->path(), SmtpTestServer::Password), QStringList());
+    QCOMPARE(filesHolding(m_config, SmtpTestServer::Password), QStringList());
+}
+
+void InvoiceMailTest::signOnCancelledAsksToContinue_data()
+{
+    QTest::addColumn<bool>("settingsCancelled"); // else the password prompt is cancelled
+    QTest::addColumn<bool>("continueAnswer");
+    QTest::newRow("settings cancelled, Yes") << true << true;
+    QTest::newRow("settings cancelled, No ends the program") << true << false;
+    QTest::newRow("password cancelled, Yes") << false << true;
+    QTest::newRow("password cancelled, No ends the program") << false << false;
+}
+
+void InvoiceMailTest::signOnCancelledAsksToContinue()
+{
+    QFETCH(bool, settingsCancelled);
+    QFETCH(bool, continueAnswer);
+    SmtpTestServer smtp;
+    QVERIFY(smtp.start());
+    if (!settingsCancelled)
+        configureFor(smtp);
+    frmInvoices &w = generated();
+    m_dialogs.messageAnswers = {continueAnswer ? Dialogs::Answer::Yes : Dialogs::Answer::No};
+    ModalAnswer<MailSettingsDialog> settings([](MailSettingsDialog &d) { d.reject(); });
+    w.mnuEmailPDF->trigger();
+    QCOMPARE(settings.captions, settingsCancelled ? QStringList{"Mail Settings"} : QStringList());
+    QCOMPARE(m_dialogs.messages(), QStringList{SignOnError});
+    QCOMPARE(m_dialogs.shown.last().title, QString("Error"));
+    QCOMPARE(m_dialogs.shown.last().buttons, Dialogs::Buttons::YesNo);
+    QCOMPARE(w.isVisible(), continueAnswer);
+    QVERIFY(!QApplication::overrideCursor());
+    QCOMPARE(smtp.received().size(), 0);
+}
+
+void InvoiceMailTest::firstMailingOpensMailSettings()
+{
+    SmtpTestServer smtp;
+    QVERIFY(smtp.start());
+    frmInvoices &w = generated();
+    ModalAnswer<MailSettingsDialog> settings([&](MailSettingsDialog &d) {
+        d.txtServer->setText("127.0.0.1");
+        d.port->setValue(smtp.port());
+        d.cboSecurity->setCurrentIndex(int(mail::Security::StartTls));
+        d.txtUser->setText(SmtpTestServer::User);
+        d.txtPassword->setText(SmtpTestServer::Password);
+        d.txtSenderName->setText("Harbor Street Supply");
+        d.txtSenderAddress->setText("not an address");
+        d.accept(); // refused: the sender is no address
+        QVERIFY(d.isVisible());
+        QVERIFY(!d.lblProblem->text().isEmpty());
+        d.txtSenderAddress->setText("billing@harbor.example");
+        d.txtCertificate->setText(smtp.certificate());
+        d.accept();
+    });
+    m_dialogs.inputAnswers = {"2", "Invoice", "Body text", "office@bayside.example", ""};
+    w.cmdPP1[1]->click();
+    QCOMPARE(settings.captions, QStringList{"Mail Settings"});
+    QCOMPARE(m_dialogs.messages(),
+             QStringList{"There is no desktop keyring to keep the password in; it will be asked for at each mailing."});
+    QCOMPARE(smtp.received().size(), 1);
+    const mail::MailAccount kept = mail::MailAccount::load();
+    QCOMPARE(kept.server, QString("127.0.0.1"));
+    QCOMPARE(kept.senderAddress, QString("billing@harbor.example"));
+    QCOMPARE(filesHolding(m_config, SmtpTestServer::Password), QStringList());
+    QVERIFY(!filesHolding(m_config, "billing@harbor.example").isEmpty()); // the settings were written there
+}
+
+void InvoiceMailTest::mailedFileCarriesTheGeneratedInvoicesNumber()
+{
+    SmtpTestServer smtp;
+    QVERIFY(smtp.start());
+    configureFor(smtp);
+    frmInvoices &w = generated();
+    QCOMPARE(w.headerPage->txtInvoiceNumber->text(), QString("1001"));
+    w.cmdBtr[6]->click(); // the next invoice on screen
+    QCOMPARE(w.headerPage->txtInvoiceNumber->text(), QString("1002"));
+    for (int round = 0; round < 2; ++round) { // the second mailing replaces the file
+        m_dialogs.inputAnswers = {SmtpTestServer::Password, "2", "Invoice", "Body text", "office@bayside.example", ""};
+        w.cmdPP1[1]->click();
+    }
+    QCOMPARE(m_dialogs.messages(), QStringList());
+    QCOMPARE(QDir(w.mailFolder()).entryList(QDir::Files), QStringList{"1001.pdf"});
+    const QList<QJsonObject> received = smtp.received();
+    QCOMPARE(received.size(), 2);
+    QCOMPARE(received[1]["attachments"].toArray()[0].toObject()["filename"].toString(), QString("1001.pdf"));
+}
+
+void InvoiceMailTest::cancelStopsTheSendAndTheWindowAnswers()
+{
+    QTcpServer silent; // takes the connection and never greets
+    QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
+    SmtpTestServer unused;
+    configureFor(unused, silent.serverPort());
+    frmInvoices &w = generated();
+    m_dialogs.inputAnswers = {"pw", "2", "Invoice", "Body text", "office@bayside.example", ""};
+    ModalAnswer<QProgressDialog> progress([](QProgressDialog &d) {
+        // The window still runs its events while the server keeps silent.
+        QTimer::singleShot(300, &d, [&d] { d.findChild<QPushButton *>()->click(); });
+    });
+    w.cmdPP1[1]->click();
+    QCOMPARE(progress.captions, QStringList{"Email PDF"});
+    QCOMPARE(m_dialogs.messages(), QStringList{"Error when trying to email.  Sending was cancelled."});
+}
+
+void InvoiceMailTest::anotherDocumentIsMailedAsReport()
+{
+    SmtpTestServer smtp;
+    QVERIFY(smtp.start());
+    configureFor(smtp);
+    frmInvoices &w = generated();
+    w.document.BeginDocument(); // a document laid out by something other than the invoice
+    w.document.PrintInBox(QStringLiteral("Invoices from 12-01-2026"), 1000, 1000, 6000, 400);
+    w.document.FinishDocument();
+    m_dialogs.inputAnswers = {SmtpTestServer::Password, "2", "Report", "Body text", "office@bayside.example", ""};
+    w.cmdPP1[1]->click();
+    QCOMPARE(m_dialogs.messages(), QStringList());
+    QCOMPARE(QDir(w.mailFolder()).entryList(QDir::Files), QStringList{"report.pdf"});
+    QCOMPARE(smtp.received().size(), 1);
+}
+
+void InvoiceMailTest::unwritablePdfStopsTheMailing()
+{
+    SmtpTestServer smtp;
+    QVERIFY(smtp.start());
+    configureFor(smtp);
+    QFile blocker(m_dir->filePath("mail")); // a file where the mail folder belongs
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    frmInvoices &w = generated();
+    w.cmdPP1[1]->click();
+    QCOMPARE(m_dialogs.shown.size(), 1);
+    QCOMPARE(m_dialogs.shown[0].title, QString("Error"));
+    QVERIFY2(m_dialogs.shown[0].text.contains(m_dir->filePath("mail")), qPrintable(m_dialogs.shown[0].text));
+    QVERIFY(!QApplication::overrideCursor());
+    QCOMPARE(smtp.received().size(), 0);
+}
+
+void InvoiceMailTest::importVCardMergesIntoTheBook()
+{
+    const QString exported = m_dir->filePath("phone.vcf");
+    QFile f(exported);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Quay Office\r\nEMAIL;TYPE=WORK:quay@harbor.example\r\n"
+            "EMAIL:office@bayside.example\r\nEND:VCARD\r\n");
+    f.close();
+    frmInvoices &w = window();
+    m_dialogs.fileAnswers = {exported};
+    w.mnuImportVCard->trigger();
+    QCOMPARE(m_dialogs.messages(), QStringList{"1 address(es) added to the address book."});
+    mail::AddressBook book(w.addressBookPath());
+    QVERIFY(!book.load());
+    QCOMPARE(book.entries().size(), 4);
+    QCOMPARE(book.matches("quay@harbor.example").size(), 1);
+}
+
+void InvoiceMailTest::handOffToTheMailProgram()
+{
+    // A stand-in xdg-email first on PATH, writing its arguments NUL-separated.
+    QTemporaryDir bin;
+    QFile script(bin.filePath("xdg-email"));
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write(QStringLiteral("#!/bin/sh\nprintf '%s\\0' \"$@\" > '%1'\n").arg(bin.filePath("arguments")).toUtf8());
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", bin.path().toLocal8Bit() + ':' + path);
+    auto restorePath = qScopeGuard([&] { qputenv("PATH", path); });
+
+    mail::MailAccount account;
+    account.method = mail::SendMethod::DesktopMailProgram;
+    account.save();
+    frmInvoices &w = generated();
+    m_dialogs.inputAnswers = {"2", "Invoice 1001", "Body text", "office@bayside.example", "Bayside Marina"};
+    w.cmdPP1[1]->click();
+    QCOMPARE(m_dialogs.messages(), QStringList());
+    QStringList inputs;
+    for (const auto &shown : std::as_const(m_dialogs.shown))
+        inputs << shown.title;
+    QVERIFY(!inputs.contains("Mail Password")); // the mail program signs in itself
+    QStringList arguments = QString::fromUtf8(contents(bin.filePath("arguments"))).split(QChar(0));
+    arguments.removeLast();
+    QCOMPARE(arguments, (QStringList{"--utf8", "--subject", "Invoice 1001", "--body", "Body text", "--attach",
+                                     QDir(w.mailFolder()).filePath("1001.pdf"), "office@bayside.example"}));
+}
+
+void InvoiceMailTest::headlessMailTo_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("mailed") << QStringList{"--export-invoice", "1001"} << SmtpTestServer::Password << 0 << "";
+    QTest::newRow("wrong password") << QStringList{"--export-invoice", "1001"} << "wrong" << 1
+                                    << "Error when trying to email.  535";
+    QTest::newRow("no such invoice") << QStringList{"--export-invoice", "9999"} << SmtpTestServer::Password << 1
+                                     << "no invoice numbered \"9999\"";
+    QTest::newRow("not an address") << QStringList{"--export-invoice", "1001", "--mail-to", "bayside"}
+                                    << SmtpTestServer::Password << 2 << "is not an e-mail address";
+    QTest::newRow("no password") << QStringList{"--export-invoice", "1001"} << "" << 1 << "INVOICES_SMTP_PASSWORD";
+    QTest::newRow("unencrypted to another machine")
+        << QStringList{"--export-invoice", "1001", "--smtp", "smtp://clerk@192.0.2.1:25", "--smtp-security", "none"}
+        << SmtpTestServer::Password << 2 << "only for a server on this machine";
+    QTest::newRow("without an invoice") << QStringList{} << SmtpTestServer::Password << 2 << "--export-invoice";
+}
+
+void InvoiceMailTest::headlessMailTo()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, password);
+    QFETCH(int, exitCode);
+    QFETCH(QString, error);
+    SmtpTestServer smtp;
+    QVERIFY(smtp.start());
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("QT_QPA_PLATFORM");
+    environment.remove("DISPLAY");
+    environment.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent"); // no keyring
+    environment.insert("INVOICES_SMTP_PASSWORD", password);
+    program.setProcessEnvironment(environment);
+    // Later options win, so the rows' own --mail-to and --smtp stand.
+    QStringList all{"--data-dir", m_dir->path(), "--company", "3", "--mail-to", "office@bayside.example",
+                    "--subject", QStringLiteral("Rechnung – März"), "--body", QStringLiteral("Grüße"),
+                    "--smtp", smtp.smtpUrl(), "--mail-from", "billing@harbor.example", "--smtp-ca", smtp.certificate()};
+    all << arguments;
+    program.start(INVOICES_PATH, all);
+    QVERIFY(program.waitForFinished(60000));
+    const QString standardError = QString::fromUtf8(program.readAllStandardError());
+    QCOMPARE(program.exitCode(), exitCode);
+    if (exitCode == 0) {
+        QVERIFY2(standardError.isEmpty(), qPrintable(standardError));
+        const QList<QJsonObject> received = smtp.received();
+        QCOMPARE(received.size(), 1);
+        QCOMPARE(received[0]["headers"].toObject()["Subject"].toString(), QStringLiteral("Rechnung – März"));
+        QCOMPARE(received[0]["texts"].toArray()[0].toString(), QStringLiteral("Grüße"));
+        QCOMPARE(contents(received[0]["attachments"].toArray()[0].toObject()["file"].toString()),
+                 contents(m_dir->filePath("mail/1001.pdf")));
+    } else {
+        QVERIFY2(standardError.contains(error), qPrintable(standardError));
+        QCOMPARE(smtp.received().size(), 0);
+    }
+    QVERIFY(!standardError.contains(SmtpTestServer::Password));
+    QCOMPARE(filesHolding(m_dir->path(), SmtpTestServer::Password), QStringList());
+}
+
+int main(int argc, char *argv[])
+{
+    // The program's settings go to a folder of the test's own.
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    QApplication app(argc, argv);
+    InvoiceMailTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_invoice_mail.moc"

@@ -1,0 +1,115 @@
+#include "MailCommand.h"
+
+#include "AddressBook.h"
+#include "AttachmentName.h"
+#include "DesktopMailHandOff.h"
+#include "Dialogs.h"
+#include "HelpWindow.h"
+#include "SmtpSender.h"
+#include "SystemRegistry.h"
+#include "frmInvoices.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QUrl>
+
+#include <cstdio>
+
+void MailOptions::addTo(QCommandLineParser &parser) const
+{
+    parser.addOptions({mailTo, subject, body, smtp, security, from, certificate});
+}
+
+namespace {
+
+int fail(int status, const QString &reason)
+{
+    std::fprintf(stderr, "invoices: %s\n", qPrintable(reason));
+    return status;
+}
+
+// The account of Mail Settings with what the command line overrides; the reason when it cannot be used.
+std::optional<QString> accountFor(const QCommandLineParser &parser, const MailOptions &options, mail::MailAccount &account)
+{
+    account = mail::MailAccount::load();
+    if (parser.isSet(options.smtp)) {
+        const QUrl url(parser.value(options.smtp), QUrl::StrictMode);
+        if (!url.isValid() || (url.scheme() != "smtp" && url.scheme() != "smtps") || url.host().isEmpty())
+            return QStringLiteral("--smtp wants smtp://[user@]host:port or smtps://[user@]host:port.");
+        if (!url.password().isEmpty())
+            return QStringLiteral("--smtp takes no password; give it in INVOICES_SMTP_PASSWORD.");
+        account.method = mail::SendMethod::Smtp;
+        account.server = url.host();
+        account.security = url.scheme() == "smtps" ? mail::Security::Tls : mail::Security::StartTls;
+        account.port = url.port(url.scheme() == "smtps" ? 465 : 587);
+        account.userName = url.userName();
+    }
+    if (parser.isSet(options.security)) {
+        const auto security = mail::securityFromName(parser.value(options.security));
+        if (!security)
+            return QStringLiteral("--smtp-security is starttls, tls or none.");
+        account.security = *security;
+    }
+    if (parser.isSet(options.from))
+        account.senderAddress = parser.value(options.from).trimmed();
+    if (parser.isSet(options.certificate))
+        account.certificateFile = parser.value(options.certificate);
+    if (account.method == mail::SendMethod::Smtp && account.server.isEmpty())
+        return QStringLiteral("No mail server is set: fill in Mail Settings in the program, or give --smtp.");
+    if (account.method == mail::SendMethod::Smtp && !mail::isValidAddress(account.senderAddress))
+        return QStringLiteral("No sender address is set: fill in Mail Settings in the program, or give --mail-from.");
+    if (account.security == mail::Security::None && !mail::isLoopbackHost(account.server))
+        return QStringLiteral("--smtp-security none is only for a server on this machine.");
+    return std::nullopt;
+}
+
+} // namespace
+
+int mailExportedInvoice(const QCommandLineParser &parser, const MailOptions &options, const QString &dataFolder,
+                        const QString &invoiceNumber, const QString &companyNumber)
+{
+    if (invoiceNumber.isEmpty() || companyNumber.isEmpty())
+        return fail(2, QStringLiteral("--mail-to needs --export-invoice NUMBER and --company NUMBER."));
+    mail::MailMessage message;
+    for (const QString &address : parser.value(options.mailTo).split(',', Qt::SkipEmptyParts))
+        message.recipients.append({QString(), address.trimmed()});
+    message.subject = parser.isSet(options.subject) ? parser.value(options.subject) : QStringLiteral("Invoice");
+    message.body = parser.value(options.body);
+    if (const auto problem = mail::problemWith(mail::MailMessage{message.recipients, message.subject, {}, {}}))
+        return fail(2, *problem);
+
+    mail::MailAccount account;
+    if (const auto problem = accountFor(parser, options, account))
+        return fail(2, *problem);
+    QString password = qEnvironmentVariable("INVOICES_SMTP_PASSWORD");
+    if (password.isEmpty() && account.method == mail::SendMethod::Smtp && !account.userName.isEmpty()) {
+        mail::KeyringPasswordStore keyring;
+        password = keyring.read(mail::keyringAccount(account.userName, account.server)).value_or(QString());
+        if (password.isEmpty())
+            return fail(1, QStringLiteral("No password for %1 at %2: keep it in the keyring through Mail Settings, "
+                                          "or give it in INVOICES_SMTP_PASSWORD.").arg(account.userName, account.server));
+    }
+
+    ConsoleDialogs console;
+    WorkspaceSettings settings{dataFolder, SystemRegistry::defaultFilePath(), defaultHelpFile()};
+    settings.commandLine = true; // the data folder and its record files are there: the caller checked
+    frmInvoices window(settings, console);
+    if (!QDir().mkpath(window.mailFolder()))
+        return fail(1, QStringLiteral("The folder %1 cannot be made.").arg(window.mailFolder()));
+    message.attachmentPath = QDir(window.mailFolder()).filePath(mail::attachmentFileName(invoiceNumber));
+    if (const auto problem = window.exportInvoice(invoiceNumber, companyNumber, message.attachmentPath))
+        return fail(1, *problem);
+
+    const std::atomic_bool cancel = false;
+    const mail::SendResult result = account.method == mail::SendMethod::DesktopMailProgram
+        ? mail::handToMailProgram(message)
+        : mail::sendBySmtp(account, password, message, cancel);
+    if (!result.sent)
+        return fail(1, "Error when trying to email.  " + result.description);
+
+    mail::AddressBook book(window.addressBookPath());
+    if (!book.load() && book.merge(message.recipients) > 0)
+        if (const auto problem = book.save())
+            return fail(1, QStringLiteral("The invoice was mailed, but ") + *problem);
+    return 0;
+}

@@ -1,0 +1,260 @@
+// Step 3: the document mailed as a PDF attachment, the mail settings and the
+// address book.
+#include "frmInvoices.h"
+
+#include "AddressBook.h"
+#include "AddressBookDialog.h"
+#include "AttachmentName.h"
+#include "DesktopMailHandOff.h"
+#include "Dialogs.h"
+#include "DocumentOutput.h"
+#include "HeaderPage.h"
+#include "MailSendJob.h"
+#include "MailSettingsDialog.h"
+#include "SmtpSender.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QScopeGuard>
+
+#include <cmath>
+
+namespace {
+
+// The mail system's numbers for a sign-on the user cancelled.
+constexpr int MailUserAbort = 32001;
+
+const QString SendingError = QStringLiteral(
+    "There was an error in sending.  You might check to see if you have a valid send to name.  Export again.");
+
+// The choice answer as a number: blanks around it allowed, nothing else.
+std::optional<double> strictNumber(const QString &answer)
+{
+    bool ok = false;
+    const double value = answer.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+void frmInvoices::wireMail()
+{
+    passwordStore = std::make_unique<mail::KeyringPasswordStore>();
+    connect(cmdPP1[1], &QPushButton::clicked, this, &frmInvoices::subEmailPDF);
+    connect(mnuEmailPDF, &QAction::triggered, this, &frmInvoices::subEmailPDF);
+
+    QMenu *file = menuBar()->actions().constFirst()->menu();
+    mnuMailSettings = new QAction("Mail Settings...", this);
+    mnuImportVCard = new QAction("Import vCard...", this);
+    file->insertActions(mnuPrint, {mnuMailSettings, mnuImportVCard});
+    connect(mnuMailSettings, &QAction::triggered, this, &frmInvoices::editMailSettings);
+    connect(mnuImportVCard, &QAction::triggered, this, &frmInvoices::importVCard);
+
+    // Every finished document but an invoice's (a report) has no invoice number.
+    connect(&document, &documents::PrintDocument::finished, this, [this] { m_documentInvoiceNumber.reset(); });
+}
+
+QString frmInvoices::mailFolder() const
+{
+    return QFileInfo(files.InvHdr->path()).absoluteDir().filePath(QStringLiteral("mail"));
+}
+
+QString frmInvoices::addressBookPath() const
+{
+    return QFileInfo(files.InvHdr->path()).absoluteDir().filePath(QStringLiteral("addresses.vcf"));
+}
+
+void frmInvoices::subEmailPDF()
+{
+    if (refuseBeforeAnInvoice())
+        return;
+    subSendEmail();
+}
+
+bool frmInvoices::editMailSettings()
+{
+    return runMailSettings(nullptr);
+}
+
+bool frmInvoices::runMailSettings(QString *typedPassword)
+{
+    MailSettingsDialog dialog(mail::MailAccount::load(), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    const mail::MailAccount account = dialog.account();
+    account.save();
+    if (!dialog.password().isEmpty()
+        && !passwordStore->write(mail::keyringAccount(account.userName, account.server), dialog.password()))
+        m_dialogs.message("There is no desktop keyring to keep the password in; it will be asked for at each mailing.",
+                          "Mail Settings");
+    if (typedPassword)
+        *typedPassword = dialog.password();
+    return true;
+}
+
+void frmInvoices::importVCard()
+{
+    const QString path = m_dialogs.openFile(
+        {"Import vCard", QDir::homePath(), "vCard files (*.vcf *.vcard);;All files (*)", QString()});
+    if (path.isEmpty())
+        return;
+    mail::AddressBook book(addressBookPath());
+    int added = 0;
+    std::optional<QString> problem = book.load();
+    if (!problem)
+        problem = book.importFile(path, &added);
+    if (!problem)
+        problem = book.save();
+    if (problem)
+        m_dialogs.message(*problem, "Error");
+    else
+        m_dialogs.message(QStringLiteral("%1 address(es) added to the address book.").arg(added), "Import vCard");
+}
+
+std::optional<std::pair<mail::MailAccount, QString>> frmInvoices::signOnToMail(int &errorNumber)
+{
+    errorNumber = MailUserAbort;
+    mail::MailAccount account = mail::MailAccount::load();
+    QString typed;
+    if (!account.isComplete()) { // the first mailing: the settings open by themselves
+        if (!runMailSettings(&typed))
+            return std::nullopt;
+        account = mail::MailAccount::load();
+    }
+    if (account.method == mail::SendMethod::DesktopMailProgram || account.userName.isEmpty())
+        return std::pair{account, QString()};
+    if (!typed.isEmpty())
+        return std::pair{account, typed};
+    if (const auto kept = passwordStore->read(mail::keyringAccount(account.userName, account.server)))
+        return std::pair{account, *kept};
+    typed = m_dialogs.password(
+        QStringLiteral("Password of %1 at %2:").arg(account.userName, account.server), "Mail Password");
+    if (typed.isEmpty())
+        return std::nullopt;
+    return std::pair{account, typed};
+}
+
+mail::SendResult frmInvoices::sendBehindProgress(const mail::MailAccount &account, const QString &password,
+                                                 const mail::MailMessage &message)
+{
+    mail::MailSendJob job([account, password, message](const std::atomic_bool &cancel) {
+        if (account.method == mail::SendMethod::DesktopMailProgram)
+            return mail::handToMailProgram(message);
+        return mail::sendBySmtp(account, password, message, cancel);
+    });
+    QProgressDialog progress("Sending the invoice...", "Cancel", 0, 0, this);
+    progress.setWindowTitle("Email PDF");
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(0);
+    progress.setAutoReset(false);
+    QEventLoop loop;
+    connect(&job, &mail::MailSendJob::finished, &loop, &QEventLoop::quit);
+    connect(&progress, &QProgressDialog::canceled, &job, &mail::MailSendJob::cancel);
+    job.start();
+    progress.show();
+    QApplication::setOverrideCursor(Qt::ArrowCursor); // Cancel stays within reach
+    loop.exec();
+    QApplication::restoreOverrideCursor();
+    return job.result();
+}
+
+void frmInvoices::subSendEmail()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    auto normalPointer = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+
+    // The PDF of the document on show, named after the invoice it was laid out for.
+    const QString fileName = m_documentInvoiceNumber ? mail::attachmentFileName(*m_documentInvoiceNumber)
+                                                     : QStringLiteral("report.pdf");
+    const QString pdf = QDir(mailFolder()).filePath(fileName);
+    QString error;
+    if (!QDir().mkpath(mailFolder())) {
+        m_dialogs.message(QStringLiteral("The folder %1 cannot be made.").arg(mailFolder()), "Error");
+        return;
+    }
+    if (!documents::ConvertToPdf(document, pdf, &error)) {
+        m_dialogs.message(error, "Error");
+        return;
+    }
+    QApplication::processEvents();
+
+    int signOnError = 0;
+    const auto session = signOnToMail(signOnError);
+    if (!session) {
+        normalPointer.dismiss();
+        QApplication::restoreOverrideCursor();
+        const QString text = QStringLiteral("Error  %1 .  Email was not created.  Continue? No=end program").arg(signOnError);
+        if (m_dialogs.message(text, "Error", Dialogs::Buttons::YesNo) == Dialogs::Answer::No)
+            close();
+        return;
+    }
+
+    mail::MailMessage message;
+    mail::AddressBook book(addressBookPath());
+    const std::optional<QString> unreadable = book.load();
+    const QString choice = m_dialogs.input(
+        "1=Select Email address from address book; 2=Manually enter email address and name", "Please selec choice",
+        QString());
+    const std::optional<double> number = strictNumber(choice);
+    if (!number) {
+        m_dialogs.message(SendingError);
+        return;
+    }
+    if (*number == 1) {
+        if (unreadable) {
+            m_dialogs.message(*unreadable, "Error");
+            return;
+        }
+        const auto picked = AddressBookDialog::pick(this, book.entries(), "Address Book", true);
+        if (!picked) {
+            m_dialogs.message(SendingError);
+            return;
+        }
+        message.recipients = *picked;
+    }
+
+    message.subject = mail::singleLineSubject(m_dialogs.input("Enter Email Subject", "Email Subject", "Invoice"));
+    message.body = m_dialogs.input("Enter Email Body Text", "Email Body Text", "Body text");
+
+    if (choice == QLatin1String("2")) {
+        const QString caption = "Select the Email address to send this order to";
+        const QString address = m_dialogs.input("Enter Email Address:", "Email address", QString()).trimmed();
+        const QString name = m_dialogs.input("Enter Email Name:", "Email Name", QString()).trimmed();
+        if (mail::holdsLineBreak(address) || mail::holdsLineBreak(name)) {
+            m_dialogs.message("An e-mail address or name cannot hold a line break.", "Error");
+            return;
+        }
+        if (mail::isValidAddress(address)) {
+            message.recipients.append({name, address});
+        } else {
+            const QList<mail::Recipient> found = book.matches(name.isEmpty() ? address : name);
+            std::optional<QList<mail::Recipient>> chosen = found;
+            if (found.size() > 1)
+                chosen = AddressBookDialog::pick(this, found, caption, false);
+            if (!chosen || chosen->isEmpty()) {
+                m_dialogs.message(SendingError);
+                return;
+            }
+            message.recipients.append(chosen->constFirst());
+        }
+    }
+
+    message.attachmentPath = pdf;
+    const mail::SendResult result = sendBehindProgress(session->first, session->second, message);
+    if (!result.sent) {
+        m_dialogs.message("Error when trying to email.  " + result.description, "Error");
+        return;
+    }
+    // Every address mailed to joins the book.
+    if (book.merge(message.recipients) > 0 && !unreadable)
+        if (const auto problem = book.save())
+            m_dialogs.message(*problem, "Error");
+}
