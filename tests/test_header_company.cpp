@@ -418,6 +418,7 @@ void HeaderCompanyTest::imageButton_data()
     QTest::newRow("picture") << "new.png" << true;
     QTest::newRow("not a picture") << "bad" << false;
     QTest::newRow("cancelled") << "" << false;
+    QTest::newRow("path longer than the record keeps") << "long" << false;
 }
 
 void HeaderCompanyTest::imageButton()
@@ -434,6 +435,11 @@ void HeaderCompanyTest::imageButton()
         QFile f(path);
         f.open(QIODevice::WriteOnly);
         f.write("text, not pixels");
+    } else if (chosen == "long") {
+        const QString folder = QString(90, QChar('d'));
+        QDir(m_dir->path()).mkpath(folder);
+        path = picture(folder + "/logo.png", {50, 40});
+        QVERIFY(path.toUtf8().size() > 100);
     }
     m_dialogs.fileAnswers = {path};
     frmInvoices &w = window();
@@ -446,9 +452,11 @@ void HeaderCompanyTest::imageButton()
     } else {
         QCOMPARE(w.companyPage->txtImage->text(), old);
         QCOMPARE(w.companyPage->p1->pixmap().size(), QSize(30, 20));
-        QCOMPARE(m_dialogs.messages().size(), chosen == "bad" ? 1 : 0);
+        QCOMPARE(m_dialogs.messages().size(), chosen.isEmpty() ? 0 : 1);
         if (chosen == "bad")
             QVERIFY(m_dialogs.messages()[0].startsWith("Error "));
+        if (chosen == "long")
+            QVERIFY(m_dialogs.messages()[0].contains("longer than the company record can keep"));
     }
 }
 

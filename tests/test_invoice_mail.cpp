@@ -109,6 +109,7 @@ private:
             header->SetFieldValue("InvNumber", number);
             header->SetFieldValue("InvDate", "12-01-2026");
             header->Insert();
+            addLine(number, 1, "TARP-46", "2", "48");
         }
         mail::AddressBook book(m_dir->filePath("addresses.vcf"));
         book.merge({{"Bayside Marina", "office@bayside.example"}, {"Bayside Fuel Dock", "fuel@bayside.example"},

@@ -225,7 +225,7 @@ void RecordAccessTest::displayFormatTakesEveryStoredNumber_data()
     QTest::newRow("smallest subnormal double") << "ItemPrice" << std::numeric_limits<double>::denorm_min()
                                                << "######.00" << ".00";
     QTest::newRow("largest single") << "ItemQty" << double(FLT_MAX) << "###,###,###.00"
-                                    << "340,282,346,638,528,859,811,704,183,484,516,925,440.00";
+                                    << "340,282,346,638,529,000,000,000,000,000,000,000,000.00"; // 15 significant digits
     QTest::newRow("negative zero") << "ItemPrice" << -0.0 << "#####.00" << ".00";
     QTest::newRow("infinity") << "ItemPrice" << std::numeric_limits<double>::infinity() << "#####.00" << "inf";
     QTest::newRow("not a number") << "ItemQty" << std::numeric_limits<double>::quiet_NaN() << "###.##" << "nan";

@@ -1,5 +1,7 @@
 #include "MailCommand.h"
 
+#include "DataFolder.h"
+
 #include "AddressBook.h"
 #include "AttachmentName.h"
 #include "DesktopMailHandOff.h"
@@ -90,6 +92,8 @@ int mailExportedInvoice(const QCommandLineParser &parser, const MailOptions &opt
                                           "or give it in INVOICES_SMTP_PASSWORD.").arg(account.userName, account.server));
     }
 
+    if (const auto missing = missingForReading(dataFolder))
+        return fail(1, *missing);
     ConsoleDialogs console;
     WorkspaceSettings settings{dataFolder, SystemRegistry::defaultFilePath(), defaultHelpFile()};
     settings.commandLine = true; // the data folder and its record files are there: the caller checked

@@ -3,6 +3,7 @@
 
 #include "CompanyPage.h"
 #include "Dialogs.h"
+#include "FieldCodec.h"
 #include "Seekpane.h"
 #include "TitlesPage.h"
 
@@ -130,6 +131,17 @@ void frmInvoices::cmdGetImage_Click()
     const QString path = m_dialogs.openFile(FileDialogRequest());
     if (path.isEmpty())
         return; // cancelled: logo and path stay
+    const records::FieldDef &imageFile = files.Company->layout().fields[size_t(files.Company->layout().fieldIndex("ImageFile"))];
+    if (!records::textFitsField(imageFile, path.toStdString())) {
+        // A path cut to the field's width would name another file at the next start.
+        m_dialogs.message(QStringLiteral("The path of the picture is longer than the company record can keep "
+                                         "(%1 bytes):\n%2\nNothing was changed.  Move the picture to a folder with a shorter path "
+                                         "and choose it again.")
+                              .arg(imageFile.width)
+                              .arg(path),
+                          "Error");
+        return;
+    }
     QImageReader reader(path);
     const QImage image = reader.read();
     if (image.isNull()) {

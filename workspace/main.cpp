@@ -48,21 +48,6 @@ void withoutRuntimeFolderNotice(QtMsgType type, const QMessageLogContext &contex
     qtDefaultHandler(type, context, message);
 }
 
-// A command that only reads must create nothing: the folder and the record
-// files it reads must be there before the window opens them (opening a
-// missing record file would create it). The reason when one is missing.
-std::optional<QString> missingForReading(const QString &folder)
-{
-    if (!QFileInfo(folder).isDir())
-        return QStringLiteral("The data folder %1 does not exist.").arg(folder);
-    for (const char *file : {"Company.dat", "InvHdr.dat", "InvLin.dat"}) {
-        const QString path = QDir(folder).filePath(QString::fromLatin1(file));
-        if (!QFileInfo::exists(path))
-            return QStringLiteral("The record file %1 does not exist.").arg(path);
-    }
-    return std::nullopt;
-}
-
 // Runs a command-line answer over the window built without a screen: exit 0,
 // or 1 with the reason on standard error.
 template<typename Command>
@@ -134,13 +119,8 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "invoices: --export-invoice and --report cannot be given together\n");
         return 2;
     }
-    if (parser.isSet(mailOptions.mailTo)) {
-        if (const auto missing = missingForReading(folder)) {
-            std::fprintf(stderr, "invoices: %s\n", qPrintable(*missing));
-            return 1;
-        }
+    if (parser.isSet(mailOptions.mailTo))
         return mailExportedInvoice(parser, mailOptions, folder, parser.value(exportInvoice), parser.value(company));
-    }
     if (parser.isSet(exportInvoice)) {
         if (!parser.isSet(company) || !parser.isSet(output) || !positional.isEmpty()) {
             std::fprintf(stderr, "invoices: --export-invoice needs --company NUMBER and --output FILE.pdf\n");
