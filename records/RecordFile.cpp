@@ -529,7 +529,8 @@ int RecordFile::insert(const std::string &record)
     if (!m_inBatch)
         if (int s = beginWrite())
             return s;
-    const std::int64_t sequence = lastSequence();
+    // A batch holds the write lock throughout: its positions follow on without asking the file.
+    const std::int64_t sequence = m_inBatch ? std::int64_t(m_batchNextPosition) - 1 : lastSequence();
     if (sequence < 0)
         return finish(SQLITE_IOERR);
     if (sequence >= std::numeric_limits<std::int32_t>::max())
@@ -544,6 +545,8 @@ int RecordFile::insert(const std::string &record)
     m_insert.reset();
     if (int s = finish(rc))
         return s;
+    if (m_inBatch)
+        ++m_batchNextPosition;
     countInSamples(keys, +1);
     m_current.valid = m_current.positioned = true;
     m_current.position = position;
@@ -667,7 +670,7 @@ int RecordFile::beginBatch()
     m_cacheSizeBefore = cacheSize.step() == SQLITE_ROW ? cacheSize.int64Column(0) : -2000;
     exec(("PRAGMA cache_size=-" + std::to_string(BatchCacheKiB)).c_str());
     m_batchDuplicate = 0;
-    m_batchFirstPosition = std::uint32_t(lastSequence() + 1);
+    m_batchFirstPosition = m_batchNextPosition = std::uint32_t(lastSequence() + 1);
     if (int s = dropIndexesOfEmptyFile()) {
         rollback();
         return s;

@@ -139,6 +139,7 @@ private:
     bool m_inBatch = false;
     std::vector<std::string> m_droppedIndexes; // CREATE statements of indexes a batch builds at its end
     std::uint32_t m_batchFirstPosition = 0;
+    std::uint32_t m_batchNextPosition = 0; // the position the batch's next insert takes
     std::int64_t m_batchDuplicate = 0;
     std::int64_t m_cacheSizeBefore = 0; // page cache setting outside a batch
     std::uint64_t m_orderScans = 0;

@@ -42,7 +42,8 @@ public:
             QWidget *window = QApplication::activeWindow();
             QMessageBox box(QMessageBox::Critical, "Error", "message", QMessageBox::Ok, window);
             QTimer::singleShot(0, &box, [&box, answer] {
-                QTest::qWaitFor([&box] { return box.isActiveWindow(); }, 2000);
+                // the box is answered also when the platform never activates it
+                (void)QTest::qWaitFor([&box] { return box.isActiveWindow(); }, 2000);
                 QTest::keyClick(&box, answer);
             });
             box.exec();
