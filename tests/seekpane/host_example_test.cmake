@@ -19,14 +19,22 @@ file(GLOB library ${WORK_DIR}/prefix/lib*/libSeekpane.so)
 run(readelf -d ${library})
 string(REGEX MATCHALL "NEEDED[^\n]*\\[([^]]*)\\]" needed "${output}")
 message(STATUS "libSeekpane needs: ${needed}")
+# A sanitized build also needs the sanitizers' runtimes, and keeps the OpenGL
+# libraries that Qt Gui brings.
+set(allowed "Qt6Widgets|Qt6Gui|Qt6Core|stdc\\+\\+|m|gcc_s|c")
+if(SANITIZE)
+  string(APPEND allowed "|asan|ubsan|GLX|OpenGL")
+  set(host_flags -DCMAKE_CXX_FLAGS=-fsanitize=address,undefined)
+endif()
 foreach(entry IN LISTS needed)
-  if(NOT entry MATCHES "\\[lib(Qt6Widgets|Qt6Gui|Qt6Core|stdc\\+\\+|m|gcc_s|c)\\.so")
+  if(NOT entry MATCHES "\\[lib(${allowed})\\.so")
     message(FATAL_ERROR "libSeekpane needs more than Qt and the C++ runtime: ${entry}")
   endif()
 endforeach()
 
 run(${CMAKE_COMMAND} -S ${SOURCE_DIR}/seekpane/examples/host -B ${WORK_DIR}/build -G "${GENERATOR}"
-    -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH=${WORK_DIR}/prefix -DRECORDS_SOURCE_DIR=${SOURCE_DIR}/records)
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH=${WORK_DIR}/prefix -DRECORDS_SOURCE_DIR=${SOURCE_DIR}/records
+    ${host_flags})
 run(${CMAKE_COMMAND} --build ${WORK_DIR}/build)
 run(${WORK_DIR}/build/seekpane_host --fill 30 --choose 3 ${WORK_DIR}/data/Product.dat)
 message(STATUS "The host chose:\n${output}")
