@@ -197,7 +197,7 @@ private:
     QString m_helpFile;
     QPointer<frmAbout> m_about;
     // Puts the page back on the record current before a New that failed, in view mode.
-    void returnAfterFailedNew(RecordAccessObject &records, qint32 previous, bool headerPage);
+    void returnAfterFailedNew(RecordAccessObject &records, qint32 previous, bool onHeaderPage);
     // False (with a message) when Save would change the number of a header that has lines.
     bool renameKeepsLines();
 

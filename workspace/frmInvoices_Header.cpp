@@ -114,10 +114,9 @@ bool frmInvoices::renameKeepsLines()
     return false;
 }
 
-void frmInvoices::returnAfterFailedNew(RecordAccessObject &records, qint32 previous, bool headerPage)
+void frmInvoices::returnAfterFailedNew(RecordAccessObject &records, qint32 previous, bool onHeaderPage)
 {
-    const int failure = records.Status();
-    reportStatus(failure, RecordOperation::Insert);
+    reportStatus(records.Status(), RecordOperation::Insert);
     // Nothing was stored: show again the record that was current before, so
     // that neither Save nor Delete can act on a record the boxes do not show.
     if (previous > 0) {
@@ -129,7 +128,7 @@ void frmInvoices::returnAfterFailedNew(RecordAccessObject &records, qint32 previ
         records.Refresh();
     }
     const bool recordShown = previous > 0 && records.Status() == 0;
-    if (headerPage) {
+    if (onHeaderPage) {
         subDisableForEditing();
         cmdBtr[1]->setEnabled(recordShown);
         subLoadInvoiceLineItems();
