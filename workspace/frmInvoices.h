@@ -116,6 +116,8 @@ public:
 
     // Line items.
     void subLoadInvoiceLineItems();
+    // True when line items of `invoice` are stored.
+    bool invoiceHasLines(const QString &invoice);
     // Reloads the line grid when it holds the lines of another header than the current one.
     void linesFollowTheHeader();
     void subReadLines();

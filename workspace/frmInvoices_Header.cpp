@@ -99,11 +99,7 @@ bool frmInvoices::renameKeepsLines()
     const QString wanted = files.InvHdr->FieldValue("InvNumber");
     if (stored.position == 0 || stored.number.isEmpty() || stored.number == wanted)
         return true;
-    RecordAccessObject &lines = *files.InvLin;
-    lines.SetFieldValue("InvNo", stored.number);
-    lines.SetFieldValue("ItemLineNum", "0");
-    lines.GetGreaterOrEqual();
-    if (lines.Status() != 0 || lines.FieldValue("InvNo") != stored.number)
+    if (!invoiceHasLines(stored.number))
         return true;
     // The lines join their header by its number: a new number would leave them behind.
     m_dialogs.message(QStringLiteral("Invoice %1 has line items, so its number cannot be changed to \"%2\".  "

@@ -81,6 +81,13 @@ frmInvoices::StoredHeader frmInvoices::storedHeader()
     return {position, headerInvoiceNumber(m_storedHeaders)};
 }
 
+bool frmInvoices::invoiceHasLines(const QString &invoice)
+{
+    RecordAccessObject &lines = *files.InvLin;
+    firstLineOf(lines, invoice);
+    return lines.Status() == 0 && lines.FieldValue("InvNo") == invoice;
+}
+
 void frmInvoices::linesFollowTheHeader()
 {
     if (storedHeader() != m_linesLoadedFor)

@@ -117,6 +117,21 @@ private:
         QVERIFY(searchWindow());
         QVERIFY(QTest::qWaitForWindowActive(searchWindow()));
     }
+    // Searches 60 products and deletes the last one shown through another
+    // object, as another program would; returns the page shown.
+    QStringList searchThenDeleteLastShownElsewhere()
+    {
+        makeProducts(*m_dir, 60);
+        search(openFile(*m_dir, "Product.dat"));
+        const QStringList page = column(0);
+        auto other = openFile(*m_dir, "Product.dat");
+        other->SetFieldValue("ProductKey", page.last());
+        other->GetGreaterOrEqual();
+        other->Delete();
+        if (other->Status() != 0)
+            qFatal("the shown product could not be deleted");
+        return page;
+    }
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<seekpane::Seekpane> m_control;
     std::unique_ptr<MessageLog> m_log;
@@ -484,14 +499,7 @@ void SeekpaneSearchTest::draggedThumbStartsPageThere()
 
 void SeekpaneSearchTest::deletedRowReportedWhilePaging()
 {
-    makeProducts(*m_dir, 60);
-    search(openFile(*m_dir, "Product.dat"));
-    const QStringList page = column(0);
-    auto other = openFile(*m_dir, "Product.dat");
-    other->SetFieldValue("ProductKey", page.last());
-    other->GetGreaterOrEqual();
-    other->Delete();
-    QCOMPARE(other->Status(), 0);
+    const QStringList page = searchThenDeleteLastShownElsewhere();
     pageDown();
     QCOMPARE(m_log->messages.size(), 1);
     QCOMPARE(m_log->messages[0].text, QString("Error  43"));
@@ -745,13 +753,7 @@ void SeekpaneSearchTest::windowOutsideTheWidgetsTakingOverCloses()
 
 void SeekpaneSearchTest::ownMessageBoxKeepsWindowOpen()
 {
-    makeProducts(*m_dir, 60);
-    search(openFile(*m_dir, "Product.dat"));
-    const QStringList page = column(0);
-    auto other = openFile(*m_dir, "Product.dat");
-    other->SetFieldValue("ProductKey", page.last());
-    other->GetGreaterOrEqual();
-    other->Delete();
+    const QStringList page = searchThenDeleteLastShownElsewhere();
     m_log.reset(); // real message boxes
     // While the window's message box is up, another program takes over.
     bool openWhileBoxShown = false;
