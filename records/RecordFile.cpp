@@ -24,7 +24,12 @@ constexpr int SampleEvery = 256;
 constexpr std::int64_t LargestBucket = 8 * SampleEvery;
 // Page cache of a batch, so that its index pages stay in memory.
 constexpr int BatchCacheKiB = 256 * 1024;
-constexpr int SqlitePageSize = 4096;
+// A batch may sort an index it builds on a second thread.
+constexpr int BatchSortThreads = 2;
+// Pages of new files: a whole record and its keys fit on a page, where at
+// 4096 bytes most records spill onto an overflow page of their own.
+constexpr int SqlitePageSize = 8192;
+constexpr int BusyTimeoutMs = 5000;
 
 std::string keyColumn(size_t k) { return std::string("k").append(std::to_string(k)); }
 std::string uniqueColumn(size_t k) { return std::string("u").append(std::to_string(k)); }
@@ -66,7 +71,7 @@ int RecordFile::open()
         m_db = nullptr;
         return status::FileNotOpen;
     }
-    sqlite3_busy_timeout(m_db, 5000);
+    sqlite3_busy_timeout(m_db, BusyTimeoutMs);
 
     sqlite3_stmt *probe = nullptr;
     int rc = sqlite3_prepare_v2(m_db, "SELECT count(*) FROM sqlite_master", -1, &probe, nullptr);
@@ -96,8 +101,17 @@ int RecordFile::open()
             result = status::FileNotOpen;
         }
     }
-    if (result != status::Success)
+    if (result != status::Success) {
+        // Another program holding the file (a load filling it, say) keeps it
+        // only for a while: the next operation tries again.
+        const int error = sqlite3_errcode(m_db);
+        if (error == SQLITE_BUSY || error == SQLITE_LOCKED) {
+            m_openError = "The record file " + m_path + " is in use by another program (" + sqlite3_errmsg(m_db)
+                + "); please try again.";
+            m_triedOpen = false;
+        }
         closeDatabase();
+    }
     return result;
 }
 
@@ -664,19 +678,53 @@ int RecordFile::beginBatch()
         return status::FileNotOpen;
     if (m_inBatch)
         return status::InvalidOperation;
-    if (int s = beginWrite())
+    std::int64_t records = -1;
+    m_batchWithoutLog = count(records) == status::Success && records == 0 && leaveWriteAheadLog();
+    if (int s = beginWrite()) {
+        endBatchSettings();
         return s;
+    }
     SqliteStatement cacheSize(m_db, "PRAGMA cache_size");
     m_cacheSizeBefore = cacheSize.step() == SQLITE_ROW ? cacheSize.int64Column(0) : -2000;
     exec(("PRAGMA cache_size=-" + std::to_string(BatchCacheKiB)).c_str());
+    exec(("PRAGMA threads=" + std::to_string(BatchSortThreads)).c_str());
     m_batchDuplicate = 0;
     m_batchFirstPosition = m_batchNextPosition = std::uint32_t(lastSequence() + 1);
     if (int s = dropIndexesOfEmptyFile()) {
         rollback();
+        endBatchSettings();
         return s;
     }
     m_inBatch = true;
     return status::Success;
+}
+
+// An empty file is filled faster without its write-ahead log: the batch
+// writes each page once, straight into the file, and the rollback journal
+// holds only the few pages the empty file had (the log would take every page,
+// then copy it into the file at the checkpoint). Readers wait for the batch
+// instead of seeing the empty file. Only possible while no other connection
+// has the file open; then the batch keeps the log.
+bool RecordFile::leaveWriteAheadLog()
+{
+    sqlite3_busy_timeout(m_db, 0);
+    SqliteStatement mode(m_db, "PRAGMA journal_mode=DELETE");
+    const bool left = mode.step() == SQLITE_ROW && mode.blobColumn(0) == "delete";
+    sqlite3_busy_timeout(m_db, BusyTimeoutMs);
+    return left;
+}
+
+// Puts back what a batch changed. A file that cannot take its log back at
+// once (a reader holds it) stays as it is; the next open brings the log back.
+void RecordFile::endBatchSettings()
+{
+    if (m_cacheSizeBefore)
+        exec(("PRAGMA cache_size=" + std::to_string(m_cacheSizeBefore)).c_str());
+    m_cacheSizeBefore = 0;
+    exec("PRAGMA threads=0");
+    if (m_batchWithoutLog)
+        exec("PRAGMA journal_mode=WAL");
+    m_batchWithoutLog = false;
 }
 
 int RecordFile::commitBatch()
@@ -687,7 +735,7 @@ int RecordFile::commitBatch()
     const int built = buildDroppedIndexes();
     const int s = built ? (rollback(), built) : commitOrRollback(SQLITE_OK);
     m_droppedIndexes.clear();
-    exec(("PRAGMA cache_size=" + std::to_string(m_cacheSizeBefore)).c_str());
+    endBatchSettings();
     if (s) {
         for (KeySamples &samples : m_samples)
             samples = {}; // they counted inserts that were rolled back
@@ -703,7 +751,7 @@ void RecordFile::rollbackBatch()
     m_inBatch = false;
     m_droppedIndexes.clear();
     rollback();
-    exec(("PRAGMA cache_size=" + std::to_string(m_cacheSizeBefore)).c_str());
+    endBatchSettings();
     for (KeySamples &samples : m_samples)
         samples = {};
     m_current = {};

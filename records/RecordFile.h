@@ -69,7 +69,9 @@ public:
     // them are stored, or (after rollbackBatch, a failure or a crash) none.
     // Into an empty file the keys' indexes are built once at commitBatch,
     // which then answers 5 for a duplicate value; batchDuplicate() tells
-    // which insert of the batch (counted from 1) brought it.
+    // which insert of the batch (counted from 1) brought it. Filling an empty
+    // file that no other connection has open, other programs wait for the
+    // batch to end instead of reading the empty file.
     int beginBatch();
     int commitBatch();
     void rollbackBatch();
@@ -125,6 +127,8 @@ private:
     // Commits after a step that answered `rc`, or rolls back and reports the failure.
     int commitOrRollback(int rc);
     void closeDatabase();
+    bool leaveWriteAheadLog();
+    void endBatchSettings();
 
     const RecordLayout &m_layout;
     std::string m_path;
@@ -141,7 +145,8 @@ private:
     std::uint32_t m_batchFirstPosition = 0;
     std::uint32_t m_batchNextPosition = 0; // the position the batch's next insert takes
     std::int64_t m_batchDuplicate = 0;
-    std::int64_t m_cacheSizeBefore = 0; // page cache setting outside a batch
+    std::int64_t m_cacheSizeBefore = 0; // page cache setting outside a batch (0: not changed)
+    bool m_batchWithoutLog = false;     // the batch runs under a rollback journal
     std::uint64_t m_orderScans = 0;
     std::string m_seekFrom; // the key a seek starts from, bound without a copy
     SqliteStatement m_selectByPosition, m_insert, m_update, m_delete, m_keysByPosition,

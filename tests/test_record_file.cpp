@@ -558,9 +558,12 @@ void RecordFileTest::damageFoundLaterClosesTheFile()
     QFile f(path);
     QVERIFY(f.open(QIODevice::ReadWrite));
     const qint64 size = f.size();
-    for (qint64 at = 8192; at < size; at += 4096) { // every page but the first two
+    const QByteArray header = f.read(18);
+    const qint64 pageSize = (quint8(header[16]) << 8) | quint8(header[17]);
+    QVERIFY(pageSize >= 512);
+    for (qint64 at = 2 * pageSize; at < size; at += pageSize) { // every page but the first two
         f.seek(at);
-        f.write(QByteArray(4096, '\xA5'));
+        f.write(QByteArray(pageSize, '\xA5'));
     }
     f.close();
 

@@ -125,6 +125,44 @@ QStringList dumpColumn(const QString &path, const QString &field, int key = 0)
     return values;
 }
 
+// Starts `recutil load path pipe` and writes far more records into the pipe
+// than it holds, so the load is surely under way (waiting for the rest) when
+// this returns the pipe's writing end.
+int startLoadFromPipe(QProcess &load, const QString &path, const QString &pipe)
+{
+    load.start(QStringLiteral(RECUTIL_PATH), {"load", path, pipe});
+    if (!load.waitForStarted())
+        return -1;
+    const int fd = ::open(pipe.toUtf8().constData(), O_WRONLY); // waits for recutil to open it
+    QByteArray part;
+    for (int i = 0; i < 20000; ++i)
+        part += "209," + product(("P" + QByteArray::number(i)).constData()) + "\r\n";
+    for (qsizetype at = 0; fd >= 0 && at < part.size();) {
+        const ssize_t written = ::write(fd, part.constData() + at, size_t(part.size() - at));
+        if (written <= 0)
+            return -1;
+        at += written;
+    }
+    QTest::qWait(200); // recutil inserts what it read, then waits for more
+    return fd;
+}
+
+// How the file keeps its changes safe, as the next program to open it finds it.
+QByteArray journalMode(const QString &path)
+{
+    RecordAccessObject file(*records::layoutForFile(path.toStdString()), path);
+    file.open(); // recovers an interrupted load
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt *statement = nullptr;
+    sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &statement, nullptr);
+    const QByteArray mode = sqlite3_step(statement) == SQLITE_ROW
+        ? reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)) : "?";
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return mode;
+}
+
 bool mentionsRecord(const QByteArray &message, int number)
 {
     return QString::fromUtf8(message).contains(QRegularExpression(QStringLiteral("\\brecord %1\\b").arg(number)));
@@ -451,36 +489,34 @@ private slots:
     void interruptedLoadLeavesTheFileAsItWas_data()
     {
         QTest::addColumn<int>("signal");
-        QTest::newRow("Ctrl-C") << SIGINT;
-        QTest::newRow("terminate") << SIGTERM;
-        QTest::newRow("kill") << SIGKILL;
+        QTest::addColumn<QStringList>("before");
+        const QStringList kept{"KEEP-1", "KEEP-2"};
+        QTest::newRow("Ctrl-C") << SIGINT << kept;
+        QTest::newRow("terminate") << SIGTERM << kept;
+        QTest::newRow("kill") << SIGKILL << kept;
+        // An empty file is filled under a rollback journal instead of its log.
+        QTest::newRow("Ctrl-C, empty file") << SIGINT << QStringList{};
+        QTest::newRow("kill, empty file") << SIGKILL << QStringList{};
     }
 
     void interruptedLoadLeavesTheFileAsItWas()
     {
         QFETCH(int, signal);
+        QFETCH(QStringList, before);
         QTemporaryDir dir;
         const QString path = dir.filePath("Product.dat");
-        insertRecords(path, {{{"ProductKey", "KEEP-1"}}, {{"ProductKey", "KEEP-2"}}});
+        QList<Fields> records;
+        for (const QString &key : before)
+            records.append({{"ProductKey", key}});
+        insertRecords(path, records);
         const QString pipe = dir.filePath("in.sav");
         QCOMPARE(::mkfifo(pipe.toUtf8().constData(), 0600), 0);
         if (QTest::currentTestFailed())
             return;
 
         QProcess load;
-        load.start(QStringLiteral(RECUTIL_PATH), {"load", path, pipe});
-        QVERIFY(load.waitForStarted());
-        const int fd = ::open(pipe.toUtf8().constData(), O_WRONLY); // waits for recutil to open it
+        const int fd = startLoadFromPipe(load, path, pipe);
         QVERIFY(fd >= 0);
-        QByteArray part;
-        for (int i = 0; i < 20000; ++i) // far more than the pipe holds: recutil reads most of it
-            part += "209," + product(("P" + QByteArray::number(i)).constData()) + "\r\n";
-        for (qsizetype at = 0; at < part.size();) {
-            const ssize_t written = ::write(fd, part.constData() + at, size_t(part.size() - at));
-            QVERIFY(written > 0);
-            at += written;
-        }
-        QTest::qWait(200); // recutil inserts what it read, then waits for more
         QCOMPARE(::kill(pid_t(load.processId()), signal), 0);
         QVERIFY(load.waitForFinished(30000));
         ::close(fd);
@@ -492,7 +528,35 @@ private slots:
             QCOMPARE(load.exitCode(), 1);
             QVERIFY2(err.contains("interrupted; nothing was loaded"), err);
         }
-        QCOMPARE(dumpColumn(path, "ProductKey"), (QStringList{"KEEP-1", "KEEP-2"}));
+        QCOMPARE(dumpColumn(path, "ProductKey"), before);
+        QCOMPARE(journalMode(path), QByteArray("wal"));
+    }
+
+    // While a load fills an empty file, another program opening it is told
+    // the file is in use, and opens it once the load is done.
+    void fileFilledByALoadIsInUseUntilTheLoadEnds()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Product.dat");
+        insertRecords(path, {});
+        const QString pipe = dir.filePath("in.sav");
+        QCOMPARE(::mkfifo(pipe.toUtf8().constData(), 0600), 0);
+        QProcess load;
+        const int fd = startLoadFromPipe(load, path, pipe);
+        QVERIFY(fd >= 0);
+
+        RecordAccessObject reader(*records::layoutForFile("Product.dat"), path);
+        QCOMPARE(reader.open(), 3);
+        QVERIFY2(reader.openError().contains("is in use by another program"), qPrintable(reader.openError()));
+
+        QCOMPARE(::write(fd, "\x1a", 1), ssize_t(1));
+        ::close(fd);
+        QVERIFY(load.waitForFinished(60000));
+        QCOMPARE(load.exitCode(), 0);
+        reader.GetFirst();
+        QCOMPARE(reader.Status(), 0);
+        QCOMPARE(reader.FieldValue("ProductKey").trimmed(), QString("P0"));
+        QCOMPARE(journalMode(path), QByteArray("wal"));
     }
 
     // On a terminal the load shows how far it is on one line, rewritten in place.
