@@ -4,8 +4,8 @@
 # program:        the installed invoices answers --version and exports an invoice of
 #                 a sample folder as PDF; recutil answers; the guide, icons, desktop
 #                 entry, metadata and manual pages are where the desktop looks.
-# desktop_files:  desktop-file-validate, appstreamcli validate --pedantic and
-#                 groff -ww on the installed files.
+# desktop_files:  desktop-file-validate, appstreamcli validate(-tree) --pedantic
+#                 and groff -ww on the installed files.
 # debian_package: cpack -G DEB makes the package with its fields, its files and
 #                 the library's shlibs file; lintian finds no error in it.
 function(run)
@@ -101,10 +101,14 @@ if(CHECK STREQUAL "desktop_files")
   endif()
   find_program(APPSTREAMCLI appstreamcli)
   if(APPSTREAMCLI)
+    # The file alone, then the tree: its desktop entry and icon are where it says.
     run(${APPSTREAMCLI} validate --pedantic --no-net --no-color ${prefix}/${DATADIR}/metainfo/${appId}.metainfo.xml)
+    set(remarks "${output}")
+    run(${APPSTREAMCLI} validate-tree --pedantic --no-net --no-color ${prefix})
+    string(APPEND remarks "${output}")
     # Clean means not even a pedantic remark.
-    if(output MATCHES "(^|\n)[EWIP]: ")
-      message(FATAL_ERROR "appstreamcli validate --pedantic:\n${output}")
+    if(remarks MATCHES "(^|\n) *[EWIP]: ")
+      message(FATAL_ERROR "appstreamcli validate --pedantic:\n${remarks}")
     endif()
     math(EXPR checked "${checked} + 1")
   else()
@@ -136,7 +140,7 @@ if(CHECK STREQUAL "debian_package")
     message("SKIPPED: dpkg-deb and dpkg-shlibdeps (dpkg-dev) make the package; they are not installed")
     return()
   endif()
-  run(cpack --config ${BUILD_DIR}/CPackConfig.cmake -G DEB -B ${WORK_DIR})
+  run(${CMAKE_CPACK_COMMAND} --config ${BUILD_DIR}/CPackConfig.cmake -G DEB -B ${WORK_DIR})
   execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE arch OUTPUT_STRIP_TRAILING_WHITESPACE)
   set(package ${WORK_DIR}/invoices_${VERSION}_${arch}.deb)
   if(NOT EXISTS ${package})
