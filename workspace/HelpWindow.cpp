@@ -2,6 +2,7 @@
 
 #include "AppInfo.h"
 #include "Dialogs.h"
+#include "ProgramFolders.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -34,7 +35,7 @@ bool HelpWindow::load(const QString &helpFile, QString &problem)
 
 QString defaultHelpFile()
 {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Invoices.html"));
+    return QDir(programDataFolder(QCoreApplication::applicationDirPath())).filePath(QStringLiteral("Invoices.html"));
 }
 
 HelpWindow *showHelp(const QString &helpFile, Dialogs &dialogs, QWidget *parent)

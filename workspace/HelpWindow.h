@@ -5,7 +5,7 @@
 class Dialogs;
 class QTextBrowser;
 
-// Shows the user guide delivered beside the program.
+// Shows the user guide delivered with the program.
 class HelpWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -17,7 +17,7 @@ private:
     QTextBrowser *m_browser;
 };
 
-// The help file's place: beside the program.
+// The help file's place: in the data folder delivered with the program.
 QString defaultHelpFile();
 
 // Opens the help window maximized on `helpFile`; if it cannot be shown the

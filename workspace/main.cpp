@@ -80,7 +80,8 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("invoices"));
     QApplication::setApplicationDisplayName(AppInfo::ApplicationTitle);
     QApplication::setApplicationVersion(AppInfo::versionText());
-    QApplication::setWindowIcon(QIcon(programIcon(64)));
+    QApplication::setWindowIcon(programIcons());
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.varnello.invoices")); // the installed desktop entry
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("A utility to create invoices"));
