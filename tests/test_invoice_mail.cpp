@@ -29,6 +29,24 @@ const QString SendingError =
     "There was an error in sending.  You might check to see if you have a valid send to name.  Export again.";
 const QString SignOnError = "Error  32001 .  Email was not created.  Continue? No=end program";
 
+// Everything Qt's logging was given while the tests ran.
+QStringList coreMessages;
+QtMessageHandler qtHandler = nullptr;
+void keepCoreMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    coreMessages << text;
+    qtHandler(type, context, text);
+}
+
+// The folders the program may write to besides the data folder.
+QStringList homeFolders()
+{
+    QStringList folders;
+    for (const char *name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "TMPDIR"})
+        folders << qEnvironmentVariable(name);
+    return folders;
+}
+
 // A desktop without a keyring: nothing kept, the password asked each time.
 class NoKeyring : public mail::PasswordStore {
 public:
@@ -147,6 +165,25 @@ private:
                 holding << f.fileName();
         }
         return holding;
+    }
+    // Where the mail password could be left: any file under the data folder or
+    // the folders of the home, Qt's log, the program's error output. The
+    // password is looked for as typed and as the sign-on sends it (base64).
+    QStringList placesHoldingThePassword(const QString &errorOutput = {})
+    {
+        const QString pw = SmtpTestServer::Password;
+        const QStringList forms{pw, QString::fromLatin1(pw.toUtf8().toBase64()),
+                                QString::fromLatin1(("\0" + SmtpTestServer::User + "\0" + pw).toUtf8().toBase64())};
+        QStringList places;
+        for (const QString &form : forms) {
+            for (const QString &folder : QStringList{m_dir->path()} + homeFolders())
+                places << filesHolding(folder, form);
+            if (coreMessages.join('\n').contains(form))
+                places << "Qt's log";
+            if (errorOutput.contains(form))
+                places << "error output";
+        }
+        return places;
     }
     static QByteArray contents(const QString &path)
     {
@@ -313,8 +350,7 @@ void InvoiceMailTest::mailingThroughTheWindow()
         for (const QString &a : to)
             QVERIFY(!kept.matches(a).isEmpty());
     }
-    QCOMPARE(filesHolding(m_dir->path(), SmtpTestServer::Password), QStringList());
-    QCOMPARE(filesHolding(m_config, SmtpTestServer::Password), QStringList());
+    QCOMPARE(placesHoldingThePassword(), QStringList());
 }
 
 void InvoiceMailTest::signOnCancelledAsksToContinue_data()
@@ -555,15 +591,19 @@ void InvoiceMailTest::headlessMailTo()
         QVERIFY2(standardError.contains(error), qPrintable(standardError));
         QCOMPARE(smtp.received().size(), 0);
     }
-    QVERIFY(!standardError.contains(SmtpTestServer::Password));
-    QCOMPARE(filesHolding(m_dir->path(), SmtpTestServer::Password), QStringList());
+    QCOMPARE(placesHoldingThePassword(standardError), QStringList());
 }
 
 int main(int argc, char *argv[])
 {
-    // The program's settings go to a folder of the test's own.
-    QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    // The program's settings, and whatever else it writes beside the data
+    // folder, go to folders of the test's own, searched for the password.
+    QTemporaryDir home;
+    for (const char *name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "TMPDIR"}) {
+        QDir(home.path()).mkdir(name);
+        qputenv(name, QDir(home.path()).filePath(name).toUtf8());
+    }
+    qtHandler = qInstallMessageHandler(keepCoreMessage);
     QApplication app(argc, argv);
     InvoiceMailTest test;
     return QTest::qExec(&test, argc, argv);
