@@ -135,7 +135,7 @@ private:
         QVERIFY(!book.save());
     }
     // The account of Mail Settings pointing at the server.
-    void configureFor(const SmtpTestServer &server, int port = 0)
+    void configureFor(const SmtpTestServer &server, int port = 0, bool trusted = true)
     {
         mail::MailAccount account;
         account.server = "127.0.0.1";
@@ -143,7 +143,8 @@ private:
         account.userName = SmtpTestServer::User;
         account.senderName = "Harbor Street Supply";
         account.senderAddress = "billing@harbor.example";
-        account.certificateFile = server.certificate();
+        if (trusted) // else only the system's authorities are trusted
+            account.certificateFile = server.certificate();
         account.save();
     }
     frmInvoices &generated()
@@ -236,15 +237,18 @@ void InvoiceMailTest::mailingThroughTheWindow_data()
     QTest::addColumn<QStringList>("picked"); // names picked in an address dialog; empty cancels it
     QTest::addColumn<QString>("address");
     QTest::addColumn<QString>("name");
-    QTest::addColumn<int>("server");         // SmtpTestServer::Mode, or -1 for nothing listening
+    QTest::addColumn<int>("server");         // SmtpTestServer::Mode; -1 nothing listening, -2 its certificate untrusted
     QTest::addColumn<QString>("password");
-    QTest::addColumn<QString>("message");    // what the user is told; empty for nothing
+    QTest::addColumn<QString>("message");    // a pattern for all the user is told; empty for nothing
     QTest::addColumn<QString>("title");
     QTest::addColumn<QStringList>("to");     // what the server received; empty for nothing
 
     const QString pw = SmtpTestServer::Password;
     const int accepts = int(SmtpTestServer::Mode::Accepts);
     const QString sendError = "Error when trying to email.  ";
+    auto exactly = [](const QString &text) { return QRegularExpression::escape(text); };
+    const QString closedEarly = exactly(sendError + "The mail server closed the connection before it took the message (")
+        + ".+" + exactly(").  The mail was not sent."); // the library's words depend on when the connection went
     QTest::newRow("2, typed address, accepted") << "2" << QStringList() << "office@bayside.example" << "Bayside Marina"
         << accepts << pw << "" << "" << QStringList{"office@bayside.example"};
     QTest::newRow("1 from the book, two picked") << "1" << QStringList{"Bayside Marina", "Ana Pérez"} << "" << ""
@@ -252,35 +256,40 @@ void InvoiceMailTest::mailingThroughTheWindow_data()
     QTest::newRow("' 1 ' opens the book too") << " 1 " << QStringList{"Ana Pérez"} << "" << ""
         << accepts << pw << "" << "" << QStringList{"ana@home.example"};
     QTest::newRow("1, book cancelled") << "1" << QStringList() << "" << ""
-        << accepts << pw << SendingError << "Invoices" << QStringList();
+        << accepts << pw << exactly(SendingError) << "Invoices" << QStringList();
     QTest::newRow("'2 ' is 2 but adds no recipient") << "2 " << QStringList() << "" << ""
-        << accepts << pw << sendError + "The message has no recipient to send it to." << "Error" << QStringList();
+        << accepts << pw << exactly(sendError + "The message has no recipient to send it to.") << "Error" << QStringList();
     QTest::newRow("3 adds no recipient") << "3" << QStringList() << "" << ""
-        << accepts << pw << sendError + "The message has no recipient to send it to." << "Error" << QStringList();
+        << accepts << pw << exactly(sendError + "The message has no recipient to send it to.") << "Error" << QStringList();
     QTest::newRow("empty answer") << "" << QStringList() << "" << ""
-        << accepts << pw << SendingError << "Invoices" << QStringList();
+        << accepts << pw << exactly(SendingError) << "Invoices" << QStringList();
     QTest::newRow("letters") << "one" << QStringList() << "" << ""
-        << accepts << pw << SendingError << "Invoices" << QStringList();
+        << accepts << pw << exactly(SendingError) << "Invoices" << QStringList();
     QTest::newRow("prompt cancelled") << QString() << QStringList() << "" << ""
-        << accepts << pw << SendingError << "Invoices" << QStringList();
+        << accepts << pw << exactly(SendingError) << "Invoices" << QStringList();
     QTest::newRow("2, name resolved from the book") << "2" << QStringList() << "" << "Ana"
         << accepts << pw << "" << "" << QStringList{"ana@home.example"};
     QTest::newRow("2, name with two matches chosen in the dialog") << "2" << QStringList{"Bayside Fuel Dock"}
         << "" << "bayside" << accepts << pw << "" << "" << QStringList{"fuel@bayside.example"};
     QTest::newRow("2, name unknown to the book") << "2" << QStringList() << "" << "Nobody Known"
-        << accepts << pw << SendingError << "Invoices" << QStringList();
+        << accepts << pw << exactly(SendingError) << "Invoices" << QStringList();
     QTest::newRow("2, line break in the address") << "2" << QStringList() << "a@b.example\nBcc: x@y.example" << ""
-        << accepts << pw << "An e-mail address or name cannot hold a line break." << "Error" << QStringList();
+        << accepts << pw << exactly("An e-mail address or name cannot hold a line break.") << "Error" << QStringList();
     QTest::newRow("server refuses the login") << "2" << QStringList() << "office@bayside.example" << ""
-        << accepts << "wrong-password" << sendError + "535 5.7.8 Authentication credentials invalid" << "Error"
+        << accepts << "wrong-password" << exactly(sendError + "535 5.7.8 Authentication credentials invalid (Login denied)") << "Error"
         << QStringList();
     QTest::newRow("server refuses the recipient") << "2" << QStringList() << "office@bayside.example" << ""
-        << int(SmtpTestServer::Mode::RefusesRecipient) << pw << sendError + "550 5.1.1 <office@bayside.example>"
+        << int(SmtpTestServer::Mode::RefusesRecipient) << pw
+        << exactly(sendError + "550 5.1.1 <office@bayside.example>: Recipient address rejected: User unknown (") + ".+\\)"
         << "Error" << QStringList();
     QTest::newRow("server not listening") << "2" << QStringList() << "office@bayside.example" << ""
-        << -1 << pw << sendError + "Failed to connect" << "Error" << QStringList();
+        << -1 << pw << exactly(sendError + "Failed to connect to 127.0.0.1 port ") + "\\d+ after \\d+ ms: " + exactly("Couldn't connect to server") << "Error" << QStringList();
+    QTest::newRow("server's certificate not trusted") << "2" << QStringList() << "office@bayside.example" << ""
+        << -2 << pw << exactly(sendError + "SSL certificate problem: self-signed certificate") << "Error" << QStringList();
     QTest::newRow("server closes mid-send") << "2" << QStringList() << "office@bayside.example" << ""
-        << int(SmtpTestServer::Mode::ClosesAtData) << pw << sendError << "Error" << QStringList();
+        << int(SmtpTestServer::Mode::ClosesAtData) << pw << closedEarly << "Error" << QStringList();
+    QTest::newRow("server closes in the middle of the message") << "2" << QStringList() << "office@bayside.example"
+        << "" << int(SmtpTestServer::Mode::ClosesInData) << pw << closedEarly << "Error" << QStringList();
 }
 
 void InvoiceMailTest::mailingThroughTheWindow()
@@ -297,7 +306,7 @@ void InvoiceMailTest::mailingThroughTheWindow()
 
     SmtpTestServer smtp;
     QVERIFY(smtp.start(server < 0 ? SmtpTestServer::Mode::Accepts : SmtpTestServer::Mode(server)));
-    configureFor(smtp, server < 0 ? SmtpTestServer::closedPort() : 0);
+    configureFor(smtp, server == -1 ? SmtpTestServer::closedPort() : 0, server != -2);
     frmInvoices &w = generated();
     const QString subject = QStringLiteral("Rechnung 1001 – März");
     const QString body = QStringLiteral("Grüße aus dem Hafen,\nanbei die Rechnung.");
@@ -317,7 +326,8 @@ void InvoiceMailTest::mailingThroughTheWindow()
         QCOMPARE(m_dialogs.messages(), QStringList());
     } else {
         QCOMPARE(m_dialogs.messages().size(), 1);
-        QVERIFY2(m_dialogs.messages()[0].startsWith(message), qPrintable(m_dialogs.messages()[0]));
+        QVERIFY2(QRegularExpression(QRegularExpression::anchoredPattern(message)).match(m_dialogs.messages()[0]).hasMatch(),
+                 qPrintable(m_dialogs.messages()[0]));
         QCOMPARE(m_dialogs.shown.last().title, title);
         QVERIFY(!m_dialogs.messages()[0].contains(password));
     }

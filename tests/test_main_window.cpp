@@ -37,7 +37,8 @@ QByteArray pngOfBlankPixels(quint32 width, quint32 height)
         return ~c;
     };
     auto bigEndian = [](quint32 v) {
-        return QByteArray{char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+        const char bytes[4] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+        return QByteArray(bytes, 4);
     };
     auto chunk = [&](const QByteArray &type, const QByteArray &data) {
         return bigEndian(quint32(data.size())) + type + data + bigEndian(crc(type + data));
@@ -268,7 +269,7 @@ void MainWindowTest::logoThatCannotBeLoaded()
     frmInvoices window(settings(), m_dialogs);
     rusage after{};
     getrusage(RUSAGE_SELF, &after);
-    QCOMPARE(m_dialogs.messages(), QStringList{message.arg(path)});
+    QCOMPARE(m_dialogs.messages(), QStringList{QString(message).replace("%1", path)});
     QCOMPARE(m_dialogs.shown[0].title, QString("Error"));
     QVERIFY(window.companyPage->p1->pixmap().isNull());
     QCOMPARE(window.companyPage->txtComp[1]->text(), QString("Acme")); // start-up went on

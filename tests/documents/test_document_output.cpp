@@ -190,7 +190,7 @@ void DocumentOutputTest::unwritablePathIsRefused_data()
     QTest::addColumn<QString>("reason"); // what follows the path in the message
     QTest::newRow("missing folder") << "no such folder/invoice.pdf" << "No such file or directory";
     QTest::newRow("folder is a file") << "plain.txt/invoice.pdf" << "Not a directory";
-    QTest::newRow("path is a folder") << "folder" << "Is a directory";
+    QTest::newRow("path is a folder") << "folder" << "Filename refers to a directory";
     QTest::newRow("read-only folder") << "read-only/invoice.pdf" << "Permission denied";
 }
 

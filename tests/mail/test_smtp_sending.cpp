@@ -100,6 +100,10 @@ void SmtpSendingTest::refusalsAreReportedWithTheServersReply_data()
     QTest::addColumn<QString>("server"); // "listening", "not listening", or "untrusted" (certificate not trusted)
     QTest::addColumn<QString>("described"); // a pattern for the whole description; %1 the port
     const int accepts = int(SmtpTestServer::Mode::Accepts);
+    // The library's own words in the brackets depend on when the connection went.
+    const QString closedEarly = QRegularExpression::escape("The mail server closed the connection before it took the "
+                                                           "message (")
+        + ".+" + QRegularExpression::escape(").  The mail was not sent.");
     QTest::newRow("wrong password") << accepts << "wrong" << "listening"
                                     << "535 5.7.8 Authentication credentials invalid \\(Login denied\\)";
     QTest::newRow("recipient refused") << int(SmtpTestServer::Mode::RefusesRecipient) << SmtpTestServer::Password
@@ -109,9 +113,9 @@ void SmtpSendingTest::refusalsAreReportedWithTheServersReply_data()
     QTest::newRow("certificate not trusted") << accepts << SmtpTestServer::Password << "untrusted"
                                              << "SSL certificate problem: self-signed certificate";
     QTest::newRow("connection dropped at data") << int(SmtpTestServer::Mode::ClosesAtData) << SmtpTestServer::Password
-                                                << "listening" << ".+";
+                                                << "listening" << closedEarly;
     QTest::newRow("connection dropped in the message") << int(SmtpTestServer::Mode::ClosesInData)
-                                                       << SmtpTestServer::Password << "listening" << ".+";
+                                                       << SmtpTestServer::Password << "listening" << closedEarly;
 }
 
 void SmtpSendingTest::refusalsAreReportedWithTheServersReply()
@@ -131,7 +135,7 @@ void SmtpSendingTest::refusalsAreReportedWithTheServersReply()
     const SendResult result = sendBySmtp(account, password, message(), cancel);
     QVERIFY(!result.sent);
     QVERIFY(!result.cancelled);
-    const QRegularExpression pattern(QRegularExpression::anchoredPattern(described.arg(account.port)));
+    const QRegularExpression pattern(QRegularExpression::anchoredPattern(QString(described).replace("%1", QString::number(account.port))));
     QVERIFY2(pattern.match(result.description).hasMatch(), qPrintable(result.description));
     QVERIFY(!result.description.contains(password));
     QCOMPARE(smtp.received().size(), 0);
