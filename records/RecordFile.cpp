@@ -193,7 +193,8 @@ int RecordFile::checkExisting()
 std::string RecordFile::cannotOpenReason() const
 {
     const std::string folder = std::filesystem::path(m_path).parent_path().string();
-    if (faccessat(AT_FDCWD, folder.empty() ? "." : folder.c_str(), W_OK, AT_EACCESS) != 0 && (errno == EACCES || errno == EROFS))
+    const char *where = folder.empty() ? "." : folder.c_str();
+    if (faccessat(AT_FDCWD, where, W_OK, AT_EACCESS) != 0 && (errno == EACCES || errno == EROFS))
         return "its folder cannot be written";
     const int cause = sqlite3_system_errno(m_db);
     return cause ? std::strerror(cause) : sqlite3_errmsg(m_db);

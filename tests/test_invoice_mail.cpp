@@ -38,12 +38,15 @@ void keepCoreMessage(QtMsgType type, const QMessageLogContext &context, const QS
     qtHandler(type, context, text);
 }
 
-// The folders the program may write to besides the data folder.
+// The folders the program may write to besides the data folder, by the
+// variables that name them.
+const QStringList homeFolderVariables{"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME",
+                                      "TMPDIR"};
 QStringList homeFolders()
 {
     QStringList folders;
-    for (const char *name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "TMPDIR"})
-        folders << qEnvironmentVariable(name);
+    for (const QString &variable : homeFolderVariables)
+        folders << qEnvironmentVariable(variable.toLatin1().constData());
     return folders;
 }
 
@@ -247,8 +250,10 @@ void InvoiceMailTest::mailingThroughTheWindow_data()
     const int accepts = int(SmtpTestServer::Mode::Accepts);
     const QString sendError = "Error when trying to email.  ";
     auto exactly = [](const QString &text) { return QRegularExpression::escape(text); };
-    const QString closedEarly = exactly(sendError + "The mail server closed the connection before it took the message (")
-        + ".+" + exactly(").  The mail was not sent."); // the library's words depend on when the connection went
+    // The library's words in the brackets depend on when the connection went.
+    const QString closedEarly =
+        exactly(sendError + "The mail server closed the connection before it took the message (") + ".+"
+        + exactly(").  The mail was not sent.");
     QTest::newRow("2, typed address, accepted") << "2" << QStringList() << "office@bayside.example" << "Bayside Marina"
         << accepts << pw << "" << "" << QStringList{"office@bayside.example"};
     QTest::newRow("1 from the book, two picked") << "1" << QStringList{"Bayside Marina", "Ana Pérez"} << "" << ""
@@ -258,9 +263,11 @@ void InvoiceMailTest::mailingThroughTheWindow_data()
     QTest::newRow("1, book cancelled") << "1" << QStringList() << "" << ""
         << accepts << pw << exactly(SendingError) << "Invoices" << QStringList();
     QTest::newRow("'2 ' is 2 but adds no recipient") << "2 " << QStringList() << "" << ""
-        << accepts << pw << exactly(sendError + "The message has no recipient to send it to.") << "Error" << QStringList();
+        << accepts << pw << exactly(sendError + "The message has no recipient to send it to.") << "Error"
+        << QStringList();
     QTest::newRow("3 adds no recipient") << "3" << QStringList() << "" << ""
-        << accepts << pw << exactly(sendError + "The message has no recipient to send it to.") << "Error" << QStringList();
+        << accepts << pw << exactly(sendError + "The message has no recipient to send it to.") << "Error"
+        << QStringList();
     QTest::newRow("empty answer") << "" << QStringList() << "" << ""
         << accepts << pw << exactly(SendingError) << "Invoices" << QStringList();
     QTest::newRow("letters") << "one" << QStringList() << "" << ""
@@ -276,16 +283,22 @@ void InvoiceMailTest::mailingThroughTheWindow_data()
     QTest::newRow("2, line break in the address") << "2" << QStringList() << "a@b.example\nBcc: x@y.example" << ""
         << accepts << pw << exactly("An e-mail address or name cannot hold a line break.") << "Error" << QStringList();
     QTest::newRow("server refuses the login") << "2" << QStringList() << "office@bayside.example" << ""
-        << accepts << "wrong-password" << exactly(sendError + "535 5.7.8 Authentication credentials invalid (Login denied)") << "Error"
+        << accepts << "wrong-password"
+        << exactly(sendError + "535 5.7.8 Authentication credentials invalid (Login denied)") << "Error"
         << QStringList();
     QTest::newRow("server refuses the recipient") << "2" << QStringList() << "office@bayside.example" << ""
         << int(SmtpTestServer::Mode::RefusesRecipient) << pw
-        << exactly(sendError + "550 5.1.1 <office@bayside.example>: Recipient address rejected: User unknown (") + ".+\\)"
+        << exactly(sendError + "550 5.1.1 <office@bayside.example>: Recipient address rejected: User unknown (")
+               + ".+\\)"
         << "Error" << QStringList();
     QTest::newRow("server not listening") << "2" << QStringList() << "office@bayside.example" << ""
-        << -1 << pw << exactly(sendError + "Failed to connect to 127.0.0.1 port ") + "\\d+ after \\d+ ms: " + exactly("Couldn't connect to server") << "Error" << QStringList();
+        << -1 << pw
+        << exactly(sendError + "Failed to connect to 127.0.0.1 port ") + "\\d+ after \\d+ ms: "
+               + exactly("Couldn't connect to server")
+        << "Error" << QStringList();
     QTest::newRow("server's certificate not trusted") << "2" << QStringList() << "office@bayside.example" << ""
-        << -2 << pw << exactly(sendError + "SSL certificate problem: self-signed certificate") << "Error" << QStringList();
+        << -2 << pw << exactly(sendError + "SSL certificate problem: self-signed certificate") << "Error"
+        << QStringList();
     QTest::newRow("server closes mid-send") << "2" << QStringList() << "office@bayside.example" << ""
         << int(SmtpTestServer::Mode::ClosesAtData) << pw << closedEarly << "Error" << QStringList();
     QTest::newRow("server closes in the middle of the message") << "2" << QStringList() << "office@bayside.example"
@@ -326,8 +339,8 @@ void InvoiceMailTest::mailingThroughTheWindow()
         QCOMPARE(m_dialogs.messages(), QStringList());
     } else {
         QCOMPARE(m_dialogs.messages().size(), 1);
-        QVERIFY2(QRegularExpression(QRegularExpression::anchoredPattern(message)).match(m_dialogs.messages()[0]).hasMatch(),
-                 qPrintable(m_dialogs.messages()[0]));
+        const QRegularExpression whole(QRegularExpression::anchoredPattern(message));
+        QVERIFY2(whole.match(m_dialogs.messages()[0]).hasMatch(), qPrintable(m_dialogs.messages()[0]));
         QCOMPARE(m_dialogs.shown.last().title, title);
         QVERIFY(!m_dialogs.messages()[0].contains(password));
     }
@@ -609,9 +622,9 @@ int main(int argc, char *argv[])
     // The program's settings, and whatever else it writes beside the data
     // folder, go to folders of the test's own, searched for the password.
     QTemporaryDir home;
-    for (const char *name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "TMPDIR"}) {
-        QDir(home.path()).mkdir(name);
-        qputenv(name, QDir(home.path()).filePath(name).toUtf8());
+    for (const QString &folder : homeFolderVariables) {
+        QDir(home.path()).mkdir(folder);
+        qputenv(folder.toLatin1().constData(), QDir(home.path()).filePath(folder).toUtf8());
     }
     qtHandler = qInstallMessageHandler(keepCoreMessage);
     QApplication app(argc, argv);

@@ -57,6 +57,7 @@ private slots:
     }
     void storingMeetsAFault_data();
     void storingMeetsAFault();
+    void startingWithAReadOnlyFolder_data();
     void startingWithAReadOnlyFolder();
     void folderRemovedWhileTheProgramRuns_data();
     void folderRemovedWhileTheProgramRuns();
@@ -192,10 +193,21 @@ void StorageFaultsTest::storingMeetsAFault()
     QCOMPARE(storedChange(page), stored);
 }
 
-// Every file is there but the folder may not be written (the files' logs
-// cannot be made): start-up says so once for each file and nothing changes.
+void StorageFaultsTest::startingWithAReadOnlyFolder_data()
+{
+    QTest::addColumn<bool>("withFiles");
+    QTest::newRow("files there") << true;
+    QTest::newRow("first start") << false;
+}
+
+// The folder may not be written, so neither the files' logs nor new files can
+// be made: start-up says so once for each file and nothing changes.
 void StorageFaultsTest::startingWithAReadOnlyFolder()
 {
+    QFETCH(bool, withFiles);
+    if (!withFiles)
+        for (const QString &name : QDir(m_dir->path()).entryList(QDir::Files))
+            QVERIFY(QFile::remove(m_dir->filePath(name)));
     QMap<QString, QByteArray> before;
     for (const QString &name : QDir(m_dir->path()).entryList(QDir::Files))
         before[name] = bytesOf(m_dir->filePath(name));
@@ -250,7 +262,8 @@ void StorageFaultsTest::replacedRecordFileIsRefused_data()
     QTest::addColumn<QString>("replacement");
     QTest::addColumn<QString>("message"); // %1 the file; empty: none shown
     QTest::newRow("foreign database") << "foreign" << "The file %1 is not a record file of this program.";
-    QTest::newRow("text file") << "text" << "The file %1 is not a record file of this program (file is not a database).";
+    QTest::newRow("text file") << "text"
+                               << "The file %1 is not a record file of this program (file is not a database).";
     QTest::newRow("empty file") << "empty" << "";
     QTest::newRow("cut in half") << "half" << "The record file %1 is damaged (database disk image is malformed).";
 }

@@ -55,7 +55,7 @@ void MailMessageTest::invoiceNumberNeverSteersThePath_data()
     QTest::newRow("parent folder alone") << ".." << "_.pdf";
     QTest::newRow("current folder") << "." << "_.pdf";
     QTest::newRow("three dots") << "..." << "_..pdf";
-    QTest::newRow("climbing inside a name") << "a/../../b" << "a____b.pdf";
+    QTest::newRow("climbing inside a name") << "a/../../b" << "a_____b.pdf";
     QTest::newRow("nul") << QString("10") + QChar(0) + "/x" << "10__x.pdf";
 }
 

@@ -135,7 +135,8 @@ void SmtpSendingTest::refusalsAreReportedWithTheServersReply()
     const SendResult result = sendBySmtp(account, password, message(), cancel);
     QVERIFY(!result.sent);
     QVERIFY(!result.cancelled);
-    const QRegularExpression pattern(QRegularExpression::anchoredPattern(QString(described).replace("%1", QString::number(account.port))));
+    const QString whole = QString(described).replace("%1", QString::number(account.port));
+    const QRegularExpression pattern(QRegularExpression::anchoredPattern(whole));
     QVERIFY2(pattern.match(result.description).hasMatch(), qPrintable(result.description));
     QVERIFY(!result.description.contains(password));
     QCOMPARE(smtp.received().size(), 0);
