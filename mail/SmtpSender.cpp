@@ -182,6 +182,11 @@ SendResult sendBySmtp(const MailAccount &account, const QString &password, const
     QString description = QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(code));
     if (!transfer.lastRefusal.isEmpty())
         description = QString::fromUtf8(transfer.lastRefusal) + QStringLiteral(" (") + description + ')';
+    else if (code == CURLE_RECV_ERROR || code == CURLE_SEND_ERROR || code == CURLE_GOT_NOTHING)
+        // The library's words ("response reading failed") leave open whether the mail went.
+        description = QStringLiteral("The mail server closed the connection before it took the message (%1).  "
+                                     "The mail was not sent.")
+                          .arg(description);
     return {false, false, description};
 }
 

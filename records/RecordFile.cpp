@@ -5,7 +5,11 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <limits>
@@ -13,6 +17,11 @@
 namespace records {
 
 namespace {
+
+std::string removedWhileOpen(const std::string &path)
+{
+    return "The record file " + path + " was removed or replaced while the program ran.  The record was not stored";
+}
 
 constexpr int ApplicationId = 0x496E7643; // marks the database as one of our record files
 // Format 1 left records with a blank value out of the order of a key whose
@@ -66,7 +75,7 @@ int RecordFile::open()
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(m_path.c_str(), &m_db, flags, m_vfsName) != SQLITE_OK) {
         m_openError = "The record file " + m_path + " cannot be opened: "
-            + (m_db ? sqlite3_errmsg(m_db) : "out of memory") + ".";
+            + (m_db ? cannotOpenReason() : "out of memory") + ".";
         sqlite3_close_v2(m_db);
         m_db = nullptr;
         return status::FileNotOpen;
@@ -83,6 +92,10 @@ int RecordFile::open()
     int result;
     if (auto problem = tables < 0 ? std::nullopt : truncationProblem()) {
         m_openError = "The record file " + m_path + " is damaged: " + *problem + ".";
+        result = status::FileNotOpen;
+    } else if (tables < 0 && (sqlite3_errcode(m_db) == SQLITE_CANTOPEN || sqlite3_errcode(m_db) == SQLITE_READONLY)) {
+        // SQLite could not open the file, or not with its log beside it: that says nothing of what it holds.
+        m_openError = "The record file " + m_path + " cannot be opened: " + cannotOpenReason() + ".";
         result = status::FileNotOpen;
     } else if (tables < 0) {
         m_openError = (rc & 0xFF) == SQLITE_CORRUPT || sqlite3_errcode(m_db) == SQLITE_CORRUPT
@@ -187,6 +200,18 @@ int RecordFile::checkExisting()
         return status::FileNotOpen;
     }
     return format == FirstFormat ? migrateFromFirstFormat() : status::Success;
+}
+
+// Why SQLite could not open the file or the log beside it. A file of
+// write-ahead logging needs its folder writable to make the log and its index.
+std::string RecordFile::cannotOpenReason() const
+{
+    const std::string folder = std::filesystem::path(m_path).parent_path().string();
+    const char *where = folder.empty() ? "." : folder.c_str();
+    if (faccessat(AT_FDCWD, where, W_OK, AT_EACCESS) != 0 && (errno == EACCES || errno == EROFS))
+        return "its folder cannot be written";
+    const int cause = sqlite3_system_errno(m_db);
+    return cause ? std::strerror(cause) : sqlite3_errmsg(m_db);
 }
 
 // A database whose header says it holds more pages than the file has was cut
@@ -321,6 +346,7 @@ int RecordFile::validKey(int key) const
 
 int RecordFile::fail(int sqliteCode)
 {
+    const int cause = errno; // set by the system call SQLite's failed write made, whatever SQLite keeps of it
     switch (sqliteCode & 0xFF) {
     case SQLITE_CONSTRAINT:
         return status::DuplicateKey;
@@ -338,12 +364,23 @@ int RecordFile::fail(int sqliteCode)
         m_current = {};
         return status::FileNotOpen;
     default:
-        // A failure that may pass (a read or write error, no memory, a file
-        // made read-only): the file stays open and the next call may succeed.
-        m_openError = "The record file " + m_path + " could not be read or written: "
-            + sqlite3_errstr(sqliteCode) + ".";
-        return status::IoError;
+        break;
     }
+    // A write the disk (or a quota, or a file-size limit) had no room for is
+    // a full disk, whichever of SQLite's writes met it: SQLite itself names
+    // only a partial write so, and often keeps no system error number.
+    if ((sqliteCode & 0xFF) == SQLITE_IOERR && (cause == ENOSPC || cause == EDQUOT || cause == EFBIG))
+        return status::DiskFull;
+    // A failure that may pass (a read or write error, no memory, a file
+    // made read-only): the file stays open and the next call may succeed.
+    if (sqlite3_extended_errcode(m_db) == SQLITE_READONLY_DBMOVED)
+        m_openError = removedWhileOpen(m_path);
+    else if ((sqliteCode & 0xFF) == SQLITE_READONLY)
+        m_openError = "The record file " + m_path + " is read-only.  The record was not stored";
+    else
+        m_openError = "The record file " + m_path + " could not be read or written: " + sqlite3_errstr(sqliteCode)
+            + ".";
+    return status::IoError;
 }
 
 int RecordFile::positionOn(SqliteStatement &statement, std::string &record)
@@ -472,7 +509,18 @@ int RecordFile::beginWrite()
 {
     const int rc = m_begin.step();
     m_begin.reset();
-    return rc == SQLITE_DONE ? status::Success : fail(rc);
+    if (rc != SQLITE_DONE)
+        return fail(rc);
+    // A file removed or replaced since it was opened takes a write and loses
+    // it with its last descriptor; SQLite checks that only for files outside
+    // write-ahead logging. With the write lock held the answer stays true.
+    int moved = 0;
+    if (sqlite3_file_control(m_db, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved) {
+        rollback();
+        m_openError = removedWhileOpen(m_path);
+        return status::IoError;
+    }
+    return status::Success;
 }
 
 void RecordFile::rollback()
@@ -489,7 +537,9 @@ int RecordFile::commitOrRollback(int rc)
         if (rc == SQLITE_DONE)
             return status::Success;
     }
+    const int cause = errno; // the rollback must not hide why the write failed
     rollback();
+    errno = cause;
     return fail(rc);
 }
 

@@ -101,6 +101,7 @@ private:
     int initialise();
     int checkExisting();
     std::optional<std::string> truncationProblem();
+    std::string cannotOpenReason() const;
     int migrateFromFirstFormat();
     void prepareStatements();
     int validKey(int key) const;

@@ -29,6 +29,27 @@ const QString SendingError =
     "There was an error in sending.  You might check to see if you have a valid send to name.  Export again.";
 const QString SignOnError = "Error  32001 .  Email was not created.  Continue? No=end program";
 
+// Everything Qt's logging was given while the tests ran.
+QStringList coreMessages;
+QtMessageHandler qtHandler = nullptr;
+void keepCoreMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    coreMessages << text;
+    qtHandler(type, context, text);
+}
+
+// The folders the program may write to besides the data folder, by the
+// variables that name them.
+const QStringList homeFolderVariables{"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME",
+                                      "TMPDIR"};
+QStringList homeFolders()
+{
+    QStringList folders;
+    for (const QString &variable : homeFolderVariables)
+        folders << qEnvironmentVariable(variable.toLatin1().constData());
+    return folders;
+}
+
 // A desktop without a keyring: nothing kept, the password asked each time.
 class NoKeyring : public mail::PasswordStore {
 public:
@@ -117,7 +138,7 @@ private:
         QVERIFY(!book.save());
     }
     // The account of Mail Settings pointing at the server.
-    void configureFor(const SmtpTestServer &server, int port = 0)
+    void configureFor(const SmtpTestServer &server, int port = 0, bool trusted = true)
     {
         mail::MailAccount account;
         account.server = "127.0.0.1";
@@ -125,7 +146,8 @@ private:
         account.userName = SmtpTestServer::User;
         account.senderName = "Harbor Street Supply";
         account.senderAddress = "billing@harbor.example";
-        account.certificateFile = server.certificate();
+        if (trusted) // else only the system's authorities are trusted
+            account.certificateFile = server.certificate();
         account.save();
     }
     frmInvoices &generated()
@@ -147,6 +169,25 @@ private:
                 holding << f.fileName();
         }
         return holding;
+    }
+    // Where the mail password could be left: any file under the data folder or
+    // the folders of the home, Qt's log, the program's error output. The
+    // password is looked for as typed and as the sign-on sends it (base64).
+    QStringList placesHoldingThePassword(const QString &errorOutput = {})
+    {
+        const QString pw = SmtpTestServer::Password;
+        const QStringList forms{pw, QString::fromLatin1(pw.toUtf8().toBase64()),
+                                QString::fromLatin1(("\0" + SmtpTestServer::User + "\0" + pw).toUtf8().toBase64())};
+        QStringList places;
+        for (const QString &form : forms) {
+            for (const QString &folder : QStringList{m_dir->path()} + homeFolders())
+                places << filesHolding(folder, form);
+            if (coreMessages.join('\n').contains(form))
+                places << "Qt's log";
+            if (errorOutput.contains(form))
+                places << "error output";
+        }
+        return places;
     }
     static QByteArray contents(const QString &path)
     {
@@ -199,15 +240,20 @@ void InvoiceMailTest::mailingThroughTheWindow_data()
     QTest::addColumn<QStringList>("picked"); // names picked in an address dialog; empty cancels it
     QTest::addColumn<QString>("address");
     QTest::addColumn<QString>("name");
-    QTest::addColumn<int>("server");         // SmtpTestServer::Mode, or -1 for nothing listening
+    QTest::addColumn<int>("server");         // SmtpTestServer::Mode; -1 nothing listening, -2 its certificate untrusted
     QTest::addColumn<QString>("password");
-    QTest::addColumn<QString>("message");    // what the user is told; empty for nothing
+    QTest::addColumn<QString>("message");    // a pattern for all the user is told; empty for nothing
     QTest::addColumn<QString>("title");
     QTest::addColumn<QStringList>("to");     // what the server received; empty for nothing
 
     const QString pw = SmtpTestServer::Password;
     const int accepts = int(SmtpTestServer::Mode::Accepts);
     const QString sendError = "Error when trying to email.  ";
+    auto exactly = [](const QString &text) { return QRegularExpression::escape(text); };
+    // The library's words in the brackets depend on when the connection went.
+    const QString closedEarly =
+        exactly(sendError + "The mail server closed the connection before it took the message (") + ".+"
+        + exactly(").  The mail was not sent.");
     QTest::newRow("2, typed address, accepted") << "2" << QStringList() << "office@bayside.example" << "Bayside Marina"
         << accepts << pw << "" << "" << QStringList{"office@bayside.example"};
     QTest::newRow("1 from the book, two picked") << "1" << QStringList{"Bayside Marina", "Ana Pérez"} << "" << ""
@@ -215,35 +261,48 @@ void InvoiceMailTest::mailingThroughTheWindow_data()
     QTest::newRow("' 1 ' opens the book too") << " 1 " << QStringList{"Ana Pérez"} << "" << ""
         << accepts << pw << "" << "" << QStringList{"ana@home.example"};
     QTest::newRow("1, book cancelled") << "1" << QStringList() << "" << ""
-        << accepts << pw << SendingError << "Invoices" << QStringList();
+        << accepts << pw << exactly(SendingError) << "Invoices" << QStringList();
     QTest::newRow("'2 ' is 2 but adds no recipient") << "2 " << QStringList() << "" << ""
-        << accepts << pw << sendError + "The message has no recipient to send it to." << "Error" << QStringList();
+        << accepts << pw << exactly(sendError + "The message has no recipient to send it to.") << "Error"
+        << QStringList();
     QTest::newRow("3 adds no recipient") << "3" << QStringList() << "" << ""
-        << accepts << pw << sendError + "The message has no recipient to send it to." << "Error" << QStringList();
+        << accepts << pw << exactly(sendError + "The message has no recipient to send it to.") << "Error"
+        << QStringList();
     QTest::newRow("empty answer") << "" << QStringList() << "" << ""
-        << accepts << pw << SendingError << "Invoices" << QStringList();
+        << accepts << pw << exactly(SendingError) << "Invoices" << QStringList();
     QTest::newRow("letters") << "one" << QStringList() << "" << ""
-        << accepts << pw << SendingError << "Invoices" << QStringList();
+        << accepts << pw << exactly(SendingError) << "Invoices" << QStringList();
     QTest::newRow("prompt cancelled") << QString() << QStringList() << "" << ""
-        << accepts << pw << SendingError << "Invoices" << QStringList();
+        << accepts << pw << exactly(SendingError) << "Invoices" << QStringList();
     QTest::newRow("2, name resolved from the book") << "2" << QStringList() << "" << "Ana"
         << accepts << pw << "" << "" << QStringList{"ana@home.example"};
     QTest::newRow("2, name with two matches chosen in the dialog") << "2" << QStringList{"Bayside Fuel Dock"}
         << "" << "bayside" << accepts << pw << "" << "" << QStringList{"fuel@bayside.example"};
     QTest::newRow("2, name unknown to the book") << "2" << QStringList() << "" << "Nobody Known"
-        << accepts << pw << SendingError << "Invoices" << QStringList();
+        << accepts << pw << exactly(SendingError) << "Invoices" << QStringList();
     QTest::newRow("2, line break in the address") << "2" << QStringList() << "a@b.example\nBcc: x@y.example" << ""
-        << accepts << pw << "An e-mail address or name cannot hold a line break." << "Error" << QStringList();
+        << accepts << pw << exactly("An e-mail address or name cannot hold a line break.") << "Error" << QStringList();
     QTest::newRow("server refuses the login") << "2" << QStringList() << "office@bayside.example" << ""
-        << accepts << "wrong-password" << sendError + "535 5.7.8 Authentication credentials invalid" << "Error"
+        << accepts << "wrong-password"
+        << exactly(sendError + "535 5.7.8 Authentication credentials invalid (Login denied)") << "Error"
         << QStringList();
     QTest::newRow("server refuses the recipient") << "2" << QStringList() << "office@bayside.example" << ""
-        << int(SmtpTestServer::Mode::RefusesRecipient) << pw << sendError + "550 5.1.1 <office@bayside.example>"
+        << int(SmtpTestServer::Mode::RefusesRecipient) << pw
+        << exactly(sendError + "550 5.1.1 <office@bayside.example>: Recipient address rejected: User unknown (")
+               + ".+\\)"
         << "Error" << QStringList();
     QTest::newRow("server not listening") << "2" << QStringList() << "office@bayside.example" << ""
-        << -1 << pw << sendError + "Failed to connect" << "Error" << QStringList();
+        << -1 << pw
+        << exactly(sendError + "Failed to connect to 127.0.0.1 port ") + "\\d+ after \\d+ ms: "
+               + exactly("Couldn't connect to server")
+        << "Error" << QStringList();
+    QTest::newRow("server's certificate not trusted") << "2" << QStringList() << "office@bayside.example" << ""
+        << -2 << pw << exactly(sendError + "SSL certificate problem: self-signed certificate") << "Error"
+        << QStringList();
     QTest::newRow("server closes mid-send") << "2" << QStringList() << "office@bayside.example" << ""
-        << int(SmtpTestServer::Mode::ClosesAtData) << pw << sendError << "Error" << QStringList();
+        << int(SmtpTestServer::Mode::ClosesAtData) << pw << closedEarly << "Error" << QStringList();
+    QTest::newRow("server closes in the middle of the message") << "2" << QStringList() << "office@bayside.example"
+        << "" << int(SmtpTestServer::Mode::ClosesInData) << pw << closedEarly << "Error" << QStringList();
 }
 
 void InvoiceMailTest::mailingThroughTheWindow()
@@ -260,7 +319,7 @@ void InvoiceMailTest::mailingThroughTheWindow()
 
     SmtpTestServer smtp;
     QVERIFY(smtp.start(server < 0 ? SmtpTestServer::Mode::Accepts : SmtpTestServer::Mode(server)));
-    configureFor(smtp, server < 0 ? SmtpTestServer::closedPort() : 0);
+    configureFor(smtp, server == -1 ? SmtpTestServer::closedPort() : 0, server != -2);
     frmInvoices &w = generated();
     const QString subject = QStringLiteral("Rechnung 1001 – März");
     const QString body = QStringLiteral("Grüße aus dem Hafen,\nanbei die Rechnung.");
@@ -280,7 +339,8 @@ void InvoiceMailTest::mailingThroughTheWindow()
         QCOMPARE(m_dialogs.messages(), QStringList());
     } else {
         QCOMPARE(m_dialogs.messages().size(), 1);
-        QVERIFY2(m_dialogs.messages()[0].startsWith(message), qPrintable(m_dialogs.messages()[0]));
+        const QRegularExpression whole(QRegularExpression::anchoredPattern(message));
+        QVERIFY2(whole.match(m_dialogs.messages()[0]).hasMatch(), qPrintable(m_dialogs.messages()[0]));
         QCOMPARE(m_dialogs.shown.last().title, title);
         QVERIFY(!m_dialogs.messages()[0].contains(password));
     }
@@ -313,8 +373,7 @@ void InvoiceMailTest::mailingThroughTheWindow()
         for (const QString &a : to)
             QVERIFY(!kept.matches(a).isEmpty());
     }
-    QCOMPARE(filesHolding(m_dir->path(), SmtpTestServer::Password), QStringList());
-    QCOMPARE(filesHolding(m_config, SmtpTestServer::Password), QStringList());
+    QCOMPARE(placesHoldingThePassword(), QStringList());
 }
 
 void InvoiceMailTest::signOnCancelledAsksToContinue_data()
@@ -555,15 +614,19 @@ void InvoiceMailTest::headlessMailTo()
         QVERIFY2(standardError.contains(error), qPrintable(standardError));
         QCOMPARE(smtp.received().size(), 0);
     }
-    QVERIFY(!standardError.contains(SmtpTestServer::Password));
-    QCOMPARE(filesHolding(m_dir->path(), SmtpTestServer::Password), QStringList());
+    QCOMPARE(placesHoldingThePassword(standardError), QStringList());
 }
 
 int main(int argc, char *argv[])
 {
-    // The program's settings go to a folder of the test's own.
-    QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    // The program's settings, and whatever else it writes beside the data
+    // folder, go to folders of the test's own, searched for the password.
+    QTemporaryDir home;
+    for (const QString &folder : homeFolderVariables) {
+        QDir(home.path()).mkdir(folder);
+        qputenv(folder.toLatin1().constData(), QDir(home.path()).filePath(folder).toUtf8());
+    }
+    qtHandler = qInstallMessageHandler(keepCoreMessage);
     QApplication app(argc, argv);
     InvoiceMailTest test;
     return QTest::qExec(&test, argc, argv);

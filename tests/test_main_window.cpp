@@ -10,6 +10,7 @@
 #include "frmAbout.h"
 #include "frmInvoices.h"
 #include "frmWelcome.h"
+#include "InjectedFaults.h"
 
 #include <QLabel>
 #include <QMenuBar>
@@ -17,6 +18,38 @@
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QtTest>
+
+#include <sys/resource.h>
+
+namespace {
+
+// A real PNG of black-and-white pixels, all blank, compressed: small on disk
+// whatever size it states.
+QByteArray pngOfBlankPixels(quint32 width, quint32 height)
+{
+    auto crc = [](const QByteArray &bytes) {
+        quint32 c = 0xFFFFFFFFu;
+        for (const char byte : bytes) {
+            c ^= quint8(byte);
+            for (int k = 0; k < 8; ++k)
+                c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+        }
+        return ~c;
+    };
+    auto bigEndian = [](quint32 v) {
+        const char bytes[4] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+        return QByteArray(bytes, 4);
+    };
+    auto chunk = [&](const QByteArray &type, const QByteArray &data) {
+        return bigEndian(quint32(data.size())) + type + data + bigEndian(crc(type + data));
+    };
+    const QByteArray header = bigEndian(width) + bigEndian(height) + QByteArray("\x01\x00\x00\x00\x00", 5);
+    const QByteArray rows(qsizetype(height) * (1 + (width + 7) / 8), '\0'); // filter byte, then the row's bits
+    const QByteArray compressed = qCompress(rows, 9).mid(4); // without Qt's length prefix: a zlib stream
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", compressed) + chunk("IEND", {});
+}
+
+} // namespace
 
 class MainWindowTest : public QObject {
     Q_OBJECT
@@ -30,6 +63,7 @@ private slots:
     void loadsFirstHeaderCompanyAndLogo();
     void logoThatCannotBeLoaded_data();
     void logoThatCannotBeLoaded();
+    void logoPathBeyondAscii();
     void damagedRecordFileIsReported();
     void aboutWindowDoesNotBlock();
     void helpShowsTheGuideOrSaysWhyNot();
@@ -198,28 +232,65 @@ void MainWindowTest::logoThatCannotBeLoaded_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QByteArray>("content"); // empty: the file does not exist
-    QTest::newRow("missing file") << "gone.png" << QByteArray();
-    QTest::newRow("not a picture") << "notes.png" << QByteArray("these are not pixels");
+    QTest::addColumn<bool>("readable");
+    QTest::addColumn<QString>("message"); // %1 the picture's path
+    const QByteArray png = pngOfBlankPixels(40, 24);
+    QTest::newRow("missing file") << "gone.png" << QByteArray() << true << "Error File not found";
+    QTest::newRow("not a picture") << "notes.png" << QByteArray("these are not pixels") << true
+                                   << "Error Unsupported image format";
+    QTest::newRow("unreadable") << "locked.png" << png << false
+                                << "Error The picture %1 cannot be read: Permission denied";
+    QTest::newRow("20,000 x 20,000 pixels") << "poster.png" << pngOfBlankPixels(20000, 20000) << true
+        << "Error The picture %1 is 20000 x 20000 pixels; a logo may have at most 25 million pixels";
 }
 
 void MainWindowTest::logoThatCannotBeLoaded()
 {
     QFETCH(QString, file);
     QFETCH(QByteArray, content);
+    QFETCH(bool, readable);
+    QFETCH(QString, message);
     const QString path = m_dir->filePath(file);
     if (!content.isEmpty()) {
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(content);
     }
+    std::unique_ptr<faults::WithoutRootOverride> ordinaryUser;
+    if (!readable) {
+        QVERIFY(QFile::setPermissions(path, QFileDevice::Permissions()));
+        ordinaryUser = std::make_unique<faults::WithoutRootOverride>();
+        if (QFile(path).open(QIODevice::ReadOnly))
+            QSKIP("this test runs with a privilege no permission bit stops");
+    }
     addCompany("Acme", path);
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
     frmInvoices window(settings(), m_dialogs);
-    QCOMPARE(m_dialogs.shown.size(), 1);
-    QVERIFY2(m_dialogs.shown[0].text.startsWith("Error "), qPrintable(m_dialogs.shown[0].text));
-    QVERIFY(m_dialogs.shown[0].text.size() > 6); // with the reason
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    QCOMPARE(m_dialogs.messages(), QStringList{QString(message).replace("%1", path)});
     QCOMPARE(m_dialogs.shown[0].title, QString("Error"));
     QVERIFY(window.companyPage->p1->pixmap().isNull());
     QCOMPARE(window.companyPage->txtComp[1]->text(), QString("Acme")); // start-up went on
+    QVERIFY2(after.ru_maxrss - before.ru_maxrss < 200 * 1024, // in KiB: no picture's pixels were held
+             qPrintable(QString::number(after.ru_maxrss - before.ru_maxrss)));
+}
+
+// Folders and file names in any language: the logo is found by its stored path.
+void MainWindowTest::logoPathBeyondAscii()
+{
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("Łódź café")));
+    const QString path = m_dir->filePath(QStringLiteral("Łódź café/логотип ünï.png"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(pngOfBlankPixels(40, 24));
+    f.close();
+    addCompany("Acme", path);
+    frmInvoices window(settings(), m_dialogs);
+    QCOMPARE(m_dialogs.messages(), QStringList());
+    QCOMPARE(window.companyPage->txtImage->text(), path);
+    QCOMPARE(window.companyPage->p1->pixmap().size(), QSize(40, 24));
 }
 
 void MainWindowTest::damagedRecordFileIsReported()
@@ -266,8 +337,8 @@ void MainWindowTest::helpShowsTheGuideOrSaysWhyNot()
 {
     frmInvoices window(settings(), m_dialogs);
     window.mnuHelp->trigger();
-    QCOMPARE(m_dialogs.shown.size(), 1);
-    QVERIFY(m_dialogs.shown[0].text.contains("Invoices.html"));
+    QCOMPARE(m_dialogs.messages(), QStringList{QString("The help file %1 cannot be shown: No such file or directory.")
+                                                   .arg(settings().helpFile)});
     QCOMPARE(m_dialogs.shown[0].title, QString("Error"));
 
     QVERIFY(QFile::copy(QStringLiteral(GUIDE_PATH), settings().helpFile));

@@ -81,6 +81,9 @@ void SystemRegistryTest::systemInfo_data()
     QTest::newRow("folder holds the tool") << location + "\"MSINFO\"=\"%2\"\n" << true;
     QTest::newRow("folder lacks the tool") << location + "\"MSINFO\"=\"/nonexistent\"\n" << false;
     QTest::newRow("path wins over folder") << info + "\"PATH\"=\"/nonexistent/msinfo\"\n" + location + "\"MSINFO\"=\"%2\"\n" << false;
+    QTest::newRow("registry file missing") << "(no file)" << false;
+    QTest::newRow("registry file malformed") << "\xff\xfe[HKEY_LOCAL_MACHINE\\SOFTWARE\n\"PATH\"=\"%1\n]]]\n" + info
+                                                   + "\"PATH\"=%1\n\"PATH\"=dword:zz\n" << false;
 }
 
 void SystemRegistryTest::systemInfo()
@@ -92,7 +95,8 @@ void SystemRegistryTest::systemInfo()
     QFile::copy(program, m_dir->filePath("tools/MSINFO32.EXE"));
     RecordingDialogs dialogs;
     registry.replace("%1", program).replace("%2", m_dir->filePath("tools"));
-    startSystemInfo(SystemRegistry(writeRegistry(registry)), dialogs);
+    const QString file = registry == "(no file)" ? m_dir->filePath("missing.reg") : writeRegistry(registry);
+    startSystemInfo(SystemRegistry(file), dialogs);
     if (runs) {
         QVERIFY(dialogs.shown.isEmpty());
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(m_dir->filePath("ran")), 5000);

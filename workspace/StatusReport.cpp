@@ -2,7 +2,7 @@
 
 #include "RecordAccess.h"
 
-std::optional<StatusMessage> recordStatusMessage(int status, int operation)
+std::optional<StatusMessage> recordStatusMessage(int status, int operation, const QString &reason)
 {
     switch (status) {
     case 3:
@@ -23,6 +23,8 @@ std::optional<StatusMessage> recordStatusMessage(int status, int operation)
         return StatusMessage{"22: The data buffer parameter is too short", "Error"};
     // A write that did not happen must never look like one that did.
     case 2:
+        if (!reason.isEmpty()) // read-only, removed, or a read or write error: "try again" may not help
+            return StatusMessage{reason, "Error"};
         return StatusMessage{"The record file could not be read or written.  Please try again", "Error"};
     case 18:
         return StatusMessage{"The disk is full.  The record was not stored", "Error"};

@@ -11,4 +11,6 @@ struct StatusMessage {
     QString title;
 };
 
-std::optional<StatusMessage> recordStatusMessage(int status, int operation);
+// `reason` is what the record store said of a failed read or write (its
+// openError); with it, status 2 names the file and the cause.
+std::optional<StatusMessage> recordStatusMessage(int status, int operation, const QString &reason = {});

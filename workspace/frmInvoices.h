@@ -187,7 +187,7 @@ private:
     // Deletes the current row's record and removes the row; false on the title row.
     bool deleteGridRow(RecordAccessObject &records, FlexGrid &grid);
     void searchWith(const QString &caption, const std::shared_ptr<RecordAccessObject> &records);
-    void reportStatus(int status, int operation);
+    void reportStatus(const RecordAccessObject &records, int operation);
     bool confirmDeletion();
     bool boxesHoldValidText(const QVector<BoundTextBox *> &boxes);
     QVector<BoundTextBox *> companyBoxes() const;

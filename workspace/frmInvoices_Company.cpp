@@ -4,10 +4,10 @@
 #include "CompanyPage.h"
 #include "Dialogs.h"
 #include "FieldCodec.h"
+#include "LogoPicture.h"
 #include "Seekpane.h"
 #include "TitlesPage.h"
 
-#include <QImageReader>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -123,7 +123,7 @@ void frmInvoices::cmdBtr2_Click(int index)
         company.Clear();
         company.Refresh();
     }
-    reportStatus(company.Status(), operation);
+    reportStatus(company, operation);
 }
 
 void frmInvoices::cmdGetImage_Click()
@@ -142,13 +142,12 @@ void frmInvoices::cmdGetImage_Click()
                           "Error");
         return;
     }
-    QImageReader reader(path);
-    const QImage image = reader.read();
-    if (image.isNull()) {
-        m_dialogs.message("Error " + reader.errorString(), "Error");
+    const LogoReading logo = readLogo(path);
+    if (logo.image.isNull()) {
+        m_dialogs.message("Error " + logo.problem, "Error");
         return;
     }
-    companyPage->p1->setPixmap(QPixmap::fromImage(image));
+    companyPage->p1->setPixmap(QPixmap::fromImage(logo.image));
     companyPage->p1->adjustSize();
     m_logoShown = path;
     companyPage->txtImage->setText(path);
@@ -167,14 +166,13 @@ void frmInvoices::loadLogo()
     m_logoShown = path;
     companyPage->p1->clear();
     if (!path.isEmpty()) {
-        QImageReader reader(path);
-        const QImage image = reader.read();
-        if (!image.isNull()) {
-            companyPage->p1->setPixmap(QPixmap::fromImage(image));
+        const LogoReading logo = readLogo(path);
+        if (!logo.image.isNull()) {
+            companyPage->p1->setPixmap(QPixmap::fromImage(logo.image));
             m_logosReported.remove(path);
         } else if (!m_logosReported.contains(path)) { // told once, not at every visit of the company
             m_logosReported.insert(path);
-            m_dialogs.message("Error " + reader.errorString(), "Error");
+            m_dialogs.message("Error " + logo.problem, "Error");
         }
     }
     companyPage->p1->adjustSize();

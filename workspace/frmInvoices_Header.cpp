@@ -90,7 +90,7 @@ void frmInvoices::cmdBtr_Click(int index)
         header.Refresh();
     }
     subLoadInvoiceLineItems();
-    reportStatus(header.Status(), index);
+    reportStatus(header, index);
 }
 
 bool frmInvoices::renameKeepsLines()
@@ -112,7 +112,7 @@ bool frmInvoices::renameKeepsLines()
 
 void frmInvoices::returnAfterFailedNew(RecordAccessObject &records, qint32 previous, bool onHeaderPage)
 {
-    reportStatus(records.Status(), RecordOperation::Insert);
+    reportStatus(records, RecordOperation::Insert);
     // Nothing was stored: show again the record that was current before, so
     // that neither Save nor Delete can act on a record the boxes do not show.
     if (previous > 0) {
@@ -145,9 +145,9 @@ void frmInvoices::searchWith(const QString &caption, const std::shared_ptr<Recor
     Seekpane1->SetCaption(QString());
 }
 
-void frmInvoices::reportStatus(int status, int operation)
+void frmInvoices::reportStatus(const RecordAccessObject &records, int operation)
 {
-    if (const auto message = recordStatusMessage(status, operation))
+    if (const auto message = recordStatusMessage(records.Status(), operation, records.openError()))
         m_dialogs.message(message->text, message->title);
 }
 

@@ -1,6 +1,7 @@
 // PDF files and printing, read back with poppler's tools.
 #include "DocumentOutput.h"
 #include "DocumentTestSupport.h"
+#include "InjectedFaults.h"
 #include "PdfWords.h"
 
 #include <QBuffer>
@@ -14,9 +15,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
-
-#include <csignal>
-#include <sys/resource.h>
 
 using namespace documents;
 using namespace support;
@@ -189,27 +187,42 @@ void DocumentOutputTest::pdfReplacesAnExistingFile()
 void DocumentOutputTest::unwritablePathIsRefused_data()
 {
     QTest::addColumn<QString>("relativePath");
-    QTest::newRow("missing folder") << "no such folder/invoice.pdf";
-    QTest::newRow("folder is a file") << "plain.txt/invoice.pdf";
-    QTest::newRow("path is a folder") << "folder";
+    QTest::addColumn<QString>("reason"); // what follows the path in the message
+    QTest::newRow("missing folder") << "no such folder/invoice.pdf" << "No such file or directory";
+    QTest::newRow("folder is a file") << "plain.txt/invoice.pdf" << "Not a directory";
+    QTest::newRow("path is a folder") << "folder" << "Filename refers to a directory";
+    QTest::newRow("read-only folder") << "read-only/invoice.pdf" << "Permission denied";
 }
 
 void DocumentOutputTest::unwritablePathIsRefused()
 {
     QFETCH(QString, relativePath);
+    QFETCH(QString, reason);
     QTemporaryDir dir;
     writeFile(dir.filePath("plain.txt"), "text");
     QVERIFY(QDir(dir.path()).mkdir("folder"));
+    QVERIFY(QDir(dir.path()).mkdir("read-only"));
+    writeFile(dir.filePath("read-only/invoice.pdf"), "the previous file");
+    QVERIFY(QFile::setPermissions(dir.filePath("read-only"), QFile::ReadOwner | QFile::ExeOwner));
     const QString path = dir.filePath(relativePath);
 
     QString error;
-    QVERIFY(!ConvertToPdf(*twoPageInvoice(), path, &error));
-    QVERIFY2(error.contains(QDir::toNativeSeparators(path)), qPrintable(error));
-    const QString reason = error.section("\": ", 1);
-    QVERIFY2(reason.size() > 3, qPrintable(error));
+    bool written = false;
+    {
+        faults::WithoutRootOverride ordinaryUser;
+        if (relativePath.startsWith("read-only") && faults::canWrite(dir.filePath("read-only"), true))
+            QSKIP("this test runs with a privilege no permission bit stops");
+        written = ConvertToPdf(*twoPageInvoice(), path, &error);
+    }
+    QFile::setPermissions(dir.filePath("read-only"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QVERIFY(!written);
+    QCOMPARE(error, QString("Could not write the PDF file \"%1\": %2").arg(QDir::toNativeSeparators(path), reason));
     QCOMPARE(readAll(dir.filePath("plain.txt")), QByteArray("text"));
+    QCOMPARE(readAll(dir.filePath("read-only/invoice.pdf")), QByteArray("the previous file"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-             (QStringList{"folder", "plain.txt"}));
+             (QStringList{"folder", "plain.txt", "read-only"}));
+    QCOMPARE(QDir(dir.filePath("read-only")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             (QStringList{"invoice.pdf"}));
 }
 
 void DocumentOutputTest::failedWriteKeepsThePreviousFile()
@@ -220,19 +233,16 @@ void DocumentOutputTest::failedWriteKeepsThePreviousFile()
     const auto document = twoPageInvoice();
 
     // Files may grow to 4 KiB only: the write fails part-way, as on a full disk.
-    rlimit saved{};
-    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 4096;
-    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
     QString error;
-    const bool written = ConvertToPdf(*document, path, &error);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
+    bool written = false;
+    {
+        faults::FileSizeLimit full(4096);
+        QVERIFY(full.active());
+        written = ConvertToPdf(*document, path, &error);
+    }
 
     QVERIFY(!written);
-    QVERIFY2(error.contains(QDir::toNativeSeparators(path)), qPrintable(error));
+    QCOMPARE(error, QString("Could not write the PDF file \"%1\": File too large").arg(QDir::toNativeSeparators(path)));
     QCOMPARE(readAll(path), QByteArray("the previous file"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"invoice.pdf"});
 }

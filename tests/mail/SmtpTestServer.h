@@ -17,7 +17,7 @@ public:
     static inline const QString User = QStringLiteral("clerk");
     static inline const QString Password = QStringLiteral("Pa55-w0rd-only-for-tests");
 
-    enum class Mode { Accepts, RefusesRecipient, ClosesAtData };
+    enum class Mode { Accepts, RefusesRecipient, ClosesAtData, ClosesInData };
 
     // Makes the certificate once per server; false (with a QWARN) when a tool is missing.
     bool start(Mode mode = Mode::Accepts)
@@ -38,6 +38,8 @@ public:
             arguments << "--refuse-recipient";
         if (mode == Mode::ClosesAtData)
             arguments << "--close-at-data";
+        if (mode == Mode::ClosesInData)
+            arguments << "--close-in-data";
         m_process.start("/usr/bin/python3", arguments);
         if (!m_process.waitForStarted(10000))
             return false;

@@ -6,7 +6,7 @@ Offers STARTTLS with the given certificate and AUTH PLAIN/LOGIN for one user;
 every message taken is written to the folder as <n>.eml with <n>.json holding
 its envelope and the message as a mail reader decodes it (headers, text,
 attachments written beside it as <n>.<part>.<file name>). Switches make it refuse recipients or drop the connection when
-the message data starts.
+the message data starts or half-way through the message.
 """
 import argparse
 import asyncio
@@ -30,6 +30,8 @@ def parse_arguments():
     p.add_argument("--password", default="")
     p.add_argument("--refuse-recipient", action="store_true", help="answer 550 to every RCPT")
     p.add_argument("--close-at-data", action="store_true", help="drop the connection at DATA")
+    p.add_argument("--close-in-data", action="store_true",
+                   help="drop the connection in the middle of the message, after some of its lines")
     return p.parse_args()
 
 
@@ -78,6 +80,16 @@ class DroppingSMTP(SMTP):
         self.transport.close()
 
 
+class DroppingMidMessageSMTP(SMTP):
+    """Takes the message's first lines, then goes away without a reply."""
+
+    async def smtp_DATA(self, arg):
+        await self.push("354 End data with <CR><LF>.<CR><LF>")
+        for _ in range(20):
+            await self._reader.readuntil(b"\r\n")
+        self.transport.close()
+
+
 def main():
     args = parse_arguments()
     context = None
@@ -92,7 +104,7 @@ def main():
         return AuthResult(success=ok, handled=False)  # the 535 reply comes from the server
 
     keeper = Keeper(args)
-    kind = DroppingSMTP if args.close_at_data else SMTP
+    kind = DroppingSMTP if args.close_at_data else DroppingMidMessageSMTP if args.close_in_data else SMTP
 
     def factory():
         return kind(keeper, hostname="test.invalid", tls_context=context,

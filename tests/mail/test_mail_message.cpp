@@ -52,6 +52,11 @@ void MailMessageTest::invoiceNumberNeverSteersThePath_data()
     QTest::newRow("parent folder") << "../../etc/x" << "____etc_x.pdf";
     QTest::newRow("leading dot") << ".hidden" << "_hidden.pdf";
     QTest::newRow("control characters") << QString("10\n01\t") << "10_01_.pdf";
+    QTest::newRow("parent folder alone") << ".." << "_.pdf";
+    QTest::newRow("current folder") << "." << "_.pdf";
+    QTest::newRow("three dots") << "..." << "_..pdf";
+    QTest::newRow("climbing inside a name") << "a/../../b" << "a_____b.pdf";
+    QTest::newRow("nul") << QString("10") + QChar(0) + "/x" << "10__x.pdf";
 }
 
 void MailMessageTest::invoiceNumberNeverSteersThePath()
@@ -59,6 +64,9 @@ void MailMessageTest::invoiceNumberNeverSteersThePath()
     QFETCH(QString, number);
     QFETCH(QString, fileName);
     QCOMPARE(attachmentFileName(number), fileName);
+    // Whatever the number, the file stays in the mail folder.
+    const QString inFolder = QDir("/data/mail").filePath(attachmentFileName(number));
+    QCOMPARE(QFileInfo(QDir::cleanPath(inFolder)).absolutePath(), QString("/data/mail"));
 }
 
 QTEST_GUILESS_MAIN(MailMessageTest)

@@ -97,36 +97,49 @@ void SmtpSendingTest::refusalsAreReportedWithTheServersReply_data()
 {
     QTest::addColumn<int>("mode");
     QTest::addColumn<QString>("password");
-    QTest::addColumn<bool>("listening");
-    QTest::addColumn<QString>("described");
-    QTest::newRow("wrong password") << int(SmtpTestServer::Mode::Accepts) << "wrong" << true << "535";
+    QTest::addColumn<QString>("server"); // "listening", "not listening", or "untrusted" (certificate not trusted)
+    QTest::addColumn<QString>("described"); // a pattern for the whole description; %1 the port
+    const int accepts = int(SmtpTestServer::Mode::Accepts);
+    // The library's own words in the brackets depend on when the connection went.
+    const QString closedEarly = QRegularExpression::escape("The mail server closed the connection before it took the "
+                                                           "message (")
+        + ".+" + QRegularExpression::escape(").  The mail was not sent.");
+    QTest::newRow("wrong password") << accepts << "wrong" << "listening"
+                                    << "535 5.7.8 Authentication credentials invalid \\(Login denied\\)";
     QTest::newRow("recipient refused") << int(SmtpTestServer::Mode::RefusesRecipient) << SmtpTestServer::Password
-                                       << true << "550 5.1.1";
-    QTest::newRow("nothing listening") << int(SmtpTestServer::Mode::Accepts) << SmtpTestServer::Password << false
-                                       << "onnect";
+                                       << "listening" << "550 5.1.1 .*";
+    QTest::newRow("nothing listening") << accepts << SmtpTestServer::Password << "not listening"
+                                       << "Failed to connect to 127.0.0.1 port %1 after \\d+ ms: .*";
+    QTest::newRow("certificate not trusted") << accepts << SmtpTestServer::Password << "untrusted"
+                                             << "SSL certificate problem: self-signed certificate";
     QTest::newRow("connection dropped at data") << int(SmtpTestServer::Mode::ClosesAtData) << SmtpTestServer::Password
-                                                << true << "";
+                                                << "listening" << closedEarly;
+    QTest::newRow("connection dropped in the message") << int(SmtpTestServer::Mode::ClosesInData)
+                                                       << SmtpTestServer::Password << "listening" << closedEarly;
 }
 
 void SmtpSendingTest::refusalsAreReportedWithTheServersReply()
 {
     QFETCH(int, mode);
     QFETCH(QString, password);
-    QFETCH(bool, listening);
+    QFETCH(QString, server);
     QFETCH(QString, described);
-    SmtpTestServer server;
-    QVERIFY(server.start(SmtpTestServer::Mode(mode)));
-    MailAccount account = accountFor(server);
-    if (!listening)
+    SmtpTestServer smtp;
+    QVERIFY(smtp.start(SmtpTestServer::Mode(mode)));
+    MailAccount account = accountFor(smtp);
+    if (server == "not listening")
         account.port = SmtpTestServer::closedPort();
+    if (server == "untrusted")
+        account.certificateFile.clear(); // only the system's authorities are trusted
     const std::atomic_bool cancel = false;
     const SendResult result = sendBySmtp(account, password, message(), cancel);
     QVERIFY(!result.sent);
     QVERIFY(!result.cancelled);
-    QVERIFY(!result.description.isEmpty());
-    QVERIFY2(result.description.contains(described), qPrintable(result.description));
+    const QString whole = QString(described).replace("%1", QString::number(account.port));
+    const QRegularExpression pattern(QRegularExpression::anchoredPattern(whole));
+    QVERIFY2(pattern.match(result.description).hasMatch(), qPrintable(result.description));
     QVERIFY(!result.description.contains(password));
-    QCOMPARE(server.received().size(), 0);
+    QCOMPARE(smtp.received().size(), 0);
 }
 
 void SmtpSendingTest::messagesThatCannotBeSentAreRefusedBeforeConnecting_data()
