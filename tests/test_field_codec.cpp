@@ -58,6 +58,14 @@ void FieldCodecTest::writesExactBytes_data()
     QTest::newRow("integer 32767") << I << 2 << " 32767 " << QByteArray("\xFF\x7F", 2);
     QTest::newRow("integer -32768") << I << 2 << "-32768" << QByteArray("\x00\x80", 2);
     QTest::newRow("integer empty") << I << 2 << "" << QByteArray("\x00\x00", 2);
+    QTest::newRow("integer whole with zero fraction") << I << 2 << "-3.00" << QByteArray("\xFD\xFF", 2);
+    // 64-bit numbers are read digit for digit, not through a double (found by fuzz_field_codec).
+    QTest::newRow("integer 64-bit beyond a double") << I << 8 << "9007199254740993"
+                                                  << QByteArray("\x01\0\0\0\0\0\x20\0", 8);
+    QTest::newRow("integer 64-bit largest") << I << 8 << "9223372036854775807"
+                                          << QByteArray("\xFF\xFF\xFF\xFF\xFF\xFF\xFF\x7F", 8);
+    QTest::newRow("integer 64-bit smallest") << I << 8 << "-9223372036854775808"
+                                           << QByteArray("\0\0\0\0\0\0\0\x80", 8);
     QTest::newRow("float single 1.5") << F << 4 << "1.5" << QByteArray("\x00\x00\xC0\x3F", 4);
     QTest::newRow("float single -2") << F << 4 << "-2" << QByteArray("\x00\x00\x00\xC0", 4);
     QTest::newRow("float double 0.1") << F << 8 << "0.1" << QByteArray("\x9A\x99\x99\x99\x99\x99\xB9\x3F", 8);
@@ -127,6 +135,9 @@ void FieldCodecTest::rejectsText_data()
     QTest::newRow("integer fraction") << I << 2 << "1.5";
     QTest::newRow("integer too large") << I << 2 << "32768";
     QTest::newRow("integer too small") << I << 2 << "-32769";
+    QTest::newRow("integer 64-bit too large") << I << 8 << "9223372036854775808";
+    QTest::newRow("integer 64-bit too small") << I << 8 << "-9223372036854775809";
+    QTest::newRow("integer fraction after zeros") << I << 8 << "12.001";
     QTest::newRow("float comma") << F << 4 << "1,5";
     QTest::newRow("float exponent") << F << 8 << "1e5";
     QTest::newRow("float two points") << F << 8 << "1.2.3";
