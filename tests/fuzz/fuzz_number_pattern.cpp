@@ -27,8 +27,8 @@ bool isPlainPattern(const std::string &pattern)
 double readBack(std::string text)
 {
     std::erase(text, ',');
-    if (text.empty())
-        return 0; // "#" shows a zero as nothing
+    if (text.find_first_of("0123456789") == std::string::npos)
+        return 0; // "#" and "#.#" show a zero as nothing and "."
     double value = 0;
     const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
     FUZZ_CHECK(result.ec == std::errc() && result.ptr == text.data() + text.size());

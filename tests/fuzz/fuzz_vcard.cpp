@@ -6,6 +6,8 @@
 
 #include "AddressBook.h"
 
+#include <QFile>
+
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size)
