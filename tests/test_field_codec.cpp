@@ -6,6 +6,8 @@
 
 #include <QtTest>
 
+#include <cfloat>
+
 #include <cmath>
 #include <cstring>
 
@@ -335,6 +337,10 @@ void FieldCodecTest::amountsRoundAsWritten_data()
     QTest::newRow("whole pattern") << 2.5 * 0.999 << "###" << "2" << 2.0;
     QTest::newRow("0.7 x 3.5 to one place") << 0.7 * 3.5 << "#.#" << "2.5" << 2.5;
     QTest::newRow("whole half up") << 2.5 << "###" << "3" << 3.0;
+    // 15 digits of the largest double round up beyond it: the value stays (found by fuzz_number_pattern).
+    QTest::newRow("largest double") << DBL_MAX << "0" << "179769313486232" + QString(294, '0') << DBL_MAX;
+    QTest::newRow("largest double, negative") << -DBL_MAX << "0.0" << "-179769313486232" + QString(294, '0') + ".0"
+                                              << -DBL_MAX;
 }
 
 void FieldCodecTest::amountsRoundAsWritten()

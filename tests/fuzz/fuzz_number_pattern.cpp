@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 
 namespace {
@@ -24,13 +25,16 @@ bool isPlainPattern(const std::string &pattern)
         && std::count(pattern.begin(), pattern.end(), '.') <= 1;
 }
 
-double readBack(std::string text)
+// The shown number read back; none when its 15 digits lie beyond the largest double.
+std::optional<double> readBack(std::string text)
 {
     std::erase(text, ',');
     if (text.find_first_of("0123456789") == std::string::npos)
         return 0; // "#" and "#.#" show a zero as nothing and "."
     double value = 0;
     const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (result.ec == std::errc::result_out_of_range && text.size() > 300)
+        return std::nullopt;
     FUZZ_CHECK(result.ec == std::errc() && result.ptr == text.data() + text.size());
     return value;
 }
@@ -87,7 +91,7 @@ void checkDecimalText(const std::string &text, int decimals)
         return;
     if (digits.size() > 40)
         return; // beyond 15 digits from the point the double is no longer exact enough
-    const double expected = readBack(roundOnPaper(digits, decimals)) * (negative ? -1 : 1);
+    const double expected = *readBack(roundOnPaper(digits, decimals)) * (negative ? -1 : 1);
     const double rounded = records::roundToDecimals(*value, decimals);
     FUZZ_CHECK(rounded == (expected == 0 ? 0.0 : expected));
 }
@@ -119,7 +123,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size)
         const size_t point = pattern.find('.');
         const std::string fraction = point == std::string::npos ? "" : pattern.substr(point + 1);
         const int places = int(std::count(fraction.begin(), fraction.end(), '0') + std::count(fraction.begin(), fraction.end(), '#'));
-        FUZZ_CHECK(readBack(shown) == records::roundToDecimals(value, places));
+        const auto shownValue = readBack(shown);
+        FUZZ_CHECK(!shownValue || *shownValue == records::roundToDecimals(value, places));
     }
     return 0;
 }
