@@ -94,6 +94,19 @@ QString escaped(const QString &value)
     return out;
 }
 
+// A lone surrogate (from UTF-16 bytes) has no UTF-8 form, in which the book is
+// stored: it becomes the replacement character, so that a name reads back the same.
+QString withoutLoneSurrogates(QString text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        else if (text[i].isSurrogate())
+            text[i] = QChar::ReplacementCharacter;
+    }
+    return text;
+}
+
 // One content line split into its name (without group), parameters and value.
 struct ContentLine {
     QString name;
@@ -125,6 +138,7 @@ std::optional<ContentLine> parse(const QString &line)
         if (!decoder.isValid())
             decoder = QStringDecoder(QStringDecoder::Utf8);
         value = decoder(fromQuotedPrintable(value.toLatin1()));
+        value = withoutLoneSurrogates(value);
     }
     c.value = value;
     return c;

@@ -54,6 +54,10 @@ void AddressBookTest::readsRealWorldCards_data()
     QTest::newRow("name holding the word quoted-printable, ending in =")
         << "BEGIN:VCARD\nFN:Notes on Quoted-Printable =\nEMAIL:notes@qp.example\nEND:VCARD\n"
         << Entries{{"Notes on Quoted-Printable =", "notes@qp.example"}};
+    // Text the book could not store as it reads (found by fuzz_vcard).
+    QTest::newRow("quoted-printable UTF-16 with a lone surrogate")
+        << "BEGIN:VCARD\nFN;CHARSET=UTF-16BE;QUOTED-PRINTABLE:=D8=00=00A\nEMAIL:s@qp.example\nEND:VCARD\n"
+        << Entries{{QString(QChar(0xFFFD)) + "A", "s@qp.example"}};
 }
 
 void AddressBookTest::readsRealWorldCards()
