@@ -198,7 +198,7 @@ std::optional<double> parseDecimal(std::string_view text)
                                         std::chars_format::fixed);
     if (result.ec != std::errc() || result.ptr != text.data() + text.size() || !std::isfinite(value))
         return std::nullopt;
-    return negative ? -value : value;
+    return negative && value != 0 ? -value : value; // "-0" is zero, stored without a sign
 }
 
 std::optional<std::int64_t> parseWholeNumber(std::string_view text)

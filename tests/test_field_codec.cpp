@@ -74,6 +74,9 @@ void FieldCodecTest::writesExactBytes_data()
     QTest::newRow("float empty") << F << 8 << "  " << QByteArray(8, '\0');
     QTest::newRow("float leading point") << F << 8 << ".50" << QByteArray("\0\0\0\0\0\0\xE0\x3F", 8);
     QTest::newRow("float trailing point") << F << 4 << "3." << QByteArray("\0\0\x40\x40", 4);
+    // Zero is stored one way: "-0" read back as "0" wrote other bytes (found by fuzz_field_codec).
+    QTest::newRow("single minus zero") << F << 4 << "-0" << QByteArray(4, '\0');
+    QTest::newRow("double minus zero") << F << 8 << " -0.00" << QByteArray(8, '\0');
     QTest::newRow("date") << D << 4 << "12-31-2026" << QByteArray("\x1F\x0C\xEA\x07", 4);
     QTest::newRow("date slashes") << D << 4 << "2/9/2024" << QByteArray("\x09\x02\xE8\x07", 4);
     QTest::newRow("date leap day") << D << 4 << "02-29-2024" << QByteArray("\x1D\x02\xE8\x07", 4);
