@@ -1,6 +1,6 @@
 // The registry stand-in's file reader: any file, key and value name give a
 // value or nothing, never a crash; a value given fits the 1024-character
-// buffer, and a number comes back as decimal digits.
+// buffer and ends at its terminating NUL.
 #include "FuzzSupport.h"
 
 #include "SystemRegistry.h"
