@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size)
         FUZZ_CHECK(!address.startsWith(u'@') && !address.endsWith(u'@') && !address.endsWith(u'.'));
         FUZZ_CHECK(address.size() <= 254);
         for (const QChar c : address)
-            FUZZ_CHECK(c.unicode() >= 0x21 && c.unicode() != 0x7F && !(c.unicode() >= 0x80 && c.unicode() < 0xA0));
+            FUZZ_CHECK(!c.isSpace() && c.category() != QChar::Other_Control && c.category() != QChar::Other_Format);
     }
     FUZZ_CHECK(!mail::holdsLineBreak(mail::singleLineSubject(subject)));
     FUZZ_CHECK(mail::holdsLineBreak(subject) == (mail::singleLineSubject(subject) != subject));
