@@ -8,8 +8,24 @@ namespace mail {
 
 namespace {
 
+// Where a content line's value starts: after the first colon outside a quoted
+// parameter value; -1 when there is none.
+qsizetype valueColon(const QString &line)
+{
+    bool quoted = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        if (line[i] == '"')
+            quoted = !quoted;
+        else if (line[i] == ':' && !quoted)
+            return i;
+    }
+    return -1;
+}
+
 // Unfolds continuation lines (a line starting with a blank or tab continues the
-// previous one) and quoted-printable soft breaks ("=" at a line's end).
+// previous one) and quoted-printable soft breaks ("=" at a line's end). Only the
+// line's parameters make it quoted-printable: a value that merely holds the
+// word, as a name written back may, ends with its "=".
 QStringList unfoldedLines(const QString &text)
 {
     QStringList lines;
@@ -23,7 +39,9 @@ QStringList unfoldedLines(const QString &text)
             lines << raw;
         }
         const QString &line = lines.last();
-        softBreak = line.contains(QLatin1String("QUOTED-PRINTABLE"), Qt::CaseInsensitive) && line.endsWith('=');
+        const qsizetype colon = valueColon(line);
+        softBreak = colon > 0 && line.left(colon).contains(QLatin1String("QUOTED-PRINTABLE"), Qt::CaseInsensitive)
+            && line.endsWith('=');
         if (softBreak)
             lines.last().chop(1);
     }
@@ -76,6 +94,19 @@ QString escaped(const QString &value)
     return out;
 }
 
+// A lone surrogate (from UTF-16 bytes) has no UTF-8 form, in which the book is
+// stored: it becomes the replacement character, so that a name reads back the same.
+QString withoutLoneSurrogates(QString text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        else if (text[i].isSurrogate())
+            text[i] = QChar::ReplacementCharacter;
+    }
+    return text;
+}
+
 // One content line split into its name (without group), parameters and value.
 struct ContentLine {
     QString name;
@@ -85,15 +116,7 @@ struct ContentLine {
 
 std::optional<ContentLine> parse(const QString &line)
 {
-    // The value starts at the first colon outside a quoted parameter value.
-    bool quoted = false;
-    qsizetype colon = -1;
-    for (qsizetype i = 0; i < line.size() && colon < 0; ++i) {
-        if (line[i] == '"')
-            quoted = !quoted;
-        else if (line[i] == ':' && !quoted)
-            colon = i;
-    }
+    const qsizetype colon = valueColon(line);
     if (colon < 0)
         return std::nullopt;
     QStringList head = line.left(colon).split(';');
@@ -115,6 +138,7 @@ std::optional<ContentLine> parse(const QString &line)
         if (!decoder.isValid())
             decoder = QStringDecoder(QStringDecoder::Utf8);
         value = decoder(fromQuotedPrintable(value.toLatin1()));
+        value = withoutLoneSurrogates(value);
     }
     c.value = value;
     return c;

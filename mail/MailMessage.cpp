@@ -3,14 +3,22 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace mail {
 
 bool isValidAddress(const QString &address)
 {
-    // Deliberately plain: what mail programs accept in a "To" box.
+    // Deliberately plain: what mail programs accept in a "To" box. "\z", not "$",
+    // which would also match before a final line feed.
     static const QRegularExpression pattern(
-        QStringLiteral(R"(^[A-Za-z0-9.!#$%&'*+/=?^_`{|}~\x{80}-\x{10FFFF}-]+@[A-Za-z0-9\x{80}-\x{10FFFF}-]+(\.[A-Za-z0-9\x{80}-\x{10FFFF}-]+)*$)"));
-    return address.size() <= 254 && pattern.match(address).hasMatch() && !address.startsWith('.')
+        QStringLiteral(R"(^[A-Za-z0-9.!#$%&'*+/=?^_`{|}~\x{80}-\x{10FFFF}-]+@[A-Za-z0-9\x{80}-\x{10FFFF}-]+(\.[A-Za-z0-9\x{80}-\x{10FFFF}-]+)*\z)"));
+    // Beyond ASCII the pattern takes any character; blanks, line breaks and
+    // control characters of any script are none of an address.
+    const bool plain = std::none_of(address.begin(), address.end(), [](QChar c) {
+        return c.isSpace() || c.category() == QChar::Other_Control || c.category() == QChar::Other_Format;
+    });
+    return address.size() <= 254 && plain && pattern.match(address).hasMatch() && !address.startsWith('.')
         && !address.contains(QLatin1String(".."));
 }
 

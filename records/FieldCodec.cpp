@@ -198,7 +198,32 @@ std::optional<double> parseDecimal(std::string_view text)
                                         std::chars_format::fixed);
     if (result.ec != std::errc() || result.ptr != text.data() + text.size() || !std::isfinite(value))
         return std::nullopt;
-    return negative ? -value : value;
+    return negative && value != 0 ? -value : value; // "-0" is zero, stored without a sign
+}
+
+std::optional<std::int64_t> parseWholeNumber(std::string_view text)
+{
+    if (!parseDecimal(text))
+        return std::nullopt;
+    text = trimmed(text);
+    const bool negative = !text.empty() && text.front() == '-';
+    if (!text.empty() && (text.front() == '+' || text.front() == '-'))
+        text.remove_prefix(1);
+    // Read exactly, not through a double: every digit of a 64-bit number counts.
+    const size_t point = std::min(text.find('.'), text.size());
+    if (text.substr(point).find_first_not_of(".0") != std::string_view::npos)
+        return std::nullopt;
+    std::uint64_t magnitude = 0;
+    const std::string_view whole = text.substr(0, point);
+    if (!whole.empty()) {
+        const auto result = std::from_chars(whole.data(), whole.data() + whole.size(), magnitude);
+        if (result.ec != std::errc())
+            return std::nullopt;
+    }
+    const std::uint64_t limit = negative ? std::uint64_t(1) << 63 : (std::uint64_t(1) << 63) - 1;
+    if (magnitude > limit)
+        return std::nullopt;
+    return negative ? std::int64_t(0 - magnitude) : std::int64_t(magnitude);
 }
 
 std::optional<Date> parseDate(std::string_view text)
@@ -300,12 +325,12 @@ std::optional<std::string> writeField(const FieldDef &field, char *record, std::
         return std::nullopt;
     }
     case FieldType::Integer: {
-        const auto value = parseDecimal(text);
-        const double limit = std::ldexp(1.0, 8 * field.width - 1);
-        if (!value || *value != std::trunc(*value) || *value < -limit || *value >= limit)
-            return error(field, text, ("a whole number from " + shortestDecimal(-limit) + " to "
-                                       + shortestDecimal(limit - 1)).c_str());
-        putLittleEndian(at, static_cast<std::int64_t>(*value), field.width);
+        const auto value = parseWholeNumber(text);
+        const std::int64_t highest = std::int64_t(~std::uint64_t(0) >> (65 - 8 * field.width));
+        if (!value || *value < -highest - 1 || *value > highest)
+            return error(field, text, ("a whole number from " + std::to_string(-highest - 1) + " to "
+                                       + std::to_string(highest)).c_str());
+        putLittleEndian(at, *value, field.width);
         return std::nullopt;
     }
     case FieldType::Float: {

@@ -40,6 +40,9 @@ void clearField(const FieldDef &field, char *record);
 // Parses a decimal number with a point, blanks around it allowed, empty text
 // meaning 0. Rejects anything else.
 std::optional<double> parseDecimal(std::string_view text);
+// Parses a whole number as parseDecimal takes it ("12", "-3.00"), exactly, for
+// every 64-bit value; rejects a fraction and anything beyond 64 bits.
+std::optional<std::int64_t> parseWholeNumber(std::string_view text);
 // Parses MM-DD-YYYY or M/D/YYYY into day, month, year; rejects dates that do not exist.
 struct Date { int day = 0, month = 0, year = 0; };
 std::optional<Date> parseDate(std::string_view text);

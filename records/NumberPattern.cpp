@@ -91,7 +91,8 @@ double roundToDecimals(double value, int decimals)
     const DecimalDigits d = roundedDigits(value, size_t(std::max(decimals, 0)));
     const std::string text = (value < 0 ? "-" : "") + d.whole + (d.fraction.empty() ? "" : "." + d.fraction);
     double rounded = 0;
-    std::from_chars(text.data(), text.data() + text.size(), rounded);
+    if (std::from_chars(text.data(), text.data() + text.size(), rounded).ec != std::errc())
+        return value; // rounded up beyond the largest double: at that size there is nothing to round
     return rounded == 0 ? 0.0 : rounded; // no negative zero
 }
 

@@ -10,7 +10,8 @@
 
 namespace records {
 
-SequentialReader::SequentialReader(const std::string &path) : m_path(path), m_buffer(1 << 20, '\0')
+SequentialReader::SequentialReader(const std::string &path, size_t bufferSize)
+    : m_path(path), m_buffer(std::max<size_t>(bufferSize, 1), '\0')
 {
     m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat info {};

@@ -21,7 +21,9 @@ struct SequentialFileError : std::runtime_error {
 // file of any size is read in constant memory.
 class SequentialReader {
 public:
-    explicit SequentialReader(const std::string &path);
+    // `bufferSize` bytes are read at a time; small buffers (the fuzz target's)
+    // let records and lengths cross the buffer's end often.
+    explicit SequentialReader(const std::string &path, size_t bufferSize = size_t(1) << 20);
     ~SequentialReader();
     SequentialReader(const SequentialReader &) = delete;
     SequentialReader &operator=(const SequentialReader &) = delete;

@@ -6,6 +6,8 @@
 
 #include <QtTest>
 
+#include <cfloat>
+
 #include <cmath>
 #include <cstring>
 
@@ -58,12 +60,23 @@ void FieldCodecTest::writesExactBytes_data()
     QTest::newRow("integer 32767") << I << 2 << " 32767 " << QByteArray("\xFF\x7F", 2);
     QTest::newRow("integer -32768") << I << 2 << "-32768" << QByteArray("\x00\x80", 2);
     QTest::newRow("integer empty") << I << 2 << "" << QByteArray("\x00\x00", 2);
+    QTest::newRow("integer whole with zero fraction") << I << 2 << "-3.00" << QByteArray("\xFD\xFF", 2);
+    // 64-bit numbers are read digit for digit, not through a double (found by fuzz_field_codec).
+    QTest::newRow("integer 64-bit beyond a double") << I << 8 << "9007199254740993"
+                                                  << QByteArray("\x01\0\0\0\0\0\x20\0", 8);
+    QTest::newRow("integer 64-bit largest") << I << 8 << "9223372036854775807"
+                                          << QByteArray("\xFF\xFF\xFF\xFF\xFF\xFF\xFF\x7F", 8);
+    QTest::newRow("integer 64-bit smallest") << I << 8 << "-9223372036854775808"
+                                           << QByteArray("\0\0\0\0\0\0\0\x80", 8);
     QTest::newRow("float single 1.5") << F << 4 << "1.5" << QByteArray("\x00\x00\xC0\x3F", 4);
     QTest::newRow("float single -2") << F << 4 << "-2" << QByteArray("\x00\x00\x00\xC0", 4);
     QTest::newRow("float double 0.1") << F << 8 << "0.1" << QByteArray("\x9A\x99\x99\x99\x99\x99\xB9\x3F", 8);
     QTest::newRow("float empty") << F << 8 << "  " << QByteArray(8, '\0');
     QTest::newRow("float leading point") << F << 8 << ".50" << QByteArray("\0\0\0\0\0\0\xE0\x3F", 8);
     QTest::newRow("float trailing point") << F << 4 << "3." << QByteArray("\0\0\x40\x40", 4);
+    // Zero is stored one way: "-0" read back as "0" wrote other bytes (found by fuzz_field_codec).
+    QTest::newRow("single minus zero") << F << 4 << "-0" << QByteArray(4, '\0');
+    QTest::newRow("double minus zero") << F << 8 << " -0.00" << QByteArray(8, '\0');
     QTest::newRow("date") << D << 4 << "12-31-2026" << QByteArray("\x1F\x0C\xEA\x07", 4);
     QTest::newRow("date slashes") << D << 4 << "2/9/2024" << QByteArray("\x09\x02\xE8\x07", 4);
     QTest::newRow("date leap day") << D << 4 << "02-29-2024" << QByteArray("\x1D\x02\xE8\x07", 4);
@@ -127,6 +140,9 @@ void FieldCodecTest::rejectsText_data()
     QTest::newRow("integer fraction") << I << 2 << "1.5";
     QTest::newRow("integer too large") << I << 2 << "32768";
     QTest::newRow("integer too small") << I << 2 << "-32769";
+    QTest::newRow("integer 64-bit too large") << I << 8 << "9223372036854775808";
+    QTest::newRow("integer 64-bit too small") << I << 8 << "-9223372036854775809";
+    QTest::newRow("integer fraction after zeros") << I << 8 << "12.001";
     QTest::newRow("float comma") << F << 4 << "1,5";
     QTest::newRow("float exponent") << F << 8 << "1e5";
     QTest::newRow("float two points") << F << 8 << "1.2.3";
@@ -324,6 +340,10 @@ void FieldCodecTest::amountsRoundAsWritten_data()
     QTest::newRow("whole pattern") << 2.5 * 0.999 << "###" << "2" << 2.0;
     QTest::newRow("0.7 x 3.5 to one place") << 0.7 * 3.5 << "#.#" << "2.5" << 2.5;
     QTest::newRow("whole half up") << 2.5 << "###" << "3" << 3.0;
+    // 15 digits of the largest double round up beyond it: the value stays (found by fuzz_number_pattern).
+    QTest::newRow("largest double") << DBL_MAX << "0" << "179769313486232" + QString(294, '0') << DBL_MAX;
+    QTest::newRow("largest double, negative") << -DBL_MAX << "0.0" << "-179769313486232" + QString(294, '0') + ".0"
+                                              << -DBL_MAX;
 }
 
 void FieldCodecTest::amountsRoundAsWritten()

@@ -15,6 +15,7 @@ class AddressBookTest : public QObject {
 private slots:
     void readsRealWorldCards_data();
     void readsRealWorldCards();
+    void writtenBookReadsBackTheSame_data();
     void writtenBookReadsBackTheSame();
     void importMergesNewAddressesOnly();
     void importOfAFileWithoutCardsIsRefused();
@@ -49,6 +50,14 @@ void AddressBookTest::readsRealWorldCards_data()
     QTest::newRow("name only in N, quoted parameter holding a colon")
         << "BEGIN:VCARD\nVERSION:4.0\nN:Ng;Lee;;Dr.;\nEMAIL;LABEL=\"work: main\":lee@ng.example\nEND:VCARD\n"
         << Entries{{"Dr. Lee Ng", "lee@ng.example"}};
+    // Only parameters make a line quoted-printable (found by fuzz_vcard).
+    QTest::newRow("name holding the word quoted-printable, ending in =")
+        << "BEGIN:VCARD\nFN:Notes on Quoted-Printable =\nEMAIL:notes@qp.example\nEND:VCARD\n"
+        << Entries{{"Notes on Quoted-Printable =", "notes@qp.example"}};
+    // Text the book could not store as it reads (found by fuzz_vcard).
+    QTest::newRow("quoted-printable UTF-16 with a lone surrogate")
+        << "BEGIN:VCARD\nFN;CHARSET=UTF-16BE;QUOTED-PRINTABLE:=D8=00=00A\nEMAIL:s@qp.example\nEND:VCARD\n"
+        << Entries{{QString(QChar(0xFFFD)) + "A", "s@qp.example"}};
 }
 
 void AddressBookTest::readsRealWorldCards()
@@ -58,13 +67,23 @@ void AddressBookTest::readsRealWorldCards()
     QCOMPARE(readVCards(text), expected);
 }
 
+void AddressBookTest::writtenBookReadsBackTheSame_data()
+{
+    QTest::addColumn<Entries>("entries");
+    QTest::newRow("escaped characters, text beyond ASCII")
+        << Entries{{"Smith, Jones; Partners \\ Co", "office@sjp.example"}, {QStringLiteral("Jürgen Müller"), "j@example.de"}};
+    // A name that reads as a quoted-printable soft break swallowed the next line (found by fuzz_vcard).
+    QTest::newRow("name holding the word quoted-printable, ending in =")
+        << Entries{{"Quoted-Printable =", "qp@example.com"}, {"Next", "next@example.com"}};
+}
+
 void AddressBookTest::writtenBookReadsBackTheSame()
 {
+    QFETCH(Entries, entries);
     QTemporaryDir dir;
     AddressBook book(dir.filePath("addresses.vcf"));
     QVERIFY(!book.load()); // no file yet: an empty book
-    const Entries entries{{"Smith, Jones; Partners \\ Co", "office@sjp.example"}, {QStringLiteral("Jürgen Müller"), "j@example.de"}};
-    book.merge(entries);
+    QCOMPARE(book.merge(entries), entries.size());
     QVERIFY(!book.save());
     AddressBook again(dir.filePath("addresses.vcf"));
     QVERIFY(!again.load());

@@ -27,6 +27,13 @@ void MailMessageTest::addressesAreChecked_data()
     QTest::newRow("two ats") << "a@b@c.example" << false;
     QTest::newRow("blank inside") << "ana @home.example" << false;
     QTest::newRow("line feed") << "a@b.example\nBcc: x@y.example" << false;
+    // "$" in the pattern matched before a final line feed (found by fuzz_mail_address).
+    QTest::newRow("final line feed") << "a@b.example\n" << false;
+    QTest::newRow("final carriage return and line feed") << "a@b.example\r\n" << false;
+    QTest::newRow("no-break space") << QStringLiteral("ana\u00A0p@home.example") << false;
+    QTest::newRow("next-line control") << QStringLiteral("ana@home.example\u0085") << false;
+    QTest::newRow("line separator") << QStringLiteral("ana@home\u2028.example") << false;
+    QTest::newRow("zero-width space") << QStringLiteral("ana\u200B@home.example") << false;
     QTest::newRow("angle brackets") << "Ana <ana@home.example>" << false;
     QTest::newRow("leading dot") << ".ana@home.example" << false;
     QTest::newRow("double dot") << "ana..p@home.example" << false;
