@@ -3,6 +3,7 @@
 #include "frmInvoices.h"
 
 #include "Dialogs.h"
+#include "ProductKeyLookup.h"
 #include "LineItemsPage.h"
 #include "Seekpane.h"
 
@@ -52,4 +53,24 @@ void frmInvoices::timProductLookup_Timer()
         grdLines->setCellEdited(r, c, true); // filled for the user: stored as typed cells are
     blnRowChanged = true;
     subUpdateInvoiceLines(r);
+}
+
+void frmInvoices::fillLineFromKey(int row)
+{
+    const auto product = m_productKeys.find(grdLines->CellValue(row, LineItemsPage::KeyColumn));
+    if (!product)
+        return; // an unknown key stays as typed, without a word
+    const int columns[] = {LineItemsPage::DescriptionColumn, LineItemsPage::UnitColumn, LineItemsPage::AmountColumn};
+    LineCells cells{grdLines->CellValue(row, columns[0]), grdLines->CellValue(row, columns[1]),
+                    grdLines->CellValue(row, columns[2])};
+    const LineCells before = cells;
+    fillEmptyCells(cells, *product);
+    const QString *filled[] = {&cells.description, &cells.unit, &cells.price};
+    const QString *was[] = {&before.description, &before.unit, &before.price};
+    for (int i = 0; i < 3; ++i) {
+        if (*filled[i] == *was[i])
+            continue;
+        grdLines->setCellValue(row, columns[i], *filled[i]);
+        grdLines->setCellEdited(row, columns[i], true); // filled for the user: stored as typed cells are
+    }
 }

@@ -1,6 +1,7 @@
 // The invoices program: splash, then the main window over the record files
 // of the data folder.
 #include "AppInfo.h"
+#include "ApplicationSetup.h"
 #include "DataFolder.h"
 #include "Dialogs.h"
 #include "HelpWindow.h"
@@ -77,10 +78,7 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qtDefaultHandler = qInstallMessageHandler(withoutRuntimeFolderNotice);
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("invoices"));
-    QApplication::setApplicationDisplayName(AppInfo::ApplicationTitle);
-    QApplication::setApplicationVersion(AppInfo::versionText());
-    QApplication::setWindowIcon(QIcon(programIcon(64)));
+    setUpApplication();
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("A utility to create invoices"));
@@ -158,8 +156,12 @@ int main(int argc, char *argv[])
                                      SystemRegistry::defaultFilePath(), defaultHelpFile()};
     frmInvoices window(settings, dialogs);
     dialogs.setParent(&window);
-    window.setGeometry(QGuiApplication::primaryScreen()->availableGeometry()); // also without a window manager
-    window.showMaximized();
+    if (window.restorePlace()) {
+        window.show();
+    } else {
+        window.setGeometry(QGuiApplication::primaryScreen()->availableGeometry()); // also without a window manager
+        window.showMaximized();
+    }
     splash.close();
     return app.exec();
 }

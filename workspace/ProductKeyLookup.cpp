@@ -1,0 +1,32 @@
+#include "ProductKeyLookup.h"
+
+ProductKeyLookup::ProductKeyLookup(const records::RecordLayout &layout, const QString &path)
+    : m_products(layout, path)
+{
+}
+
+std::optional<ProductLine> ProductKeyLookup::find(const QString &key)
+{
+    if (key.trimmed().isEmpty())
+        return std::nullopt;
+    m_products.SetKeyNumber(0); // the product key
+    m_products.Clear();
+    try {
+        m_products.SetFieldValue("ProductKey", key);
+    } catch (const RecordAccessError &) {
+        return std::nullopt; // longer than any stored key
+    }
+    m_products.GetGreaterOrEqual();
+    if (m_products.Status() != 0 || m_products.FieldValue("ProductKey") != key)
+        return std::nullopt;
+    return ProductLine{m_products.FieldValue("ProductDescription"), m_products.FieldValue("ProductUOM"),
+                       m_products.unformattedFieldValue("ProductCost")};
+}
+
+void fillEmptyCells(LineCells &cells, const ProductLine &product)
+{
+    for (auto [cell, value] : {std::pair{&cells.description, &product.description},
+                               std::pair{&cells.unit, &product.unit}, std::pair{&cells.price, &product.price}})
+        if (cell->isEmpty())
+            *cell = *value;
+}
