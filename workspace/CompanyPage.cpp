@@ -75,5 +75,5 @@ CompanyPage::CompanyPage(RecordAccessObject *Company, QWidget *parent) : QWidget
     chain += {cmdGetImage, txtImage};
     for (QToolButton *button : cmdBtr2->leftToRight())
         chain.append(button);
-    chainTabOrder(chain);
+    readingOrder = chain;
 }

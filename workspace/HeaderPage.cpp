@@ -113,7 +113,7 @@ HeaderPage::HeaderPage(RecordAccessObject *InvHdr, QWidget *parent) : QWidget(pa
     chain += {txtPO, txtInvoiceNumber, txtReqBy, txtSalesPerson, txtTerms, txtInvDate};
     for (QToolButton *button : cmdBtr->leftToRight())
         chain.append(button);
-    chainTabOrder(chain);
+    readingOrder = chain;
 }
 
 QVector<BoundTextBox *> HeaderPage::allBoxes() const

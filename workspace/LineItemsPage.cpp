@@ -84,7 +84,7 @@ LineItemsPage::LineItemsPage(QWidget *parent) : QWidget(parent)
     cmdBtrLine[0] = recordButton(QString(), ButtonPictures::refresh(), "Refresh Data", this);
     cmdBtrLine[0]->move(Twips::point(1200, 6120));
 
-    chainTabOrder({grdLines, cmdBtrLine[4], cmdBtrLine[0]});
+    readingOrder = {grdLines, cmdBtrLine[4], cmdBtrLine[0]};
     // Placed by position: the page needs the room of what it holds, and
     // scrolls when the window is smaller.
     setMinimumSize(roomOfChildren(this) + Twips::size(120, 120));

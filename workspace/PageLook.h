@@ -22,7 +22,8 @@ void useBoxPalette(const QList<QLineEdit *> &boxes);
 double contrastRatio(const QColor &a, const QColor &b);
 inline constexpr double MinimumContrast = 4.5;
 
-// Tab moves through `widgets` in this order.
+// Tab moves through `widgets` in this order. Moving a widget to another
+// parent reorders its part of the chain: chain a page once it is in place.
 void chainTabOrder(const QList<QWidget *> &widgets);
 
 // From the page's corner to the far edges of its children, shown or not yet.

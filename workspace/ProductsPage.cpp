@@ -54,7 +54,7 @@ ProductsPage::ProductsPage(QWidget *parent) : QWidget(parent)
         cmdProducts[b.index]->move(Twips::point(b.x, 6120));
     }
 
-    chainTabOrder({grdProducts, cmdProducts[0], cmdProducts[2], cmdProducts[4], cmdProducts[1]});
+    readingOrder = {grdProducts, cmdProducts[0], cmdProducts[2], cmdProducts[4], cmdProducts[1]};
     // Placed by position: the page needs the room of what it holds, and
     // scrolls when the window is smaller.
     setMinimumSize(roomOfChildren(this) + Twips::size(120, 120));

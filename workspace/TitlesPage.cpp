@@ -58,5 +58,5 @@ TitlesPage::TitlesPage(RecordAccessObject *Company, QWidget *parent) : QWidget(p
     useBoxPalette(QList<QLineEdit *>(txtTitles.begin(), txtTitles.end()));
     QList<QWidget *> chain(txtTitles.begin(), txtTitles.end()); // the invoice's own order, group by group
     chain += {cmdSettings[4], cmdSave};
-    chainTabOrder(chain);
+    readingOrder = chain;
 }

@@ -59,6 +59,10 @@ frmInvoices::frmInvoices(const WorkspaceSettings &settings, Dialogs &dialogs, QW
     tabData->addTab(scrollable(headerPage), "Invoice Header");
     tabData->addTab(scrollable(linesPage), "Invoice Line Items");
     tabData->addTab(scrollable(productsPage), "Products");
+    for (const QList<QWidget *> &order : {companyPage->readingOrder, titlesPage->readingOrder,
+                                          headerPage->readingOrder, linesPage->readingOrder,
+                                          productsPage->readingOrder})
+        chainTabOrder(order);
     lblStep2 = new QLabel("Enter your data for your invoice or select a saved Client");
     QFont bold = lblStep2->font();
     bold.setBold(true);
