@@ -382,7 +382,8 @@ void RecordAccessTest::boundBoxFollowsPositioning()
     companies->Refresh();
     QCOMPARE(name.text(), QString());
     QCOMPARE(number.text(), QString());
-    companies->SetFieldValue("CompanyNumber", "0"); // a number given shows, 0 too
+    companies->SetFieldValue("CompanyNumber", "0"); // the number of a record shows, 0 too
+    companies->SetFieldValue("CompanyName", "Zero");
     companies->Refresh();
     QCOMPARE(number.text(), QString("0"));
 }
