@@ -22,11 +22,3 @@ std::optional<ProductLine> ProductKeyLookup::find(const QString &key)
     return ProductLine{m_products.FieldValue("ProductDescription"), m_products.FieldValue("ProductUOM"),
                        m_products.unformattedFieldValue("ProductCost")};
 }
-
-void fillEmptyCells(LineCells &cells, const ProductLine &product)
-{
-    for (auto [cell, value] : {std::pair{&cells.description, &product.description},
-                               std::pair{&cells.unit, &product.unit}, std::pair{&cells.price, &product.price}})
-        if (cell->isEmpty())
-            *cell = *value;
-}

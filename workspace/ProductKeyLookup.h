@@ -23,9 +23,3 @@ public:
 private:
     RecordAccessObject m_products;
 };
-
-// The cells a look-up fills: only those still empty.
-struct LineCells {
-    QString description, unit, price;
-};
-void fillEmptyCells(LineCells &cells, const ProductLine &product);

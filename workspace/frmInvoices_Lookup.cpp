@@ -60,17 +60,13 @@ void frmInvoices::fillLineFromKey(int row)
     const auto product = m_productKeys.find(grdLines->CellValue(row, LineItemsPage::KeyColumn));
     if (!product)
         return; // an unknown key stays as typed, without a word
-    const int columns[] = {LineItemsPage::DescriptionColumn, LineItemsPage::UnitColumn, LineItemsPage::AmountColumn};
-    LineCells cells{grdLines->CellValue(row, columns[0]), grdLines->CellValue(row, columns[1]),
-                    grdLines->CellValue(row, columns[2])};
-    const LineCells before = cells;
-    fillEmptyCells(cells, *product);
-    const QString *filled[] = {&cells.description, &cells.unit, &cells.price};
-    const QString *was[] = {&before.description, &before.unit, &before.price};
-    for (int i = 0; i < 3; ++i) {
-        if (*filled[i] == *was[i])
-            continue;
-        grdLines->setCellValue(row, columns[i], *filled[i]);
-        grdLines->setCellEdited(row, columns[i], true); // filled for the user: stored as typed cells are
+    const QList<QPair<int, QString>> cells{{LineItemsPage::DescriptionColumn, product->description},
+                                           {LineItemsPage::UnitColumn, product->unit},
+                                           {LineItemsPage::AmountColumn, product->price}};
+    for (const auto &[column, value] : cells) {
+        if (!grdLines->CellValue(row, column).isEmpty())
+            continue; // what the user typed is never overwritten
+        grdLines->setCellValue(row, column, value);
+        grdLines->setCellEdited(row, column, true); // filled for the user: stored as typed cells are
     }
 }
