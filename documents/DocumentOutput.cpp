@@ -20,12 +20,14 @@ bool fail(QString *error, const QString &message)
     return false;
 }
 
-// The program's title and version, as the program has set them.
+// The program's title and version, as the program has set them: the title is
+// the application's "applicationTitle" property, else its display name.
 QString programTitle()
 {
-    return QStringLiteral("%1 %2")
-        .arg(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationVersion())
-        .trimmed();
+    QString title = QCoreApplication::instance()->property("applicationTitle").toString();
+    if (title.isEmpty())
+        title = QGuiApplication::applicationDisplayName();
+    return QStringLiteral("%1 %2").arg(title, QCoreApplication::applicationVersion()).trimmed();
 }
 
 QString cannotWrite(const QString &path, const QString &reason)

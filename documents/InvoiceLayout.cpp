@@ -1,5 +1,6 @@
 #include "InvoiceLayout.h"
 
+#include "DescriptionFit.h"
 #include "InvoiceAmounts.h"
 #include "NumberReading.h"
 
@@ -12,6 +13,9 @@ namespace {
 using namespace Colors;
 
 constexpr int LineStep = 300; // twips from one line to the next
+constexpr int LineBoxBottom = 13600; // the last line ends here
+constexpr int DescriptionLeft = 3000;
+constexpr int DescriptionWidth = 3000;
 constexpr int TitleRight = 11800; // the right edge of the boxes
 constexpr int TitleHeight = 500;
 
@@ -131,8 +135,25 @@ void drawForm(PrintDocument &pp1, const InvoiceData &data, DocumentState &state)
     pp1.DrawBox(500, state.PrintY - 100, 11800, state.PrintY + 8100);
 }
 
+// The description of a row as it fits its cell, in the document's style.
+FittedText fittedDescription(const PrintDocument &pp1, const InvoiceLineRow &row)
+{
+    TextStyle style;
+    style.fontName = pp1.FontName();
+    style.fontSize = pp1.FontSize();
+    return fitIntoWidth(row.description, DescriptionWidth, style);
+}
+
+// How far a row reaches below its own line step: a wrapped description's
+// further lines.
+int extraHeight(const FittedText &description)
+{
+    return (qMax(1, int(description.lines.size())) - 1) * description.linePitch;
+}
+
 // One line row. Every cell of a line is one line step high, so that the
-// texts of a row, centred in their cells, stand on one baseline.
+// texts of a row, centred in their cells, stand on one baseline; a wrapped
+// description continues below its first line and the row grows by as much.
 void drawLine(PrintDocument &pp1, const InvoiceLineRow &row, DocumentState &state)
 {
     state.PrintY += LineStep;
@@ -144,7 +165,12 @@ void drawLine(PrintDocument &pp1, const InvoiceLineRow &row, DocumentState &stat
     pp1.TextAlignment(TextAlign::LeftMiddle);
     pp1.PrintInBox(row.key, 1000, y, 1000, h);
     pp1.TextAlignment(TextAlign::LeftMiddle);
-    pp1.PrintInBox(row.description, 3000, y, 3000, h);
+    const FittedText description = fittedDescription(pp1, row);
+    const double documentSize = pp1.FontSize();
+    pp1.FontSize(description.pointSize);
+    for (int i = 0; i < description.lines.size(); ++i)
+        pp1.PrintInBox(description.lines.at(i), DescriptionLeft, y + i * description.linePitch, DescriptionWidth, h);
+    pp1.FontSize(documentSize);
 
     const double quantity = readNumber(row.quantity);
     pp1.TextAlignment(TextAlign::RightMiddle);
@@ -160,6 +186,28 @@ void drawLine(PrintDocument &pp1, const InvoiceLineRow &row, DocumentState &stat
         pp1.PrintInBox(format(price, "######.00"), 8600, y, 1500, h);
         pp1.PrintInBox(format(lineExtension(row), "######.00"), 10000, y, 1500, h);
     }
+    state.PrintY = qint16(state.PrintY + extraHeight(description));
+}
+
+// The rows (1-based, first and last) of each page: a page takes rows while
+// they end inside its line box, and at least one.
+QList<QPair<int, int>> pagesOfRows(const PrintDocument &pp1, const InvoiceData &data, int lastRow)
+{
+    constexpr int BeforeFirstLine = 5500;
+    QList<QPair<int, int>> pages;
+    int first = 1;
+    int printY = BeforeFirstLine;
+    for (int r = 1; r <= lastRow; ++r) {
+        const int extra = extraHeight(fittedDescription(pp1, data.grdLines.at(r - 1)));
+        if (printY + 2 * LineStep + extra > LineBoxBottom && r > first) {
+            pages.append({first, r - 1});
+            first = r;
+            printY = BeforeFirstLine;
+        }
+        printY += LineStep + extra;
+    }
+    pages.append({first, lastRow});
+    return pages;
 }
 
 void drawClosingMessages(PrintDocument &pp1, const InvoiceData &data, DocumentState &state)
@@ -218,10 +266,11 @@ void subEndDoc(PrintDocument &pp1) { pp1.FinishDocument(); }
 void subGenerateInvoice(PrintDocument &pp1, const InvoiceData &data, DocumentState &state)
 {
     const int lastRow = lastLineRow(data.grdLines);
-    const int pageCount = qMax(1, (lastRow + LinesPerPage - 1) / LinesPerPage);
 
     state.InvoiceGenerated = true;
     subOpenPP1(pp1);
+    const QList<QPair<int, int>> pages = pagesOfRows(pp1, data, lastRow);
+    const int pageCount = int(pages.size());
     pp1.DocName(QStringLiteral("Invoice %1").arg(data.txtInvoiceNumber).trimmed());
 
     for (int page = 0; page < pageCount; ++page) {
@@ -235,8 +284,7 @@ void subGenerateInvoice(PrintDocument &pp1, const InvoiceData &data, DocumentSta
         }
         drawForm(pp1, data, state);
 
-        const int first = page * LinesPerPage + 1;
-        const int last = qMin(lastRow, first + LinesPerPage - 1);
+        const auto [first, last] = pages.at(page);
         for (int r = first; r <= last; ++r)
             drawLine(pp1, data.grdLines.at(r - 1), state);
 

@@ -60,7 +60,8 @@ struct DocumentState {
 // 0 when there is none. Rows below it are not part of the invoice.
 int lastLineRow(const QList<InvoiceLineRow> &rows);
 
-// The lines one invoice page holds; further lines continue on the next page.
+// The lines one invoice page holds when no description wraps; further lines
+// continue on the next page.
 constexpr int LinesPerPage = 26;
 
 // Starts a new document: US Letter portrait, "Curr" 10 points, margins 50 left,
@@ -69,8 +70,10 @@ void subOpenPP1(PrintDocument &pp1);
 // Completes the document; the preview shows it.
 void subEndDoc(PrintDocument &pp1);
 
-// Lays out the invoice on a new document and sets InvoiceGenerated. Lines
-// beyond the 26th continue on further pages, each a copy of the form with the
+// Lays out the invoice on a new document and sets InvoiceGenerated. A
+// description too wide for its cell is shrunk down to 8 points and then
+// wrapped, the row growing by its further lines. Lines that do not end inside
+// the line box (beyond the 26th when none wraps) continue on further pages, each a copy of the form with the
 // heading band; the closing messages and the total box follow the last line,
 // and every page of a longer invoice carries "Page n of m".
 void subGenerateInvoice(PrintDocument &pp1, const InvoiceData &data, DocumentState &state);

@@ -69,7 +69,9 @@ void BoundTextBox::showBuffer()
     if (!m_source)
         return;
     m_showing = true;
-    setText(m_source->FieldValue(m_fieldName));
+    // A number of no record reads as nothing, not as 0.
+    const bool noNumber = m_type != records::FieldType::String && m_source->holdsNoRecord();
+    setText(noNumber ? QString() : m_source->FieldValue(m_fieldName));
     m_invalidMessage.clear();
     m_showing = false;
 }

@@ -67,6 +67,15 @@ void RecordAccessObject::Clear()
         records::clearField(field, m_buffer.data());
 }
 
+bool RecordAccessObject::holdsNoRecord() const
+{
+    std::string cleared(m_buffer.size(), ' ');
+    for (const records::FieldDef &field : layout().fields)
+        records::clearField(field, cleared.data());
+    return m_buffer == cleared || m_buffer.find_first_not_of(' ') == std::string::npos
+        || m_buffer.find_first_not_of('\0') == std::string::npos;
+}
+
 void RecordAccessObject::Refresh() { emit bufferShown(); }
 
 int RecordAccessObject::fieldNumber(const QString &name) const

@@ -41,6 +41,9 @@ public:
     void Delete() override;
     void Execute(int operation) override;
     void Clear() override;
+    // True while the buffer holds no record: as Clear leaves it, or as it was
+    // before any record was read (blanks, or zeros).
+    bool holdsNoRecord() const;
     void Refresh() override;
     int Status() const override { return m_status; }
 

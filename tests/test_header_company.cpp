@@ -229,6 +229,7 @@ void HeaderCompanyTest::deleteRemovesHeaderAndLines()
     QCOMPARE(m_dialogs.shown[0].text, QString("Are you sure you wish to delete Record?"));
     QCOMPARE(m_dialogs.shown[0].title, QString("Please confirm deletion"));
     QVERIFY(m_dialogs.shown[0].buttons == Dialogs::Buttons::YesNo);
+    QVERIFY(m_dialogs.shown[0].preferred == Dialogs::Answer::No); // a slip of Enter deletes nothing
     QCOMPARE(currentNumber(), QString()); // boxes blank
     QCOMPARE(headerCount(), 1);
     lines = object("InvLin.dat");

@@ -60,8 +60,24 @@ private slots:
     void refusedProductPriceStoresNothingAndSaysSo();
     void secondLineDeletionTakesTheRowShownCurrent();
     void secondProductDeletionTakesTheRowShownCurrent();
+    void keyCellFillsTheEmptyCells_data();
+    void keyCellFillsTheEmptyCells();
+    void productPricesShowTwoDecimals();
+    void headingsAreNotCut_data();
+    void headingsAreNotCut();
 
 private:
+    void addProduct(const QString &key, const QString &description, const QString &unit, const QString &cost)
+    {
+        auto products = object("Product.dat");
+        products->Clear();
+        products->SetFieldValue("ProductKey", key);
+        products->SetFieldValue("ProductDescription", description);
+        products->SetFieldValue("ProductUOM", unit);
+        products->SetFieldValue("ProductCost", cost);
+        products->Insert();
+        QCOMPARE(products->Status(), 0);
+    }
     void addHeader(const QString &number, const QString &shipName)
     {
         auto headers = object("InvHdr.dat");
@@ -653,6 +669,114 @@ void LinesProductsTest::secondProductDeletionTakesTheRowShownCurrent()
     window().productsPage->cmdProducts[4]->click();
     QCOMPARE(storedProductKeys(), QStringList({support::productKey(1)}));
     QVERIFY(m_dialogs.shown.isEmpty());
+}
+
+
+void LinesProductsTest::keyCellFillsTheEmptyCells_data()
+{
+    // Cells typed before the key, the key typed, and what the row holds then.
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QStringList>("row"); // description, unit, price
+    QTest::newRow("known key, empty row") << "" << "" << "BOLT" << QStringList{"Hex bolt M8", "box", "12.375"};
+    QTest::newRow("known key keeps typed cells")
+        << "My own words" << "9.5" << "BOLT" << QStringList{"My own words", "box", "9.5"};
+    QTest::newRow("unknown key") << "" << "" << "NOSUCH" << QStringList{"", "", ""};
+    QTest::newRow("key differing in case") << "" << "" << "bolt" << QStringList{"", "", ""};
+}
+
+void LinesProductsTest::keyCellFillsTheEmptyCells()
+{
+    QFETCH(QString, description);
+    QFETCH(QString, price);
+    QFETCH(QString, key);
+    QFETCH(QStringList, row);
+    addHeader("1001", "A");
+    addProduct("BOLT", "Hex bolt M8", "box", "12.375");
+    addProduct("NUT", "Hex nut M8", "bag", "3");
+    openPage(1);
+    FlexGrid *grid = window().grdLines;
+    if (!description.isEmpty())
+        typeIntoCell(*grid, 1, LineItemsPage::DescriptionColumn, description);
+    if (!price.isEmpty())
+        typeIntoCell(*grid, 1, LineItemsPage::AmountColumn, price);
+    m_dialogs.shown.clear();
+    typeIntoCell(*grid, 1, LineItemsPage::KeyColumn, key);
+
+    QCOMPARE(grid->CellValue(1, LineItemsPage::KeyColumn), key); // the key stays as typed
+    QCOMPARE(QStringList({grid->CellValue(1, LineItemsPage::DescriptionColumn),
+                          grid->CellValue(1, LineItemsPage::UnitColumn),
+                          grid->CellValue(1, LineItemsPage::AmountColumn)}),
+             row);
+    QVERIFY(m_dialogs.shown.isEmpty()); // a look-up says nothing
+    // The row is stored with what it shows.
+    QCOMPARE(storedLineField(key, "ItemDesc"), row[0]);
+    QCOMPARE(storedLineField(key, "UnitMeasure"), row[1]);
+    QCOMPARE(storedLineField(key, "ItemPrice").toDouble(), row[2].toDouble());
+    // The look-up moved no shared record: the product page and search keep theirs.
+    QVERIFY(!window().timProductLookup->isActive());
+
+    // A stored line's key changed later fills nothing.
+    typeIntoCell(*grid, 1, LineItemsPage::KeyColumn, "NUT");
+    QCOMPARE(grid->CellValue(1, LineItemsPage::UnitColumn), row[1]);
+}
+
+void LinesProductsTest::productPricesShowTwoDecimals()
+{
+    addProduct("A", "a", "ea", "0.5");
+    addProduct("B", "b", "ea", "123.456");
+    addProduct("C", "c", "ea", "7");
+    openPage(2);
+    FlexGrid *grid = window().grdProducts;
+    QStringList shown, held;
+    for (int r = 1; r <= 3; ++r) {
+        shown << grid->model()->index(r - 1, ProductsPage::PriceColumn - 1).data(Qt::DisplayRole).toString();
+        held << grid->CellValue(r, ProductsPage::PriceColumn);
+    }
+    QCOMPARE(shown, QStringList({".50", "123.46", "7.00"}));
+    // The cell keeps the stored value, and so does the file after an edit elsewhere in the row.
+    QCOMPARE(held[1].toDouble(), 123.456);
+    typeIntoCell(*grid, 2, ProductsPage::DescriptionColumn, "bee");
+    QTest::keyClick(grid, Qt::Key_Down);
+    auto products = object("Product.dat");
+    products->SetFieldValue("ProductKey", "B");
+    products->GetGreaterOrEqual();
+    QCOMPARE(products->FieldValue("ProductDescription"), QString("bee"));
+    QCOMPARE(products->unformattedFieldValue("ProductCost").toDouble(), 123.456);
+}
+
+void LinesProductsTest::headingsAreNotCut_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::newRow("line grid") << 1;
+    QTest::newRow("product grid") << 2;
+}
+
+void LinesProductsTest::headingsAreNotCut()
+{
+    QFETCH(int, page);
+    addHeader("1001", "A");
+    openPage(page);
+    FlexGrid *grid = page == 1 ? window().grdLines : window().grdProducts;
+    const QFontMetrics metrics(grid->horizontalHeader()->font());
+    for (int c = 1; c < grid->ColumnTotal(); ++c) {
+        if (grid->ColumnHidden(c))
+            continue;
+        const QString title = grid->CellValue(0, c);
+        // The title's text, its two-pixel margins and any picture beside it fit.
+        QVERIFY(!grid->horizontalHeader()->isSectionHidden(c - 1));
+        int needed = metrics.horizontalAdvance(title) + 4;
+        if (c == LineItemsPage::SearchColumn && page == 1) {
+            grid->setCursorRow(0);
+            grid->setCursorColumn(c);
+            needed += grid->CellImage().width();
+        }
+        QVERIFY2(grid->columnWidth(c - 1) >= needed,
+                 qPrintable(QStringLiteral("\"%1\" is %2 wide, needs %3").arg(title).arg(grid->columnWidth(c - 1)).arg(needed)));
+    }
+    if (!grid->ColumnHidden(0))
+        QVERIFY(grid->verticalHeader()->width() >= metrics.horizontalAdvance(grid->CellValue(0, 0)) + 4);
 }
 
 QTEST_MAIN(LinesProductsTest)

@@ -1,5 +1,6 @@
 // Start-up and the main window: captions, pages, page switching, the load
 // step over the record files, About and Help.
+#include "ApplicationSetup.h"
 #include "CompanyPage.h"
 #include "HeaderPage.h"
 #include "HelpWindow.h"
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTextBrowser>
+#include <QWindow>
 #include <QtTest>
 
 #include <sys/resource.h>
@@ -56,6 +58,7 @@ class MainWindowTest : public QObject {
 private slots:
     void init();
     void splashAndCaption();
+    void captionIsExactlyTheWindowTitle();
     void startPageAndSubPages();
     void pageSwitchingMovesThePreview();
     void menus();
@@ -106,6 +109,19 @@ void MainWindowTest::splashAndCaption()
     QVERIFY(splash.lblTitle->font().bold());
     frmInvoices window(settings(), m_dialogs);
     QCOMPARE(window.windowTitle(), QString(" Varnello - Ver. 1.1.5"));
+}
+
+void MainWindowTest::captionIsExactlyTheWindowTitle()
+{
+    // What the program tells Qt at start: a display name set there would be
+    // appended by the window system to every caption (" - Ver. 1.1.5 — Invoices").
+    setUpApplication();
+    QCOMPARE(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
+    QCOMPARE(qApp->property(ApplicationTitleProperty).toString(), QString("Invoices"));
+    frmInvoices window(settings(), m_dialogs);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(window.windowHandle()->title(), QString(" Varnello - Ver. 1.1.5"));
 }
 
 void MainWindowTest::startPageAndSubPages()
@@ -194,7 +210,8 @@ void MainWindowTest::emptyFilesGiveBlankBoxesAndNoMessage()
         QVERIFY2(box->text().isEmpty(), qPrintable(box->fieldName()));
     for (BoundTextBox *box : window.titlesPage->txtTitles)
         QVERIFY(box->text().isEmpty());
-    QCOMPARE(window.companyPage->txtComp[1]->text(), QString());
+    for (BoundTextBox *box : window.companyPage->txtComp) // the company number too, not "0"
+        QVERIFY2(box->text().isEmpty(), qPrintable(box->fieldName()));
     QVERIFY(window.companyPage->p1->pixmap().isNull());
     for (const char *file : {"Company.dat", "InvHdr.dat", "InvLin.dat", "Product.dat"})
         QVERIFY2(QFile::exists(m_dir->filePath("data/") + file), file); // a new user starts with working files

@@ -363,7 +363,7 @@ void RecordAccessTest::boundBoxFollowsPositioning()
     auto companies = object("Company.dat");
     BoundTextBox number(companies.get(), "CompanyNumber");
     BoundTextBox name(companies.get(), "companyname");
-    QCOMPARE(number.text(), QString("0"));
+    QCOMPARE(number.text(), QString()); // a number of no record shows nothing, not 0
     for (const char *n : {"1", "2"}) {
         companies->SetFieldValue("CompanyNumber", n);
         companies->SetFieldValue("CompanyName", QString("Company %1").arg(n));
@@ -381,6 +381,10 @@ void RecordAccessTest::boundBoxFollowsPositioning()
     QCOMPARE(name.text(), QString("Company 2"));
     companies->Refresh();
     QCOMPARE(name.text(), QString());
+    QCOMPARE(number.text(), QString());
+    companies->SetFieldValue("CompanyNumber", "0"); // the number of a record shows, 0 too
+    companies->SetFieldValue("CompanyName", "Zero");
+    companies->Refresh();
     QCOMPARE(number.text(), QString("0"));
 }
 

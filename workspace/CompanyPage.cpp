@@ -1,6 +1,7 @@
 #include "CompanyPage.h"
 
 #include "BoxGroups.h"
+#include "PageLook.h"
 #include "Twips.h"
 
 #include <QGridLayout>
@@ -21,7 +22,11 @@ CompanyPage::CompanyPage(RecordAccessObject *Company, QWidget *parent) : QWidget
     p1 = new QLabel(this);
     p1->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 
-    auto *grid = new QGridLayout(this);
+    // Two columns read top to bottom: the company, then its closing message
+    // and logo; the record buttons below.
+    auto *companyColumn = new QWidget;
+    auto *grid = new QGridLayout(companyColumn);
+    grid->setContentsMargins(0, 0, 0, 0);
     const QStringList labels{"Co Number:", "Name:", "Attention:", "Address1:", "Address2:",
                              "City,St,Zip:", "Phone:", "Country:"};
     for (int i = 0; i < labels.size(); ++i) {
@@ -30,7 +35,11 @@ CompanyPage::CompanyPage(RecordAccessObject *Company, QWidget *parent) : QWidget
         txtComp[i]->setAccessibleName(labels[i]);
         txtComp[i]->setMinimumWidth(Twips::toPixels(i == 0 ? 900 : 4200));
     }
+    grid->setRowStretch(labels.size(), 1);
 
+    auto *messageColumn = new QWidget;
+    auto *right = new QVBoxLayout(messageColumn);
+    right->setContentsMargins(0, 0, 0, 0);
     auto *message = new QGroupBox("Enter a message to show after line items print");
     auto *messageGrid = new QGridLayout(message);
     for (int line = 0; line < 3; ++line) {
@@ -39,20 +48,32 @@ CompanyPage::CompanyPage(RecordAccessObject *Company, QWidget *parent) : QWidget
         txtComp[8 + line]->setAccessibleName(QStringLiteral("Line %1:").arg(line + 1));
         txtComp[8 + line]->setMinimumWidth(Twips::toPixels(7200));
     }
-    grid->addWidget(message, 0, 2, 4, 1, Qt::AlignTop);
-
-    auto *image = new QVBoxLayout;
-    image->addWidget(headingLabel("Image File", false));
+    right->addWidget(message);
+    right->addWidget(headingLabel("Image File", false));
     auto *pathRow = new QHBoxLayout;
     pathRow->addWidget(cmdGetImage);
     pathRow->addWidget(txtImage, 1);
-    image->addLayout(pathRow);
-    image->addWidget(p1, 0, Qt::AlignLeft);
-    image->addWidget(new QLabel("Logo Image must be presized"));
-    image->addStretch();
-    grid->addLayout(image, 4, 2, 5, 1);
-    grid->setColumnStretch(3, 1);
-    grid->setRowStretch(9, 1);
+    right->addLayout(pathRow);
+    right->addWidget(p1, 0, Qt::AlignLeft);
+    right->addWidget(new QLabel("Logo Image must be presized"));
+    right->addStretch();
+
+    auto *columns = new QHBoxLayout;
+    columns->addWidget(companyColumn);
+    columns->addWidget(messageColumn);
+    columns->addStretch(1);
     cmdBtr2 = new RecordButtons(this);
-    grid->addWidget(cmdBtr2, 10, 0, 1, 4);
+    auto *page = new QVBoxLayout(this);
+    page->addLayout(columns);
+    page->addStretch(1);
+    page->addWidget(cmdBtr2);
+
+    QList<QLineEdit *> boxes(txtComp.begin(), txtComp.end());
+    boxes.append(txtImage);
+    useBoxPalette(boxes);
+    QList<QWidget *> chain(txtComp.begin(), txtComp.end());
+    chain += {cmdGetImage, txtImage};
+    for (QToolButton *button : cmdBtr2->leftToRight())
+        chain.append(button);
+    readingOrder = chain;
 }

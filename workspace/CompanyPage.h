@@ -21,4 +21,7 @@ public:
     QPushButton *cmdGetImage;
     QLabel *p1;                      // the logo; sizes itself to the picture
     RecordButtons *cmdBtr2;          // every record button but the titles page's Save (0)
+
+    // The page's widgets in the order the eye reads them, Tab's order.
+    QList<QWidget *> readingOrder;
 };

@@ -11,12 +11,14 @@
 
 #include <cstdio>
 
-Dialogs::Answer Dialogs::message(const QString &text, const QString &title, Buttons buttons, Icon icon)
+Dialogs::Answer Dialogs::message(const QString &text, const QString &title, Buttons buttons, Icon icon,
+                                 Answer preferred)
 {
-    return showMessage(text, title.isEmpty() ? AppInfo::ApplicationTitle : title, buttons, icon);
+    return showMessage(text, title.isEmpty() ? AppInfo::ApplicationTitle : title, buttons, icon, preferred);
 }
 
-Dialogs::Answer QtDialogs::showMessage(const QString &text, const QString &title, Buttons buttons, Icon icon)
+Dialogs::Answer QtDialogs::showMessage(const QString &text, const QString &title, Buttons buttons, Icon icon,
+                                       Answer preferred)
 {
     static const QMessageBox::Icon icons[] = {QMessageBox::NoIcon, QMessageBox::Information,
                                               QMessageBox::Warning, QMessageBox::Critical,
@@ -24,6 +26,7 @@ Dialogs::Answer QtDialogs::showMessage(const QString &text, const QString &title
     QMessageBox box(icons[int(icon)], title, text, QMessageBox::NoButton, m_parent);
     if (buttons == Buttons::YesNo) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(preferred == Answer::No ? QMessageBox::No : QMessageBox::Yes);
         return box.exec() == QMessageBox::Yes ? Answer::Yes : Answer::No;
     }
     box.setStandardButtons(QMessageBox::Ok);
@@ -77,7 +80,8 @@ bool QtDialogs::choosePrinter(QPrinter &printer)
     return dialog.exec() == QDialog::Accepted;
 }
 
-Dialogs::Answer ConsoleDialogs::showMessage(const QString &text, const QString &title, Buttons buttons, Icon)
+Dialogs::Answer ConsoleDialogs::showMessage(const QString &text, const QString &title, Buttons buttons, Icon,
+                                            Answer)
 {
     std::fprintf(stderr, "%s: %s\n", qPrintable(title), qPrintable(text));
     return buttons == Buttons::YesNo ? Answer::No : Answer::Ok;

@@ -20,8 +20,9 @@ public:
     virtual ~Dialogs() = default;
 
     // A message box; without a title of its own it carries the application title.
+    // `preferred` is the button Enter presses (Yes unless No is asked for).
     Answer message(const QString &text, const QString &title = QString(), Buttons buttons = Buttons::Ok,
-                   Icon icon = Icon::None);
+                   Icon icon = Icon::None, Answer preferred = Answer::Yes);
     // An input box; cancel gives empty text.
     virtual QString input(const QString &prompt, const QString &title, const QString &defaultText) = 0;
     // An input box whose text is not shown as typed; cancel gives empty text.
@@ -33,7 +34,8 @@ public:
     virtual bool choosePrinter(class QPrinter &printer) = 0;
 
 protected:
-    virtual Answer showMessage(const QString &text, const QString &title, Buttons buttons, Icon icon) = 0;
+    virtual Answer showMessage(const QString &text, const QString &title, Buttons buttons, Icon icon,
+                               Answer preferred) = 0;
 };
 
 // Dialogs for a run without a screen: messages go to standard error, and
@@ -46,7 +48,8 @@ public:
     bool choosePrinter(QPrinter &) override { return false; }
 
 protected:
-    Answer showMessage(const QString &text, const QString &title, Buttons buttons, Icon icon) override;
+    Answer showMessage(const QString &text, const QString &title, Buttons buttons, Icon icon,
+                       Answer preferred) override;
 };
 
 // The real dialogs, on Qt's message boxes and file dialogs.
@@ -62,7 +65,8 @@ public:
     bool choosePrinter(QPrinter &printer) override;
 
 protected:
-    Answer showMessage(const QString &text, const QString &title, Buttons buttons, Icon icon) override;
+    Answer showMessage(const QString &text, const QString &title, Buttons buttons, Icon icon,
+                       Answer preferred) override;
 
 private:
     QWidget *m_parent;

@@ -2,6 +2,7 @@
 
 #include "BoxGroups.h"
 #include "ButtonPictures.h"
+#include "PageLook.h"
 #include "Twips.h"
 
 #include <QGridLayout>
@@ -9,15 +10,17 @@
 
 namespace {
 
-// Adds the nine address boxes of one group under its heading, starting at `column`.
-void addAddressGroup(QGridLayout *grid, int column, const QString &heading, const QString &firstLabel,
-                     const QVector<BoundTextBox *> &boxes)
+// The nine address boxes of one group under its heading, in a column of their own.
+QWidget *addressGroup(const QString &heading, const QString &firstLabel, const QVector<BoundTextBox *> &boxes)
 {
-    grid->addWidget(headingLabel(heading, true), 0, column, 1, 2);
+    auto *group = new QWidget;
+    auto *grid = new QGridLayout(group);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->addWidget(headingLabel(heading, true), 0, 0, 1, 2);
     const QStringList labels{firstLabel, "Attention", "Address1", "Address2", "City,St,Zip", "Phone", "Country"};
     const int boxOfRow[] = {0, 1, 2, 3, 4, 7, 8};
     for (int row = 0; row < labels.size(); ++row) {
-        grid->addWidget(new QLabel(labels[row]), row + 1, column);
+        grid->addWidget(new QLabel(labels[row]), row + 1, 0);
         boxes[boxOfRow[row]]->setAccessibleName(heading + " " + labels[row]);
         if (row == 4) { // city, state and zip share one row
             auto *line = new QHBoxLayout;
@@ -25,11 +28,14 @@ void addAddressGroup(QGridLayout *grid, int column, const QString &heading, cons
             line->addWidget(boxes[4], 3);
             line->addWidget(boxes[5], 1);
             line->addWidget(boxes[6], 2);
-            grid->addLayout(line, row + 1, column + 1);
+            grid->addLayout(line, row + 1, 1);
         } else {
-            grid->addWidget(boxes[boxOfRow[row]], row + 1, column + 1);
+            grid->addWidget(boxes[boxOfRow[row]], row + 1, 1);
         }
     }
+    grid->setColumnStretch(1, 1);
+    grid->setRowStretch(labels.size() + 1, 1);
+    return group;
 }
 
 } // namespace
@@ -50,15 +56,22 @@ HeaderPage::HeaderPage(RecordAccessObject *InvHdr, QWidget *parent) : QWidget(pa
     txtSalesPerson = new BoundTextBox(InvHdr, "SalesPerson", this);
     txtTerms = new BoundTextBox(InvHdr, "Terms", this);
     txtInvDate = new BoundTextBox(InvHdr, "InvDate", this);
-
-    auto *grid = new QGridLayout(this);
-    grid->setHorizontalSpacing(Twips::toPixels(120));
-    addAddressGroup(grid, 0, "Ship To", "Ship Name", txtShip);
     cmdButtons[1] = recordButton(QString(), ButtonPictures::copy(), "Copy Shipto fields to Customer fields", this);
-    grid->addWidget(cmdButtons[1], 1, 2, 7, 1, Qt::AlignCenter);
-    addAddressGroup(grid, 3, "Customer - Mail Address", "Cust Name:", TxtCust);
-    grid->setColumnMinimumWidth(5, Twips::toPixels(300));
 
+    // Three columns read top to bottom, left to right: ship-to, the copy
+    // button, customer, then the order boxes; the record buttons below.
+    auto *columns = new QHBoxLayout;
+    columns->setSpacing(Twips::toPixels(120));
+    columns->addWidget(addressGroup("Ship To", "Ship Name", txtShip), 1);
+    columns->addWidget(cmdButtons[1], 0, Qt::AlignCenter);
+    columns->addWidget(addressGroup("Customer - Mail Address", "Cust Name:", TxtCust), 1);
+    columns->addSpacing(Twips::toPixels(300));
+
+    auto *orderColumn = new QWidget;
+    auto *grid = new QGridLayout(orderColumn);
+    grid->setContentsMargins(0, 0, 0, 0);
+    auto *above = headingLabel(" ", false); // keeps the rows level with the address rows
+    grid->addWidget(above, 0, 0);
     const QList<QPair<QString, BoundTextBox *>> order{{"PO#", txtPO},
                                                       {"Invoice Number", txtInvoiceNumber},
                                                       {"Request By", txtReqBy},
@@ -67,23 +80,40 @@ HeaderPage::HeaderPage(RecordAccessObject *InvHdr, QWidget *parent) : QWidget(pa
                                                       {"Invoice Date", txtInvDate}};
     int row = 1;
     for (const auto &[text, box] : order) {
-        grid->addWidget(new QLabel(text), row, 6);
+        grid->addWidget(new QLabel(text), row, 0);
         box->setAccessibleName(text);
-        grid->addWidget(box, row, 7);
+        grid->addWidget(box, row, 1);
         if (box == txtInvoiceNumber) {
             auto *note = new QLabel("Required for line item entry");
             QFont font = note->font();
             font.setItalic(true);
             note->setFont(font);
-            grid->addWidget(note, ++row, 7);
+            grid->addWidget(note, ++row, 1);
         }
         ++row;
     }
-    for (int column : {1, 4, 7})
-        grid->setColumnStretch(column, 1);
-    grid->setRowStretch(9, 1);
+    grid->setColumnStretch(1, 1);
+    grid->setRowStretch(row, 1);
+    columns->addWidget(orderColumn, 1);
+
     cmdBtr = new RecordButtons(this);
-    grid->addWidget(cmdBtr, 10, 0, 1, 8);
+    auto *page = new QVBoxLayout(this);
+    page->addLayout(columns);
+    page->addStretch(1);
+    page->addWidget(cmdBtr);
+
+    QList<QLineEdit *> boxes;
+    for (BoundTextBox *box : allBoxes())
+        boxes.append(box);
+    useBoxPalette(boxes);
+    QList<QWidget *> chain;
+    chain += QList<QWidget *>(txtShip.begin(), txtShip.end());
+    chain.append(cmdButtons[1]);
+    chain += QList<QWidget *>(TxtCust.begin(), TxtCust.end());
+    chain += {txtPO, txtInvoiceNumber, txtReqBy, txtSalesPerson, txtTerms, txtInvDate};
+    for (QToolButton *button : cmdBtr->leftToRight())
+        chain.append(button);
+    readingOrder = chain;
 }
 
 QVector<BoundTextBox *> HeaderPage::allBoxes() const

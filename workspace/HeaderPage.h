@@ -27,4 +27,7 @@ public:
 
     // The 24 boxes in the order the page enables them.
     QVector<BoundTextBox *> allBoxes() const;
+
+    // The page's widgets in the order the eye reads them, Tab's order.
+    QList<QWidget *> readingOrder;
 };

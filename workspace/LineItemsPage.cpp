@@ -1,6 +1,7 @@
 #include "LineItemsPage.h"
 
 #include "ButtonPictures.h"
+#include "PageLook.h"
 #include "RecordButtons.h"
 #include "Twips.h"
 
@@ -82,4 +83,9 @@ LineItemsPage::LineItemsPage(QWidget *parent) : QWidget(parent)
     cmdBtrLine[4]->move(Twips::point(600, 6120));
     cmdBtrLine[0] = recordButton(QString(), ButtonPictures::refresh(), "Refresh Data", this);
     cmdBtrLine[0]->move(Twips::point(1200, 6120));
+
+    readingOrder = {grdLines, cmdBtrLine[4], cmdBtrLine[0]};
+    // Placed by position: the page needs the room of what it holds, and
+    // scrolls when the window is smaller.
+    setMinimumSize(roomOfChildren(this) + Twips::size(120, 120));
 }

@@ -16,4 +16,7 @@ public:
 
     FlexGrid *grdLines;
     QMap<int, QToolButton *> cmdBtrLine; // 4 Delete Row, 0 Refresh Data
+
+    // The page's widgets in the order the eye reads them, Tab's order.
+    QList<QWidget *> readingOrder;
 };

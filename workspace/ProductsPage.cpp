@@ -1,6 +1,8 @@
 #include "ProductsPage.h"
 
 #include "ButtonPictures.h"
+#include "NumberPattern.h"
+#include "PageLook.h"
 #include "RecordButtons.h"
 #include "Twips.h"
 
@@ -35,6 +37,12 @@ ProductsPage::ProductsPage(QWidget *parent) : QWidget(parent)
         grdProducts->setColumnWidthTwips(c, Twips::fromPixels(metrics.horizontalAdvance(title) + 8));
     }
     grdProducts->setEditingMode(2);
+    // Prices show two decimals, as the line grid's do; the cell keeps the stored value.
+    grdProducts->setColumnDisplay(PriceColumn, [](const QString &text) {
+        bool number = false;
+        const double price = text.trimmed().toDouble(&number);
+        return number ? QString::fromStdString(records::formatWithPattern(price, "#####.00")) : text;
+    });
 
     struct Button { int index, x; QIcon picture; const char *toolTip; };
     const Button buttons[] = {{0, 600, ButtonPictures::searchMode(), "Search Mode - Allows you to search using grid but not edit data"},
@@ -45,4 +53,9 @@ ProductsPage::ProductsPage(QWidget *parent) : QWidget(parent)
         cmdProducts[b.index] = recordButton(QString(), b.picture, b.toolTip, this);
         cmdProducts[b.index]->move(Twips::point(b.x, 6120));
     }
+
+    readingOrder = {grdProducts, cmdProducts[0], cmdProducts[2], cmdProducts[4], cmdProducts[1]};
+    // Placed by position: the page needs the room of what it holds, and
+    // scrolls when the window is smaller.
+    setMinimumSize(roomOfChildren(this) + Twips::size(120, 120));
 }

@@ -17,4 +17,7 @@ public:
     FlexGrid *grdProducts;
     // 0 search mode, 2 edit mode, 4 Delete Row, 1 Reload Data
     QMap<int, QToolButton *> cmdProducts;
+
+    // The page's widgets in the order the eye reads them, Tab's order.
+    QList<QWidget *> readingOrder;
 };

@@ -39,6 +39,7 @@ RecordButtons::RecordButtons(QWidget *parent) : QWidget(parent)
         const int index = f.index;
         connect(button, &QToolButton::clicked, this, [this, index] { emit clicked(index); });
         m_buttons[index] = button;
+        m_leftToRight.append(button);
         layout->addWidget(button);
     }
     layout->addStretch();

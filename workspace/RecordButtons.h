@@ -15,12 +15,15 @@ public:
     // The button of that index, or nullptr (indexes without a button).
     QToolButton *button(int index) const { return m_buttons.value(index); }
     const QMap<int, QToolButton *> &buttons() const { return m_buttons; }
+    // The buttons as they stand, left to right.
+    const QList<QToolButton *> &leftToRight() const { return m_leftToRight; }
 
 signals:
     void clicked(int index);
 
 private:
     QMap<int, QToolButton *> m_buttons;
+    QList<QToolButton *> m_leftToRight;
 };
 
 // A 420 x 420 twip picture or face button with a tool-tip.

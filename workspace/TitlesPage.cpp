@@ -1,6 +1,7 @@
 #include "TitlesPage.h"
 
 #include "BoxGroups.h"
+#include "PageLook.h"
 #include "Twips.h"
 
 #include <QGridLayout>
@@ -53,4 +54,9 @@ TitlesPage::TitlesPage(RecordAccessObject *Company, QWidget *parent) : QWidget(p
     grid->addLayout(buttons, 3, 0, 1, 2);
     grid->setColumnStretch(2, 1);
     grid->setRowStretch(4, 1);
+
+    useBoxPalette(QList<QLineEdit *>(txtTitles.begin(), txtTitles.end()));
+    QList<QWidget *> chain(txtTitles.begin(), txtTitles.end()); // the invoice's own order, group by group
+    chain += {cmdSettings[4], cmdSave};
+    readingOrder = chain;
 }

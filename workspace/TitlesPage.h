@@ -22,4 +22,7 @@ public:
     QVector<BoundTextBox *> txtTitles;
     QPushButton *cmdSave;                  // the company buttons' index 0: saves like index 3
     QMap<int, QPushButton *> cmdSettings; // 4: Reset to Defaults
+
+    // The page's widgets in the order the eye reads them, Tab's order.
+    QList<QWidget *> readingOrder;
 };

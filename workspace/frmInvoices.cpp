@@ -6,11 +6,13 @@
 #include "HeaderPage.h"
 #include "HelpWindow.h"
 #include "LineItemsPage.h"
+#include "PageLook.h"
 #include "PrintPreview.h"
 #include "ProductsPage.h"
 #include "ReportFrame.h"
 #include "TitlesPage.h"
 #include "Twips.h"
+#include "WindowPlace.h"
 #include "frmAbout.h"
 
 #include "Seekpane.h"
@@ -21,13 +23,15 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTimer>
 
 frmInvoices::frmInvoices(const WorkspaceSettings &settings, Dialogs &dialogs, QWidget *parent)
     : QMainWindow(parent), files(settings.dataFolder, !settings.commandLine), m_dialogs(dialogs),
       m_registry(settings.registryFile), m_helpFile(settings.helpFile),
-      m_storedHeaders(files.InvHdr->layout(), files.InvHdr->path()), m_commandLine(settings.commandLine)
+      m_storedHeaders(files.InvHdr->layout(), files.InvHdr->path()),
+      m_productKeys(files.Products->layout(), files.Products->path()), m_commandLine(settings.commandLine)
 {
     auto *central = new QWidget;
     setCentralWidget(central);
@@ -40,8 +44,8 @@ frmInvoices::frmInvoices(const WorkspaceSettings &settings, Dialogs &dialogs, QW
     tabCompany = new QTabWidget(central);
     companyPage = new CompanyPage(files.Company.get());
     titlesPage = new TitlesPage(files.Company.get());
-    tabCompany->addTab(companyPage, "Your Company Details");
-    tabCompany->addTab(titlesPage, "Invoice Titles");
+    tabCompany->addTab(scrollable(companyPage), "Your Company Details");
+    tabCompany->addTab(scrollable(titlesPage), "Invoice Titles");
 
     tabData = new QTabWidget(central);
     headerPage = new HeaderPage(files.InvHdr.get());
@@ -52,9 +56,13 @@ frmInvoices::frmInvoices(const WorkspaceSettings &settings, Dialogs &dialogs, QW
     timProductLookup = new QTimer(this);
     timProductLookup->setInterval(500);
     connect(timProductLookup, &QTimer::timeout, this, &frmInvoices::timProductLookup_Timer);
-    tabData->addTab(headerPage, "Invoice Header");
-    tabData->addTab(linesPage, "Invoice Line Items");
-    tabData->addTab(productsPage, "Products");
+    tabData->addTab(scrollable(headerPage), "Invoice Header");
+    tabData->addTab(scrollable(linesPage), "Invoice Line Items");
+    tabData->addTab(scrollable(productsPage), "Products");
+    for (const QList<QWidget *> &order : {companyPage->readingOrder, titlesPage->readingOrder,
+                                          headerPage->readingOrder, linesPage->readingOrder,
+                                          productsPage->readingOrder})
+        chainTabOrder(order);
     lblStep2 = new QLabel("Enter your data for your invoice or select a saved Client");
     QFont bold = lblStep2->font();
     bold.setBold(true);
@@ -126,21 +134,15 @@ void frmInvoices::Form_Load()
 {
     setWindowTitle(AppInfo::ProductTitle + " - Ver. " + AppInfo::versionText());
 
-    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    const int screenWidth = Twips::fromPixels(screen.width());
-    const int screenHeight = Twips::fromPixels(screen.height());
-
     pp1->move(Twips::point(500, 450));
-    const int tabWidth = screenWidth - 100;
-    const int tabHeight = screenHeight - 1000;
-    tab1->setGeometry(Twips::rect(50, 50, tabWidth, tabHeight));
+    // Sized from the screen, as a maximized window is, until the window is
+    // placed; from then on the steps follow the window's size.
+    resize(QGuiApplication::primaryScreen()->availableGeometry().size());
+    layOutSteps();
     tab1->setCurrentIndex(0);
     tabData->setCurrentIndex(0);
     tabCompany->setCurrentIndex(0);
-    tabData->setGeometry(Twips::rect(100, 400, tabWidth - 200, 7500));
-    tabCompany->setGeometry(Twips::rect(100, 400, tabWidth - 200, 7500));
     tabCompany->raise();
-    pp1->resize(Twips::size(tabWidth - 100, tabHeight - 1000));
     tab1_Click(0);
 
     // Status is not checked: an empty file leaves its boxes blank.
@@ -159,6 +161,31 @@ void frmInvoices::Form_Load()
     const QStringList unusable = files.unusableFiles(!m_commandLine);
     if (!unusable.isEmpty())
         m_dialogs.message(unusable.join("\n\n"), "Error", Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
+}
+
+void frmInvoices::layOutSteps()
+{
+    const int tabWidth = Twips::fromPixels(width()) - 100;
+    const int tabHeight = Twips::fromPixels(height()) - 1000;
+    tab1->setGeometry(Twips::rect(50, 50, tabWidth, tabHeight));
+    // The client and company tab sets keep their height while the window has
+    // room for it; a lower window shortens them, and their pages scroll.
+    const int room = Twips::fromPixels(centralWidget()->height()) - 400 - 50;
+    const int pagesHeight = centralWidget()->height() > 0 ? qMin(7500, room) : 7500;
+    tabData->setGeometry(Twips::rect(100, 400, tabWidth - 200, pagesHeight));
+    tabCompany->setGeometry(Twips::rect(100, 400, tabWidth - 200, pagesHeight));
+    pp1->resize(Twips::size(tabWidth - 100, tabHeight - 1000));
+}
+
+void frmInvoices::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    layOutSteps();
+}
+
+bool frmInvoices::restorePlace()
+{
+    return WindowPlace::restore(*this);
 }
 
 void frmInvoices::tab1_Click(int page)
@@ -202,6 +229,8 @@ void frmInvoices::showAbout()
 
 void frmInvoices::closeEvent(QCloseEvent *event)
 {
+    if (!m_commandLine)
+        WindowPlace::save(*this);
     event->accept();
     qApp->quit(); // the program lives as long as this window
 }

@@ -6,6 +6,7 @@
 #include "MailMessage.h"
 #include "PasswordStore.h"
 #include "SendResult.h"
+#include "ProductKeyLookup.h"
 #include "RecordFiles.h"
 #include "SystemRegistry.h"
 #include "frmAbout.h"
@@ -96,6 +97,9 @@ public:
     QAction *mnuAbout;
 
     frmAbout *aboutWindow() const { return m_about; }
+    // Puts the window where and as large as it was when last closed; false
+    // when no place is remembered.
+    bool restorePlace();
 
     // Header page.
     void cmdBtr_Click(int index);
@@ -125,6 +129,9 @@ public:
     void subDeleteLines();
     void cmdBtrLine_Click(int index);
     void grdLines_CellButtonPressed(int row, int column);
+    // A known product key typed into a line's empty key cell fills the line's
+    // empty description, unit and price cells from the product.
+    void fillLineFromKey(int row);
     void timProductLookup_Timer();
 
     // Products.
@@ -168,11 +175,14 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void buildMenus();
     void buildPreviewPage();
     void Form_Load();
+    // The tab sets and the preview follow the window's size.
+    void layOutSteps();
     void tab1_Click(int page);
     void showAbout();
     void wireHeaderPage();
@@ -205,6 +215,9 @@ private:
 
     // Reads stored headers without touching the header page's buffer.
     RecordAccessObject m_storedHeaders;
+    // Finds products by a typed key without moving the shared product record.
+    ProductKeyLookup m_productKeys;
+    bool m_keyCellWasEmpty = false; // the key cell being edited held no key when its edit began
     StoredHeader m_linesLoadedFor{-1, QString()}; // nothing loaded yet
     QString m_logoShown;            // the image file whose picture the logo box holds
     QSet<QString> m_logosReported;  // image files that could not be read, already told

@@ -154,7 +154,8 @@ void frmInvoices::reportStatus(const RecordAccessObject &records, int operation)
 bool frmInvoices::confirmDeletion()
 {
     return m_dialogs.message("Are you sure you wish to delete Record?", "Please confirm deletion",
-                             Dialogs::Buttons::YesNo, Dialogs::Icon::Question)
+                             Dialogs::Buttons::YesNo, Dialogs::Icon::Question,
+                             Dialogs::Answer::No) // a slip of Enter deletes nothing
         == Dialogs::Answer::Yes;
 }
 

@@ -43,8 +43,13 @@ void frmInvoices::wireLinesPage()
             return;
         subUpdateInvoiceLines(oldRow);
     });
-    connect(grdLines, &FlexGrid::EditStarting, this, [this](int, int, bool &) { blnRowChanged = true; });
-    connect(grdLines, &FlexGrid::EditDone, this, [this](int row, int) {
+    connect(grdLines, &FlexGrid::EditStarting, this, [this](int row, int col, bool &) {
+        blnRowChanged = true;
+        m_keyCellWasEmpty = col == LineItemsPage::KeyColumn && grdLines->CellValue(row, col).isEmpty();
+    });
+    connect(grdLines, &FlexGrid::EditDone, this, [this](int row, int col) {
+        if (col == LineItemsPage::KeyColumn && m_keyCellWasEmpty)
+            fillLineFromKey(row);
         blnRowChanged = true;
         subUpdateInvoiceLines(row);
     });

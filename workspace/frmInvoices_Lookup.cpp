@@ -3,6 +3,7 @@
 #include "frmInvoices.h"
 
 #include "Dialogs.h"
+#include "ProductKeyLookup.h"
 #include "LineItemsPage.h"
 #include "Seekpane.h"
 
@@ -52,4 +53,20 @@ void frmInvoices::timProductLookup_Timer()
         grdLines->setCellEdited(r, c, true); // filled for the user: stored as typed cells are
     blnRowChanged = true;
     subUpdateInvoiceLines(r);
+}
+
+void frmInvoices::fillLineFromKey(int row)
+{
+    const auto product = m_productKeys.find(grdLines->CellValue(row, LineItemsPage::KeyColumn));
+    if (!product)
+        return; // an unknown key stays as typed, without a word
+    const QList<QPair<int, QString>> cells{{LineItemsPage::DescriptionColumn, product->description},
+                                           {LineItemsPage::UnitColumn, product->unit},
+                                           {LineItemsPage::AmountColumn, product->price}};
+    for (const auto &[column, value] : cells) {
+        if (!grdLines->CellValue(row, column).isEmpty())
+            continue; // what the user typed is never overwritten
+        grdLines->setCellValue(row, column, value);
+        grdLines->setCellEdited(row, column, true); // filled for the user: stored as typed cells are
+    }
 }

@@ -1,11 +1,11 @@
 // The invoices program: splash, then the main window over the record files
 // of the data folder.
 #include "AppInfo.h"
+#include "ApplicationSetup.h"
 #include "DataFolder.h"
 #include "Dialogs.h"
 #include "HelpWindow.h"
 #include "MailCommand.h"
-#include "ProgramIcon.h"
 #include "SystemRegistry.h"
 #include "frmInvoices.h"
 #include "frmWelcome.h"
@@ -14,7 +14,6 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
-#include <QIcon>
 #include <QScreen>
 
 #include <cstdio>
@@ -77,11 +76,7 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qtDefaultHandler = qInstallMessageHandler(withoutRuntimeFolderNotice);
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("invoices"));
-    QApplication::setApplicationDisplayName(AppInfo::ApplicationTitle);
-    QApplication::setApplicationVersion(AppInfo::versionText());
-    QApplication::setWindowIcon(programIcons());
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.varnello.invoices")); // the installed desktop entry
+    setUpApplication();
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("A utility to create invoices"));
@@ -159,8 +154,12 @@ int main(int argc, char *argv[])
                                      SystemRegistry::defaultFilePath(), defaultHelpFile()};
     frmInvoices window(settings, dialogs);
     dialogs.setParent(&window);
-    window.setGeometry(QGuiApplication::primaryScreen()->availableGeometry()); // also without a window manager
-    window.showMaximized();
+    if (window.restorePlace()) {
+        window.show();
+    } else {
+        window.setGeometry(QGuiApplication::primaryScreen()->availableGeometry()); // also without a window manager
+        window.showMaximized();
+    }
     splash.close();
     return app.exec();
 }

@@ -24,14 +24,21 @@ MessageHook setMessageHook(MessageHook hook)
     return previous;
 }
 
+// The host's application title: the "applicationTitle" property of the
+// application when the host sets one, else its display name.
+static QString hostTitle()
+{
+    const QString title = qApp->property("applicationTitle").toString();
+    return title.isEmpty() ? QApplication::applicationDisplayName() : title;
+}
+
 void showMessage(QWidget *parent, const QString &text, const QString &title)
 {
     if (store().messageHook) {
         store().messageHook(parent, text, title);
         return;
     }
-    QMessageBox box(QMessageBox::NoIcon, title.isEmpty() ? QApplication::applicationDisplayName() : title,
-                    text, QMessageBox::Ok, parent);
+    QMessageBox box(QMessageBox::NoIcon, title.isEmpty() ? hostTitle() : title, text, QMessageBox::Ok, parent);
     box.exec();
 }
 

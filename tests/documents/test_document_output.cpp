@@ -296,7 +296,7 @@ void DocumentOutputTest::pdfNamesTheDocumentAndTheProgram()
 
     // What the program sets at its start.
     QCoreApplication::setApplicationName("invoices");
-    QGuiApplication::setApplicationDisplayName("Invoices");
+    qApp->setProperty("applicationTitle", "Invoices");
     QCoreApplication::setApplicationVersion("1.1.5");
 
     // Another invoice first: a document made after it keeps nothing of its name.

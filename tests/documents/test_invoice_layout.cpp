@@ -1,6 +1,9 @@
 // The invoice page: every item the layout places, from the window's texts.
+#include "DescriptionFit.h"
+#include "DocumentOutput.h"
 #include "DocumentTestSupport.h"
 #include "InvoiceAmounts.h"
+#include "PdfWords.h"
 #include "NumberPattern.h"
 #include "NumberReading.h"
 
@@ -92,6 +95,8 @@ private slots:
     void twentySixLinesFillTheBox();
     void longInvoicesContinueOnMorePages_data();
     void longInvoicesContinueOnMorePages();
+    void longDescriptionsShrinkThenWrap_data();
+    void longDescriptionsShrinkThenWrap();
     void titlesPrintAsGiven_data();
     void titlesPrintAsGiven();
     void emptyLogoDrawsNothing();
@@ -501,6 +506,87 @@ void InvoiceLayoutTest::longInvoicesContinueOnMorePages()
             inks.append(ink);
         }
     }
+}
+
+void InvoiceLayoutTest::longDescriptionsShrinkThenWrap_data()
+{
+    // The description field holds 50 characters.
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<bool>("shrinks");
+    QTest::addColumn<bool>("wraps");
+    QTest::newRow("fits at 10 points") << QString("Hex bolts M8 x 40, zinc") << false << false;
+    QTest::newRow("fits when shrunk") << QString("Hex bolts M8 x 40, zinc box") << true << false;
+    QTest::newRow("50 characters of words")
+        << QString("Stainless steel hex bolts M8 x 40 mm, box of 100 p") << true << true;
+    QTest::newRow("50 of the widest letter") << QString(50, QChar('W')) << true << true;
+}
+
+void InvoiceLayoutTest::longDescriptionsShrinkThenWrap()
+{
+    QFETCH(QString, description);
+    QFETCH(bool, shrinks);
+    QFETCH(bool, wraps);
+    QCOMPARE(description.size() <= 50, true);
+    QList<InvoiceLineRow> lines = numberedLines(3);
+    lines[1].description = description;
+    std::unique_ptr<PrintDocument> document(generate(sampleInvoice(lines)));
+    QCOMPARE(document->pageCount(), 1);
+    const Page &page = document->page(0);
+
+    // The description's pieces: inside its cell, never below 8 points nor
+    // squeezed, together the whole text, and all within the second row.
+    const int rowTop = 6100;
+    const int nextRowTop = itemsWithText(page, "K3").value(0).top;
+    QList<PageItem> pieces;
+    for (const PageItem &item : page.items)
+        if (item.kind == PageItem::Kind::TextInBox && item.left == 3000 && item.top >= rowTop && item.top < nextRowTop)
+            pieces.append(item);
+    QVERIFY(!pieces.isEmpty());
+    QCOMPARE(pieces.size() > 1, wraps);
+    QCOMPARE(pieces[0].style.fontSize < 10, shrinks);
+    QString joined;
+    for (const PageItem &piece : std::as_const(pieces)) {
+        QVERIFY2(piece.style.fontSize >= SmallestReadableSize, qPrintable(describe(piece)));
+        QVERIFY2(QFontMetricsF(pageFont(piece.style)).horizontalAdvance(piece.text) <= piece.width,
+                 qPrintable(describe(piece)));
+        const QRectF ink = inkRect(piece);
+        QVERIFY2(ink.left() >= 3000 && ink.right() <= 6000, qPrintable(describe(piece)));
+        QVERIFY2(ink.top() >= rowTop && ink.bottom() <= nextRowTop, qPrintable(describe(piece)));
+        joined += piece.text;
+    }
+    QCOMPARE(joined.remove(' '), QString(description).remove(' '));
+    // The row grows by the further lines; the next one follows below them.
+    QCOMPARE(nextRowTop, pieces.last().top + 300);
+    // No two texts of the page touch.
+    QList<QRectF> inks;
+    for (const PageItem &item : page.items) {
+        if (!isText(item))
+            continue;
+        const QRectF ink = inkRect(item);
+        for (const QRectF &other : std::as_const(inks))
+            QVERIFY2(!ink.intersects(other), qPrintable(describe(item)));
+        inks.append(ink);
+    }
+
+    // In the written PDF the description's words stand in its column, at a
+    // readable height, between the rows around it.
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("invoice.pdf");
+    QString error;
+    QVERIFY2(ConvertToPdf(*document, pdf, &error), qPrintable(error));
+    const QList<Word> words = readWords(pdf);
+    QString read;
+    const double point = 20; // twips
+    for (const Word &word : words) {
+        if (word.box.left() * point < 3000 - 1 || word.box.left() * point > 6000)
+            continue;
+        if (word.box.top() * point < rowTop || word.box.bottom() * point > nextRowTop)
+            continue;
+        QVERIFY2(word.box.right() * point <= 6000 + 1, qPrintable(word.text));
+        QVERIFY2(word.box.height() >= SmallestReadableSize, qPrintable(word.text)); // a word box is at least its size high
+        read += word.text;
+    }
+    QCOMPARE(read, QString(description).remove(' '));
 }
 
 void InvoiceLayoutTest::titlesPrintAsGiven_data()

@@ -20,6 +20,7 @@ public:
         QString text;
         QString title;
         Buttons buttons = Buttons::Ok;
+        Answer preferred = Answer::Yes; // the button Enter presses in a Yes/No box
     };
 
     QList<Shown> shown;
@@ -79,9 +80,9 @@ public:
     }
 
 protected:
-    Answer showMessage(const QString &text, const QString &title, Buttons buttons, Icon) override
+    Answer showMessage(const QString &text, const QString &title, Buttons buttons, Icon, Answer preferred) override
     {
-        shown.append({"message", text, title, buttons});
+        shown.append({"message", text, title, buttons, preferred});
         if (whileShown)
             whileShown();
         if (!messageAnswers.isEmpty())

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMetaProperty>
 #include <QPainter>
+#include <QtMath>
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <QValidator>
@@ -172,6 +173,8 @@ void FlexGrid::setCellValue(int row, int col, const QString &text)
     cell.text = text;
     cell.edited = false;
     m_model->setCell(row, col, cell);
+    if (row == 0)
+        applyColumnWidth(col);
 }
 
 bool FlexGrid::CellEdited(int row, int col) const
@@ -242,6 +245,8 @@ void FlexGrid::setCellImage(const QPixmap &image)
     GridCell cell = currentCell();
     cell.image = image;
     setCurrentCell(cell);
+    if (CursorRow() == 0)
+        applyColumnWidth(CursorColumn());
 }
 
 Qt::Alignment FlexGrid::CellImageAlign() const { return currentCell().imageAlign; }
@@ -311,7 +316,30 @@ void FlexGrid::setColumnWidthTwips(int col, int twips)
     if (col < 0 || col >= ColumnTotal())
         return;
     m_widthTwips[col] = twips;
-    const int pixels = twipsToPixels(this, twips);
+    applyColumnWidth(col);
+}
+
+void FlexGrid::setColumnDisplay(int col, std::function<QString(const QString &)> shown)
+{
+    if (col >= 0 && col < ColumnTotal())
+        m_model->setColumnDisplay(col, std::move(shown));
+}
+
+int FlexGrid::titleWidth(int col) const
+{
+    const GridCell &title = m_model->cell(0, col);
+    int pixels = fontMetrics().horizontalAdvance(title.text) + 6; // the title's inner margins
+    if (!title.image.isNull())
+        pixels += qCeil(title.image.deviceIndependentSize().width()) + 4;
+    return pixels;
+}
+
+void FlexGrid::applyColumnWidth(int col)
+{
+    if (col < 0 || col >= ColumnTotal() || col >= m_widthTwips.size())
+        return;
+    // Never narrower than its title, so that no heading is cut.
+    const int pixels = qMax(twipsToPixels(this, m_widthTwips[col]), titleWidth(col));
     if (col == 0)
         m_rowHeader->setFixedWidth(pixels);
     else
@@ -715,6 +743,9 @@ void FlexGrid::paintEvent(QPaintEvent *event)
 void FlexGrid::changeEvent(QEvent *event)
 {
     QTableView::changeEvent(event);
-    if (event->type() == QEvent::FontChange)
+    if (event->type() == QEvent::FontChange) {
         updateRowHeight();
+        for (int col = 0; col < ColumnTotal(); ++col)
+            applyColumnWidth(col);
+    }
 }

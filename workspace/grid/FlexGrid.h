@@ -86,8 +86,11 @@ public:
     void setColumnButton(int col, const QString &text);
     bool ColumnHidden(int col) const;
     void setColumnHidden(int col, bool hidden);
+    // A column is never drawn narrower than its title needs, whatever width it is given.
     int ColumnWidthTwips(int col) const;
     void setColumnWidthTwips(int col, int twips);
+    // How the column shows its cells' texts; the texts themselves stay as written.
+    void setColumnDisplay(int col, std::function<QString(const QString &)> shown);
     GridAlign ColumnAlignment(int col) const;
     void setColumnAlignment(int col, GridAlign align);
     GridAlign TitleAlignment(int col) const;
@@ -178,6 +181,8 @@ private:
     bool userMayMove(const QModelIndex &to);
     void placeCursor(int row, int col); // a program move: raises nothing
     void updateRowHeight();
+    int titleWidth(int col) const; // pixels the title row's text and picture need
+    void applyColumnWidth(int col);
     int firstVisibleColumn() const;
     void typeSearch(const QString &typed);
     bool onButton(const QModelIndex &index, const QPoint &pos) const;

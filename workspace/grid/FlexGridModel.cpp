@@ -100,6 +100,12 @@ void FlexGridModel::setButtonText(int col, const QString &text)
     columnChanged(col);
 }
 
+void FlexGridModel::setColumnDisplay(int col, std::function<QString(const QString &)> shown)
+{
+    m_columns[col].shown = std::move(shown);
+    columnChanged(col);
+}
+
 Qt::Alignment FlexGridModel::textAlignment(int row, int col) const
 {
     const GridAlign align = row == 0 ? m_columns.at(col).title : m_columns.at(col).cells;
@@ -117,6 +123,9 @@ QVariant FlexGridModel::cellData(int row, int col, int role) const
     const GridCell &c = cell(row, col);
     switch (role) {
     case Qt::DisplayRole:
+        if (row > 0 && m_columns.at(col).shown)
+            return m_columns.at(col).shown(c.text);
+        return c.text;
     case Qt::EditRole:
         return c.text;
     case Qt::BackgroundRole:

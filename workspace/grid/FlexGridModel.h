@@ -10,6 +10,8 @@
 #include <QList>
 #include <QPixmap>
 
+#include <functional>
+
 // How a column places its texts; General puts numbers right and other text left.
 enum class GridAlign { General, Left, Right };
 
@@ -46,6 +48,8 @@ public:
     GridAlign titleAlignment(int col) const { return m_columns.at(col).title; }
     void setTitleAlignment(int col, GridAlign align);
     QString buttonText(int col) const { return m_columns.at(col).button; }
+    // What the column's cells below the title show for their texts; empty: the text.
+    void setColumnDisplay(int col, std::function<QString(const QString &)> shown);
     void setButtonText(int col, const QString &text);
 
     // Where the text of a cell goes, vertically centred.
@@ -68,6 +72,7 @@ private:
         GridAlign cells = GridAlign::General;
         GridAlign title = GridAlign::General;
         QString button;
+        std::function<QString(const QString &)> shown;
     };
 
     void cellChanged(int row, int col);

@@ -1,0 +1,99 @@
+// The real message boxes behind the Dialogs interface: which button Enter
+// presses, and the deletion question answered by a slip of Enter.
+#include "Dialogs.h"
+#include "frmInvoices.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+struct SeenBox {
+    QString text, title;
+    QString defaultButton;
+};
+
+// Once a message box is up, notes what it shows and presses `key` in it.
+void pressInTheNextBox(Qt::Key key, SeenBox &seen)
+{
+    QTimer::singleShot(0, [key, &seen] {
+        QMessageBox *box = nullptr;
+        (void)QTest::qWaitFor([&box] {
+            box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            return box != nullptr;
+        }, 5000);
+        if (!box)
+            qFatal("no message box came up");
+        seen.text = box->text();
+        seen.title = box->windowTitle();
+        seen.defaultButton = box->defaultButton() ? box->defaultButton()->text().remove('&') : QString();
+        QTest::keyClick(box, key);
+    });
+}
+
+} // namespace
+
+class DialogsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void enterPressesThePreferredButton_data();
+    void enterPressesThePreferredButton();
+    void enterOnTheDeletionQuestionDeletesNothing();
+};
+
+void DialogsTest::enterPressesThePreferredButton_data()
+{
+    QTest::addColumn<Dialogs::Answer>("preferred");
+    QTest::addColumn<QString>("defaultButton");
+    QTest::addColumn<Dialogs::Answer>("answer");
+    QTest::newRow("Yes unless asked") << Dialogs::Answer::Yes << "Yes" << Dialogs::Answer::Yes;
+    QTest::newRow("No when asked") << Dialogs::Answer::No << "No" << Dialogs::Answer::No;
+}
+
+void DialogsTest::enterPressesThePreferredButton()
+{
+    QFETCH(Dialogs::Answer, preferred);
+    QFETCH(QString, defaultButton);
+    QFETCH(Dialogs::Answer, answer);
+    QtDialogs dialogs;
+    SeenBox seen;
+    pressInTheNextBox(Qt::Key_Return, seen);
+    const Dialogs::Answer given = dialogs.message("Go on?", "Question", Dialogs::Buttons::YesNo,
+                                                  Dialogs::Icon::Question, preferred);
+    QCOMPARE(seen.defaultButton, defaultButton);
+    QVERIFY(given == answer);
+}
+
+void DialogsTest::enterOnTheDeletionQuestionDeletesNothing()
+{
+    QTemporaryDir dir;
+    {
+        RecordAccessObject headers(*records::layoutForFile("InvHdr.dat"), dir.filePath("InvHdr.dat"));
+        headers.SetFieldValue("InvNumber", "1001");
+        headers.Insert();
+        QCOMPARE(headers.Status(), 0);
+    }
+    QtDialogs dialogs;
+    frmInvoices window(WorkspaceSettings{dir.path(), dir.filePath("none.reg"), dir.filePath("none.html")}, dialogs);
+    dialogs.setParent(&window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.tab1->setCurrentIndex(1);
+
+    SeenBox seen;
+    pressInTheNextBox(Qt::Key_Return, seen);
+    window.cmdBtr[4]->click();
+    QCOMPARE(seen.text, QString("Are you sure you wish to delete Record?"));
+    QCOMPARE(seen.title, QString("Please confirm deletion"));
+    QCOMPARE(seen.defaultButton, QString("No"));
+    RecordAccessObject headers(*records::layoutForFile("InvHdr.dat"), dir.filePath("InvHdr.dat"));
+    headers.GetFirst();
+    QCOMPARE(headers.Status(), 0);
+    QCOMPARE(headers.FieldValue("InvNumber"), QString("1001"));
+}
+
+QTEST_MAIN(DialogsTest)
+#include "test_dialogs.moc"

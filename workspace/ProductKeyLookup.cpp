@@ -1,0 +1,24 @@
+#include "ProductKeyLookup.h"
+
+ProductKeyLookup::ProductKeyLookup(const records::RecordLayout &layout, const QString &path)
+    : m_products(layout, path)
+{
+}
+
+std::optional<ProductLine> ProductKeyLookup::find(const QString &key)
+{
+    if (key.trimmed().isEmpty())
+        return std::nullopt;
+    m_products.SetKeyNumber(0); // the product key
+    m_products.Clear();
+    try {
+        m_products.SetFieldValue("ProductKey", key);
+    } catch (const RecordAccessError &) {
+        return std::nullopt; // longer than any stored key
+    }
+    m_products.GetGreaterOrEqual();
+    if (m_products.Status() != 0 || m_products.FieldValue("ProductKey") != key)
+        return std::nullopt;
+    return ProductLine{m_products.FieldValue("ProductDescription"), m_products.FieldValue("ProductUOM"),
+                       m_products.unformattedFieldValue("ProductCost")};
+}
