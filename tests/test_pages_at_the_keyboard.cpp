@@ -31,11 +31,11 @@ bool tabReachable(const QWidget *widget, const QWidget *page)
 // the same way inside.
 QList<QWidget *> visualOrder(QWidget *container, const QWidget *page)
 {
-    struct Part {
+    struct Placed {
         QWidget *widget;
         QRect rect;
     };
-    QList<Part> parts;
+    QList<Placed> parts;
     for (QWidget *child : container->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
         if (!child->isVisibleTo(page))
             continue;
@@ -45,21 +45,21 @@ QList<QWidget *> visualOrder(QWidget *container, const QWidget *page)
         if (holdsReachable)
             parts.append({child, child->geometry()});
     }
-    std::sort(parts.begin(), parts.end(), [](const Part &a, const Part &b) { return a.rect.top() < b.rect.top(); });
-    QList<QList<Part>> bands;
+    std::sort(parts.begin(), parts.end(), [](const Placed &a, const Placed &b) { return a.rect.top() < b.rect.top(); });
+    QList<QList<Placed>> bands;
     int bandBottom = -1;
-    for (const Part &part : std::as_const(parts)) {
+    for (const Placed &part : std::as_const(parts)) {
         if (bands.isEmpty() || part.rect.top() >= bandBottom) {
-            bands.append(QList<Part>());
+            bands.append(QList<Placed>());
             bandBottom = part.rect.bottom();
         }
         bands.last().append(part);
         bandBottom = std::max(bandBottom, part.rect.bottom());
     }
     QList<QWidget *> order;
-    for (QList<Part> &band : bands) {
-        std::sort(band.begin(), band.end(), [](const Part &a, const Part &b) { return a.rect.left() < b.rect.left(); });
-        for (const Part &part : std::as_const(band)) {
+    for (QList<Placed> &band : bands) {
+        std::sort(band.begin(), band.end(), [](const Placed &a, const Placed &b) { return a.rect.left() < b.rect.left(); });
+        for (const Placed &part : std::as_const(band)) {
             if (tabReachable(part.widget, page))
                 order.append(part.widget);
             else
