@@ -56,8 +56,8 @@ void RecordFile::closeDatabase()
 {
     m_keyStatements.clear();
     for (SqliteStatement *s : {&m_selectByPosition, &m_insert, &m_update, &m_delete, &m_keysByPosition,
-                               &m_lastSequence, &m_setSequence, &m_dataVersion, &m_count, &m_countDamaged, &m_begin,
-                               &m_commit, &m_rollback})
+                               &m_lastSequence, &m_setSequence, &m_dataVersion, &m_count, &m_anyRecord,
+                               &m_countDamaged, &m_begin, &m_commit, &m_rollback})
         *s = {};
     sqlite3_close_v2(m_db);
     m_db = nullptr;
@@ -325,6 +325,7 @@ void RecordFile::prepareStatements()
     m_setSequence = {m_db, "UPDATE sqlite_sequence SET seq = ?1 WHERE name = 'records'"};
     m_dataVersion = {m_db, "PRAGMA data_version"};
     m_count = {m_db, "SELECT count(*) FROM records"};
+    m_anyRecord = {m_db, "SELECT EXISTS (SELECT 1 FROM records)"};
     m_countDamaged = {m_db, "SELECT count(*) FROM records WHERE length(CAST(data AS BLOB)) != "
                                 + std::to_string(m_layout.recordLength)};
     m_begin = {m_db, "BEGIN IMMEDIATE"};
@@ -728,8 +729,8 @@ int RecordFile::beginBatch()
         return status::FileNotOpen;
     if (m_inBatch)
         return status::InvalidOperation;
-    std::int64_t records = -1;
-    m_batchWithoutLog = count(records) == status::Success && records == 0 && leaveWriteAheadLog();
+    std::int64_t anyRecord = 1;
+    m_batchWithoutLog = countWith(m_anyRecord, anyRecord) == status::Success && !anyRecord && leaveWriteAheadLog();
     if (int s = beginWrite()) {
         endBatchSettings();
         return s;
@@ -812,10 +813,10 @@ void RecordFile::rollbackBatch()
 // batch's transaction, so a rollback or a crash brings them back.
 int RecordFile::dropIndexesOfEmptyFile()
 {
-    std::int64_t records = 0;
-    if (int s = count(records))
+    std::int64_t anyRecord = 0;
+    if (int s = countWith(m_anyRecord, anyRecord))
         return s;
-    if (records > 0)
+    if (anyRecord)
         return status::Success;
     std::vector<std::string> names;
     SqliteStatement indexes(m_db, "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND tbl_name = 'records' "

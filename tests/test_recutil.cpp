@@ -111,6 +111,15 @@ void insertRecords(const QString &path, const QList<Fields> &list)
     }
 }
 
+// Products with these keys and nothing else, in this order.
+void insertProducts(const QString &path, const QStringList &keys)
+{
+    QList<Fields> products;
+    for (const QString &key : keys)
+        products.append({{"ProductKey", key}});
+    insertRecords(path, products);
+}
+
 // The values of one field in the order `recutil dump` lists the records.
 QStringList dumpColumn(const QString &path, const QString &field, int key = 0)
 {
@@ -125,11 +134,14 @@ QStringList dumpColumn(const QString &path, const QString &field, int key = 0)
     return values;
 }
 
-// Starts `recutil load path pipe` and writes far more records into the pipe
-// than it holds, so the load is surely under way (waiting for the rest) when
-// this returns the pipe's writing end.
-int startLoadFromPipe(QProcess &load, const QString &path, const QString &pipe)
+// Starts `recutil load path PIPE`, PIPE a new named pipe in `folder`, and
+// writes far more records into it than it holds, so the load is surely under
+// way (waiting for the rest) when this returns the pipe's writing end.
+int startLoadFromPipe(QProcess &load, const QString &path, const QString &folder)
 {
+    const QString pipe = QDir(folder).filePath("in.sav");
+    if (::mkfifo(pipe.toUtf8().constData(), 0600) != 0)
+        return -1;
     load.start(QStringLiteral(RECUTIL_PATH), {"load", path, pipe});
     if (!load.waitForStarted())
         return -1;
@@ -461,11 +473,8 @@ private slots:
         QFETCH(int, status);
         QTemporaryDir dir;
         const QString path = dir.filePath("Product.dat");
-        QList<Fields> stored;
-        for (const QString &key : before)
-            stored.append({{"ProductKey", key}});
         if (!before.isEmpty())
-            insertRecords(path, stored);
+            insertProducts(path, before);
         writeFile(dir.filePath("in.sav"), sequential(input));
         if (QTest::currentTestFailed())
             return;
@@ -505,17 +514,12 @@ private slots:
         QFETCH(QStringList, before);
         QTemporaryDir dir;
         const QString path = dir.filePath("Product.dat");
-        QList<Fields> records;
-        for (const QString &key : before)
-            records.append({{"ProductKey", key}});
-        insertRecords(path, records);
-        const QString pipe = dir.filePath("in.sav");
-        QCOMPARE(::mkfifo(pipe.toUtf8().constData(), 0600), 0);
+        insertProducts(path, before);
         if (QTest::currentTestFailed())
             return;
 
         QProcess load;
-        const int fd = startLoadFromPipe(load, path, pipe);
+        const int fd = startLoadFromPipe(load, path, dir.path());
         QVERIFY(fd >= 0);
         QCOMPARE(::kill(pid_t(load.processId()), signal), 0);
         QVERIFY(load.waitForFinished(30000));
@@ -538,11 +542,9 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath("Product.dat");
-        insertRecords(path, {});
-        const QString pipe = dir.filePath("in.sav");
-        QCOMPARE(::mkfifo(pipe.toUtf8().constData(), 0600), 0);
+        insertProducts(path, {});
         QProcess load;
-        const int fd = startLoadFromPipe(load, path, pipe);
+        const int fd = startLoadFromPipe(load, path, dir.path());
         QVERIFY(fd >= 0);
 
         RecordAccessObject reader(*records::layoutForFile("Product.dat"), path);

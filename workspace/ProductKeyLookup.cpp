@@ -5,6 +5,12 @@ ProductKeyLookup::ProductKeyLookup(const records::RecordLayout &layout, const QS
 {
 }
 
+ProductLine productLineOf(const RecordAccessObject &products)
+{
+    return {products.FieldValue("ProductDescription"), products.FieldValue("ProductUOM"),
+            products.unformattedFieldValue("ProductCost")};
+}
+
 std::optional<ProductLine> ProductKeyLookup::find(const QString &key)
 {
     if (key.trimmed().isEmpty())
@@ -19,6 +25,5 @@ std::optional<ProductLine> ProductKeyLookup::find(const QString &key)
     m_products.GetGreaterOrEqual();
     if (m_products.Status() != 0 || m_products.FieldValue("ProductKey") != key)
         return std::nullopt;
-    return ProductLine{m_products.FieldValue("ProductDescription"), m_products.FieldValue("ProductUOM"),
-                       m_products.unformattedFieldValue("ProductCost")};
+    return productLineOf(m_products);
 }

@@ -13,6 +13,9 @@ struct ProductLine {
     QString description, unit, price; // price unformatted, as the record gives it
 };
 
+// What a line takes from the product in `products`' record.
+ProductLine productLineOf(const RecordAccessObject &products);
+
 class ProductKeyLookup {
 public:
     ProductKeyLookup(const records::RecordLayout &layout, const QString &path);

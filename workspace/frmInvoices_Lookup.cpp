@@ -3,11 +3,23 @@
 #include "frmInvoices.h"
 
 #include "Dialogs.h"
-#include "ProductKeyLookup.h"
 #include "LineItemsPage.h"
+#include "ProductKeyLookup.h"
 #include "Seekpane.h"
 
 #include <QTimer>
+
+namespace {
+
+// The line grid's cells a product fills, with their values.
+QList<QPair<int, QString>> productCells(const ProductLine &product)
+{
+    return {{LineItemsPage::DescriptionColumn, product.description},
+            {LineItemsPage::UnitColumn, product.unit},
+            {LineItemsPage::AmountColumn, product.price}};
+}
+
+} // namespace
 
 void frmInvoices::grdLines_CellButtonPressed(int, int)
 {
@@ -44,13 +56,12 @@ void frmInvoices::timProductLookup_Timer()
     int r = grdLines->CursorRow();
     if (r == 0)
         return;
-    grdLines->setCellValue(r, LineItemsPage::KeyColumn, products.FieldValue("ProductKey"));
-    grdLines->setCellValue(r, LineItemsPage::DescriptionColumn, products.FieldValue("ProductDescription"));
-    grdLines->setCellValue(r, LineItemsPage::AmountColumn, products.unformattedFieldValue("ProductCost"));
-    grdLines->setCellValue(r, LineItemsPage::UnitColumn, products.FieldValue("ProductUOM"));
-    for (int c : {LineItemsPage::KeyColumn, LineItemsPage::DescriptionColumn, LineItemsPage::AmountColumn,
-                  LineItemsPage::UnitColumn})
-        grdLines->setCellEdited(r, c, true); // filled for the user: stored as typed cells are
+    auto cells = productCells(productLineOf(products));
+    cells.prepend({LineItemsPage::KeyColumn, products.FieldValue("ProductKey")});
+    for (const auto &[column, value] : cells) {
+        grdLines->setCellValue(r, column, value);
+        grdLines->setCellEdited(r, column, true); // filled for the user: stored as typed cells are
+    }
     blnRowChanged = true;
     subUpdateInvoiceLines(r);
 }
@@ -60,10 +71,7 @@ void frmInvoices::fillLineFromKey(int row)
     const auto product = m_productKeys.find(grdLines->CellValue(row, LineItemsPage::KeyColumn));
     if (!product)
         return; // an unknown key stays as typed, without a word
-    const QList<QPair<int, QString>> cells{{LineItemsPage::DescriptionColumn, product->description},
-                                           {LineItemsPage::UnitColumn, product->unit},
-                                           {LineItemsPage::AmountColumn, product->price}};
-    for (const auto &[column, value] : cells) {
+    for (const auto &[column, value] : productCells(*product)) {
         if (!grdLines->CellValue(row, column).isEmpty())
             continue; // what the user typed is never overwritten
         grdLines->setCellValue(row, column, value);
