@@ -96,4 +96,18 @@ std::uint64_t sequenceOf(const std::string &orderedKey)
     return sequence;
 }
 
+void recordKeys(const RecordLayout &layout, const std::string &record, std::vector<std::optional<std::string>> &values,
+                std::vector<std::optional<std::string>> &unique)
+{
+    values.resize(layout.keys.size());
+    unique.resize(layout.keys.size());
+    for (size_t k = 0; k < layout.keys.size(); ++k) {
+        const KeyDef &key = layout.keys[k];
+        values[k] = orderedKeyValue(key, record.data());
+        // Blank values that may repeat stay out of the unique check.
+        const bool checked = !key.duplicates && !(key.blanksRepeat && values[k]->empty());
+        unique[k] = checked ? values[k] : std::nullopt;
+    }
+}
+
 } // namespace records

@@ -5,7 +5,9 @@
 #include "RecordLayout.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace records {
 
@@ -26,5 +28,11 @@ bool isBlankKeyValue(const KeyDef &key, const char *record);
 // keep equal values in the order they entered the key.
 std::string withSequence(const std::string &encodedValue, std::uint64_t sequence);
 std::uint64_t sequenceOf(const std::string &orderedKey);
+
+// Every key's ordered value of `record` (without sequence numbers), and for
+// each key that rejects duplicates the value its unique check compares:
+// none for a blank value that may repeat.
+void recordKeys(const RecordLayout &layout, const std::string &record, std::vector<std::optional<std::string>> &values,
+                std::vector<std::optional<std::string>> &unique);
 
 } // namespace records

@@ -2,13 +2,16 @@
 
 #include "FieldCodec.h"
 #include "NumberPattern.h"
+#include "RecordFile.h"
 #include "Status.h"
 
 namespace status = records::status;
 
 RecordAccessObject::RecordAccessObject(const records::RecordLayout &layout, const QString &path,
                                        QObject *parent, const char *vfsName)
-    : QObject(parent), m_file(layout, path.toStdString(), vfsName)
+    : QObject(parent),
+      m_file(vfsName ? std::make_unique<records::RecordFile>(layout, path.toStdString(), vfsName)
+                     : records::makeRecordStore(layout, path.toStdString()))
 {
     m_buffer.assign(size_t(layout.recordLength), ' ');
     for (int i = 0; i < int(layout.fields.size()); ++i)
@@ -16,11 +19,11 @@ RecordAccessObject::RecordAccessObject(const records::RecordLayout &layout, cons
     Clear();
 }
 
-int RecordAccessObject::open() { return m_file.open(); }
+int RecordAccessObject::open() { return m_file->open(); }
 
-QString RecordAccessObject::openError() const { return QString::fromStdString(m_file.openError()); }
+QString RecordAccessObject::openError() const { return QString::fromStdString(m_file->openError()); }
 
-QString RecordAccessObject::path() const { return QString::fromStdString(m_file.path()); }
+QString RecordAccessObject::path() const { return QString::fromStdString(m_file->path()); }
 
 void RecordAccessObject::finishPositioning(int status)
 {
@@ -29,22 +32,31 @@ void RecordAccessObject::finishPositioning(int status)
         emit bufferShown();
 }
 
-void RecordAccessObject::GetFirst() { finishPositioning(m_file.getFirst(m_key, m_buffer)); }
-void RecordAccessObject::GetLast() { finishPositioning(m_file.getLast(m_key, m_buffer)); }
-void RecordAccessObject::GetNext() { finishPositioning(m_file.getNext(m_key, m_buffer)); }
-void RecordAccessObject::GetPrevious() { finishPositioning(m_file.getPrevious(m_key, m_buffer)); }
+void RecordAccessObject::GetFirst() { finishPositioning(m_file->getFirst(m_key, m_buffer)); }
+void RecordAccessObject::GetLast() { finishPositioning(m_file->getLast(m_key, m_buffer)); }
+void RecordAccessObject::GetNext() { finishPositioning(m_file->getNext(m_key, m_buffer)); }
+void RecordAccessObject::GetPrevious() { finishPositioning(m_file->getPrevious(m_key, m_buffer)); }
 
 void RecordAccessObject::GetGreaterOrEqual()
 {
     const std::string keySource = m_buffer;
-    finishPositioning(m_file.getGreaterOrEqual(m_key, keySource, m_buffer));
+    finishPositioning(m_file->getGreaterOrEqual(m_key, keySource, m_buffer));
 }
 
-void RecordAccessObject::GetDirect() { finishPositioning(m_file.getDirect(m_requestedPosition, m_buffer)); }
+void RecordAccessObject::GetDirect() { finishPositioning(m_file->getDirect(m_requestedPosition, m_buffer)); }
 
-void RecordAccessObject::Insert() { m_status = m_file.insert(m_buffer); }
-void RecordAccessObject::Update() { m_status = m_file.update(m_buffer); }
-void RecordAccessObject::Delete() { m_status = m_file.remove(); }
+void RecordAccessObject::Insert() { m_status = m_file->insert(m_buffer); }
+// Another user's change answers 80 and puts the record as it is now into the
+// buffer, so that the boxes show what is stored.
+void RecordAccessObject::Update() { finishWriting(m_file->update(m_buffer)); }
+void RecordAccessObject::Delete() { finishWriting(m_file->remove(m_buffer)); }
+
+void RecordAccessObject::finishWriting(int status)
+{
+    m_status = status;
+    if (status == status::Conflict)
+        emit bufferShown();
+}
 
 void RecordAccessObject::Execute(int operation)
 {
@@ -145,7 +157,7 @@ QString RecordAccessObject::KeyDescription() const
     return QString::fromStdString(layout().keyDescription(m_key));
 }
 
-qint32 RecordAccessObject::Position() const { return qint32(m_file.position()); }
+qint32 RecordAccessObject::Position() const { return qint32(m_file->position()); }
 
 void RecordAccessObject::SetPosition(qint32 position) { m_requestedPosition = quint32(qMax(position, 0)); }
 
@@ -159,11 +171,11 @@ void RecordAccessObject::SetPosition(const QString &position)
 int RecordAccessObject::Percentage()
 {
     int value = 0;
-    m_file.percentage(m_key, value);
+    m_file->percentage(m_key, value);
     return value;
 }
 
-void RecordAccessObject::SetPercentage(int value) { finishPositioning(m_file.setPercentage(m_key, value, m_buffer)); }
+void RecordAccessObject::SetPercentage(int value) { finishPositioning(m_file->setPercentage(m_key, value, m_buffer)); }
 
 int RecordAccessObject::fields() const { return int(layout().fields.size()); }
 

@@ -4,24 +4,26 @@
 #pragma once
 
 #include "RecordAccess.h"
-#include "RecordFile.h"
+#include "RecordStore.h"
 
 #include <QObject>
 #include <QStringList>
 
+#include <memory>
 #include <string>
 
 class RecordAccessObject : public QObject, public RecordAccess {
     Q_OBJECT
 public:
-    // The file is opened at the first operation and stays open.
+    // The file is opened at the first operation and stays open. `path` is a
+    // file's path or a server address followed by the file's name.
     RecordAccessObject(const records::RecordLayout &layout, const QString &path,
                        QObject *parent = nullptr, const char *vfsName = nullptr);
 
     // Opens the file now; 0, or 3 with the reason in openError().
     int open();
     QString openError() const;
-    const records::RecordLayout &layout() const { return m_file.layout(); }
+    const records::RecordLayout &layout() const { return m_file->layout(); }
     QString path() const;
 
     // The field's text without the display pattern FieldFormat may have set.
@@ -82,8 +84,9 @@ private:
     int fieldNumber(const QString &name) const;
     void checkFieldNumber(int index) const;
     void finishPositioning(int status);
+    void finishWriting(int status);
 
-    records::RecordFile m_file;
+    std::unique_ptr<records::RecordStore> m_file;
     std::string m_buffer;
     int m_status = 0;
     int m_key = 0;

@@ -2,6 +2,7 @@
 
 #include "KeyCodec.h"
 #include "Status.h"
+#include "StoreMessages.h"
 
 #include <sqlite3.h>
 
@@ -28,9 +29,6 @@ constexpr int ApplicationId = 0x496E7643; // marks the database as one of our re
 // blanks may repeat; format 2 orders them first.
 constexpr const char *FormatVersion = "2";
 constexpr const char *FirstFormat = "1";
-constexpr int SampleEvery = 256;
-// A bucket grown past this many values is cut up again by a new scan.
-constexpr std::int64_t LargestBucket = 8 * SampleEvery;
 // Page cache of a batch, so that its index pages stay in memory.
 constexpr int BatchCacheKiB = 256 * 1024;
 // A batch may sort an index it builds on a second thread.
@@ -318,9 +316,9 @@ void RecordFile::prepareStatements()
         keyColumns += (k ? ", " : "") + keyColumn(k);
     }
     m_selectByPosition = {m_db, select + "WHERE pos = ?1"};
-    m_keysByPosition = {m_db, "SELECT " + keyColumns + " FROM records WHERE pos = ?1"};
+    m_keysByPosition = {m_db, "SELECT data, " + keyColumns + " FROM records WHERE pos = ?1"};
     m_update = {m_db, "UPDATE records SET " + updateSet + " WHERE pos = ?1"};
-    m_delete = {m_db, "DELETE FROM records WHERE pos = ?1"};
+    m_delete = {m_db, "DELETE FROM records WHERE pos = ?1 AND CAST(data AS BLOB) = ?2"};
     m_lastSequence = {m_db, "SELECT seq FROM sqlite_sequence WHERE name = 'records'"};
     m_setSequence = {m_db, "UPDATE sqlite_sequence SET seq = ?1 WHERE name = 'records'"};
     m_dataVersion = {m_db, "PRAGMA data_version"};
@@ -406,6 +404,7 @@ int RecordFile::positionOn(SqliteStatement &statement, std::string &record)
         return status::FileNotOpen;
     }
     statement.blobColumn(1, record);
+    m_current.data = record;
     m_current.valid = true;
     m_current.positioned = true;
     m_current.position = std::uint32_t(statement.int64Column(0));
@@ -544,20 +543,6 @@ int RecordFile::commitOrRollback(int rc)
     return fail(rc);
 }
 
-void RecordFile::computeKeys(const std::string &record, std::vector<std::optional<std::string>> &values,
-                             std::vector<std::optional<std::string>> &unique) const
-{
-    values.resize(m_layout.keys.size());
-    unique.resize(m_layout.keys.size());
-    for (size_t k = 0; k < m_layout.keys.size(); ++k) {
-        const KeyDef &key = m_layout.keys[k];
-        values[k] = orderedKeyValue(key, record.data());
-        // Blank values that may repeat stay out of the unique check.
-        const bool checked = !key.duplicates && !(key.blanksRepeat && values[k]->empty());
-        unique[k] = checked ? values[k] : std::nullopt;
-    }
-}
-
 void RecordFile::bindRow(SqliteStatement &statement, std::uint32_t position, const std::string &record,
                          const std::vector<std::optional<std::string>> &keys,
                          const std::vector<std::optional<std::string>> &unique) const
@@ -583,7 +568,7 @@ int RecordFile::insert(const std::string &record)
         return status::DataBufferTooShort;
 
     std::vector<std::optional<std::string>> keys, unique;
-    computeKeys(record, keys, unique);
+    recordKeys(m_layout, record, keys, unique);
 
     // Inside a batch the batch's transaction holds the insert.
     auto finish = [this](int rc) {
@@ -615,11 +600,12 @@ int RecordFile::insert(const std::string &record)
     countInSamples(keys, +1);
     m_current.valid = m_current.positioned = true;
     m_current.position = position;
+    m_current.data = record;
     m_current.keys = std::move(keys);
     return status::Success;
 }
 
-int RecordFile::update(const std::string &record)
+int RecordFile::update(std::string &record)
 {
     if (open())
         return status::FileNotOpen;
@@ -629,7 +615,7 @@ int RecordFile::update(const std::string &record)
         return status::DataBufferTooShort;
 
     std::vector<std::optional<std::string>> values, unique;
-    computeKeys(record, values, unique);
+    recordKeys(m_layout, record, values, unique);
 
     if (m_inBatch)
         return status::InvalidOperation;
@@ -640,21 +626,20 @@ int RecordFile::update(const std::string &record)
     // among equal values; a changed one goes to the end of its new group.
     m_keysByPosition.bindInt64(1, m_current.position);
     int rc = m_keysByPosition.step();
-    if (rc != SQLITE_ROW) {
+    if (rc != SQLITE_ROW || m_keysByPosition.blobColumn(0) != m_current.data) {
         m_keysByPosition.reset();
-        if (rc != SQLITE_DONE)
+        if (rc != SQLITE_DONE && rc != SQLITE_ROW)
             return commitOrRollback(rc);
         rollback();
-        m_current.valid = false; // deleted meanwhile by another program
-        return status::NoCurrentRecord;
+        return conflict(record);
     }
     std::vector<std::optional<std::string>> keys(values.size());
     std::int64_t newSequence = 0;
     for (size_t k = 0; k < values.size(); ++k) {
         if (!values[k])
             continue;
-        if (!m_keysByPosition.isNullColumn(int(k))) {
-            std::string stored = m_keysByPosition.blobColumn(int(k));
+        if (!m_keysByPosition.isNullColumn(int(k) + 1)) {
+            std::string stored = m_keysByPosition.blobColumn(int(k) + 1);
             if (stored.size() == values[k]->size() + 8 && stored.compare(0, values[k]->size(), *values[k]) == 0) {
                 keys[k] = std::move(stored);
                 continue;
@@ -679,10 +664,27 @@ int RecordFile::update(const std::string &record)
     countInSamples(m_current.keys, -1);
     countInSamples(keys, +1);
     m_current.keys = std::move(keys);
+    m_current.data = record;
     return status::Success;
 }
 
-int RecordFile::remove()
+int RecordFile::conflict(std::string &record)
+{
+    std::string stored;
+    const int s = getDirect(m_current.position, stored);
+    if (s == status::Success) {
+        record = std::move(stored);
+        m_openError = changedByAnotherUser();
+    } else if (s == status::InvalidPosition) {
+        m_current.valid = false; // GetNext and GetPrevious still move from where it stood
+        m_openError = deletedByAnotherUser();
+    } else {
+        return s;
+    }
+    return status::Conflict;
+}
+
+int RecordFile::remove(std::string &record)
 {
     if (open())
         return status::FileNotOpen;
@@ -691,14 +693,13 @@ int RecordFile::remove()
     if (m_inBatch)
         return status::InvalidOperation;
     m_delete.bindInt64(1, m_current.position);
+    m_delete.bindBlob(2, m_current.data);
     const int rc = m_delete.step();
     m_delete.reset();
     if (rc != SQLITE_DONE)
         return fail(rc);
-    if (sqlite3_changes(m_db) == 0) {
-        m_current.valid = false;
-        return status::NoCurrentRecord;
-    }
+    if (sqlite3_changes(m_db) == 0)
+        return conflict(record);
     countInSamples(m_current.keys, -1);
     // GetNext and GetPrevious still move from where the record stood.
     m_current.valid = false;
@@ -788,8 +789,8 @@ int RecordFile::commitBatch()
     m_droppedIndexes.clear();
     endBatchSettings();
     if (s) {
-        for (KeySamples &samples : m_samples)
-            samples = {}; // they counted inserts that were rolled back
+        for (KeyOrderSamples &samples : m_samples)
+            samples.clear(); // they counted inserts that were rolled back
         m_current = {};
     }
     return s;
@@ -803,8 +804,8 @@ void RecordFile::rollbackBatch()
     m_droppedIndexes.clear();
     rollback();
     endBatchSettings();
-    for (KeySamples &samples : m_samples)
-        samples = {};
+    for (KeyOrderSamples &samples : m_samples)
+        samples.clear();
     m_current = {};
 }
 
@@ -835,8 +836,8 @@ int RecordFile::dropIndexesOfEmptyFile()
         m_droppedIndexes.clear();
         return fail(rc);
     }
-    for (KeySamples &samples : m_samples)
-        samples = {};
+    for (KeyOrderSamples &samples : m_samples)
+        samples.clear();
     return status::Success;
 }
 
@@ -870,23 +871,14 @@ int RecordFile::buildDroppedIndexes()
 
 void RecordFile::countInSamples(const std::vector<std::optional<std::string>> &keys, int change)
 {
-    for (size_t k = 0; k < m_samples.size() && k < keys.size(); ++k) {
-        KeySamples &samples = m_samples[k];
-        if (samples.dataVersion < 0 || !keys[k])
-            continue;
-        // The first bound is empty, below every value: the bucket always exists.
-        const auto bucket = size_t(std::upper_bound(samples.bounds.begin(), samples.bounds.end(), *keys[k])
-                                   - samples.bounds.begin() - 1);
-        samples.counts[bucket] += change;
-        samples.total += change;
-        if (samples.counts[bucket] < 0 || samples.counts[bucket] > LargestBucket)
-            samples = {}; // rebuilt by the next call that needs it
-    }
+    for (size_t k = 0; k < m_samples.size() && k < keys.size(); ++k)
+        if (keys[k])
+            m_samples[k].countIn(*keys[k], change);
 }
 
 int RecordFile::ensureSamples(int key)
 {
-    KeySamples &samples = m_samples[size_t(key)];
+    KeyOrderSamples &samples = m_samples[size_t(key)];
     int rc = m_dataVersion.step();
     const std::int64_t dataVersion = rc == SQLITE_ROW ? m_dataVersion.int64Column(0) : -1;
     m_dataVersion.reset();
@@ -894,28 +886,20 @@ int RecordFile::ensureSamples(int key)
         return fail(rc);
     // data_version changes only with another connection's writes; this
     // file's own writes keep the samples current as they go.
-    if (samples.dataVersion == dataVersion)
+    if (samples.version == dataVersion)
         return status::Success;
 
     ++m_orderScans;
-    samples = {};
-    samples.bounds.emplace_back();
-    samples.counts.push_back(0);
+    samples.start();
     SqliteStatement &all = m_keyStatements[size_t(key)].allKeys;
-    while ((rc = all.step()) == SQLITE_ROW) {
-        if (samples.total > 0 && samples.total % SampleEvery == 0) {
-            samples.bounds.push_back(all.blobColumn(0));
-            samples.counts.push_back(0);
-        }
-        ++samples.counts.back();
-        ++samples.total;
-    }
+    while ((rc = all.step()) == SQLITE_ROW)
+        samples.addInOrder(all.blobColumn(0));
     all.reset();
     if (rc != SQLITE_DONE) {
-        samples = {};
+        samples.clear();
         return fail(rc);
     }
-    samples.dataVersion = dataVersion;
+    samples.version = dataVersion;
     return status::Success;
 }
 
@@ -929,26 +913,21 @@ int RecordFile::percentage(int key, int &result)
         return status::NoCurrentRecord;
     if (int s = ensureSamples(key))
         return s;
-    const KeySamples &samples = m_samples[size_t(key)];
+    const KeyOrderSamples &samples = m_samples[size_t(key)];
     const std::string &at = *m_current.keys[size_t(key)];
-    if (samples.total <= 1)
+    if (samples.total() <= 1)
         return status::Success;
 
-    const auto bucket = size_t(std::upper_bound(samples.bounds.begin(), samples.bounds.end(), at)
-                               - samples.bounds.begin() - 1);
-    std::int64_t rank = 0;
-    for (size_t b = 0; b < bucket; ++b)
-        rank += samples.counts[b];
+    const auto bucket = samples.bucketOf(at);
     SqliteStatement &between = m_keyStatements[size_t(key)].countBetween;
-    between.bindBlob(1, samples.bounds[bucket]);
+    between.bindBlob(1, bucket.bound);
     between.bindBlob(2, at);
     const int rc = between.step();
-    rank += rc == SQLITE_ROW ? between.int64Column(0) : 0;
+    const std::int64_t inBucket = rc == SQLITE_ROW ? between.int64Column(0) : 0;
     between.reset();
     if (rc != SQLITE_ROW)
         return fail(rc);
-    const std::int64_t last = samples.total - 1;
-    result = int(std::clamp<std::int64_t>((rank * 10000 + last / 2) / last, 0, 10000));
+    result = samples.percentageOfRank(bucket.valuesBefore + inBucket);
     return status::Success;
 }
 
@@ -959,17 +938,13 @@ int RecordFile::setPercentage(int key, int value, std::string &record)
         return s;
     if (int s = ensureSamples(key))
         return s;
-    const KeySamples &samples = m_samples[size_t(key)];
-    if (samples.total == 0)
+    const KeyOrderSamples &samples = m_samples[size_t(key)];
+    if (samples.total() == 0)
         return status::EndOfFile;
-    value = std::clamp(value, 0, 10000);
-    std::int64_t rank = (std::int64_t(value) * (samples.total - 1) + 5000) / 10000;
-    size_t bucket = 0;
-    while (bucket + 1 < samples.counts.size() && rank >= samples.counts[bucket])
-        rank -= samples.counts[bucket++];
+    const auto place = samples.placeOfRank(samples.rankOfPercentage(value));
     SqliteStatement &nth = m_keyStatements[size_t(key)].nthFrom;
-    nth.bindBlob(1, samples.bounds[bucket]);
-    nth.bindInt64(2, rank);
+    nth.bindBlob(1, place.bound);
+    nth.bindInt64(2, place.offset);
     return positionOn(nth, record);
 }
 

@@ -1,8 +1,9 @@
 // One keyed record file: fixed-length records with their keys, kept in an
-// SQLite database file. Holds one current record, as the record manager does.
+// SQLite database file on this machine.
 #pragma once
 
-#include "RecordLayout.h"
+#include "KeyOrderSamples.h"
+#include "RecordStore.h"
 #include "SqliteStatement.h"
 
 #include <cstdint>
@@ -15,11 +16,11 @@ struct sqlite3;
 
 namespace records {
 
-class RecordFile {
+class RecordFile final : public RecordStore {
 public:
     // `vfsName` chooses an SQLite VFS other than the default (tests use it).
     RecordFile(const RecordLayout &layout, std::string path, const char *vfsName = nullptr);
-    ~RecordFile();
+    ~RecordFile() override;
     RecordFile(const RecordFile &) = delete;
     RecordFile &operator=(const RecordFile &) = delete;
 
@@ -27,43 +28,43 @@ public:
     // 3 when the file cannot be used; `openError` then tells why. Only the
     // first call tries; later calls return the same answer. A file of the
     // first format is brought to the current one, in one transaction.
-    int open();
-    bool isOpen() const { return m_db != nullptr; }
+    int open() override;
+    bool isOpen() const override { return m_db != nullptr; }
     // Why the file could not be opened, or why the last operation answered
     // 2 (a passing failure: the file stays open) or 3 (a damaged record, or
     // a damaged file, which is then closed).
-    const std::string &openError() const { return m_openError; }
-    const RecordLayout &layout() const { return m_layout; }
-    const std::string &path() const { return m_path; }
+    const std::string &openError() const override { return m_openError; }
+    const RecordLayout &layout() const override { return m_layout; }
+    const std::string &path() const override { return m_path; }
 
     // Positioning. On success `record` receives the record, which becomes current.
-    int getFirst(int key, std::string &record);
-    int getLast(int key, std::string &record);
-    int getNext(int key, std::string &record);
-    int getPrevious(int key, std::string &record);
+    int getFirst(int key, std::string &record) override;
+    int getLast(int key, std::string &record) override;
+    int getNext(int key, std::string &record) override;
+    int getPrevious(int key, std::string &record) override;
     // First record whose key `key` is greater than or equal to the value the
     // key's segments hold in `keySource`.
-    int getGreaterOrEqual(int key, const std::string &keySource, std::string &record);
-    int getDirect(std::uint32_t position, std::string &record);
+    int getGreaterOrEqual(int key, const std::string &keySource, std::string &record) override;
+    int getDirect(std::uint32_t position, std::string &record) override;
 
-    int insert(const std::string &record);
-    int update(const std::string &record);
-    int remove();
+    int insert(const std::string &record) override;
+    int update(std::string &record) override;
+    int remove(std::string &record) override;
 
     // Position of the current record; 0 when there is none.
-    std::uint32_t position() const { return m_current.valid ? m_current.position : 0; }
+    std::uint32_t position() const override { return m_current.valid ? m_current.position : 0; }
 
     // Place of the current record in key `key`'s order, 0 to 10000.
-    int percentage(int key, int &result);
+    int percentage(int key, int &result) override;
     // Makes the record at that place current.
-    int setPercentage(int key, int value, std::string &record);
+    int setPercentage(int key, int value, std::string &record) override;
     // How often a key's order was scanned for Percentage: once per key, and
     // again only after another program's write (or a bucket grown large).
     std::uint64_t orderScans() const { return m_orderScans; }
 
-    int count(std::int64_t &result);
+    int count(std::int64_t &result) override;
     // Records whose stored length is not the layout's record length.
-    int countDamaged(std::int64_t &result);
+    int countDamaged(std::int64_t &result) override;
 
     // Inserts between beginBatch and commitBatch are one transaction: all of
     // them are stored, or (after rollbackBatch, a failure or a crash) none.
@@ -72,27 +73,18 @@ public:
     // which insert of the batch (counted from 1) brought it. Filling an empty
     // file that no other connection has open, other programs wait for the
     // batch to end instead of reading the empty file.
-    int beginBatch();
-    int commitBatch();
-    void rollbackBatch();
-    std::int64_t batchDuplicate() const { return m_batchDuplicate; }
+    int beginBatch() override;
+    int commitBatch() override;
+    void rollbackBatch() override;
+    std::int64_t batchDuplicate() const override { return m_batchDuplicate; }
 
 private:
     struct Currency {
         bool valid = false;      // a current record exists
         bool positioned = false; // a place in the orders is known, even after Delete
         std::uint32_t position = 0;
+        std::string data; // the record as it was read or written here
         std::vector<std::optional<std::string>> keys; // ordered key values, null when outside the order
-    };
-    // The key order cut into buckets: bucket i holds the `counts[i]` values
-    // from `bounds[i]` up to `bounds[i + 1]`. Built with one scan (256 values
-    // a bucket, the first bound empty), then kept current by this file's own
-    // writes; another program's write makes it stale.
-    struct KeySamples {
-        std::int64_t dataVersion = -1; // -1: not built, or stale
-        std::int64_t total = 0;
-        std::vector<std::string> bounds;
-        std::vector<std::int64_t> counts;
     };
     struct KeyStatements {
         SqliteStatement first, last, next, previous, greaterOrEqual, nthFrom, countBetween, allKeys;
@@ -107,10 +99,10 @@ private:
     int validKey(int key) const;
     int withoutPlace(int key);
     int fail(int sqliteCode);
+    // Answers 80 after another program changed or deleted the current record.
+    int conflict(std::string &record);
     int positionOn(SqliteStatement &statement, std::string &record);
     int seek(SqliteStatement &statement, const std::optional<std::string> &from, std::string &record);
-    void computeKeys(const std::string &record, std::vector<std::optional<std::string>> &values,
-                     std::vector<std::optional<std::string>> &unique) const;
     std::int64_t lastSequence();
     // Binds position, record and key columns in the order insert and update name them.
     void bindRow(SqliteStatement &statement, std::uint32_t position, const std::string &record,
@@ -140,7 +132,7 @@ private:
 
     Currency m_current;
     std::vector<KeyStatements> m_keyStatements;
-    std::vector<KeySamples> m_samples;
+    std::vector<KeyOrderSamples> m_samples;
     bool m_inBatch = false;
     std::vector<std::string> m_droppedIndexes; // CREATE statements of indexes a batch builds at its end
     std::uint32_t m_batchFirstPosition = 0;

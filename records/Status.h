@@ -15,6 +15,8 @@ constexpr int EndOfFile = 9;
 constexpr int DiskFull = 18;
 constexpr int DataBufferTooShort = 22;
 constexpr int InvalidPosition = 43;
+// The record was changed or deleted by another user since it was read here.
+constexpr int Conflict = 80;
 constexpr int FileLocked = 85;
 
 } // namespace records::status

@@ -2,6 +2,7 @@
 #include "BoundTextBox.h"
 #include "FieldCodec.h"
 #include "RecordAccessObject.h"
+#include "RecordFile.h"
 #include "Status.h"
 
 #include <cfloat>

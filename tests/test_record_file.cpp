@@ -31,6 +31,15 @@ std::string makeRecord(const RecordLayout &layout, const std::map<std::string, s
     return record;
 }
 
+// Update and Delete as a test writes them; what another user's change put
+// into the record is not looked at.
+int update(RecordStore &file, std::string record) { return update(file, record); }
+int remove(RecordStore &file)
+{
+    std::string reread;
+    return file.remove(reread);
+}
+
 std::string field(const RecordLayout &layout, const std::string &record, const char *name)
 {
     return readField(layout.fields[size_t(layout.fieldIndex(name))], record.data());
@@ -117,8 +126,8 @@ void RecordFileTest::statusOnEmptyFile()
     QCOMPARE(file.getNext(0, record), status::EndOfFile);
     QCOMPARE(file.getPrevious(0, record), status::EndOfFile);
     QCOMPARE(file.getDirect(1, record), status::InvalidPosition);
-    QCOMPARE(file.update(record), status::NoCurrentRecord);
-    QCOMPARE(file.remove(), status::NoCurrentRecord);
+    QCOMPARE(update(file, record), status::NoCurrentRecord);
+    QCOMPARE(remove(file), status::NoCurrentRecord);
     QCOMPARE(file.percentage(0, pct), status::NoCurrentRecord);
     QCOMPARE(file.setPercentage(0, 5000, record), status::EndOfFile);
     QCOMPARE(file.getFirst(6, record), status::InvalidKeyNumber);
@@ -133,11 +142,11 @@ void RecordFileTest::statusWithoutCurrency()
     RecordFile file(layout, pathOf("Product.dat").toStdString());
     QCOMPARE(file.insert(makeRecord(layout, {{"ProductKey", "A"}})), status::Success);
     const std::uint32_t a = file.position();
-    QCOMPARE(file.remove(), status::Success);
+    QCOMPARE(remove(file), status::Success);
     std::string record;
     QCOMPARE(file.position(), 0u);
-    QCOMPARE(file.update(makeRecord(layout, {{"ProductKey", "B"}})), status::NoCurrentRecord);
-    QCOMPARE(file.remove(), status::NoCurrentRecord);
+    QCOMPARE(update(file, makeRecord(layout, {{"ProductKey", "B"}})), status::NoCurrentRecord);
+    QCOMPARE(remove(file), status::NoCurrentRecord);
     QCOMPARE(file.getDirect(a, record), status::InvalidPosition); // deleted
     QCOMPARE(file.getDirect(0, record), status::InvalidPosition);
     QCOMPARE(file.getDirect(0xFFFFFFFFu, record), status::InvalidPosition);
@@ -146,7 +155,7 @@ void RecordFileTest::statusWithoutCurrency()
     RecordFile fresh(layout, pathOf("Product.dat").toStdString());
     QCOMPARE(fresh.getNext(0, record), status::NoCurrentRecord);
     QCOMPARE(fresh.getPrevious(0, record), status::NoCurrentRecord);
-    QCOMPARE(file.remove(), status::Success);
+    QCOMPARE(remove(file), status::Success);
     std::int64_t count = -1;
     QCOMPARE(file.count(count), status::Success);
     QCOMPARE(count, 0);
@@ -249,7 +258,7 @@ void RecordFileTest::duplicateKeyChangesNothing()
 
     QCOMPARE(file.insert(makeRecord(layout, {{"ProductKey", "A"}, {"ProductCost", "3"}})), status::DuplicateKey);
     QCOMPARE(file.position(), b); // currency untouched
-    QCOMPARE(file.update(makeRecord(layout, {{"ProductKey", "A"}, {"ProductCost", "4"}})), status::DuplicateKey);
+    QCOMPARE(update(file, makeRecord(layout, {{"ProductKey", "A"}, {"ProductCost", "4"}})), status::DuplicateKey);
 
     std::string record;
     QCOMPARE(file.getDirect(b, record), status::Success);
@@ -275,8 +284,8 @@ void RecordFileTest::blankInvoiceNumbersComeFirstAndNeverCollide()
     // Saving a number into a blank header places it; a taken number is refused.
     std::string record;
     QCOMPARE(file.getFirst(0, record), status::Success); // "new 0"
-    QCOMPARE(file.update(makeRecord(layout, {{"ShipName", "new 0"}, {"InvNumber", "100"}})), status::DuplicateKey);
-    QCOMPARE(file.update(makeRecord(layout, {{"ShipName", "new 0"}, {"InvNumber", "101"}})), status::Success);
+    QCOMPARE(update(file, makeRecord(layout, {{"ShipName", "new 0"}, {"InvNumber", "100"}})), status::DuplicateKey);
+    QCOMPARE(update(file, makeRecord(layout, {{"ShipName", "new 0"}, {"InvNumber", "101"}})), status::Success);
     QCOMPARE(walk(file, 2, "ShipName"), QStringList({"new 1", "new 2", "x", "new 0"}));
     // Next and Previous move on from a header whose number is blank.
     QCOMPARE(file.getFirst(0, record), status::Success);
@@ -300,13 +309,13 @@ void RecordFileTest::nextAfterDelete()
     std::string record;
     QCOMPARE(file.getFirst(0, record), status::Success);
     QCOMPARE(file.getNext(0, record), status::Success);
-    QCOMPARE(file.remove(), status::Success); // B
+    QCOMPARE(remove(file), status::Success); // B
     QCOMPARE(file.getNext(0, record), status::Success);
     QCOMPARE(field(layout, record, "ProductKey"), std::string("C"));
-    QCOMPARE(file.remove(), status::Success); // C
+    QCOMPARE(remove(file), status::Success); // C
     QCOMPARE(file.getPrevious(0, record), status::Success);
     QCOMPARE(field(layout, record, "ProductKey"), std::string("A"));
-    QCOMPARE(file.remove(), status::Success); // A, the last one
+    QCOMPARE(remove(file), status::Success); // A, the last one
     QCOMPARE(file.getNext(0, record), status::EndOfFile);
     QCOMPARE(file.getPrevious(0, record), status::EndOfFile);
 }
@@ -320,7 +329,7 @@ void RecordFileTest::nextAfterKeyChangingUpdate()
     std::string record;
     QCOMPARE(file.getFirst(0, record), status::Success); // Baker
     // Baker becomes the last Carter: it joins the end of the Carter group.
-    QCOMPARE(file.update(makeRecord(layout, {{"ShipName", "Carter"}, {"PONumber", "was Baker"}})), status::Success);
+    QCOMPARE(update(file, makeRecord(layout, {{"ShipName", "Carter"}, {"PONumber", "was Baker"}})), status::Success);
     QCOMPARE(file.getNext(0, record), status::Success);
     QCOMPARE(field(layout, record, "ShipName"), std::string("Dale"));
     QCOMPARE(walk(file, 0, "PONumber"), QStringList({"Carter", "Carter", "was Baker", "Dale"}));
@@ -334,7 +343,7 @@ void RecordFileTest::updateKeepingKeyKeepsPlace()
         QCOMPARE(file.insert(makeRecord(layout, {{"ShipName", "Same"}, {"PONumber", po}})), status::Success);
     std::string record;
     QCOMPARE(file.getFirst(0, record), status::Success);
-    QCOMPARE(file.update(makeRecord(layout, {{"ShipName", "Same"}, {"PONumber", "1 changed"}})), status::Success);
+    QCOMPARE(update(file, makeRecord(layout, {{"ShipName", "Same"}, {"PONumber", "1 changed"}})), status::Success);
     QCOMPARE(walk(file, 0, "PONumber"), QStringList({"1 changed", "2", "3"}));
 }
 
@@ -348,7 +357,7 @@ void RecordFileTest::positionsAreStableAndNeverReused()
         a = file.position();
         QCOMPARE(file.insert(makeRecord(layout, {{"ProductKey", "B"}})), status::Success);
         b = file.position();
-        QCOMPARE(file.remove(), status::Success);
+        QCOMPARE(remove(file), status::Success);
     }
     RecordFile file(layout, pathOf("Product.dat").toStdString());
     QCOMPARE(file.insert(makeRecord(layout, {{"ProductKey", "C"}})), status::Success);
@@ -359,7 +368,7 @@ void RecordFileTest::positionsAreStableAndNeverReused()
     QCOMPARE(field(layout, record, "ProductKey"), std::string("A"));
     QCOMPARE(file.getDirect(b, record), status::InvalidPosition);
     // A key change does not move the record's position.
-    QCOMPARE(file.update(makeRecord(layout, {{"ProductKey", "Z"}})), status::Success);
+    QCOMPARE(update(file, makeRecord(layout, {{"ProductKey", "Z"}})), status::Success);
     QCOMPARE(file.position(), a);
 }
 
@@ -440,14 +449,14 @@ void RecordFileTest::percentageKeepsUpWithOwnWritesWithoutRescanning()
     std::string record;
     for (int i = 0; i < 3000; i += 26) {
         QCOMPARE(file.getGreaterOrEqual(0, makeRecord(layout, {{"ProductKey", name(i)}}), record), status::Success);
-        QCOMPARE(file.remove(), status::Success);
+        QCOMPARE(remove(file), status::Success);
         keys.erase(name(i));
     }
     for (int i = 4; i < 3000; i += 50) {
         QCOMPARE(file.getGreaterOrEqual(0, makeRecord(layout, {{"ProductKey", name(i)}}), record), status::Success);
         keys.erase(field(layout, record, "ProductKey"));
         const std::string moved = "Z" + name(i);
-        QCOMPARE(file.update(makeRecord(layout, {{"ProductKey", moved}})), status::Success);
+        QCOMPARE(update(file, makeRecord(layout, {{"ProductKey", moved}})), status::Success);
         keys[moved] = true;
     }
 
@@ -533,7 +542,7 @@ void RecordFileTest::refusesFilesItCannotTrust()
     QCOMPARE(file.getFirst(0, record), status::FileNotOpen);
     QCOMPARE(file.insert(record), status::FileNotOpen);
     QCOMPARE(file.getDirect(1, record), status::FileNotOpen);
-    QCOMPARE(file.update(record), status::FileNotOpen);
+    QCOMPARE(update(file, record), status::FileNotOpen);
     int pct;
     QCOMPARE(file.percentage(0, pct), status::FileNotOpen);
     // A file it refuses is left exactly as it was.
@@ -619,7 +628,7 @@ void RecordFileTest::recordOfWrongLengthIsRefused()
     QCOMPARE(file.getLast(1, record), status::Success); // the file stays open for the good records
     QCOMPARE(field(layout, record, "ProductKey"), std::string("C"));
     QCOMPARE(file.getDirect(1, record), status::Success);
-    QCOMPARE(file.update(makeRecord(layout, {{"ProductKey", "A2"}})), status::Success);
+    QCOMPARE(update(file, makeRecord(layout, {{"ProductKey", "A2"}})), status::Success);
     std::int64_t damaged = -1;
     QCOMPARE(file.countDamaged(damaged), status::Success);
     QCOMPARE(damaged, 1);
@@ -665,7 +674,7 @@ void RecordFileTest::batchStoresAllOrNothing()
     QCOMPARE(file.beginBatch(), status::Success);
     for (const char *key : {"D", "B", "C"})
         QCOMPARE(file.insert(makeRecord(layout, {{"ProductKey", key}})), status::Success);
-    QCOMPARE(file.remove(), status::InvalidOperation); // a batch only inserts
+    QCOMPARE(remove(file), status::InvalidOperation); // a batch only inserts
     QCOMPARE(file.commitBatch(), status::Success);
     RecordFile reopened(layout, path);
     QCOMPARE(walk(reopened, 0, "ProductKey"), QStringList({"A", "B", "C", "D"}));

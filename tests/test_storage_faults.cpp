@@ -7,6 +7,7 @@
 #include "InjectedFaults.h"
 #include "LineItemsPage.h"
 #include "ProductsPage.h"
+#include "RecordFile.h"
 #include "SeekpaneTestSupport.h"
 #include "WorkspaceFixture.h"
 #include "frmInvoices.h"

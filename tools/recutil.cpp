@@ -5,7 +5,7 @@
 // decimal digits, a comma, the raw record bytes and CR LF; one Ctrl-Z at the end.
 
 #include "FieldCodec.h"
-#include "RecordFile.h"
+#include "RecordStore.h"
 #include "RecordLayout.h"
 #include "SequentialFile.h"
 #include "Status.h"
@@ -103,7 +103,7 @@ std::string describeStatus(int code)
 
 // The status text, plus the reason the record store gave when it had to
 // close the file (status 3 after a failed read or write).
-std::string describeStatus(int code, const records::RecordFile &file)
+std::string describeStatus(int code, const records::RecordStore &file)
 {
     std::string text = describeStatus(code);
     if ((code == status::FileNotOpen || code == status::IoError) && !file.openError().empty())
@@ -126,16 +126,16 @@ bool pathExists(const std::string &path)
     return std::filesystem::symlink_status(path, error).type() != std::filesystem::file_type::not_found;
 }
 
-std::unique_ptr<records::RecordFile> openFile(const std::string &path)
+std::unique_ptr<records::RecordStore> openFile(const std::string &path)
 {
-    auto file = std::make_unique<records::RecordFile>(layoutOf(path), path);
+    auto file = records::makeRecordStore(layoutOf(path), path);
     if (file->open() != status::Success)
         throw Failure{file->openError()};
     return file;
 }
 
 // Opening would create a missing file; commands that only read must not.
-std::unique_ptr<records::RecordFile> openExisting(const std::string &path)
+std::unique_ptr<records::RecordStore> openExisting(const std::string &path)
 {
     layoutOf(path); // an unknown name is reported before a missing file
     if (!pathExists(path))
@@ -196,7 +196,7 @@ int stat(const std::string &path)
 
 // Calls `each` for every record in key `key`'s order; returns how many.
 template <typename Each>
-std::int64_t walk(records::RecordFile &file, int key, Each each)
+std::int64_t walk(records::RecordStore &file, int key, Each each)
 {
     std::string record;
     std::int64_t walked = 0;

@@ -1,0 +1,190 @@
+#include "PgConnection.h"
+
+#include <libpq-fe.h>
+
+#include <algorithm>
+
+namespace records {
+
+namespace {
+
+std::string firstLine(const char *text)
+{
+    std::string line = text ? text : "";
+    line = line.substr(0, line.find('\n'));
+    while (!line.empty() && (line.back() == ' ' || line.back() == '.'))
+        line.pop_back();
+    return line;
+}
+
+// How long a connection attempt may wait for a server that does not answer,
+// unless the address says otherwise.
+constexpr const char *ConnectTimeoutSeconds = "10";
+
+} // namespace
+
+PgResult::~PgResult() { PQclear(m_result); }
+
+PgResult &PgResult::operator=(PgResult &&other) noexcept
+{
+    if (this != &other) {
+        PQclear(m_result);
+        m_result = other.m_result;
+        other.m_result = nullptr;
+    }
+    return *this;
+}
+
+bool PgResult::ok() const
+{
+    const ExecStatusType s = m_result ? PQresultStatus(m_result) : PGRES_FATAL_ERROR;
+    return s == PGRES_TUPLES_OK || s == PGRES_COMMAND_OK;
+}
+
+int PgResult::rows() const { return m_result ? PQntuples(m_result) : 0; }
+
+bool PgResult::isNull(int row, int column) const { return PQgetisnull(m_result, row, column) != 0; }
+
+std::string PgResult::bytes(int row, int column) const
+{
+    std::string value;
+    bytes(row, column, value);
+    return value;
+}
+
+void PgResult::bytes(int row, int column, std::string &into) const
+{
+    into.assign(PQgetvalue(m_result, row, column), size_t(PQgetlength(m_result, row, column)));
+}
+
+std::int64_t PgResult::integer(int row, int column) const
+{
+    const auto *b = reinterpret_cast<const unsigned char *>(PQgetvalue(m_result, row, column));
+    const int length = PQgetlength(m_result, row, column);
+    std::uint64_t value = length > 0 && (b[0] & 0x80) ? ~std::uint64_t(0) : 0; // sign
+    for (int i = 0; i < length; ++i)
+        value = (value << 8) | b[i];
+    return std::int64_t(value);
+}
+
+std::string PgResult::command() const { return m_result ? PQcmdStatus(m_result) : ""; }
+
+std::int64_t PgResult::rowsChanged() const
+{
+    const char *changed = m_result ? PQcmdTuples(m_result) : "";
+    return *changed ? std::stoll(changed) : 0;
+}
+
+std::string PgResult::state() const
+{
+    const char *state = m_result ? PQresultErrorField(m_result, PG_DIAG_SQLSTATE) : nullptr;
+    return state ? state : "";
+}
+
+std::string PgResult::message() const
+{
+    if (!m_result)
+        return "no answer from the server";
+    if (const char *primary = PQresultErrorField(m_result, PG_DIAG_MESSAGE_PRIMARY))
+        return firstLine(primary);
+    return firstLine(PQresultErrorMessage(m_result));
+}
+
+PgConnection::~PgConnection() { disconnect(); }
+
+bool PgConnection::connect(const std::string &database, const std::optional<std::string> &password,
+                           std::string &error)
+{
+    disconnect();
+    // Later values override earlier ones: the address may set its own time-out.
+    std::vector<const char *> keys{"connect_timeout", "application_name", "dbname"};
+    std::vector<const char *> values{ConnectTimeoutSeconds, "invoices", database.c_str()};
+    if (password) {
+        keys.push_back("password");
+        values.push_back(password->c_str());
+    }
+    keys.push_back(nullptr);
+    values.push_back(nullptr);
+    m_conn = PQconnectdbParams(keys.data(), values.data(), 1);
+    if (PQstatus(m_conn) == CONNECTION_OK) {
+        m_neededPassword = false;
+        return true;
+    }
+    m_neededPassword = m_conn && PQconnectionNeedsPassword(m_conn);
+    error = m_conn ? firstLine(PQerrorMessage(m_conn)) : "out of memory";
+    disconnect();
+    return false;
+}
+
+bool PgConnection::isConnected() const { return m_conn && PQstatus(m_conn) == CONNECTION_OK; }
+
+bool PgConnection::isBroken() const { return !m_conn || PQstatus(m_conn) == CONNECTION_BAD; }
+
+void PgConnection::disconnect()
+{
+    PQfinish(m_conn);
+    m_conn = nullptr;
+    m_prepared.clear();
+}
+
+PgResult PgConnection::run(const std::string &name, const std::string &sql, const std::vector<PgValue> &values)
+{
+    if (!m_conn)
+        return PgResult();
+    if (!m_prepared.count(name)) {
+        ++m_roundTrips;
+        PgResult prepared(PQprepare(m_conn, name.c_str(), sql.c_str(), 0, nullptr));
+        if (!prepared.ok())
+            return prepared;
+        m_prepared.insert(name);
+    }
+    std::vector<const char *> data;
+    std::vector<int> lengths, formats;
+    for (const PgValue &v : values) {
+        data.push_back(v.bytes ? v.bytes->data() : nullptr);
+        lengths.push_back(v.bytes ? int(v.bytes->size()) : 0);
+        formats.push_back(v.binary ? 1 : 0);
+    }
+    ++m_roundTrips;
+    return PgResult(PQexecPrepared(m_conn, name.c_str(), int(values.size()), data.data(), lengths.data(),
+                                   formats.data(), 1));
+}
+
+PgResult PgConnection::exec(const std::string &sql)
+{
+    if (!m_conn)
+        return PgResult();
+    ++m_roundTrips;
+    return PgResult(PQexec(m_conn, sql.c_str()));
+}
+
+bool PgConnection::othersWrote()
+{
+    if (!m_conn)
+        return false;
+    PQconsumeInput(m_conn);
+    bool others = false;
+    while (PGnotify *notice = PQnotifies(m_conn)) {
+        others = others || notice->be_pid != PQbackendPID(m_conn);
+        PQfreemem(notice);
+    }
+    return others;
+}
+
+std::string PgConnection::identifier(const std::string &name) const
+{
+    char *quoted = m_conn ? PQescapeIdentifier(m_conn, name.data(), name.size()) : nullptr;
+    std::string result = quoted ? quoted : "";
+    PQfreemem(quoted);
+    return result;
+}
+
+std::string PgConnection::literal(const std::string &text) const
+{
+    char *quoted = m_conn ? PQescapeLiteral(m_conn, text.data(), text.size()) : nullptr;
+    std::string result = quoted ? quoted : "";
+    PQfreemem(quoted);
+    return result;
+}
+
+} // namespace records

@@ -1,0 +1,82 @@
+// The record manager as its users see it: one keyed record file holding
+// fixed-length records, one current record, status codes for answers. Two
+// storages implement it: a file on this machine (RecordFile, on SQLite) and a
+// table set in a PostgreSQL database shared by several desktops
+// (ServerRecordFile). They hold the same bytes in the same key order.
+#pragma once
+
+#include "RecordLayout.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace records {
+
+class RecordStore {
+public:
+    virtual ~RecordStore() = default;
+
+    // Opens the file, creating an empty one when it is missing. Returns 0, or
+    // 3 when the file cannot be used; `openError` then tells why.
+    virtual int open() = 0;
+    virtual bool isOpen() const = 0;
+    // Why the file could not be opened, or why the last operation failed.
+    virtual const std::string &openError() const = 0;
+    virtual const RecordLayout &layout() const = 0;
+    // Where the file is: a path, or a server address followed by the file's name.
+    virtual const std::string &path() const = 0;
+
+    // Positioning. On success `record` receives the record, which becomes current.
+    virtual int getFirst(int key, std::string &record) = 0;
+    virtual int getLast(int key, std::string &record) = 0;
+    virtual int getNext(int key, std::string &record) = 0;
+    virtual int getPrevious(int key, std::string &record) = 0;
+    // First record whose key `key` is greater than or equal to the value the
+    // key's segments hold in `keySource`.
+    virtual int getGreaterOrEqual(int key, const std::string &keySource, std::string &record) = 0;
+    virtual int getDirect(std::uint32_t position, std::string &record) = 0;
+
+    virtual int insert(const std::string &record) = 0;
+    // Update and Delete never overwrite a record another user changed or
+    // deleted since it was read here: they answer 80 and leave it as it is.
+    // `record` then receives the record as it is stored now, which becomes
+    // current; when it was deleted, `record` is left alone.
+    virtual int update(std::string &record) = 0;
+    virtual int remove(std::string &record) = 0;
+
+    // Position of the current record; 0 when there is none.
+    virtual std::uint32_t position() const = 0;
+
+    // Place of the current record in key `key`'s order, 0 to 10000.
+    virtual int percentage(int key, int &result) = 0;
+    // Makes the record at that place current.
+    virtual int setPercentage(int key, int value, std::string &record) = 0;
+
+    virtual int count(std::int64_t &result) = 0;
+    // Records whose stored length is not the layout's record length.
+    virtual int countDamaged(std::int64_t &result) = 0;
+
+    // Inserts between beginBatch and commitBatch are one transaction: all of
+    // them are stored, or (after rollbackBatch, a failure or a crash) none.
+    // A duplicate value may be found only at commitBatch, which then answers
+    // 5; batchDuplicate() tells which insert of the batch (counted from 1)
+    // brought it.
+    virtual int beginBatch() = 0;
+    virtual int commitBatch() = 0;
+    virtual void rollbackBatch() = 0;
+    virtual std::int64_t batchDuplicate() const = 0;
+};
+
+// True when `location` names a record file on a database server
+// (postgresql://[user@]host[:port]/database/FILE).
+bool isServerLocation(const std::string &location);
+
+// The record file at `location`, on a server or on this machine; not opened yet.
+std::unique_ptr<RecordStore> makeRecordStore(const RecordLayout &layout, const std::string &location);
+
+// Where the record file `fileName` of a data folder is: the folder's path, or
+// a server address (whose options, after "?", stay at the end).
+std::string recordFileLocation(const std::string &dataFolder, const std::string &fileName);
+
+} // namespace records

@@ -1,0 +1,25 @@
+// Where a record file on a PostgreSQL server is:
+// postgresql://[user@]host[:port]/database/FILE[?options]. The part without
+// the file's name is the database, in the form libpq reads; options such as
+// sslmode stay with it.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace records {
+
+struct ServerAddress {
+    std::string database; // postgresql://user@host:port/database?options
+    std::string fileName; // InvHdr.dat
+    std::string shown;    // how messages name the server: host:port/database
+
+    static bool isServerAddress(const std::string &location);
+    // The address of file `fileName` in the database `database`.
+    static std::string fileInDatabase(const std::string &database, const std::string &fileName);
+    // The address split up, or why it cannot be used (no file name, a
+    // password written into it).
+    static std::optional<ServerAddress> parse(const std::string &location, std::string &problem);
+};
+
+} // namespace records

@@ -1,0 +1,605 @@
+#include "ServerRecordFile.h"
+
+#include "KeyCodec.h"
+#include "Status.h"
+#include "StoreMessages.h"
+
+namespace records {
+
+namespace {
+
+constexpr const char *FormatVersion = "2";
+
+ServerRecordFile::PasswordSource &passwordSource()
+{
+    static ServerRecordFile::PasswordSource source;
+    return source;
+}
+
+std::string keyColumn(size_t k) { return "k" + std::to_string(k); }
+std::string uniqueColumn(size_t k) { return "u" + std::to_string(k); }
+std::string parameter(int n) { return "$" + std::to_string(n) + "::bytea"; }
+
+} // namespace
+
+void ServerRecordFile::setPasswordSource(PasswordSource source) { passwordSource() = std::move(source); }
+
+ServerRecordFile::ServerRecordFile(const RecordLayout &layout, std::string location)
+    : m_layout(layout), m_location(std::move(location))
+{
+}
+
+std::string ServerRecordFile::where() const
+{
+    return "The record file " + m_address->fileName + " on the server " + m_address->shown;
+}
+
+int ServerRecordFile::open()
+{
+    if (m_ready && m_connection.isConnected())
+        return status::Success;
+    if (m_refused)
+        return status::FileNotOpen;
+    if (!m_address) {
+        m_address = ServerAddress::parse(m_location, m_openError);
+        if (!m_address) {
+            m_refused = true;
+            return status::FileNotOpen;
+        }
+    }
+    if (int s = connect())
+        return s;
+    if (int s = createOrCheckTables()) {
+        m_connection.disconnect();
+        return s;
+    }
+    // Other users' writes are announced on the file's channel: Percentage counts again after them.
+    if (const PgResult listen = m_connection.exec("LISTEN " + m_schema); !listen.ok()) {
+        m_openError = where() + " cannot be followed: " + listen.message() + ".";
+        m_connection.disconnect();
+        return status::FileNotOpen;
+    }
+    for (KeyOrderSamples &samples : m_samples)
+        samples.clear();
+    m_ready = m_everConnected = true;
+    return status::Success;
+}
+
+int ServerRecordFile::connect()
+{
+    std::string error;
+    if (m_connection.connect(m_address->database, std::nullopt, error))
+        return status::Success;
+    if (m_connection.neededPassword() && passwordSource())
+        if (const auto password = passwordSource()(m_address->database))
+            if (m_connection.connect(m_address->database, password, error))
+                return status::Success;
+    const std::string server = "The record server " + m_address->shown;
+    if (m_connection.neededPassword())
+        m_openError = server + " asks for a password: put it in ~/.pgpass or the keyring.";
+    else if (error.find("authentication") != std::string::npos || error.find("does not exist") != std::string::npos)
+        m_openError = server + " refused the connection: " + error + ".";
+    else if (m_everConnected)
+        m_openError = "The connection to the record server " + m_address->shown
+            + " was lost and cannot be made again now: " + error + ".  Please try again";
+    else
+        m_openError = server + " cannot be reached: " + error + ".";
+    return status::FileNotOpen;
+}
+
+int ServerRecordFile::ready()
+{
+    if (m_ready && m_connection.isConnected() && !m_connection.isBroken()) {
+        // A connection the server closed while it was idle (a restart) is
+        // noticed here, before a statement is sent on it.
+        if (m_connection.othersWrote())
+            ++m_othersWrites;
+        if (!m_connection.isBroken())
+            return status::Success;
+    }
+    if (m_ready) {
+        m_ready = false;
+        m_inBatch = false;
+        m_connection.disconnect();
+    }
+    const int s = open();
+    return s && m_everConnected && !m_refused ? status::IoError : s;
+}
+
+std::string ServerRecordFile::tableSetSql() const
+{
+    const std::string &s = m_schema;
+    std::string columns = "pos integer PRIMARY KEY, data bytea NOT NULL";
+    std::string indexes;
+    for (size_t k = 0; k < m_layout.keys.size(); ++k) {
+        columns += ", " + keyColumn(k) + " bytea";
+        indexes += "CREATE INDEX ON " + s + ".records(" + keyColumn(k) + ");";
+        if (!m_layout.keys[k].duplicates) {
+            columns += ", " + uniqueColumn(k) + " bytea";
+            indexes += "CREATE UNIQUE INDEX ON " + s + ".records(" + uniqueColumn(k) + ");";
+        }
+    }
+    return "CREATE SCHEMA " + s + ";"
+        + "CREATE TABLE " + s + ".meta(name text PRIMARY KEY, value text NOT NULL);"
+        + "CREATE SEQUENCE " + s + ".positions AS integer;"
+        + "CREATE TABLE " + s + ".records(" + columns + ");" + indexes
+        + "INSERT INTO " + s + ".meta VALUES ('format', '" + FormatVersion + "'), ('file', "
+        + m_connection.literal(m_layout.fileName) + "), ('layout', " + m_connection.literal(m_layout.signature())
+        + ");"
+        + "CREATE FUNCTION " + s + ".announce_write() RETURNS trigger LANGUAGE plpgsql AS "
+          "$$BEGIN PERFORM pg_notify(TG_TABLE_SCHEMA, ''); RETURN NULL; END$$;"
+        + "CREATE TRIGGER announce_write AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON " + s
+        + ".records FOR EACH STATEMENT EXECUTE FUNCTION " + s + ".announce_write();";
+}
+
+// A missing file is created empty, as on disk. Two programs creating the same
+// file at once take turns: the second finds the first one's tables.
+int ServerRecordFile::createOrCheckTables()
+{
+    m_schema = m_connection.identifier(m_address->fileName);
+    buildSql();
+    auto refuse = [this](const std::string &why) {
+        m_openError = why;
+        m_connection.exec("ROLLBACK");
+        return status::FileNotOpen;
+    };
+    const PgValue name{m_address->fileName, false};
+    PgResult r = m_connection.exec("BEGIN");
+    if (r.ok())
+        r = m_connection.run("lock", "SELECT pg_advisory_xact_lock(hashtext('record file ' || $1))", {name});
+    if (!r.ok())
+        return refuse(where() + " cannot be opened: " + r.message() + ".");
+    r = m_connection.run("exists", "SELECT 1 FROM pg_namespace WHERE nspname = $1", {name});
+    if (r.ok() && r.rows() == 0 && !(r = m_connection.exec(tableSetSql())).ok())
+        return refuse(where() + " cannot be created: " + r.message() + ".");
+    if (!r.ok() || !(r = m_connection.exec("COMMIT")).ok())
+        return refuse(where() + " cannot be opened: " + r.message() + ".");
+
+    const PgResult meta = m_connection.exec("SELECT name, value FROM " + m_schema + ".meta");
+    if (!meta.ok()) {
+        m_refused = meta.state() == "42P01";
+        m_openError = m_refused ? "The schema " + m_address->fileName + " in " + m_address->shown
+                                      + " is not a record file of this program."
+                                : where() + " cannot be read: " + meta.message() + ".";
+        return status::FileNotOpen;
+    }
+    std::optional<std::string> format, layout;
+    for (int row = 0; row < meta.rows(); ++row) {
+        const std::string key = meta.bytes(row, 0);
+        (key == "format" ? format : key == "layout" ? layout : std::optional<std::string>()) = meta.bytes(row, 1);
+    }
+    m_refused = true; // what follows does not pass with time
+    if (format != FormatVersion) {
+        m_openError = where() + " has format " + format.value_or("(none)") + ", which this program does not read.";
+        return status::FileNotOpen;
+    }
+    if (layout != m_layout.signature()) {
+        m_openError = where() + " does not hold " + m_layout.table + " records (its layout is "
+            + layout.value_or("(none)") + ").";
+        return status::FileNotOpen;
+    }
+    m_refused = false;
+    return status::Success;
+}
+
+void ServerRecordFile::buildSql()
+{
+    const std::string records = m_schema + ".records";
+    const std::string positions = m_connection.literal(m_schema + ".positions");
+    std::string columns = "pos, data";
+    for (size_t k = 0; k < m_layout.keys.size(); ++k)
+        columns += ", " + keyColumn(k);
+    const std::string select = "SELECT " + columns + " FROM " + records + " ";
+
+    m_sql = {};
+    m_samples.assign(m_layout.keys.size(), {});
+    for (size_t k = 0; k < m_layout.keys.size(); ++k) {
+        const std::string c = keyColumn(k);
+        m_sql.first.push_back(select + "WHERE " + c + " IS NOT NULL ORDER BY " + c + " LIMIT 1");
+        m_sql.last.push_back(select + "WHERE " + c + " IS NOT NULL ORDER BY " + c + " DESC LIMIT 1");
+        m_sql.next.push_back(select + "WHERE " + c + " > $1 ORDER BY " + c + " LIMIT 1");
+        m_sql.previous.push_back(select + "WHERE " + c + " < $1 ORDER BY " + c + " DESC LIMIT 1");
+        m_sql.greaterOrEqual.push_back(select + "WHERE " + c + " >= $1 ORDER BY " + c + " LIMIT 1");
+        m_sql.nthFrom.push_back(select + "WHERE " + c + " >= $1 ORDER BY " + c + " LIMIT 1 OFFSET $2");
+        m_sql.countBetween.push_back("SELECT count(*) FROM " + records + " WHERE " + c + " >= $1 AND " + c + " < $2");
+        // Every 256th value of the order, and the last one, which tells how many there are.
+        m_sql.bounds.push_back("SELECT v, n FROM (SELECT " + c + " AS v, row_number() OVER (ORDER BY " + c
+                               + ") - 1 AS n, lead(" + c + ") OVER (ORDER BY " + c + ") IS NULL AS last FROM "
+                               + records + " WHERE " + c + " IS NOT NULL) o WHERE n % "
+                               + std::to_string(KeyOrderSamples::SampleEvery) + " = 0 OR last ORDER BY n");
+    }
+
+    // Insert: the position comes from the file's sequence and follows each
+    // key value, keeping equal values in the order they came.
+    std::string insertColumns = "pos, data", insertValues = "p, $1::bytea";
+    // Update: a key value that does not change keeps its place among equal
+    // values; a changed one takes a new number and goes to the end of its group.
+    std::string updateSet = "data = $2::bytea", returning;
+    int insertParameter = 2, updateParameter = 3;
+    for (size_t k = 0; k < m_layout.keys.size(); ++k) {
+        const std::string c = keyColumn(k);
+        const std::string iv = parameter(insertParameter++), uv = parameter(updateParameter++);
+        insertColumns += ", " + c;
+        insertValues += ", " + iv + " || int8send(p)";
+        updateSet += ", " + c + " = CASE WHEN " + uv + " IS NULL THEN NULL WHEN length(" + c + ") = length(" + uv
+            + ") + 8 AND substring(" + c + " FROM 1 FOR length(" + uv + ")) = " + uv + " THEN " + c + " ELSE " + uv
+            + " || int8send(nextval(" + positions + ")) END";
+        returning += (k ? ", " : "") + c;
+        if (!m_layout.keys[k].duplicates) {
+            insertColumns += ", " + uniqueColumn(k);
+            insertValues += ", " + parameter(insertParameter++);
+            updateSet += ", " + uniqueColumn(k) + " = " + parameter(updateParameter++);
+        }
+    }
+    m_sql.insert = "INSERT INTO " + records + "(" + insertColumns + ") SELECT " + insertValues
+        + " FROM (SELECT nextval(" + positions + ") AS p) s RETURNING pos";
+    m_sql.update = "UPDATE " + records + " SET " + updateSet + " WHERE pos = $1 AND data = "
+        + parameter(updateParameter) + " RETURNING " + returning;
+    m_sql.remove = "DELETE FROM " + records + " WHERE pos = $1 AND data = $2::bytea";
+    m_sql.byPosition = select + "WHERE pos = $1";
+    m_sql.count = "SELECT count(*) FROM " + records;
+    m_sql.countDamaged = "SELECT count(*) FROM " + records + " WHERE length(data) <> "
+        + std::to_string(m_layout.recordLength);
+}
+
+int ServerRecordFile::validKey(int key)
+{
+    if (int s = ready())
+        return s;
+    return key >= 0 && size_t(key) < m_layout.keys.size() ? status::Success : status::InvalidKeyNumber;
+}
+
+int ServerRecordFile::fail(const PgResult &result, bool writing)
+{
+    if (m_connection.isBroken()) {
+        m_openError = "The connection to the record server " + m_address->shown + " was lost (" + result.message()
+            + ")." + (writing ? "  The change may not have been stored: read the record again to see." : "")
+            + "  The program connects again at the next operation";
+        m_connection.disconnect();
+        m_ready = false;
+        m_inBatch = false;
+        return status::IoError;
+    }
+    const std::string state = result.state();
+    if (state == "23505")
+        return status::DuplicateKey;
+    if (state == "2200H" || state == "53100")
+        return status::DiskFull; // every position has been used, or the server's disk is full
+    if (state == "40001" || state == "40P01" || state == "55P03")
+        return status::FileLocked;
+    if (state == "42P01" || state == "3F000") {
+        m_openError = where() + " was removed while the program ran (" + result.message() + ").";
+        m_refused = true;
+        m_ready = false;
+        m_connection.disconnect();
+        m_current = {};
+        return status::FileNotOpen;
+    }
+    m_openError = where() + " could not be read or written: " + result.message() + ".";
+    return status::IoError;
+}
+
+int ServerRecordFile::positionOn(const PgResult &result, std::string &record)
+{
+    if (!result.ok())
+        return fail(result, false);
+    if (result.rows() == 0)
+        return status::EndOfFile;
+    // A record of another length is damage: refused, so that the buffer and
+    // the current record stay as they were.
+    const std::string data = result.bytes(0, 1);
+    if (data.size() != size_t(m_layout.recordLength)) {
+        m_openError = where() + " holds a damaged record at position " + std::to_string(result.integer(0, 0))
+            + ": it is " + std::to_string(data.size()) + " bytes long, " + m_layout.table + " records are "
+            + std::to_string(m_layout.recordLength) + ".";
+        return status::FileNotOpen;
+    }
+    record = data;
+    m_current.data = data;
+    m_current.valid = m_current.positioned = true;
+    m_current.position = std::uint32_t(result.integer(0, 0));
+    m_current.keys.assign(m_layout.keys.size(), std::nullopt);
+    for (size_t k = 0; k < m_layout.keys.size(); ++k)
+        if (!result.isNull(0, int(k) + 2))
+            m_current.keys[k] = result.bytes(0, int(k) + 2);
+    return status::Success;
+}
+
+int ServerRecordFile::read(const std::string &name, const std::string &sql, const std::vector<PgValue> &values,
+                           std::string &record)
+{
+    return positionOn(m_connection.run(name, sql, values), record);
+}
+
+int ServerRecordFile::getFirst(int key, std::string &record)
+{
+    if (int s = validKey(key))
+        return s;
+    return read("first" + std::to_string(key), m_sql.first[size_t(key)], {}, record);
+}
+
+int ServerRecordFile::getLast(int key, std::string &record)
+{
+    if (int s = validKey(key))
+        return s;
+    return read("last" + std::to_string(key), m_sql.last[size_t(key)], {}, record);
+}
+
+int ServerRecordFile::withoutPlace(int key)
+{
+    // Moving on from no place: an empty order simply has no records.
+    const PgResult r = m_connection.run("first" + std::to_string(key), m_sql.first[size_t(key)], {});
+    if (!r.ok())
+        return fail(r, false);
+    return r.rows() == 0 ? status::EndOfFile : status::NoCurrentRecord;
+}
+
+int ServerRecordFile::getNext(int key, std::string &record)
+{
+    if (int s = validKey(key))
+        return s;
+    if (!m_current.positioned || !m_current.keys[size_t(key)])
+        return withoutPlace(key);
+    return read("next" + std::to_string(key), m_sql.next[size_t(key)], {PgValue::blob(m_current.keys[size_t(key)])},
+                record);
+}
+
+int ServerRecordFile::getPrevious(int key, std::string &record)
+{
+    if (int s = validKey(key))
+        return s;
+    if (!m_current.positioned || !m_current.keys[size_t(key)])
+        return withoutPlace(key);
+    return read("previous" + std::to_string(key), m_sql.previous[size_t(key)],
+                {PgValue::blob(m_current.keys[size_t(key)])}, record);
+}
+
+int ServerRecordFile::getGreaterOrEqual(int key, const std::string &keySource, std::string &record)
+{
+    if (int s = validKey(key))
+        return s;
+    if (keySource.size() != size_t(m_layout.recordLength))
+        return status::DataBufferTooShort;
+    const std::string from = withSequence(orderedKeyValue(m_layout.keys[size_t(key)], keySource.data()), 0);
+    return read("greaterOrEqual" + std::to_string(key), m_sql.greaterOrEqual[size_t(key)], {PgValue::blob(from)},
+                record);
+}
+
+int ServerRecordFile::getDirect(std::uint32_t position, std::string &record)
+{
+    if (int s = ready())
+        return s;
+    if (position == 0)
+        return status::InvalidPosition;
+    const int s = read("byPosition", m_sql.byPosition, {PgValue::number(position)}, record);
+    return s == status::EndOfFile ? status::InvalidPosition : s;
+}
+
+int ServerRecordFile::insert(const std::string &record)
+{
+    if (int s = ready())
+        return s;
+    if (record.size() != size_t(m_layout.recordLength))
+        return status::DataBufferTooShort;
+    std::vector<std::optional<std::string>> keys, unique;
+    recordKeys(m_layout, record, keys, unique);
+    std::vector<PgValue> values{PgValue::blob(record)};
+    for (size_t k = 0; k < keys.size(); ++k) {
+        values.push_back(PgValue::blob(keys[k]));
+        if (!m_layout.keys[k].duplicates)
+            values.push_back(PgValue::blob(unique[k]));
+    }
+    const PgResult r = m_connection.run("insert", m_sql.insert, values);
+    if (!r.ok())
+        return fail(r, true);
+    const auto position = std::uint32_t(r.integer(0, 0));
+    for (auto &key : keys)
+        if (key)
+            key = withSequence(*key, position);
+    countInSamples(keys, +1);
+    m_current.valid = m_current.positioned = true;
+    m_current.position = position;
+    m_current.data = record;
+    m_current.keys = std::move(keys);
+    return status::Success;
+}
+
+int ServerRecordFile::update(std::string &record)
+{
+    if (int s = ready())
+        return s;
+    if (!m_current.valid)
+        return status::NoCurrentRecord;
+    if (record.size() != size_t(m_layout.recordLength))
+        return status::DataBufferTooShort;
+    if (m_inBatch)
+        return status::InvalidOperation;
+    std::vector<std::optional<std::string>> keys, unique;
+    recordKeys(m_layout, record, keys, unique);
+    std::vector<PgValue> values{PgValue::number(m_current.position), PgValue::blob(record)};
+    for (size_t k = 0; k < keys.size(); ++k) {
+        values.push_back(PgValue::blob(keys[k]));
+        if (!m_layout.keys[k].duplicates)
+            values.push_back(PgValue::blob(unique[k]));
+    }
+    values.push_back(PgValue::blob(m_current.data));
+    const PgResult r = m_connection.run("update", m_sql.update, values);
+    if (!r.ok())
+        return fail(r, true);
+    if (r.rows() == 0)
+        return conflict(record);
+    for (size_t k = 0; k < keys.size(); ++k)
+        keys[k] = r.isNull(0, int(k)) ? std::nullopt : std::optional(r.bytes(0, int(k)));
+    countInSamples(m_current.keys, -1);
+    countInSamples(keys, +1);
+    m_current.keys = std::move(keys);
+    m_current.data = record;
+    return status::Success;
+}
+
+int ServerRecordFile::remove(std::string &record)
+{
+    if (int s = ready())
+        return s;
+    if (!m_current.valid)
+        return status::NoCurrentRecord;
+    if (m_inBatch)
+        return status::InvalidOperation;
+    const PgResult r = m_connection.run("remove", m_sql.remove,
+                                        {PgValue::number(m_current.position), PgValue::blob(m_current.data)});
+    if (!r.ok())
+        return fail(r, true);
+    if (r.rowsChanged() == 0)
+        return conflict(record);
+    countInSamples(m_current.keys, -1);
+    // GetNext and GetPrevious still move from where the record stood.
+    m_current.valid = false;
+    return status::Success;
+}
+
+int ServerRecordFile::conflict(std::string &record)
+{
+    std::string stored;
+    const int s = getDirect(m_current.position, stored);
+    if (s == status::Success) {
+        record = std::move(stored);
+        m_openError = changedByAnotherUser();
+    } else if (s == status::InvalidPosition) {
+        m_current.valid = false;
+        m_openError = deletedByAnotherUser();
+    } else {
+        return s;
+    }
+    return status::Conflict;
+}
+
+int ServerRecordFile::count(std::int64_t &result)
+{
+    if (int s = ready())
+        return s;
+    const PgResult r = m_connection.run("count", m_sql.count, {});
+    if (!r.ok())
+        return fail(r, false);
+    result = r.integer(0, 0);
+    return status::Success;
+}
+
+int ServerRecordFile::countDamaged(std::int64_t &result)
+{
+    if (int s = ready())
+        return s;
+    const PgResult r = m_connection.run("countDamaged", m_sql.countDamaged, {});
+    if (!r.ok())
+        return fail(r, false);
+    result = r.integer(0, 0);
+    return status::Success;
+}
+
+void ServerRecordFile::countInSamples(const std::vector<std::optional<std::string>> &keys, int change)
+{
+    for (size_t k = 0; k < m_samples.size() && k < keys.size(); ++k)
+        if (keys[k])
+            m_samples[k].countIn(*keys[k], change);
+}
+
+int ServerRecordFile::ensureSamples(int key)
+{
+    KeyOrderSamples &samples = m_samples[size_t(key)];
+    // This file's own writes keep the samples current as they go; another
+    // user's write, announced by the server, makes them stale.
+    if (m_connection.othersWrote())
+        ++m_othersWrites;
+    if (samples.version == m_othersWrites)
+        return status::Success;
+    const PgResult r = m_connection.run("bounds" + std::to_string(key), m_sql.bounds[size_t(key)], {});
+    if (!r.ok())
+        return fail(r, false);
+    std::vector<std::string> bounds;
+    for (int row = 0; row < r.rows(); ++row)
+        if (r.integer(row, 1) % KeyOrderSamples::SampleEvery == 0)
+            bounds.push_back(r.bytes(row, 0));
+    samples.startFromBounds(std::move(bounds), r.rows() ? r.integer(r.rows() - 1, 1) + 1 : 0);
+    samples.version = m_othersWrites;
+    return status::Success;
+}
+
+int ServerRecordFile::percentage(int key, int &result)
+{
+    result = 0;
+    if (int s = validKey(key))
+        return s;
+    if (!m_current.valid || !m_current.keys[size_t(key)])
+        return status::NoCurrentRecord;
+    if (int s = ensureSamples(key))
+        return s;
+    const KeyOrderSamples &samples = m_samples[size_t(key)];
+    const std::string &at = *m_current.keys[size_t(key)];
+    if (samples.total() <= 1)
+        return status::Success;
+    const auto bucket = samples.bucketOf(at);
+    const PgResult r = m_connection.run("countBetween" + std::to_string(key), m_sql.countBetween[size_t(key)],
+                                        {PgValue::blob(bucket.bound), PgValue::blob(at)});
+    if (!r.ok())
+        return fail(r, false);
+    result = samples.percentageOfRank(bucket.valuesBefore + r.integer(0, 0));
+    return status::Success;
+}
+
+int ServerRecordFile::setPercentage(int key, int value, std::string &record)
+{
+    if (int s = validKey(key))
+        return s;
+    if (int s = ensureSamples(key))
+        return s;
+    const KeyOrderSamples &samples = m_samples[size_t(key)];
+    if (samples.total() == 0)
+        return status::EndOfFile;
+    const auto place = samples.placeOfRank(samples.rankOfPercentage(value));
+    return read("nthFrom" + std::to_string(key), m_sql.nthFrom[size_t(key)],
+                {PgValue::blob(place.bound), PgValue::number(place.offset)}, record);
+}
+
+int ServerRecordFile::beginBatch()
+{
+    if (int s = ready())
+        return s;
+    if (m_inBatch)
+        return status::InvalidOperation;
+    const PgResult r = m_connection.exec("BEGIN");
+    if (!r.ok())
+        return fail(r, false);
+    m_inBatch = true;
+    return status::Success;
+}
+
+int ServerRecordFile::commitBatch()
+{
+    if (!m_inBatch)
+        return status::InvalidOperation;
+    m_inBatch = false;
+    // A transaction in which a statement failed ends in a rollback, even when asked to commit.
+    const PgResult r = m_connection.exec("COMMIT");
+    if (r.ok() && r.command() == "COMMIT")
+        return status::Success;
+    for (KeyOrderSamples &samples : m_samples)
+        samples.clear(); // they counted inserts that were not stored
+    m_current = {};
+    if (r.ok()) {
+        m_openError = where() + ": a failed insert undid the whole batch.";
+        return status::IoError;
+    }
+    return fail(r, true);
+}
+
+void ServerRecordFile::rollbackBatch()
+{
+    if (!m_inBatch)
+        return;
+    m_inBatch = false;
+    m_connection.exec("ROLLBACK");
+    for (KeyOrderSamples &samples : m_samples)
+        samples.clear();
+    m_current = {};
+}
+
+} // namespace records

@@ -1,0 +1,109 @@
+// One keyed record file kept in a PostgreSQL database, shared by several
+// desktops. The file is a schema named after it holding `records` (position,
+// record bytes, the ordered key values as the file on disk keeps them),
+// `meta` and the sequence `positions`. Every read is one statement, every
+// write one statement that commits on its own; Update and Delete name the
+// record as it was read, so another user's change is never overwritten.
+#pragma once
+
+#include "KeyOrderSamples.h"
+#include "PgConnection.h"
+#include "RecordStore.h"
+#include "ServerAddress.h"
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace records {
+
+class ServerRecordFile final : public RecordStore {
+public:
+    // Where the server's password comes from when ~/.pgpass has none: the
+    // program's keyring, say. Asked with the database's address.
+    using PasswordSource = std::function<std::optional<std::string>(const std::string &database)>;
+    static void setPasswordSource(PasswordSource source);
+
+    ServerRecordFile(const RecordLayout &layout, std::string location);
+
+    // Connects and checks (or creates) the file's tables. 0, or 3 with the
+    // reason; a server that cannot be reached is tried again at the next call.
+    int open() override;
+    bool isOpen() const override { return m_ready && m_connection.isConnected(); }
+    const std::string &openError() const override { return m_openError; }
+    const RecordLayout &layout() const override { return m_layout; }
+    const std::string &path() const override { return m_location; }
+
+    int getFirst(int key, std::string &record) override;
+    int getLast(int key, std::string &record) override;
+    int getNext(int key, std::string &record) override;
+    int getPrevious(int key, std::string &record) override;
+    int getGreaterOrEqual(int key, const std::string &keySource, std::string &record) override;
+    int getDirect(std::uint32_t position, std::string &record) override;
+
+    int insert(const std::string &record) override;
+    int update(std::string &record) override;
+    int remove(std::string &record) override;
+
+    std::uint32_t position() const override { return m_current.valid ? m_current.position : 0; }
+    int percentage(int key, int &result) override;
+    int setPercentage(int key, int value, std::string &record) override;
+    int count(std::int64_t &result) override;
+    int countDamaged(std::int64_t &result) override;
+
+    int beginBatch() override;
+    int commitBatch() override;
+    void rollbackBatch() override;
+    std::int64_t batchDuplicate() const override { return 0; } // a duplicate answers its insert
+
+    // Requests this file sent to the server and had answered.
+    std::uint64_t roundTrips() const { return m_connection.roundTrips(); }
+
+private:
+    struct Currency {
+        bool valid = false;
+        bool positioned = false;
+        std::uint32_t position = 0;
+        std::string data;
+        std::vector<std::optional<std::string>> keys;
+    };
+    struct Sql {
+        std::vector<std::string> first, last, next, previous, greaterOrEqual, nthFrom, countBetween, bounds;
+        std::string byPosition, insert, update, remove, count, countDamaged;
+    };
+
+    // 0 when connected and checked; otherwise the status to answer.
+    int ready();
+    int connect();
+    int createOrCheckTables();
+    std::string tableSetSql() const;
+    void buildSql();
+    int validKey(int key);
+    int positionOn(const PgResult &result, std::string &record);
+    int read(const std::string &name, const std::string &sql, const std::vector<PgValue> &values,
+             std::string &record);
+    int withoutPlace(int key);
+    int conflict(std::string &record);
+    int ensureSamples(int key);
+    void countInSamples(const std::vector<std::optional<std::string>> &keys, int change);
+    // The status for a statement that failed; `writing` says whether a change may have been lost.
+    int fail(const PgResult &result, bool writing);
+    std::string where() const;
+
+    const RecordLayout &m_layout;
+    std::string m_location;
+    std::optional<ServerAddress> m_address;
+    PgConnection m_connection;
+    bool m_ready = false;         // connected, tables checked
+    bool m_everConnected = false; // a later failure to connect is a lost connection
+    bool m_refused = false;       // the file cannot be used at all: no new attempts
+    std::string m_openError;
+    std::string m_schema; // the quoted schema name
+    Sql m_sql;
+    Currency m_current;
+    std::vector<KeyOrderSamples> m_samples;
+    std::int64_t m_othersWrites = 0; // notices of other users' writes seen
+    bool m_inBatch = false;
+};
+
+} // namespace records
