@@ -1,0 +1,57 @@
+// A private PostgreSQL server for the tests and the benchmark: a cluster of its
+// own in a temporary folder, listening on a free loopback port and on a socket
+// folder of its own, with trust authentication for the user postgres.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+
+class LocalPgServer {
+public:
+    LocalPgServer();
+    // Stops the server at once (no checkpoint) and removes its folder.
+    ~LocalPgServer();
+    LocalPgServer(const LocalPgServer &) = delete;
+    LocalPgServer &operator=(const LocalPgServer &) = delete;
+
+    // Creates the cluster and the database `books` at the first call, then
+    // starts the server; after stop() starts it again on the same data.
+    // Returns false with the reason (and the server's log) in `error`.
+    bool start(QString *error);
+    // A fast shutdown: open connections are ended, committed work is kept.
+    bool stop(QString *error);
+    // Asks pg_ctl, so a server that died or was killed answers false.
+    bool isRunning() const;
+
+    // Known after the first successful start(); kept by later starts unless
+    // another program took the port while the server was stopped.
+    int port() const { return m_port; }
+    QString socketFolder() const;
+    QString uri(const QString &database = QStringLiteral("books")) const;
+    QString logText() const;
+
+    bool createDatabase(const QString &name, QString *error);
+    // Runs statements through psql on the socket, stopping at the first error,
+    // each statement in its own transaction.
+    bool runSql(const QString &sql, QString *error, const QString &database = QStringLiteral("books"));
+
+private:
+    struct Result {
+        bool ok = false;
+        QString output;
+    };
+    bool prepare(QString *error);
+    bool startOnPort(QString *error, bool *portTaken);
+    Result runServerProgram(const QString &program, const QStringList &arguments) const;
+    Result run(const QString &program, const QStringList &arguments, const QByteArray &input = {}) const;
+    QString dataFolder() const;
+    QString logFile() const;
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_binFolder;
+    int m_port = 0;
+    bool m_madeBooks = false;
+};
