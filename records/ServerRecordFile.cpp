@@ -166,7 +166,10 @@ int ServerRecordFile::createOrCheckTables()
     std::optional<std::string> format, layout;
     for (int row = 0; row < meta.rows(); ++row) {
         const std::string key = meta.bytes(row, 0);
-        (key == "format" ? format : key == "layout" ? layout : std::optional<std::string>()) = meta.bytes(row, 1);
+        if (key == "format")
+            format = meta.bytes(row, 1);
+        else if (key == "layout")
+            layout = meta.bytes(row, 1);
     }
     m_refused = true; // what follows does not pass with time
     if (format != FormatVersion) {
