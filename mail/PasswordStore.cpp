@@ -8,8 +8,6 @@ namespace mail {
 
 namespace {
 
-const QString Service = QStringLiteral("invoices-mail");
-
 // Runs a keyring job to its end; the keyring answers through events.
 bool finishes(QKeychain::Job &job)
 {
@@ -31,7 +29,7 @@ QString keyringAccount(const QString &userName, const QString &server)
 
 std::optional<QString> KeyringPasswordStore::read(const QString &account)
 {
-    QKeychain::ReadPasswordJob job(Service);
+    QKeychain::ReadPasswordJob job(m_service);
     job.setKey(account);
     if (!finishes(job) || job.textData().isEmpty())
         return std::nullopt;
@@ -40,7 +38,7 @@ std::optional<QString> KeyringPasswordStore::read(const QString &account)
 
 bool KeyringPasswordStore::write(const QString &account, const QString &password)
 {
-    QKeychain::WritePasswordJob job(Service);
+    QKeychain::WritePasswordJob job(m_service);
     job.setKey(account);
     job.setTextData(password);
     return finishes(job);
@@ -48,7 +46,7 @@ bool KeyringPasswordStore::write(const QString &account, const QString &password
 
 void KeyringPasswordStore::remove(const QString &account)
 {
-    QKeychain::DeletePasswordJob job(Service);
+    QKeychain::DeletePasswordJob job(m_service);
     job.setKey(account);
     finishes(job);
 }

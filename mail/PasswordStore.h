@@ -22,9 +22,14 @@ public:
 // falls back to a file.
 class KeyringPasswordStore : public PasswordStore {
 public:
+    // `service` names the program's part the entries belong to.
+    explicit KeyringPasswordStore(QString service = QStringLiteral("invoices-mail")) : m_service(std::move(service)) {}
     std::optional<QString> read(const QString &account) override;
     bool write(const QString &account, const QString &password) override;
     void remove(const QString &account) override;
+
+private:
+    QString m_service;
 };
 
 // The keyring entry of an account: its user name at its server.

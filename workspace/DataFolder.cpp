@@ -1,7 +1,10 @@
 #include "DataFolder.h"
 
+#include "RecordStore.h"
+
 #include <QDir>
 #include <QFileInfo>
+#include <QSettings>
 #include <QStandardPaths>
 
 QString defaultDataFolderPath()
@@ -9,8 +12,25 @@ QString defaultDataFolderPath()
     return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
 }
 
+QString configuredDataFolder()
+{
+    const QString configured = QSettings(QStringLiteral("invoices"), QStringLiteral("invoices"))
+                                   .value(QStringLiteral("DATA_DIR"))
+                                   .toString()
+                                   .trimmed();
+    return configured.isEmpty() ? defaultDataFolderPath() : configured;
+}
+
+QString localFolderFor(const QString &dataFolder)
+{
+    return records::isServerLocation(dataFolder.toStdString()) ? defaultDataFolderPath() : dataFolder;
+}
+
 std::optional<QString> missingForReading(const QString &folder)
 {
+    // On a server a missing file reads as an empty one; nothing is left behind on this machine.
+    if (records::isServerLocation(folder.toStdString()))
+        return std::nullopt;
     if (!QFileInfo(folder).isDir())
         return QStringLiteral("The data folder %1 does not exist.").arg(folder);
     for (const char *file : {"Company.dat", "InvHdr.dat", "InvLin.dat"}) {

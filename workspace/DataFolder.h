@@ -8,6 +8,16 @@
 // under the user's data directory.
 QString defaultDataFolderPath();
 
+// The data folder of the settings (DATA_DIR in invoices.conf): a folder, or a
+// PostgreSQL database (postgresql://user@host:port/dbname) shared with other
+// desktops. The default folder when the setting is missing.
+QString configuredDataFolder();
+
+// Files the program keeps beside the record files (mailed PDFs, the address
+// book): in the data folder, or in the default folder when the record files
+// are on a server.
+QString localFolderFor(const QString &dataFolder);
+
 // A command that only reads must create nothing: the folder and the record
 // files it reads must be there before the window opens them (opening a
 // missing record file would create it). The reason when one is missing.

@@ -6,10 +6,12 @@ namespace {
 
 std::shared_ptr<RecordAccessObject> openObject(const QString &folder, const char *fileName, bool createFolder)
 {
-    if (createFolder)
+    const std::string location = folder.toStdString();
+    if (createFolder && !records::isServerLocation(location))
         QDir().mkpath(folder); // one that cannot be made shows up as files that cannot be opened
     const records::RecordLayout &layout = *records::layoutForFile(fileName);
-    return std::make_shared<RecordAccessObject>(layout, QDir(folder).filePath(QString::fromLatin1(fileName)));
+    return std::make_shared<RecordAccessObject>(
+        layout, QString::fromStdString(records::recordFileLocation(location, fileName)));
 }
 
 } // namespace

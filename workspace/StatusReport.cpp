@@ -28,6 +28,12 @@ std::optional<StatusMessage> recordStatusMessage(int status, int operation, cons
         return StatusMessage{"The record file could not be read or written.  Please try again", "Error"};
     case 18:
         return StatusMessage{"The disk is full.  The record was not stored", "Error"};
+    // Another user's change was kept, and the boxes show it now.
+    case 80:
+        return StatusMessage{reason.isEmpty() ? QStringLiteral("This record was changed by another user since you read "
+                                                               "it; it has been read again.")
+                                              : reason,
+                             "Changed by another user"};
     case 85:
         return StatusMessage{"The record file is in use by another program.  Please try again", "Error"};
     default:

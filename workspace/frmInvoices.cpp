@@ -29,7 +29,7 @@
 
 frmInvoices::frmInvoices(const WorkspaceSettings &settings, Dialogs &dialogs, QWidget *parent)
     : QMainWindow(parent), files(settings.dataFolder, !settings.commandLine), m_dialogs(dialogs),
-      m_registry(settings.registryFile), m_helpFile(settings.helpFile),
+      m_registry(settings.registryFile), m_helpFile(settings.helpFile), m_dataFolder(settings.dataFolder),
       m_storedHeaders(files.InvHdr->layout(), files.InvHdr->path()),
       m_productKeys(files.Products->layout(), files.Products->path()), m_commandLine(settings.commandLine)
 {

@@ -13,6 +13,7 @@
 
 #include <QMainWindow>
 #include <QMap>
+#include <QHash>
 #include <QPointer>
 #include <QSet>
 
@@ -189,13 +190,19 @@ private:
     void wireCompanyPages();
     void wireLinesPage();
     void wireProductsPage();
+    // A grid's records as the grid last read or stored them, by position text:
+    // another user's change since then is shown, never overwritten.
+    using RowsAsRead = QHash<QString, std::string>;
     // A grid row's stored record made current by the position in its fixed
-    // cell; false when there is nothing to store or it cannot be found.
-    bool fetchGridRecord(RecordAccessObject &records, const FlexGrid &grid, int row);
+    // cell; false when there is nothing to store, it cannot be found, or
+    // another user changed it since the grid read it (the grid is then read again).
+    bool fetchGridRecord(RecordAccessObject &records, FlexGrid &grid, int row);
     // Inserts (no position yet) or updates the row's record and reports the outcome.
     void storeGridRow(RecordAccessObject &records, FlexGrid &grid, int row);
     // Deletes the current row's record and removes the row; false on the title row.
     bool deleteGridRow(RecordAccessObject &records, FlexGrid &grid);
+    RowsAsRead &rowsAsRead(const FlexGrid &grid);
+    void reloadGrid(const FlexGrid &grid);
     void searchWith(const QString &caption, const std::shared_ptr<RecordAccessObject> &records);
     void reportStatus(const RecordAccessObject &records, int operation);
     bool confirmDeletion();
@@ -207,6 +214,7 @@ private:
     Dialogs &m_dialogs;
     SystemRegistry m_registry;
     QString m_helpFile;
+    QString m_dataFolder; // a folder, or a database on a server
     QPointer<frmAbout> m_about;
     // Puts the page back on the record current before a New that failed, in view mode.
     void returnAfterFailedNew(RecordAccessObject &records, qint32 previous, bool onHeaderPage);
@@ -219,6 +227,7 @@ private:
     ProductKeyLookup m_productKeys;
     bool m_keyCellWasEmpty = false; // the key cell being edited held no key when its edit began
     StoredHeader m_linesLoadedFor{-1, QString()}; // nothing loaded yet
+    RowsAsRead m_lineRowsAsRead, m_productRowsAsRead;
     QString m_logoShown;            // the image file whose picture the logo box holds
     QSet<QString> m_logosReported;  // image files that could not be read, already told
     QTimer *m_logoFollows = nullptr; // loads the logo once the company shown has settled

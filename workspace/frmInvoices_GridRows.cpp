@@ -4,7 +4,9 @@
 
 #include "Dialogs.h"
 #include "FlexGrid.h"
+#include "Status.h"
 #include "StatusText.h"
+#include "StoreMessages.h"
 
 namespace {
 
@@ -19,7 +21,20 @@ bool rowIsEmpty(const FlexGrid &grid, int row)
 
 } // namespace
 
-bool frmInvoices::fetchGridRecord(RecordAccessObject &records, const FlexGrid &grid, int row)
+frmInvoices::RowsAsRead &frmInvoices::rowsAsRead(const FlexGrid &grid)
+{
+    return &grid == grdLines ? m_lineRowsAsRead : m_productRowsAsRead;
+}
+
+void frmInvoices::reloadGrid(const FlexGrid &grid)
+{
+    if (&grid == grdLines)
+        subLoadInvoiceLineItems();
+    else
+        subLoadProducts();
+}
+
+bool frmInvoices::fetchGridRecord(RecordAccessObject &records, FlexGrid &grid, int row)
 {
     const QString position = grid.CellValue(row, 0);
     if (position.isEmpty())
@@ -28,6 +43,12 @@ bool frmInvoices::fetchGridRecord(RecordAccessObject &records, const FlexGrid &g
     records.GetDirect();
     if (records.Status() > 0) {
         m_dialogs.message("Error getting data", "Error");
+        return false;
+    }
+    const RowsAsRead &asRead = rowsAsRead(grid);
+    if (const auto read = asRead.constFind(position); read != asRead.cend() && *read != records.buffer()) {
+        m_dialogs.message(QString::fromUtf8(records::changedByAnotherUser()), "Changed by another user");
+        reloadGrid(grid);
         return false;
     }
     return true;
@@ -48,8 +69,11 @@ void frmInvoices::storeGridRow(RecordAccessObject &records, FlexGrid &grid, int 
     if (status == 0) {
         blnRowChanged = false;
         grid.clearRowEdited(row); // stored: the row holds nothing unwritten
-    }
-    else if (status == 5)
+        rowsAsRead(grid).insert(grid.CellValue(row, 0), records.buffer());
+    } else if (status == records::status::Conflict) {
+        m_dialogs.message(records.openError(), "Changed by another user");
+        reloadGrid(grid);
+    } else if (status == 5)
         m_dialogs.message("Duplicate product key entry attempted.  Please edit your existing entry", "Error");
     else if (status > 0)
         m_dialogs.message("Error on insert.  Error number " + statusText(status), "Error");

@@ -115,9 +115,11 @@ void frmInvoices::subLoadInvoiceLineItems()
         grdLines->setCellValue(1, c, QString());
     grdLines->setCellFillColor(QColor()); // nothing of the invoice shown before remains
     grdLines->setCellTextColor(QColor());
+    m_lineRowsAsRead.clear();
 
     for (int r = 1; !invoice.isEmpty() && lines.Status() == 0 && lines.FieldValue("InvNo") == invoice; ++r) {
         grdLines->setCellValue(r, LineItemsPage::RowColumn, QString::number(lines.Position()));
+        m_lineRowsAsRead.insert(QString::number(lines.Position()), lines.buffer());
         grdLines->setCellValue(r, LineItemsPage::KeyColumn, lines.FieldValue("ItemKey"));
         grdLines->setCellValue(r, LineItemsPage::DescriptionColumn, lines.FieldValue("ItemDesc"));
         grdLines->setCellValue(r, LineItemsPage::UnitColumn, lines.FieldValue("UnitMeasure"));

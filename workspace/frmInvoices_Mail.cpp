@@ -5,6 +5,7 @@
 #include "AddressBook.h"
 #include "AddressBookDialog.h"
 #include "AttachmentName.h"
+#include "DataFolder.h"
 #include "DesktopMailHandOff.h"
 #include "Dialogs.h"
 #include "DocumentOutput.h"
@@ -64,12 +65,12 @@ void frmInvoices::wireMail()
 
 QString frmInvoices::mailFolder() const
 {
-    return QFileInfo(files.InvHdr->path()).absoluteDir().filePath(QStringLiteral("mail"));
+    return QDir(localFolderFor(m_dataFolder)).absoluteFilePath(QStringLiteral("mail"));
 }
 
 QString frmInvoices::addressBookPath() const
 {
-    return QFileInfo(files.InvHdr->path()).absoluteDir().filePath(QStringLiteral("addresses.vcf"));
+    return QDir(localFolderFor(m_dataFolder)).absoluteFilePath(QStringLiteral("addresses.vcf"));
 }
 
 void frmInvoices::subEmailPDF()

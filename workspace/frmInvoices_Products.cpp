@@ -41,8 +41,10 @@ void frmInvoices::subLoadProducts()
     grdProducts->setRowTotal(2);
     for (int c = 0; c < grdProducts->ColumnTotal(); ++c)
         grdProducts->setCellValue(1, c, QString());
+    m_productRowsAsRead.clear();
     for (int r = 1; products.Status() == 0; ++r) {
         grdProducts->setCellValue(r, ProductsPage::RecIdColumn, QString::number(products.Position()));
+        m_productRowsAsRead.insert(QString::number(products.Position()), products.buffer());
         grdProducts->setCellValue(r, ProductsPage::KeyColumn, products.FieldValue("ProductKey"));
         grdProducts->setCellValue(r, ProductsPage::DescriptionColumn, products.FieldValue("ProductDescription"));
         grdProducts->setCellValue(r, ProductsPage::UnitColumn, products.FieldValue("ProductUOM"));

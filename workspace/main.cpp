@@ -3,6 +3,7 @@
 #include "AppInfo.h"
 #include "ApplicationSetup.h"
 #include "DataFolder.h"
+#include "ServerPasswords.h"
 #include "Dialogs.h"
 #include "HelpWindow.h"
 #include "MailCommand.h"
@@ -83,7 +84,9 @@ int main(int argc, char *argv[])
     parser.addHelpOption();
     parser.addVersionOption();
     const QCommandLineOption dataDir(QStringLiteral("data-dir"),
-                                     QStringLiteral("Folder holding the record files (default: %1).")
+                                     QStringLiteral("Folder holding the record files, or a PostgreSQL database "
+                                                    "shared with other desktops (postgresql://user@host:port/dbname) "
+                                                    "(default: the DATA_DIR setting, else %1).")
                                          .arg(defaultDataFolderPath()),
                                      QStringLiteral("DIR"));
     parser.addOption(dataDir);
@@ -108,7 +111,10 @@ int main(int argc, char *argv[])
     parser.addPositionalArgument(QStringLiteral("STOP"), QStringLiteral("With --report: the stop date."),
                                  QStringLiteral("[STOP]"));
     parser.process(app);
-    const QString folder = parser.isSet(dataDir) ? parser.value(dataDir) : defaultDataFolderPath();
+    const QString folder = parser.isSet(dataDir) ? parser.value(dataDir) : configuredDataFolder();
+    mail::KeyringPasswordStore keyring{QString::fromLatin1(ServerPasswords::KeyringService)};
+    ServerPasswords serverPasswords(keyring);
+    serverPasswords.install();
 
     const QStringList positional = parser.positionalArguments();
     if (parser.isSet(exportInvoice) && parser.isSet(report)) {
