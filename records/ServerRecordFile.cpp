@@ -311,7 +311,15 @@ int ServerRecordFile::positionOn(const PgResult &result, std::string &record)
 int ServerRecordFile::read(const std::string &name, const std::string &sql, const std::vector<PgValue> &values,
                            std::string &record)
 {
-    return positionOn(m_connection.run(name, sql, values), record);
+    PgResult result = m_connection.run(name, sql, values);
+    // A connection the server closed while it was idle (a restart) shows only
+    // when it is used: a read, which changes nothing, is tried once more on a new one.
+    if (!result.ok() && m_connection.isBroken()) {
+        m_ready = false;
+        if (open() == status::Success)
+            result = m_connection.run(name, sql, values);
+    }
+    return positionOn(result, record);
 }
 
 int ServerRecordFile::getFirst(int key, std::string &record)

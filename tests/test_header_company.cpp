@@ -36,6 +36,7 @@ private slots:
     void saveStoresTheBoxes();
     void deleteRemovesHeaderAndLines();
     void declinedDeleteChangesNothing();
+    void anotherUsersChangeIsShownNotOverwritten();
     void duplicateInvoiceNumber();
     void badDateIsRefusedAndNothingStored();
     void copyInViewModeStoresNothingUntilSave();
@@ -237,6 +238,37 @@ void HeaderCompanyTest::deleteRemovesHeaderAndLines()
     for (lines->GetFirst(); lines->Status() == 0; lines->GetNext())
         left << lines->FieldValue("InvNo");
     QCOMPARE(left, QStringList({"1002"}));
+}
+
+// Another program (another desktop on shared books) saves the header the
+// window is editing: Save keeps the other's change and shows it.
+void HeaderCompanyTest::anotherUsersChangeIsShownNotOverwritten()
+{
+    addHeaders({"1001"});
+    frmInvoices &w = window();
+    w.cmdBtr[1]->click(); // edit
+    auto other = object("InvHdr.dat");
+    other->GetFirst();
+    other->SetFieldValue("ShipName", "Changed elsewhere");
+    other->Update();
+    QCOMPARE(other->Status(), 0);
+
+    w.headerPage->txtShip[0]->setText("Changed here");
+    w.cmdBtr[3]->click(); // save
+    QCOMPARE(m_dialogs.messages(),
+             QStringList{"This record was changed by another user since you read it; it has been read again."});
+    QCOMPARE(w.headerPage->txtShip[0]->text(), QString("Changed elsewhere"));
+    other->GetFirst();
+    QCOMPARE(other->FieldValue("ShipName"), QString("Changed elsewhere"));
+
+    // Read again, the record saves as usual.
+    m_dialogs.shown.clear();
+    w.cmdBtr[1]->click();
+    w.headerPage->txtShip[0]->setText("Changed here");
+    w.cmdBtr[3]->click();
+    QCOMPARE(m_dialogs.messages(), QStringList());
+    other->GetFirst();
+    QCOMPARE(other->FieldValue("ShipName"), QString("Changed here"));
 }
 
 void HeaderCompanyTest::declinedDeleteChangesNothing()

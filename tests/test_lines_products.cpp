@@ -51,6 +51,7 @@ private slots:
     void productsDuplicateKeyRetriedOnLeaving();
     void productsPriceStoredWhenRowIsLeft();
     void productsSearchMode();
+    void productChangedElsewhereIsShownNotOverwritten();
     void productsDeleteAndHiddenRecId();
     void untouchedLinesAreNotRewritten();
     void storingAnEditKeepsTheOtherStoredValues();
@@ -476,6 +477,32 @@ void LinesProductsTest::productsPriceStoredWhenRowIsLeft()
     click(*grid, 2, ProductsPage::KeyColumn);
     products->GetFirst();
     QCOMPARE(products->FieldValue("ProductCost"), QString("9.95"));
+}
+
+// Another desktop stores a new price for a product the grid shows: the
+// grid's edit of that row is refused and the grid shows the other's price.
+void LinesProductsTest::productChangedElsewhereIsShownNotOverwritten()
+{
+    support::makeProducts(*m_dir, 2);
+    openPage(2);
+    FlexGrid *grid = window().grdProducts;
+    auto other = object("Product.dat");
+    other->GetFirst();
+    other->SetFieldValue("ProductCost", "7.25");
+    other->Update();
+    QCOMPARE(other->Status(), 0);
+
+    click(*grid, 1, ProductsPage::PriceColumn);
+    QTest::keyClick(grid, Qt::Key_F2);
+    QTest::keyClick(focused(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(focused(), "9.95");
+    QTest::keyClick(focused(), Qt::Key_Backtab);
+    click(*grid, 2, ProductsPage::KeyColumn); // leaving the row stores it
+    QCOMPARE(m_dialogs.messages(),
+             QStringList{"This record was changed by another user since you read it; it has been read again."});
+    other->GetFirst();
+    QCOMPARE(other->FieldValue("ProductCost"), QString("7.25"));
+    QCOMPARE(grid->CellValue(1, ProductsPage::PriceColumn), QString("7.25"));
 }
 
 void LinesProductsTest::productsSearchMode()
