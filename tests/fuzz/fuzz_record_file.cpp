@@ -66,7 +66,8 @@ void exercise(records::RecordFile &file)
     for (char &c : other)
         c = char(c ^ 0x55);
     checkStatus(file.insert(other));
-    checkStatus(file.remove());
+    std::string reread; // one connection: another's change (80) never happens, and is not a known answer
+    checkStatus(file.remove(reread));
     checkStatus(file.insert(std::string(3, 'x')));
 }
 
