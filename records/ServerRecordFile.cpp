@@ -99,7 +99,7 @@ int ServerRecordFile::ready()
     }
     if (m_ready) {
         m_ready = false;
-        m_inBatch = false;
+        loseBatch();
         m_connection.disconnect();
     }
     const int s = open();
@@ -260,7 +260,7 @@ int ServerRecordFile::fail(const PgResult &result, bool writing)
             + "  The program connects again at the next operation";
         m_connection.disconnect();
         m_ready = false;
-        m_inBatch = false;
+        loseBatch();
         return status::IoError;
     }
     const std::string state = result.state();
@@ -570,6 +570,13 @@ int ServerRecordFile::setPercentage(int key, int value, std::string &record)
                 {PgValue::blob(place.bound), PgValue::number(place.offset)}, record);
 }
 
+// The server rolled back the batch's transaction with the connection.
+void ServerRecordFile::loseBatch()
+{
+    m_batchLost = m_inBatch;
+    m_inBatch = false;
+}
+
 int ServerRecordFile::beginBatch()
 {
     if (int s = ready())
@@ -580,13 +587,14 @@ int ServerRecordFile::beginBatch()
     if (!r.ok())
         return fail(r, false);
     m_inBatch = true;
+    m_batchLost = false;
     return status::Success;
 }
 
 int ServerRecordFile::commitBatch()
 {
     if (!m_inBatch)
-        return status::InvalidOperation;
+        return m_batchLost ? status::IoError : status::InvalidOperation; // openError says why it was lost
     m_inBatch = false;
     // A transaction in which a statement failed ends in a rollback, even when asked to commit.
     const PgResult r = m_connection.exec("COMMIT");

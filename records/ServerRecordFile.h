@@ -89,6 +89,7 @@ private:
     // The status for a statement that failed; `writing` says whether a change may have been lost.
     int fail(const PgResult &result, bool writing);
     std::string where() const;
+    void loseBatch();
 
     const RecordLayout &m_layout;
     std::string m_location;
@@ -104,6 +105,7 @@ private:
     std::vector<KeyOrderSamples> m_samples;
     std::int64_t m_othersWrites = 0; // notices of other users' writes seen
     bool m_inBatch = false;
+    bool m_batchLost = false; // the connection went with the batch's transaction
 };
 
 } // namespace records
