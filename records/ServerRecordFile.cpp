@@ -4,6 +4,8 @@
 #include "Status.h"
 #include "StoreMessages.h"
 
+#include <limits>
+
 namespace records {
 
 namespace {
@@ -372,7 +374,9 @@ int ServerRecordFile::getDirect(std::uint32_t position, std::string &record)
 {
     if (int s = ready())
         return s;
-    if (position == 0)
+    // Positions are the table's integer column: a larger one names no record
+    // (and sent to the server it would be an error, not an answer).
+    if (position == 0 || position > std::uint32_t(std::numeric_limits<std::int32_t>::max()))
         return status::InvalidPosition;
     const int s = read("byPosition", m_sql.byPosition, {PgValue::number(position)}, record);
     return s == status::EndOfFile ? status::InvalidPosition : s;
