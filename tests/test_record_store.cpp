@@ -91,11 +91,7 @@ void RecordStoreTest::init()
         return;
     // Every case starts from a database without record files.
     QString error;
-    QVERIFY2(m_server.runSql("DO $$DECLARE s name; BEGIN FOR s IN SELECT nspname FROM pg_namespace "
-                             "WHERE nspname NOT LIKE 'pg\\_%' AND nspname NOT IN ('public', 'information_schema') "
-                             "LOOP EXECUTE format('DROP SCHEMA %I CASCADE', s); END LOOP; END$$",
-                             &error),
-             qPrintable(error));
+    QVERIFY2(m_server.dropSchemas(&error), qPrintable(error));
 }
 
 void RecordStoreTest::overwriteData(const char *name, int position, const QString &sqliteValue,

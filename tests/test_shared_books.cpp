@@ -12,12 +12,8 @@
 
 #include <QtTest>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <barrier>
+#include <functional>
 #include <set>
 #include <thread>
 
@@ -45,21 +41,17 @@ std::string walkKey(int n)
     return text;
 }
 
-// A loopback port nobody listens on.
-int unusedPort()
+// Reads the writer's output until `enough` says it has all that is wanted.
+bool readUntil(QProcess &writer, QByteArray &output, const std::function<bool(const QByteArray &)> &enough)
 {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    int port = 0;
-    if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0
-        && ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
-    if (fd >= 0)
-        ::close(fd);
-    return port;
+    QDeadlineTimer deadline(WaitMs);
+    while (!enough(output)) {
+        if (writer.state() != QProcess::Running || deadline.hasExpired())
+            return false;
+        writer.waitForReadyRead(100);
+        output += writer.readAllStandardOutput();
+    }
+    return true;
 }
 
 } // namespace
@@ -126,11 +118,7 @@ void SharedBooksTest::init()
     QVERIFY(m_dir->isValid());
     // Every case starts from a database without record files.
     QString error;
-    QVERIFY2(m_server.runSql("DO $$DECLARE s name; BEGIN FOR s IN SELECT nspname FROM pg_namespace "
-                             "WHERE nspname NOT LIKE 'pg\\_%' AND nspname NOT IN ('public', 'information_schema') "
-                             "LOOP EXECUTE format('DROP SCHEMA %I CASCADE', s); END LOOP; END$$",
-                             &error),
-             qPrintable(error));
+    QVERIFY2(m_server.dropSchemas(&error), qPrintable(error));
 }
 
 void SharedBooksTest::writeAfterAnotherUsersWriteIsRefused_data()
@@ -356,13 +344,8 @@ void SharedBooksTest::killedBatchLeavesNothing()
     writer.start(CRASH_WRITER_PATH, {"batch", QString::fromStdString(location), "3000"});
     QVERIFY(writer.waitForStarted(WaitMs));
     QByteArray output;
-    QDeadlineTimer deadline(WaitMs);
-    while (!output.contains("inserted\n")) {
-        QVERIFY2(writer.state() == QProcess::Running, writer.readAllStandardError().constData());
-        QVERIFY2(!deadline.hasExpired(), "the writer is too slow");
-        writer.waitForReadyRead(100);
-        output += writer.readAllStandardOutput();
-    }
+    QVERIFY2(readUntil(writer, output, [](const QByteArray &out) { return out.contains("inserted\n"); }),
+             writer.readAllStandardError().constData());
     writer.kill();
     QVERIFY(writer.waitForFinished(WaitMs));
     QCOMPARE(writer.exitStatus(), QProcess::CrashExit);
@@ -388,13 +371,8 @@ void SharedBooksTest::killedWriterLeavesWholeRecords()
     writer.start(CRASH_WRITER_PATH, {"kill", QString::fromStdString(locationOf(onServer, "InvLin.dat")), "1000000"});
     QVERIFY(writer.waitForStarted(WaitMs));
     QByteArray output;
-    QDeadlineTimer deadline(WaitMs);
-    while (output.count('\n') < 300) {
-        QVERIFY2(writer.state() == QProcess::Running, writer.readAllStandardError().constData());
-        QVERIFY2(!deadline.hasExpired(), "the writer is too slow");
-        writer.waitForReadyRead(100);
-        output += writer.readAllStandardOutput();
-    }
+    QVERIFY2(readUntil(writer, output, [](const QByteArray &out) { return out.count('\n') >= 300; }),
+             writer.readAllStandardError().constData());
     writer.kill();
     QVERIFY(writer.waitForFinished(WaitMs));
     output += writer.readAllStandardOutput();
@@ -480,8 +458,9 @@ void SharedBooksTest::addressWithPasswordIsRefused()
 
 void SharedBooksTest::unreachableServerAnswers3()
 {
-    const int port = unusedPort();
-    QVERIFY(port > 0);
+    QString error;
+    const int port = LocalPgServer::unusedPort(&error);
+    QVERIFY2(port > 0, qPrintable(error));
     const auto store = makeRecordStore(
         products(), recordFileLocation(QString("postgresql://postgres@127.0.0.1:%1/books").arg(port).toStdString(),
                                        "Product.dat"));
