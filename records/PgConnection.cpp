@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include <poll.h>
+
 namespace records {
 
 namespace {
@@ -20,6 +22,13 @@ std::string firstLine(const char *text)
 // How long a connection attempt may wait for a server that does not answer,
 // unless the address says otherwise.
 constexpr const char *ConnectTimeoutSeconds = "10";
+
+// Something (data, or the server closing the connection) waits to be read.
+bool readable(int socket)
+{
+    pollfd waiting{socket, POLLIN, 0};
+    return socket >= 0 && ::poll(&waiting, 1, 0) > 0 && (waiting.revents & (POLLIN | POLLHUP | POLLERR));
+}
 
 } // namespace
 
@@ -162,7 +171,12 @@ bool PgConnection::othersWrote()
 {
     if (!m_conn)
         return false;
-    PQconsumeInput(m_conn);
+    // A server that ended the connection while it was idle (a restart) sent
+    // a last message and closed: reading on while there is something to read
+    // meets the close, which marks the connection broken before a statement
+    // is sent on it.
+    for (int read = 0; read < 4 && PQconsumeInput(m_conn) && readable(PQsocket(m_conn)); ++read) {
+    }
     bool others = false;
     while (PGnotify *notice = PQnotifies(m_conn)) {
         others = others || notice->be_pid != PQbackendPID(m_conn);

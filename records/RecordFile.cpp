@@ -61,6 +61,22 @@ void RecordFile::closeDatabase()
     m_db = nullptr;
 }
 
+namespace {
+
+// Tables and indexes the file holds; -1 when it cannot be read.
+int tableCount(sqlite3 *db)
+{
+    sqlite3_stmt *probe = nullptr;
+    int tables = -1;
+    if (sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master", -1, &probe, nullptr) == SQLITE_OK
+        && sqlite3_step(probe) == SQLITE_ROW)
+        tables = sqlite3_column_int(probe, 0);
+    sqlite3_finalize(probe);
+    return tables;
+}
+
+} // namespace
+
 int RecordFile::exec(const char *sql) { return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr); }
 
 int RecordFile::open()
@@ -154,12 +170,22 @@ int RecordFile::initialise()
         rc = exec("PRAGMA synchronous=FULL");
     if (rc == SQLITE_OK)
         rc = exec("BEGIN IMMEDIATE");
-    if (rc == SQLITE_OK) {
-        rc = exec(schema.c_str());
-        rc = rc == SQLITE_OK ? exec("COMMIT") : (exec("ROLLBACK"), rc);
+    // Two programs creating the same file at once take turns: the second
+    // finds the first one's tables once it holds the write lock.
+    if (rc == SQLITE_OK && tableCount(m_db) != 0) {
+        exec("COMMIT");
+        return checkExisting();
+    }
+    std::string why;
+    if (rc == SQLITE_OK && (rc = exec(schema.c_str())) != SQLITE_OK) {
+        why = sqlite3_errmsg(m_db); // the rollback would clear it
+        exec("ROLLBACK");
+    } else if (rc == SQLITE_OK) {
+        rc = exec("COMMIT");
     }
     if (rc != SQLITE_OK) {
-        m_openError = "The record file " + m_path + " cannot be created: " + sqlite3_errmsg(m_db) + ".";
+        m_openError = "The record file " + m_path + " cannot be created: "
+            + (why.empty() ? std::string(sqlite3_errmsg(m_db)) : why) + ".";
         return status::FileNotOpen;
     }
     return status::Success;

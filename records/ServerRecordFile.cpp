@@ -4,11 +4,16 @@
 #include "Status.h"
 #include "StoreMessages.h"
 
+#include <limits>
+
 namespace records {
 
 namespace {
 
 constexpr const char *FormatVersion = "2";
+// Percentage and SetPercentage count again after a write of another user's
+// announced meanwhile; under a stream of such writes they answer after this many.
+constexpr int MostPlaceAttempts = 3;
 
 ServerRecordFile::PasswordSource &passwordSource()
 {
@@ -380,7 +385,9 @@ int ServerRecordFile::getDirect(std::uint32_t position, std::string &record)
 {
     if (int s = ready())
         return s;
-    if (position == 0)
+    // Positions are the table's integer column: a larger one names no record
+    // (and sent to the server it would be an error, not an answer).
+    if (position == 0 || position > std::uint32_t(std::numeric_limits<std::int32_t>::max()))
         return status::InvalidPosition;
     const int s = read("byPosition", m_sql.byPosition, {PgValue::number(position)}, record);
     return s == status::EndOfFile ? status::InvalidPosition : s;
@@ -518,8 +525,7 @@ int ServerRecordFile::ensureSamples(int key)
     KeyOrderSamples &samples = m_samples[size_t(key)];
     // This file's own writes keep the samples current as they go; another
     // user's write, announced by the server, makes them stale.
-    if (m_connection.othersWrote())
-        ++m_othersWrites;
+    othersWroteMeanwhile();
     if (samples.version == m_othersWrites)
         return status::Success;
     const PgResult r = m_connection.run("bounds" + std::to_string(key), m_sql.bounds[size_t(key)], {});
@@ -541,33 +547,55 @@ int ServerRecordFile::percentage(int key, int &result)
         return s;
     if (!m_current.valid || !m_current.keys[size_t(key)])
         return status::NoCurrentRecord;
-    if (int s = ensureSamples(key))
-        return s;
-    const KeyOrderSamples &samples = m_samples[size_t(key)];
-    const std::string &at = *m_current.keys[size_t(key)];
-    if (samples.total() <= 1)
-        return status::Success;
-    const auto bucket = samples.bucketOf(at);
-    const PgResult r = m_connection.run("countBetween" + std::to_string(key), m_sql.countBetween[size_t(key)],
-                                        {PgValue::blob(bucket.bound), PgValue::blob(at)});
-    if (!r.ok())
-        return fail(r, false);
-    result = samples.percentageOfRank(bucket.valuesBefore + r.integer(0, 0));
-    return status::Success;
+    for (int attempt = 1;; ++attempt) {
+        if (int s = ensureSamples(key))
+            return s;
+        const KeyOrderSamples &samples = m_samples[size_t(key)];
+        const std::string &at = *m_current.keys[size_t(key)];
+        result = 0;
+        if (samples.total() > 1) {
+            const auto bucket = samples.bucketOf(at);
+            const PgResult r = m_connection.run("countBetween" + std::to_string(key),
+                                                m_sql.countBetween[size_t(key)],
+                                                {PgValue::blob(bucket.bound), PgValue::blob(at)});
+            if (!r.ok())
+                return fail(r, false);
+            result = samples.percentageOfRank(bucket.valuesBefore + r.integer(0, 0));
+        }
+        if (attempt == MostPlaceAttempts || !othersWroteMeanwhile())
+            return status::Success;
+    }
+}
+
+// A write another user committed just before a count may be announced only
+// with the count's answer: the samples it makes stale are then read again and
+// the place found again.
+bool ServerRecordFile::othersWroteMeanwhile()
+{
+    if (!m_connection.othersWrote())
+        return false;
+    ++m_othersWrites;
+    return true;
 }
 
 int ServerRecordFile::setPercentage(int key, int value, std::string &record)
 {
     if (int s = validKey(key))
         return s;
-    if (int s = ensureSamples(key))
-        return s;
-    const KeyOrderSamples &samples = m_samples[size_t(key)];
-    if (samples.total() == 0)
-        return status::EndOfFile;
-    const auto place = samples.placeOfRank(samples.rankOfPercentage(value));
-    return read("nthFrom" + std::to_string(key), m_sql.nthFrom[size_t(key)],
-                {PgValue::blob(place.bound), PgValue::number(place.offset)}, record);
+    for (int attempt = 1;; ++attempt) {
+        if (int s = ensureSamples(key))
+            return s;
+        const KeyOrderSamples &samples = m_samples[size_t(key)];
+        int s = status::EndOfFile;
+        if (samples.total() > 0) {
+            const auto place = samples.placeOfRank(samples.rankOfPercentage(value));
+            s = read("nthFrom" + std::to_string(key), m_sql.nthFrom[size_t(key)],
+                     {PgValue::blob(place.bound), PgValue::number(place.offset)}, record);
+        }
+        if ((s != status::Success && s != status::EndOfFile) || attempt == MostPlaceAttempts
+            || !othersWroteMeanwhile())
+            return s;
+    }
 }
 
 // The server rolled back the batch's transaction with the connection.

@@ -85,6 +85,8 @@ private:
     int withoutPlace(int key);
     int conflict(std::string &record);
     int ensureSamples(int key);
+    // Notices of other users' writes that arrived since the last look.
+    bool othersWroteMeanwhile();
     void countInSamples(const std::vector<std::optional<std::string>> &keys, int change);
     // The status for a statement that failed; `writing` says whether a change may have been lost.
     int fail(const PgResult &result, bool writing);

@@ -3,7 +3,12 @@
 // every acknowledged record survived.
 //
 //   crash_writer kill <InvLin.dat> <count>
-//       Inserts up to <count> records through the default VFS; the test kills it.
+//       Inserts up to <count> records through the default VFS, or into a file
+//       on a server (postgresql://...); the test kills it.
+//   crash_writer batch <InvLin.dat> <count>
+//       Opens a batch, inserts <count> records into it, prints "inserted" and
+//       waits for its standard input to close before it commits; the test
+//       kills it first.
 //   crash_writer powercut <InvLin.dat> <count> [wal|database <nth> none|alternate|firsthalf]
 //       Inserts through the power-cut VFS. The power fails during the <nth> sync
 //       of the WAL or the database file, or else right after <count> inserts.
@@ -18,6 +23,7 @@
 #include "FieldCodec.h"
 #include "PowerCutVfs.h"
 #include "RecordFile.h"
+#include "RecordStore.h"
 
 #include <sqlite3.h>
 
@@ -27,6 +33,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace {
@@ -66,7 +73,9 @@ int insertRecords(const char *path, std::int64_t count, const char *vfs)
     const records::RecordLayout *layout = records::layoutForFile(path);
     if (!layout)
         return fail(std::string("no record layout for ") + path);
-    records::RecordFile file(*layout, path, vfs);
+    const std::unique_ptr<records::RecordStore> opened =
+        vfs ? std::make_unique<records::RecordFile>(*layout, path, vfs) : records::makeRecordStore(*layout, path);
+    records::RecordStore &file = *opened;
     if (file.open())
         return fail(file.openError());
     std::int64_t existing = 0;
@@ -81,6 +90,28 @@ int insertRecords(const char *path, std::int64_t count, const char *vfs)
     }
     if (vfs)
         _exit(0); // the power fails with nothing left unsynced
+    return 0;
+}
+
+int insertInBatch(const char *path, std::int64_t count)
+{
+    const records::RecordLayout *layout = records::layoutForFile(path);
+    if (!layout)
+        return fail(std::string("no record layout for ") + path);
+    const auto file = records::makeRecordStore(*layout, path);
+    if (file->open())
+        return fail(file->openError());
+    if (const int s = file->beginBatch())
+        return fail("beginBatch answered " + std::to_string(s));
+    for (std::int64_t n = 1; n <= count; ++n)
+        if (const int s = file->insert(recordFor(*layout, n)))
+            return fail("insert " + std::to_string(n) + " answered " + std::to_string(s));
+    std::printf("inserted\n");
+    std::fflush(stdout);
+    while (std::getchar() != EOF) {
+    }
+    if (const int s = file->commitBatch())
+        return fail("commitBatch answered " + std::to_string(s));
     return 0;
 }
 
@@ -119,13 +150,15 @@ int insertUnsafely(const char *path, std::int64_t count, const char *vfs)
 int main(int argc, char **argv)
 {
     if (argc < 4)
-        return fail("usage: crash_writer kill|powercut|unsafe <file> <count> [...]");
+        return fail("usage: crash_writer kill|batch|powercut|unsafe <file> <count> [...]");
     const std::string mode = argv[1];
     const char *path = argv[2];
     const std::int64_t count = std::atoll(argv[3]);
 
     if (mode == "kill")
         return insertRecords(path, count, nullptr);
+    if (mode == "batch")
+        return insertInBatch(path, count);
     registerPowerCutVfs();
     if (mode == "unsafe" && argc == 5)
         return insertUnsafely(path, count, std::strcmp(argv[4], "powercut") == 0 ? PowerCutVfsName : nullptr);

@@ -222,6 +222,16 @@ bool LocalPgServer::createDatabase(const QString &name, QString *error)
     return runSql("CREATE DATABASE " + quotedIdentifier(name), error, "postgres");
 }
 
+bool LocalPgServer::dropSchemas(QString *error, const QString &database)
+{
+    return runSql("DO $$DECLARE s name; BEGIN FOR s IN SELECT nspname FROM pg_namespace "
+                  "WHERE nspname NOT LIKE 'pg\\_%' AND nspname NOT IN ('public', 'information_schema') "
+                  "LOOP EXECUTE format('DROP SCHEMA %I CASCADE', s); END LOOP; END$$",
+                  error, database);
+}
+
+int LocalPgServer::unusedPort(QString *error) { return freeLoopbackPort(error); }
+
 bool LocalPgServer::runSql(const QString &sql, QString *error, const QString &database)
 {
     if (!m_dir) {

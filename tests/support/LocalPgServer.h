@@ -34,6 +34,11 @@ public:
     QString logText() const;
 
     bool createDatabase(const QString &name, QString *error);
+    // Drops every schema of `database` but public and the system's: the
+    // record files on the server go, for a test that starts without any.
+    bool dropSchemas(QString *error, const QString &database = QStringLiteral("books"));
+    // A loopback port nobody listens on now; 0 with the reason when there is none.
+    static int unusedPort(QString *error);
     // Runs statements through psql on the socket, stopping at the first error,
     // each statement in its own transaction.
     bool runSql(const QString &sql, QString *error, const QString &database = QStringLiteral("books"));

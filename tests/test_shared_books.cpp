@@ -1,0 +1,477 @@
+// Several users on one set of books: two record stores (two connections,
+// threads, or processes) on the same record file, on a PostgreSQL server and,
+// where the file does the same, on a file on this machine. No change is lost
+// to another user's, a unique value is taken once, a walk through the order
+// is not upset by others' writes, a server restart or a killed program
+// loses nothing stored and leaves nothing half stored.
+#include "FieldCodec.h"
+#include "LocalPgServer.h"
+#include "Status.h"
+#include "StoreMessages.h"
+#include "TestRecords.h"
+
+#include <QtTest>
+
+#include <barrier>
+#include <functional>
+#include <set>
+#include <thread>
+
+using namespace records;
+using namespace testrecords;
+
+namespace {
+
+constexpr int WaitMs = 30000;
+
+const RecordLayout &products() { return layoutOf("Product.dat"); }
+
+std::string product(const std::string &key, const std::string &description = {})
+{
+    return makeRecord(products(), {{"ProductKey", key}, {"ProductDescription", description}});
+}
+
+std::string keyOf(const std::string &record) { return field(products(), record, "ProductKey"); }
+
+// The ordered keys "K0000".. of the walk test.
+std::string walkKey(int n)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "K%04d", n);
+    return text;
+}
+
+// Reads the writer's output until `enough` says it has all that is wanted.
+bool readUntil(QProcess &writer, QByteArray &output, const std::function<bool(const QByteArray &)> &enough)
+{
+    QDeadlineTimer deadline(WaitMs);
+    while (!enough(output)) {
+        if (writer.state() != QProcess::Running || deadline.hasExpired())
+            return false;
+        writer.waitForReadyRead(100);
+        output += writer.readAllStandardOutput();
+    }
+    return true;
+}
+
+} // namespace
+
+class SharedBooksTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void writeAfterAnotherUsersWriteIsRefused_data();
+    void writeAfterAnotherUsersWriteIsRefused();
+    void uniqueValueInsertedAtOnceIsTakenOnce_data();
+    void uniqueValueInsertedAtOnceIsTakenOnce();
+    void walkIsNotUpsetByOthersWrites_data();
+    void walkIsNotUpsetByOthersWrites();
+    void percentageSeesOthersCommittedRecords_data();
+    void percentageSeesOthersCommittedRecords();
+    void killedBatchLeavesNothing_data();
+    void killedBatchLeavesNothing();
+    void killedWriterLeavesWholeRecords_data();
+    void killedWriterLeavesWholeRecords();
+    void serverRestartKeepsThePlace();
+    void addressWithPasswordIsRefused_data();
+    void addressWithPasswordIsRefused();
+    void unreachableServerAnswers3();
+
+private:
+    static void addBackends();
+    std::string locationOf(bool onServer, const char *name) const
+    {
+        return recordFileLocation(onServer ? m_server.uri().toStdString() : m_dir->path().toStdString(), name);
+    }
+    std::unique_ptr<RecordStore> storeOf(bool onServer, const char *name = "Product.dat") const
+    {
+        return makeRecordStore(layoutOf(name), locationOf(onServer, name));
+    }
+    std::int64_t countOf(RecordStore &store)
+    {
+        std::int64_t count = -1;
+        const int s = store.count(count);
+        return s == status::Success ? count : -100 - s;
+    }
+
+    LocalPgServer m_server;
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void SharedBooksTest::addBackends()
+{
+    QTest::addColumn<bool>("onServer");
+    QTest::newRow("file") << false;
+    QTest::newRow("server") << true;
+}
+
+void SharedBooksTest::initTestCase()
+{
+    QString error;
+    QVERIFY2(m_server.start(&error), qPrintable(error));
+}
+
+void SharedBooksTest::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    // Every case starts from a database without record files.
+    QString error;
+    QVERIFY2(m_server.dropSchemas(&error), qPrintable(error));
+}
+
+void SharedBooksTest::writeAfterAnotherUsersWriteIsRefused_data()
+{
+    QTest::addColumn<bool>("onServer");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    for (const bool onServer : {false, true})
+        for (const char *first : {"update", "delete"})
+            for (const char *second : {"update", "delete"})
+                QTest::addRow("%s: %s after another's %s", onServer ? "server" : "file", second, first)
+                    << onServer << first << second;
+}
+
+// A and B read the same record; A writes first. B's write answers 80 and
+// stores nothing; B then has the record as A left it, or none when A deleted it.
+void SharedBooksTest::writeAfterAnotherUsersWriteIsRefused()
+{
+    QFETCH(bool, onServer);
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    const auto a = storeOf(onServer);
+    const auto b = storeOf(onServer);
+    QCOMPARE(a->insert(product("P1", "as read")), status::Success);
+    QCOMPARE(a->insert(product("P2", "neighbour")), status::Success);
+    std::string readByA, readByB;
+    QCOMPARE(a->getFirst(0, readByA), status::Success);
+    QCOMPARE(b->getFirst(0, readByB), status::Success);
+    const std::uint32_t position = b->position();
+
+    std::string byA = product("P1", "changed by A");
+    QCOMPARE(first == "update" ? a->update(byA) : a->remove(byA), status::Success);
+
+    std::string byB = product("P1", "changed by B");
+    const std::string meantByB = byB;
+    QCOMPARE(second == "update" ? b->update(byB) : b->remove(byB), status::Conflict);
+    const auto check = storeOf(onServer);
+    std::string stored;
+    if (first == "update") {
+        QCOMPARE(b->openError(), std::string(changedByAnotherUser()));
+        QCOMPARE(byB, product("P1", "changed by A")); // B's buffer holds A's version
+        QCOMPARE(b->position(), position);
+        QCOMPARE(check->getDirect(position, stored), status::Success);
+        QCOMPARE(stored, product("P1", "changed by A"));
+        // Now that B has seen A's change, B's next write goes through.
+        byB = product("P1", "changed by B after reading A's change");
+        QCOMPARE(second == "update" ? b->update(byB) : b->remove(byB), status::Success);
+        const int s = check->getDirect(position, stored);
+        if (second == "update") {
+            QCOMPARE(s, status::Success);
+            QCOMPARE(stored, byB);
+        } else {
+            QCOMPARE(s, status::InvalidPosition);
+        }
+    } else {
+        QCOMPARE(b->openError(), std::string(deletedByAnotherUser()));
+        QCOMPARE(byB, meantByB); // left alone
+        QCOMPARE(b->position(), 0u);
+        QCOMPARE(check->getDirect(position, stored), status::InvalidPosition); // not stored again
+        QCOMPARE(second == "update" ? b->update(byB) : b->remove(byB), status::NoCurrentRecord);
+        QCOMPARE(b->getNext(0, readByB), status::Success); // B moves on from where the record stood
+        QCOMPARE(keyOf(readByB), std::string("P2"));
+    }
+    QCOMPARE(walk(*check, 1, "ProductDescription").contains("changed by B"), false);
+    QCOMPARE(walk(*check, 0, "ProductKey").last(), QString("P2"));
+}
+
+void SharedBooksTest::uniqueValueInsertedAtOnceIsTakenOnce_data() { addBackends(); }
+
+// Several programs, each with its own connection, insert the same product key
+// at the same moment (and open the new file at the same moment before that):
+// one insert answers 0, every other one 5, and the file holds one record.
+void SharedBooksTest::uniqueValueInsertedAtOnceIsTakenOnce()
+{
+    QFETCH(bool, onServer);
+    constexpr int clients = 6, rounds = 4;
+    const std::string location = locationOf(onServer, "Product.dat");
+    std::barrier together(clients);
+    std::vector<std::vector<int>> answers(clients, std::vector<int>(rounds, -1));
+    std::vector<std::string> openErrors(clients);
+    std::vector<std::thread> threads;
+    for (int c = 0; c < clients; ++c)
+        threads.emplace_back([&, c] {
+            const auto store = makeRecordStore(products(), location);
+            together.arrive_and_wait();
+            const int opened = store->open();
+            if (opened)
+                openErrors[size_t(c)] = std::to_string(opened) + " " + store->openError();
+            for (int r = 0; r < rounds; ++r) {
+                together.arrive_and_wait();
+                if (!opened)
+                    answers[size_t(c)][size_t(r)] =
+                        store->insert(product("SAME" + std::to_string(r), "client " + std::to_string(c)));
+            }
+        });
+    for (std::thread &t : threads)
+        t.join();
+    for (int c = 0; c < clients; ++c)
+        QVERIFY2(openErrors[size_t(c)].empty(), openErrors[size_t(c)].c_str());
+    for (int r = 0; r < rounds; ++r) {
+        QList<int> inRound;
+        for (int c = 0; c < clients; ++c)
+            inRound << answers[size_t(c)][size_t(r)];
+        QCOMPARE(inRound.count(status::Success), 1);
+        QCOMPARE(inRound.count(status::DuplicateKey), clients - 1);
+    }
+    const auto check = storeOf(onServer);
+    QCOMPARE(countOf(*check), rounds);
+    QCOMPARE(walk(*check, 0, "ProductKey"), QStringList({"SAME0", "SAME1", "SAME2", "SAME3"}));
+}
+
+void SharedBooksTest::walkIsNotUpsetByOthersWrites_data() { addBackends(); }
+
+// A reader walks key 0 with GetNext while, between its steps, another user
+// deletes the record it stands on and the next one, and inserts records just
+// behind and just ahead of it. Every record that stays throughout is met
+// once, in key order; a record deleted before the reader got there is not
+// met; the walk ends with 9.
+void SharedBooksTest::walkIsNotUpsetByOthersWrites()
+{
+    QFETCH(bool, onServer);
+    const auto reader = storeOf(onServer);
+    const auto writer = storeOf(onServer);
+    constexpr int records = 200;
+    std::set<std::string> staying, deletedAhead;
+    QCOMPARE(writer->beginBatch(), status::Success);
+    for (int n = 0; n < records; ++n) {
+        QCOMPARE(writer->insert(product(walkKey(n), n % 2 ? "comes and goes" : "stays")), status::Success);
+        if (n % 2 == 0)
+            staying.insert(walkKey(n));
+    }
+    QCOMPARE(writer->commitBatch(), status::Success);
+
+    QStringList walked;
+    std::string record, found;
+    int s = reader->getFirst(0, record);
+    for (int step = 0; s == status::Success && step < 4 * records; ++step) {
+        const std::string key = keyOf(record);
+        walked << QString::fromStdString(key);
+        const int n = QString::fromStdString(key.substr(1, 4)).toInt();
+        // Just behind the reader: never met.
+        QCOMPARE(writer->insert(product(walkKey(n - 1) + "-behind" + std::to_string(step))), status::Success);
+        if (n + 1 < records && n % 2 == 0 && key.size() == 5) {
+            // The next record, still ahead, goes; one comes just ahead instead.
+            if (writer->getGreaterOrEqual(0, product(walkKey(n + 1)), found) == status::Success
+                && keyOf(found) == walkKey(n + 1)) {
+                QCOMPARE(remove(*writer), status::Success);
+                deletedAhead.insert(walkKey(n + 1));
+            }
+            QCOMPARE(writer->insert(product(walkKey(n) + "-ahead")), status::Success);
+        } else if (!staying.count(key)) {
+            // The record the reader stands on goes.
+            QCOMPARE(writer->getGreaterOrEqual(0, product(key), found), status::Success);
+            QCOMPARE(keyOf(found), key);
+            QCOMPARE(remove(*writer), status::Success);
+        }
+        s = reader->getNext(0, record);
+    }
+    QCOMPARE(s, status::EndOfFile);
+    QStringList sorted = walked;
+    sorted.sort();
+    sorted.removeDuplicates();
+    QCOMPARE(walked, sorted); // in key order, nothing twice
+    for (const std::string &key : staying)
+        QVERIFY2(walked.count(QString::fromStdString(key)) == 1, key.c_str());
+    for (const std::string &key : deletedAhead)
+        QVERIFY2(!walked.contains(QString::fromStdString(key)), key.c_str());
+    QVERIFY(!deletedAhead.empty());
+    QVERIFY(walked.contains("K0002-ahead"));
+}
+
+void SharedBooksTest::percentageSeesOthersCommittedRecords_data() { addBackends(); }
+
+// A stands on a record; B stores many records before it. A's Percentage and
+// SetPercentage count them once B's batch is committed, and not before.
+void SharedBooksTest::percentageSeesOthersCommittedRecords()
+{
+    QFETCH(bool, onServer);
+    const auto a = storeOf(onServer);
+    const auto b = storeOf(onServer);
+    for (int n = 1000; n < 1010; ++n)
+        QCOMPARE(a->insert(product(walkKey(n))), status::Success);
+    std::string record;
+    QCOMPARE(a->getGreaterOrEqual(0, product(walkKey(1005)), record), status::Success);
+    int pct = -1;
+    QCOMPARE(a->percentage(0, pct), status::Success);
+    QCOMPARE(pct, (5 * 10000 + 4) / 9);
+
+    QCOMPARE(b->beginBatch(), status::Success);
+    for (int n = 0; n < 990; ++n)
+        QCOMPARE(b->insert(product(walkKey(n))), status::Success);
+    QCOMPARE(a->percentage(0, pct), status::Success);
+    QCOMPARE(pct, (5 * 10000 + 4) / 9); // B's records are not stored yet
+    QCOMPARE(b->commitBatch(), status::Success);
+
+    QCOMPARE(a->percentage(0, pct), status::Success);
+    QCOMPARE(pct, (995 * 10000 + 499) / 999);
+    QCOMPARE(a->setPercentage(0, 5000, record), status::Success);
+    QCOMPARE(keyOf(record), walkKey(500));
+    // And once more after a few single writes of B's.
+    QCOMPARE(b->insert(product("A")), status::Success);
+    QCOMPARE(b->insert(product("B")), status::Success);
+    QCOMPARE(a->setPercentage(0, 0, record), status::Success);
+    QCOMPARE(keyOf(record), std::string("A"));
+    QCOMPARE(a->getGreaterOrEqual(0, product(walkKey(1005)), record), status::Success);
+    QCOMPARE(a->percentage(0, pct), status::Success);
+    QCOMPARE(pct, (997 * 10000 + 500) / 1001);
+}
+
+void SharedBooksTest::killedBatchLeavesNothing_data() { addBackends(); }
+
+// A program killed (SIGKILL) after many inserts of a batch, before it
+// commits: the file holds none of them and takes new records.
+void SharedBooksTest::killedBatchLeavesNothing()
+{
+    QFETCH(bool, onServer);
+    const std::string location = locationOf(onServer, "InvLin.dat");
+    {
+        const auto before = storeOf(onServer, "InvLin.dat");
+        QCOMPARE(before->insert(makeRecord(layoutOf("InvLin.dat"), {{"InvNo", "BEFORE"}})), status::Success);
+    }
+    QProcess writer;
+    writer.start(CRASH_WRITER_PATH, {"batch", QString::fromStdString(location), "3000"});
+    QVERIFY(writer.waitForStarted(WaitMs));
+    QByteArray output;
+    QVERIFY2(readUntil(writer, output, [](const QByteArray &out) { return out.contains("inserted\n"); }),
+             writer.readAllStandardError().constData());
+    writer.kill();
+    QVERIFY(writer.waitForFinished(WaitMs));
+    QCOMPARE(writer.exitStatus(), QProcess::CrashExit);
+
+    const auto after = storeOf(onServer, "InvLin.dat");
+    QVERIFY2(after->open() == status::Success, after->openError().c_str());
+    QCOMPARE(countOf(*after), 1);
+    QCOMPARE(walk(*after, 0, "InvNo"), QStringList({"BEFORE"}));
+    QCOMPARE(after->insert(makeRecord(layoutOf("InvLin.dat"), {{"InvNo", "AFTER"}})), status::Success);
+    QCOMPARE(walk(*storeOf(onServer, "InvLin.dat"), 0, "InvNo"), QStringList({"AFTER", "BEFORE"}));
+}
+
+void SharedBooksTest::killedWriterLeavesWholeRecords_data() { addBackends(); }
+
+// A program killed (SIGKILL) in the middle of single inserts: every insert
+// it was told was stored is there, at most the one under way besides, and
+// each record is whole.
+void SharedBooksTest::killedWriterLeavesWholeRecords()
+{
+    QFETCH(bool, onServer);
+    const RecordLayout &lines = layoutOf("InvLin.dat");
+    QProcess writer;
+    writer.start(CRASH_WRITER_PATH, {"kill", QString::fromStdString(locationOf(onServer, "InvLin.dat")), "1000000"});
+    QVERIFY(writer.waitForStarted(WaitMs));
+    QByteArray output;
+    QVERIFY2(readUntil(writer, output, [](const QByteArray &out) { return out.count('\n') >= 300; }),
+             writer.readAllStandardError().constData());
+    writer.kill();
+    QVERIFY(writer.waitForFinished(WaitMs));
+    output += writer.readAllStandardOutput();
+    const qint64 acknowledged = output.count('\n');
+
+    const auto after = storeOf(onServer, "InvLin.dat");
+    const std::int64_t count = countOf(*after);
+    QVERIFY2(count == acknowledged || count == acknowledged + 1,
+             qPrintable(QString("%1 records after %2 acknowledged inserts").arg(count).arg(acknowledged)));
+    std::int64_t damaged = -1;
+    QCOMPARE(after->countDamaged(damaged), status::Success);
+    QCOMPARE(damaged, 0);
+    std::string record;
+    for (std::int64_t n = 1; n <= count; ++n) {
+        QCOMPARE(after->getDirect(std::uint32_t(n), record), status::Success);
+        QCOMPARE(field(lines, record, "InvNo"), "INV" + std::to_string(n));
+        QCOMPARE(field(lines, record, "ItemDesc"), "Line " + std::to_string(n) + " written before the crash");
+        QCOMPARE(field(lines, record, "ItemPrice"), shortestDecimal(double(n) / 4));
+    }
+}
+
+// The server stops in the middle of a session: an operation while it is
+// down answers 2 or 3 and names the server; once it is back the next
+// operation works and GetNext goes on from where the reader was, whether or
+// not an operation was tried while the server was down.
+void SharedBooksTest::serverRestartKeepsThePlace()
+{
+    const auto reader = storeOf(true);
+    for (int n = 0; n < 10; ++n)
+        QCOMPARE(reader->insert(product(walkKey(n))), status::Success);
+    std::string record;
+    QCOMPARE(reader->getFirst(0, record), status::Success);
+    QCOMPARE(reader->getNext(0, record), status::Success);
+    const int port = m_server.port();
+    const QString shown = QString("127.0.0.1:%1/books").arg(port);
+    QString error;
+
+    QVERIFY2(m_server.stop(&error), qPrintable(error));
+    const std::string before = record;
+    const int s = reader->getNext(0, record);
+    QVERIFY2(s == status::IoError || s == status::FileNotOpen, QByteArray::number(s).constData());
+    QVERIFY2(QString::fromStdString(reader->openError()).contains(shown), reader->openError().c_str());
+    QCOMPARE(record, before);
+    QCOMPARE(reader->insert(product("while down")), s);
+    QVERIFY2(m_server.start(&error), qPrintable(error));
+    QCOMPARE(m_server.port(), port);
+    QCOMPARE(reader->getNext(0, record), status::Success);
+    QCOMPARE(keyOf(record), walkKey(2));
+
+    // Stopped and started again between two operations.
+    QVERIFY2(m_server.stop(&error), qPrintable(error));
+    QVERIFY2(m_server.start(&error), qPrintable(error));
+    QCOMPARE(m_server.port(), port);
+    QCOMPARE(reader->getNext(0, record), status::Success);
+    QCOMPARE(keyOf(record), walkKey(3));
+    int pct = -1;
+    QCOMPARE(reader->percentage(0, pct), status::Success);
+    QCOMPARE(pct, (3 * 10000 + 4) / 9);
+    QCOMPARE(reader->insert(product("after")), status::Success);
+    QCOMPARE(countOf(*storeOf(true)), 11);
+}
+
+void SharedBooksTest::addressWithPasswordIsRefused_data()
+{
+    QTest::addColumn<QString>("database");
+    QTest::newRow("user and password") << "postgresql://postgres:secret@127.0.0.1:%1/books";
+    QTest::newRow("password option") << "postgresql://postgres@127.0.0.1:%1/books?password=secret";
+}
+
+void SharedBooksTest::addressWithPasswordIsRefused()
+{
+    QFETCH(QString, database);
+    const auto store = makeRecordStore(products(), recordFileLocation(database.arg(m_server.port()).toStdString(),
+                                                                      "Product.dat"));
+    std::string record;
+    QCOMPARE(store->open(), status::FileNotOpen);
+    QCOMPARE(store->openError(),
+             std::string("The address of the record server must not hold a password: keep it in ~/.pgpass or the "
+                         "keyring."));
+    QCOMPARE(store->getFirst(0, record), status::FileNotOpen);
+    QCOMPARE(store->insert(product("A")), status::FileNotOpen);
+}
+
+void SharedBooksTest::unreachableServerAnswers3()
+{
+    QString error;
+    const int port = LocalPgServer::unusedPort(&error);
+    QVERIFY2(port > 0, qPrintable(error));
+    const auto store = makeRecordStore(
+        products(), recordFileLocation(QString("postgresql://postgres@127.0.0.1:%1/books").arg(port).toStdString(),
+                                       "Product.dat"));
+    std::string record;
+    QCOMPARE(store->open(), status::FileNotOpen);
+    const QString reason = QString::fromStdString(store->openError());
+    QVERIFY2(reason.startsWith(QString("The record server 127.0.0.1:%1/books cannot be reached: ").arg(port)),
+             qPrintable(reason));
+    QCOMPARE(store->getFirst(0, record), status::FileNotOpen);
+    QCOMPARE(store->insert(product("A")), status::FileNotOpen);
+}
+
+QTEST_GUILESS_MAIN(SharedBooksTest)
+#include "test_shared_books.moc"
