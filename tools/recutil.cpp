@@ -1,6 +1,8 @@
 // recutil: inspects, backs up and moves the data of keyed record files.
 //
-// The layout of a file is chosen by its bare name (Product.dat, InvHdr.dat...).
+// A file is a path on this machine or a server address followed by the file's
+// name (postgresql://user@host:port/database/InvHdr.dat); its layout is chosen
+// by its bare name (Product.dat, InvHdr.dat...).
 // Backups use the unformatted sequential format: for each record its length in
 // decimal digits, a comma, the raw record bytes and CR LF; one Ctrl-Z at the end.
 
@@ -8,6 +10,8 @@
 #include "RecordStore.h"
 #include "RecordLayout.h"
 #include "SequentialFile.h"
+#include "ServerAddress.h"
+#include "ServerFiles.h"
 #include "Status.h"
 
 #include <fcntl.h>
@@ -54,9 +58,13 @@ std::string knownFileNames()
 std::string usageText()
 {
     return "Usage: recutil COMMAND FILE [ARGUMENTS]\n"
+           "       recutil copy SOURCE DEST\n"
            "\n"
-           "Inspects, backs up and moves keyed record files. The bare name of FILE\n"
-           "(any letter case) chooses its layout:\n  "
+           "Inspects, backs up and moves keyed record files. FILE is a path, or a\n"
+           "record server's database followed by the file's name:\n"
+           "  postgresql://user@host:port/database/InvHdr.dat\n"
+           "(the password comes from ~/.pgpass). The bare name of FILE (any letter\n"
+           "case) chooses its layout:\n  "
         + knownFileNames()
         + "\n"
           "\n"
@@ -70,6 +78,11 @@ std::string usageText()
           "                        unformatted sequential format\n"
           "  load FILE IN          insert every record of such a file into FILE, all\n"
           "                        or none, creating FILE when it is missing\n"
+          "  copy SOURCE DEST      copy every record file of a data folder or a\n"
+          "                        server's database (postgresql://user@host:port/\n"
+          "                        database) into another one, where those files\n"
+          "                        must be missing or empty; each file is copied in\n"
+          "                        one transaction and compared with its source\n"
           "  --help                show this text\n"
           "\n"
           "Exit status: 0 on success, 1 on any error.\n";
@@ -78,6 +91,15 @@ std::string usageText()
 std::string plural(std::int64_t count, const char *word)
 {
     return std::to_string(count) + " " + word + (count == 1 ? "" : "s");
+}
+
+// "1,234 records", for counts that may be large.
+std::string groupedPlural(std::int64_t count, const char *word)
+{
+    std::string digits = std::to_string(count);
+    for (int at = int(digits.size()) - 3; at > 0; at -= 3)
+        digits.insert(size_t(at), ",");
+    return digits + " " + word + (count == 1 ? "" : "s");
 }
 
 // A status code with what it means, for messages.
@@ -111,9 +133,18 @@ std::string describeStatus(int code, const records::RecordStore &file)
     return text;
 }
 
+// Throws the reason when a server address cannot be used (no file name, a password in it).
 const records::RecordLayout &layoutOf(const std::string &path)
 {
-    const records::RecordLayout *layout = records::layoutForFile(path);
+    std::string fileName = path;
+    if (records::isServerLocation(path)) {
+        std::string problem;
+        const auto address = records::ServerAddress::parse(path, problem);
+        if (!address)
+            throw Failure{problem};
+        fileName = address->fileName;
+    }
+    const records::RecordLayout *layout = records::layoutForFile(fileName);
     if (!layout)
         throw Failure{path + ": not a record file name this program knows (" + knownFileNames() + ")."};
     return *layout;
@@ -124,6 +155,23 @@ bool pathExists(const std::string &path)
     std::error_code error;
     // symlink_status: a dangling link still counts as something not to overwrite.
     return std::filesystem::symlink_status(path, error).type() != std::filesystem::file_type::not_found;
+}
+
+// On a server, a file whose tables are there; asked without creating them.
+bool fileExists(const std::string &location)
+{
+    return records::isServerLocation(location) ? recutil::serverFileExists(location) : pathExists(location);
+}
+
+// Removes a record file this run created and left empty.
+void removeCreatedFile(const std::string &location)
+{
+    if (records::isServerLocation(location)) {
+        recutil::removeEmptyServerFile(location);
+        return;
+    }
+    for (const char *suffix : {"", "-wal", "-shm"})
+        ::unlink((location + suffix).c_str());
 }
 
 std::unique_ptr<records::RecordStore> openFile(const std::string &path)
@@ -138,11 +186,12 @@ std::unique_ptr<records::RecordStore> openFile(const std::string &path)
 std::unique_ptr<records::RecordStore> openExisting(const std::string &path)
 {
     layoutOf(path); // an unknown name is reported before a missing file
-    if (!pathExists(path))
+    if (!fileExists(path))
         throw Failure{"The record file " + path + " does not exist."};
     // The record store would turn an empty file into a new record file.
     std::error_code error;
-    if (std::filesystem::is_regular_file(path, error) && std::filesystem::file_size(path, error) == 0)
+    if (!records::isServerLocation(path) && std::filesystem::is_regular_file(path, error)
+        && std::filesystem::file_size(path, error) == 0)
         throw Failure{"The file " + path + " is empty; it is not a record file."};
     return openFile(path);
 }
@@ -157,7 +206,7 @@ void flushStandardOutput()
 int create(const std::string &path)
 {
     const records::RecordLayout &layout = layoutOf(path);
-    if (pathExists(path))
+    if (fileExists(path))
         throw Failure{path + " already exists; it was left as it is."};
     openFile(path);
     std::cout << "Created " << path << ", an empty " << layout.table << " file.\n";
@@ -345,7 +394,7 @@ void catchInterrupts()
 // when standard error is a terminal.
 class ProgressLine {
 public:
-    ProgressLine() : m_shown(::isatty(STDERR_FILENO) == 1) {}
+    explicit ProgressLine(std::string doing) : m_doing(std::move(doing)), m_shown(::isatty(STDERR_FILENO) == 1) {}
     void update(std::int64_t records, int percent)
     {
         if (!m_shown)
@@ -354,7 +403,8 @@ public:
         if (now - m_last < std::chrono::milliseconds(200))
             return;
         m_last = now;
-        std::cerr << "\rLoading: " << percent << "% (" << plural(records, "record") << ")" << std::flush;
+        std::cerr << "\r" << m_doing << ": " << percent << "% (" << groupedPlural(records, "record") << ")"
+                  << std::flush;
         m_written = true;
     }
     void finish()
@@ -365,6 +415,7 @@ public:
     }
 
 private:
+    std::string m_doing;
     bool m_shown;
     bool m_written = false;
     std::chrono::steady_clock::time_point m_last{};
@@ -383,18 +434,17 @@ int load(const std::string &path, const std::string &in)
         throw Failure{error.what()};
     }
     records::SequentialReader &reader = *opened;
-    const bool created = !pathExists(path);
+    const bool created = !fileExists(path);
     auto file = openFile(path);
     catchInterrupts();
-    ProgressLine progress;
+    ProgressLine progress("Loading");
 
     auto failed = [&](const std::string &message) {
         progress.finish();
         file->rollbackBatch();
         file.reset();
         if (created)
-            for (const char *suffix : {"", "-wal", "-shm"})
-                ::unlink((path + suffix).c_str());
+            removeCreatedFile(path);
         return Failure{message};
     };
     if (int s = file->beginBatch())
@@ -444,6 +494,182 @@ int load(const std::string &path, const std::string &in)
     return 0;
 }
 
+// One record file of a copy.
+struct FileCopy {
+    const records::RecordLayout &layout;
+    std::string from, to;
+    std::unique_ptr<records::RecordStore> source;
+    bool targetExisted = false;
+};
+
+std::string joined(const std::vector<std::string> &items)
+{
+    std::string text;
+    for (size_t i = 0; i < items.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == items.size() ? " and " : ", ") + items[i];
+    return text;
+}
+
+// Walks both files in key 0's order, comparing every record's bytes.
+void verifyCopy(records::RecordStore &source, records::RecordStore &target, std::int64_t copied)
+{
+    std::int64_t stored = 0;
+    if (int s = target.count(stored))
+        throw Failure{"its records cannot be counted: " + describeStatus(s, target)};
+    if (stored != copied)
+        throw Failure{"it holds " + plural(stored, "record") + " where " + std::to_string(copied) + " were copied"};
+    std::string a, b;
+    int sa = source.getFirst(0, a), sb = target.getFirst(0, b);
+    std::int64_t compared = 0;
+    while (sa == status::Success && sb == status::Success) {
+        if (a != b)
+            throw Failure{"record " + std::to_string(compared + 1) + " in key 0's order differs from its source"};
+        ++compared;
+        sa = source.getNext(0, a);
+        sb = target.getNext(0, b);
+    }
+    if (sa != status::EndOfFile && sa != status::Success)
+        throw Failure{"the source cannot be read again: " + describeStatus(sa, source)};
+    if (sb != status::EndOfFile && sb != status::Success)
+        throw Failure{"the copy cannot be read back: " + describeStatus(sb, target)};
+    if (sa != sb)
+        throw Failure{"the source and the copy hold different numbers of records in key 0's order"};
+}
+
+// Copies one file in one transaction; returns how many records. A failure
+// leaves the target as it was (a file this copy created is removed again).
+std::int64_t copyFile(FileCopy &file)
+{
+    const std::string &name = file.layout.fileName;
+    std::unique_ptr<records::RecordStore> target;
+    try {
+        target = openFile(file.to);
+    } catch (const Failure &failure) {
+        throw Failure{name + " was not copied: " + failure.message};
+    }
+    std::int64_t total = 0;
+    if (int s = file.source->count(total))
+        throw Failure{name + " was not copied: " + file.from + ": the records cannot be counted: "
+                      + describeStatus(s, *file.source) + "."};
+    ProgressLine progress("Copying " + name);
+    auto failed = [&](const std::string &why) {
+        progress.finish();
+        target->rollbackBatch();
+        target.reset();
+        if (!file.targetExisted)
+            removeCreatedFile(file.to);
+        return Failure{name + " was not copied: " + why + "; nothing of it was stored."};
+    };
+    if (int s = target->beginBatch())
+        throw failed("the copy cannot start: " + describeStatus(s, *target));
+
+    std::int64_t copied = 0;
+    try {
+        walk(*file.source, 0, [&](const std::string &record) {
+            if (interrupted)
+                throw Failure{"the copy was interrupted"};
+            if (int s = target->insert(record))
+                throw Failure{"record " + std::to_string(copied + 1) + " in key 0's order was rejected by "
+                              + file.to + " with " + describeStatus(s, *target)};
+            ++copied;
+            if (copied % 4096 == 0)
+                progress.update(copied, int(copied * 100 / std::max<std::int64_t>(total, 1)));
+        });
+    } catch (const Failure &failure) {
+        throw failed(failure.message);
+    }
+    if (interrupted)
+        throw failed("the copy was interrupted");
+    // A record left out of key 0's order would be silently missing from the copy.
+    if (copied != total)
+        throw failed(file.from + " holds " + plural(total, "record") + " but " + std::to_string(copied)
+                     + " are in key 0's order");
+    if (int s = target->commitBatch()) {
+        if (s == status::DuplicateKey && target->batchDuplicate() > 0)
+            throw failed("record " + std::to_string(target->batchDuplicate()) + " in key 0's order was rejected by "
+                         + file.to + " with " + describeStatus(s));
+        throw failed("the copied records cannot be stored: " + describeStatus(s, *target));
+    }
+    progress.finish();
+    try {
+        verifyCopy(*file.source, *target, copied);
+    } catch (const Failure &failure) {
+        throw Failure{"The copy of " + name + " in " + file.to + " does not match its source: " + failure.message
+                      + " (was the source changed during the copy?). The copy was kept as it is: remove it "
+                        "before copying again."};
+    }
+    return copied;
+}
+
+// Every record file of the data folder (or server database) `source` into
+// `dest`, whose files must be missing or empty. Files are checked before
+// anything is written; each is then copied in one transaction and compared
+// with its source.
+int copy(const std::string &source, const std::string &dest)
+{
+    if (!records::isServerLocation(source) && !std::filesystem::is_directory(source))
+        throw Failure{"The data folder " + source + " does not exist; nothing was copied."};
+    const bool destOnDisk = !records::isServerLocation(dest);
+    if (destOnDisk && pathExists(dest) && !std::filesystem::is_directory(dest))
+        throw Failure{dest + " is not a folder; nothing was copied."};
+
+    std::vector<FileCopy> files;
+    std::vector<std::string> occupied;
+    try {
+        for (const records::RecordLayout &layout : records::allLayouts()) {
+            FileCopy file{layout, records::recordFileLocation(source, layout.fileName),
+                          records::recordFileLocation(dest, layout.fileName), nullptr, false};
+            file.source = openExisting(file.from);
+            file.targetExisted = fileExists(file.to);
+            if (file.targetExisted) {
+                std::int64_t held = 0;
+                auto target = openExisting(file.to);
+                if (int s = target->count(held))
+                    throw Failure{file.to + ": the records cannot be counted: " + describeStatus(s, *target) + "."};
+                if (held > 0)
+                    occupied.push_back(layout.fileName + " (" + groupedPlural(held, "record") + ")");
+            }
+            files.push_back(std::move(file));
+        }
+    } catch (const std::exception &error) {
+        throw Failure{std::string(error.what()) + " Nothing was copied."};
+    } catch (const Failure &failure) {
+        throw Failure{failure.message + " Nothing was copied."};
+    }
+    if (!occupied.empty())
+        throw Failure{dest + " already holds records in " + joined(occupied)
+                      + "; nothing was copied. Copy only into record files that are missing or empty."};
+
+    std::error_code error;
+    if (destOnDisk && !std::filesystem::is_directory(dest) && !std::filesystem::create_directory(dest, error))
+        throw Failure{"The folder " + dest + " cannot be made: " + error.message() + "; nothing was copied."};
+
+    catchInterrupts();
+    std::vector<std::string> copiedFiles;
+    std::int64_t copiedRecords = 0;
+    for (FileCopy &file : files) {
+        try {
+            if (interrupted)
+                throw Failure{"The copy was interrupted before " + file.layout.fileName + "."};
+            const std::int64_t copied = copyFile(file);
+            std::cout << "Copied " << groupedPlural(copied, "record") << " of " << file.layout.fileName
+                      << "; counts and bytes match.\n"
+                      << std::flush;
+            copiedFiles.push_back(file.layout.fileName);
+            copiedRecords += copied;
+        } catch (const Failure &failure) {
+            throw Failure{failure.message
+                          + (copiedFiles.empty() ? " No file was copied before."
+                                                 : " " + joined(copiedFiles) + (copiedFiles.size() == 1 ? " was" : " were")
+                                                     + " copied before and stay" + (copiedFiles.size() == 1 ? "s." : "."))};
+        }
+    }
+    std::cout << "Copied " << files.size() << " record files, " << groupedPlural(copiedRecords, "record")
+              << " in all, from " << source << " to " << dest << ".\n";
+    flushStandardOutput();
+    return 0;
+}
+
 int parseKeyNumber(const std::string &text)
 {
     if (text.empty() || text.size() > 6 || text.find_first_not_of("0123456789") != std::string::npos)
@@ -482,6 +708,10 @@ int run(const std::vector<std::string> &args)
     if (command == "load") {
         expect(2);
         return load(args[1], args[2]);
+    }
+    if (command == "copy") {
+        expect(2);
+        return copy(args[1], args[2]);
     }
     throw UsageError{"Unknown command \"" + command + "\"."};
 }
