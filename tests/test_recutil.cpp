@@ -1,6 +1,7 @@
-// recutil as its users run it: the real program over real record files, its
-// backups checked byte for byte against records packed by hand from the
-// documented layouts.
+// recutil as its users run it: the real program over real record files, on
+// disk and on a private PostgreSQL server, its backups checked byte for byte
+// against records packed by hand from the documented layouts.
+#include "LocalPgServer.h"
 #include "RecordAccessObject.h"
 #include "RecordLayout.h"
 
@@ -9,8 +10,11 @@
 
 #include <sqlite3.h>
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -195,12 +199,97 @@ QMap<QString, QByteArray> snapshot(const QString &folder)
     return files;
 }
 
+const QStringList allFileNames{"Product.dat", "Company.dat", "InvHdr.dat", "InvLin.dat", "InvNum.dat"};
+
+// All five record files of a data folder, with duplicate key values, blank
+// values of a key whose blanks repeat and text beyond ASCII.
+void fillDataFolder(const QString &folder)
+{
+    insertRecords(folder + "/Product.dat", {{{"ProductKey", "NUT"}, {"ProductDescription", "Fastener"}},
+                                            {{"ProductKey", "BOLT"}, {"ProductDescription", "Fastener"},
+                                             {"ProductCost", "0.35"}},
+                                            {{"ProductKey", "ÄPFEL"}, {"ProductDescription", "Äpfel – 1 kg"}}});
+    insertRecords(folder + "/Company.dat", {{{"CompanyNumber", "2"}, {"CompanyName", "Zweigstelle Köln"}},
+                                            {{"CompanyNumber", "1"}, {"CompanyName", "Main office"}}});
+    insertRecords(folder + "/InvHdr.dat", {{{"ShipName", "Zeta"}, {"InvNumber", "INV-2"}},
+                                           {{"ShipName", "Acme"}, {"InvDate", "01-01-2024"}},
+                                           {{"ShipName", "Acme"}, {"CustName", "Zoë"}, {"InvNumber", "INV-1"}}});
+    insertRecords(folder + "/InvLin.dat", {{{"InvNo", "INV-2"}, {"ItemLineNum", "1"}, {"ItemKey", "NUT"}},
+                                           {{"InvNo", "INV-1"}, {"ItemLineNum", "1"}, {"ItemKey", "B"}},
+                                           {{"InvNo", "INV-1"}, {"ItemLineNum", "1"}, {"ItemKey", "A"}},
+                                           {{"InvNo", "INV-1"}, {"ItemLineNum", "-5"}, {"ItemPrice", "0.1"}}});
+    insertRecords(folder + "/InvNum.dat", {{{"InvNo", "INV-2"}}, {{"InvNo", "INV-1"}}});
+}
+
+// What `recutil save` writes for a record file, or why it failed.
+QByteArray savedBytes(const QString &location, const QString &folder)
+{
+    const QString out = QDir(folder).filePath("saved.sav");
+    QFile::remove(out);
+    const Result save = recutil({"save", location, out});
+    return save.exitCode == 0 ? readFile(out) : "save failed: " + save.err;
+}
+
+// A loopback port nothing listens on: bound, then let go.
+int closedLoopbackPort()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    int port = 0;
+    if (::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0
+        && ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length) == 0)
+        port = ntohs(address.sin_port);
+    ::close(fd);
+    return port;
+}
+
 } // namespace
 
 class RecutilTest : public QObject {
     Q_OBJECT
 
+    LocalPgServer m_server;
+    int m_databases = 0;
+
+    // The address of a new, empty database on the test server; empty when it cannot be made.
+    QString freshDatabase()
+    {
+        const QString name = QStringLiteral("copy%1").arg(++m_databases);
+        QString error;
+        if (!m_server.createDatabase(name, &error)) {
+            qWarning("%s", qPrintable(error));
+            return {};
+        }
+        return m_server.uri(name);
+    }
+
+    // Each record file of a data folder as `recutil save` gives it back (or
+    // why it could not, "does not exist" among others).
+    QMap<QString, QByteArray> savedFiles(const QString &dataFolder, const QString &scratch)
+    {
+        QMap<QString, QByteArray> files;
+        for (const QString &name : allFileNames)
+            files.insert(name, savedBytes(dataFolder + "/" + name, scratch));
+        return files;
+    }
+
 private slots:
+    // One server for the whole program; each test that writes to it takes a database of its own.
+    void initTestCase()
+    {
+        QString error;
+        QVERIFY2(m_server.start(&error), qPrintable(error));
+    }
+
+    void cleanupTestCase()
+    {
+        QString error;
+        QVERIFY2(m_server.stop(&error), qPrintable(error));
+    }
+
     void createThenStatShowsLayout_data()
     {
         QTest::addColumn<QString>("fileName");
@@ -753,6 +842,302 @@ private slots:
         QCOMPARE(headers.FieldValue("ShipName"), QString("Carter & Co"));
     }
 
+    // Folder to server to another folder: every file comes back with the
+    // same bytes in the same key order, and the output says so per file.
+    void copyThroughAServerKeepsEveryRecord()
+    {
+        QTemporaryDir dir;
+        const QString source = dir.filePath("a");
+        const QString back = dir.filePath("b"); // made by the copy
+        QVERIFY(QDir().mkpath(source));
+        fillDataFolder(source);
+        const QString database = freshDatabase();
+        QVERIFY(!database.isEmpty());
+        if (QTest::currentTestFailed())
+            return;
+
+        const Result toServer = recutil({"copy", source, database});
+        QCOMPARE(toServer.err, QByteArray());
+        QCOMPARE(toServer.exitCode, 0);
+        QCOMPARE(QString::fromUtf8(toServer.out),
+                 "Copied 3 records of Product.dat; counts and bytes match.\n"
+                 "Copied 2 records of Company.dat; counts and bytes match.\n"
+                 "Copied 3 records of InvHdr.dat; counts and bytes match.\n"
+                 "Copied 4 records of InvLin.dat; counts and bytes match.\n"
+                 "Copied 2 records of InvNum.dat; counts and bytes match.\n"
+                 "Copied 5 record files, 14 records in all, from "
+                     + source + " to " + database + ".\n");
+
+        const Result toFolder = recutil({"copy", database, back});
+        QCOMPARE(toFolder.err, QByteArray());
+        QCOMPARE(toFolder.exitCode, 0);
+        QVERIFY2(toFolder.out.endsWith("Copied 5 record files, 14 records in all, from " + database.toUtf8() + " to "
+                                       + back.toUtf8() + ".\n"),
+                 toFolder.out);
+
+        for (const QString &name : allFileNames) {
+            const QByteArray original = savedBytes(source + "/" + name, dir.path());
+            QVERIFY2(original.endsWith('\x1a'), original);
+            QCOMPARE(savedBytes(database + "/" + name, dir.path()), original);
+            QCOMPARE(savedBytes(back + "/" + name, dir.path()), original);
+            const Result dumpOriginal = recutil({"dump", source + "/" + name});
+            QCOMPARE(dumpOriginal.exitCode, 0);
+            QCOMPARE(recutil({"dump", back + "/" + name}).out, dumpOriginal.out);
+            QCOMPARE(recutil({"stat", database + "/" + name}).out, recutil({"stat", source + "/" + name}).out);
+        }
+    }
+
+    void copyIntoRecordsIsRefused_data()
+    {
+        QTest::addColumn<bool>("toServer");
+        QTest::newRow("folder to server") << true;
+        QTest::newRow("server to folder") << false;
+    }
+
+    // A destination file that holds records is named, and nothing anywhere
+    // is written; an empty destination file is no obstacle.
+    void copyIntoRecordsIsRefused()
+    {
+        QFETCH(bool, toServer);
+        QTemporaryDir dir;
+        QString source = dir.filePath("a");
+        QVERIFY(QDir().mkpath(source));
+        fillDataFolder(source);
+        QString dest = freshDatabase();
+        QVERIFY(!dest.isEmpty());
+        if (!toServer) {
+            QCOMPARE(recutil({"copy", source, dest}).exitCode, 0);
+            source = dest;
+            dest = dir.filePath("b");
+            QVERIFY(QDir().mkpath(dest));
+        }
+        insertRecords(dest + "/InvLin.dat", {{{"InvNo", "INV-9"}, {"ItemLineNum", "1"}}});
+        QCOMPARE(recutil({"create", dest + "/Company.dat"}).exitCode, 0);
+        if (QTest::currentTestFailed())
+            return;
+        const QMap<QString, QByteArray> before = savedFiles(dest, dir.path());
+        QVERIFY2(before["InvHdr.dat"].contains("does not exist"), before["InvHdr.dat"]);
+
+        const Result copy = recutil({"copy", source, dest});
+        QCOMPARE(copy.exitCode, 1);
+        QCOMPARE(copy.out, QByteArray());
+        QVERIFY2(isOneLine(copy.err), copy.err);
+        QVERIFY2(copy.err.contains("already holds records in InvLin.dat (1 record); nothing was copied"), copy.err);
+        QVERIFY2(!copy.err.contains("Company.dat"), copy.err);
+        QCOMPARE(savedFiles(dest, dir.path()), before);
+    }
+
+    void copyStopsAtAFileItCannotRead_data()
+    {
+        QTest::addColumn<bool>("toServer");
+        QTest::newRow("into a server") << true;
+        QTest::newRow("into a folder") << false;
+    }
+
+    // A damaged record in the third file: that file is rolled back (the copy
+    // it had created is gone), the two before it stay, the rest are not touched.
+    void copyStopsAtAFileItCannotRead()
+    {
+        QFETCH(bool, toServer);
+        QTemporaryDir dir;
+        const QString source = dir.filePath("a");
+        QVERIFY(QDir().mkpath(source));
+        fillDataFolder(source);
+        if (QTest::currentTestFailed())
+            return;
+        sqlite3 *db = nullptr;
+        QCOMPARE(sqlite3_open(QString(source + "/InvHdr.dat").toUtf8().constData(), &db), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(db, "UPDATE records SET data = substr(data, 1, 40) WHERE pos = 3", nullptr, nullptr,
+                              nullptr),
+                 SQLITE_OK);
+        sqlite3_close(db);
+        const QString dest = toServer ? freshDatabase() : dir.filePath("b");
+        QVERIFY(!dest.isEmpty());
+
+        const Result copy = recutil({"copy", source, dest});
+        QCOMPARE(copy.exitCode, 1);
+        QVERIFY2(isOneLine(copy.err), copy.err);
+        QVERIFY2(copy.err.contains("InvHdr.dat was not copied") && copy.err.contains("position 3"), copy.err);
+        QVERIFY2(copy.err.contains("nothing of it was stored. Product.dat and Company.dat were copied before and stay."),
+                 copy.err);
+        QCOMPARE(copy.out, QByteArray("Copied 3 records of Product.dat; counts and bytes match.\n"
+                                      "Copied 2 records of Company.dat; counts and bytes match.\n"));
+        for (const QString &name : QStringList{"Product.dat", "Company.dat"})
+            QCOMPARE(savedBytes(dest + "/" + name, dir.path()), savedBytes(source + "/" + name, dir.path()));
+        for (const QString &name : QStringList{"InvHdr.dat", "InvLin.dat", "InvNum.dat"}) {
+            const Result stat = recutil({"stat", dest + "/" + name});
+            QVERIFY2(stat.err.contains("does not exist"), stat.err);
+        }
+    }
+
+    void copyNamesAMissingSourceFile_data()
+    {
+        QTest::addColumn<bool>("fromServer");
+        QTest::newRow("from a folder") << false;
+        QTest::newRow("from a server") << true;
+    }
+
+    void copyNamesAMissingSourceFile()
+    {
+        QFETCH(bool, fromServer);
+        QTemporaryDir dir;
+        QString source = dir.filePath("a");
+        QVERIFY(QDir().mkpath(source));
+        fillDataFolder(source);
+        QVERIFY(QFile::remove(source + "/InvLin.dat"));
+        QString dest = freshDatabase();
+        QVERIFY(!dest.isEmpty());
+        if (fromServer) {
+            for (const QString &name : QStringList{"Product.dat", "Company.dat", "InvHdr.dat", "InvNum.dat"}) {
+                QCOMPARE(recutil({"save", source + "/" + name, dir.filePath("in.sav")}).exitCode, 0);
+                QCOMPARE(recutil({"load", dest + "/" + name, dir.filePath("in.sav")}).exitCode, 0);
+            }
+            source = dest;
+            dest = dir.filePath("b");
+        }
+        if (QTest::currentTestFailed())
+            return;
+        const QMap<QString, QByteArray> before = savedFiles(dest, dir.path());
+
+        const Result copy = recutil({"copy", source, dest});
+        QCOMPARE(copy.exitCode, 1);
+        QCOMPARE(copy.out, QByteArray());
+        QVERIFY2(isOneLine(copy.err), copy.err);
+        QVERIFY2(copy.err.contains("The record file " + source.toUtf8() + "/InvLin.dat does not exist."), copy.err);
+        QVERIFY2(copy.err.contains("Nothing was copied."), copy.err);
+        QCOMPARE(savedFiles(dest, dir.path()), before);
+        QCOMPARE(QFile::exists(dir.filePath("b")), false);
+    }
+
+    // stat, dump, save, load and create on a server address answer as they do
+    // for a file on disk.
+    void serverFileWorksLikeAFileOnDisk()
+    {
+        QTemporaryDir dir;
+        const QString disk = dir.filePath("InvHdr.dat");
+        insertRecords(disk, {{{"ShipName", "Zeta"}, {"InvNumber", "INV-2"}},
+                             {{"ShipName", "Acme"}, {"InvDate", "01-01-2024"}},
+                             {{"ShipName", "Acme"}, {"CustName", "Zoë"}, {"InvNumber", "INV-1"}}});
+        const QString backup = dir.filePath("in.sav");
+        QCOMPARE(recutil({"save", disk, backup}).exitCode, 0);
+        const QString database = freshDatabase();
+        QVERIFY(!database.isEmpty());
+        if (QTest::currentTestFailed())
+            return;
+        const QString server = database + "/InvHdr.dat";
+
+        const Result load = recutil({"load", server, backup});
+        QCOMPARE(load.err, QByteArray());
+        QCOMPARE(load.exitCode, 0);
+        QCOMPARE(load.out, "Loaded 3 records into " + server.toUtf8() + ".\n");
+
+        const Result stat = recutil({"stat", server});
+        QCOMPARE(stat.err, QByteArray());
+        QCOMPARE(stat.exitCode, 0);
+        QCOMPARE(stat.out, recutil({"stat", disk}).out);
+        QVERIFY2(stat.out.contains("Page size: 1024\nRecords: 3\n"), stat.out);
+        for (int key : {0, 2}) {
+            const Result dump = recutil({"dump", server, "--key", QString::number(key)});
+            QCOMPARE(dump.exitCode, 0);
+            QCOMPARE(dump.out, recutil({"dump", disk, "--key", QString::number(key)}).out);
+        }
+        QCOMPARE(dumpColumn(server, "ShipName"), (QStringList{"Acme", "Acme", "Zeta"}));
+        QCOMPARE(savedBytes(server, dir.path()), readFile(backup));
+
+        const Result again = recutil({"create", server});
+        QCOMPARE(again.exitCode, 1);
+        QCOMPARE(again.err, "recutil: " + server.toUtf8() + " already exists; it was left as it is.\n");
+        const Result created = recutil({"create", database + "/InvNum.dat"});
+        QCOMPARE(created.err, QByteArray());
+        QCOMPARE(created.out, "Created " + database.toUtf8() + "/InvNum.dat, an empty InvNum file.\n");
+        QVERIFY(recutil({"stat", database + "/InvNum.dat"}).out.contains("\nRecords: 0\n"));
+    }
+
+    void missingServerFileIsNotCreated_data()
+    {
+        QTest::addColumn<QStringList>("args"); // FILE stands for the server file
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("stat") << QStringList{"stat", "FILE"} << "does not exist";
+        QTest::newRow("dump") << QStringList{"dump", "FILE"} << "does not exist";
+        QTest::newRow("save") << QStringList{"save", "FILE", "out.sav"} << "does not exist";
+        QTest::newRow("failed load") << QStringList{"load", "FILE", "bad.sav"} << "nothing was loaded";
+    }
+
+    // Reading a file that is not on the server does not make it, and a load
+    // that fails takes away the file it made.
+    void missingServerFileIsNotCreated()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        writeFile(dir.filePath("bad.sav"), sequential({product("BOLT"), product("NUT"), product("BOLT")}));
+        const QString database = freshDatabase();
+        QVERIFY(!database.isEmpty());
+        if (QTest::currentTestFailed())
+            return;
+        const QString file = database + "/Product.dat";
+        args.replaceInStrings(QRegularExpression("^FILE$"), file);
+
+        const Result run = recutil(args, dir.path());
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(isOneLine(run.err), run.err);
+        QVERIFY2(run.err.contains(file.toUtf8()) && run.err.contains(expected.toUtf8()), run.err);
+        QVERIFY(!QFile::exists(dir.filePath("out.sav")));
+        const Result stat = recutil({"stat", file});
+        QCOMPARE(stat.err, "recutil: The record file " + file.toUtf8() + " does not exist.\n");
+    }
+
+    void serverAddressProblemsAreClear_data()
+    {
+        QTest::addColumn<QStringList>("args"); // SERVER stands for the database's address
+        QTest::addColumn<QString>("problem");
+        const QList<QPair<QString, QStringList>> commands{
+            {"stat", {"stat", "SERVER/Product.dat"}},
+            {"dump", {"dump", "SERVER/Product.dat"}},
+            {"save", {"save", "SERVER/Product.dat", "out.sav"}},
+            {"load", {"load", "SERVER/Product.dat", "in.sav"}},
+            {"create", {"create", "SERVER/Product.dat"}},
+            {"copy from", {"copy", "SERVER", "b"}},
+            {"copy to", {"copy", "a", "SERVER"}}};
+        for (const auto &[name, args] : commands) {
+            QTest::addRow("password, %s", qPrintable(name)) << args << "password";
+            QTest::addRow("unreachable, %s", qPrintable(name)) << args << "unreachable";
+        }
+    }
+
+    // A password written into the address is refused before anything is
+    // sent; a server that does not answer is named. Neither leaves a file.
+    void serverAddressProblemsAreClear()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, problem);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath("a"));
+        fillDataFolder(dir.filePath("a"));
+        writeFile(dir.filePath("in.sav"), sequential({product("BOLT")}));
+        if (QTest::currentTestFailed())
+            return;
+        const int port = problem == "password" ? m_server.port() : closedLoopbackPort();
+        QVERIFY(port > 0);
+        const QString server = problem == "password" ? QString("postgresql://postgres:secret@127.0.0.1:%1/books").arg(port)
+                                                     : QString("postgresql://postgres@127.0.0.1:%1/books").arg(port);
+        args.replaceInStrings("SERVER", server);
+        const QMap<QString, QByteArray> before = snapshot(dir.path());
+
+        const Result run = recutil(args, dir.path());
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(run.out, QByteArray());
+        QVERIFY2(isOneLine(run.err), run.err);
+        if (problem == "password") {
+            QVERIFY2(run.err.contains("must not hold a password"), run.err);
+            QVERIFY2(!run.err.contains("secret"), run.err);
+        } else {
+            QVERIFY2(run.err.contains(QString("The record server 127.0.0.1:%1/books cannot be reached").arg(port).toUtf8()),
+                     run.err);
+        }
+        QCOMPARE(snapshot(dir.path()), before);
+    }
+
     void errorsNameTheFile_data()
     {
         QTest::addColumn<QStringList>("prepare");
@@ -816,7 +1201,8 @@ private slots:
     {
         QTest::addColumn<QStringList>("args");
         QTest::newRow("nothing") << QStringList{};
-        QTest::newRow("unknown command") << QStringList{"copy", "Product.dat"};
+        QTest::newRow("unknown command") << QStringList{"move", "Product.dat"};
+        QTest::newRow("copy without destination") << QStringList{"copy", "."};
         QTest::newRow("stat without file") << QStringList{"stat"};
         QTest::newRow("stat with two files") << QStringList{"stat", "Product.dat", "Company.dat"};
         QTest::newRow("save without output") << QStringList{"save", "Product.dat"};
@@ -846,6 +1232,8 @@ private slots:
             QVERIFY(run.out.startsWith("Usage: recutil"));
             for (const char *command : {"create", "stat", "dump", "save", "load"})
                 QVERIFY(run.out.contains(QByteArray("  ") + command + " FILE"));
+            QVERIFY(run.out.contains("  copy SOURCE DEST"));
+            QVERIFY(run.out.contains("postgresql://user@host:port/database/InvHdr.dat"));
         }
     }
 

@@ -1,62 +1,48 @@
 // recutil: inspects, backs up and moves the data of keyed record files.
 //
-// The layout of a file is chosen by its bare name (Product.dat, InvHdr.dat...).
+// A file is a path on this machine or a server address followed by the file's
+// name (postgresql://user@host:port/database/InvHdr.dat); its layout is chosen
+// by its bare name (Product.dat, InvHdr.dat...).
 // Backups use the unformatted sequential format: for each record its length in
 // decimal digits, a comma, the raw record bytes and CR LF; one Ctrl-Z at the end.
 
 #include "FieldCodec.h"
-#include "RecordStore.h"
+#include "RecordCopy.h"
 #include "RecordLayout.h"
+#include "RecutilSupport.h"
 #include "SequentialFile.h"
-#include "Status.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <chrono>
-#include <csignal>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <iostream>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+namespace recutil {
 namespace {
 
-namespace status = records::status;
-
 constexpr char EndMark = records::SequentialEndMark;
-
-// A failure to report: one message on standard error, exit status 1.
-struct Failure {
-    std::string message;
-};
 
 // Bad arguments: the message followed by the usage text, exit status 1.
 struct UsageError {
     std::string message;
 };
 
-std::string knownFileNames()
-{
-    std::string names;
-    for (const records::RecordLayout &layout : records::allLayouts())
-        names += (names.empty() ? "" : ", ") + layout.fileName;
-    return names;
-}
-
 std::string usageText()
 {
     return "Usage: recutil COMMAND FILE [ARGUMENTS]\n"
+           "       recutil copy SOURCE DEST\n"
            "\n"
-           "Inspects, backs up and moves keyed record files. The bare name of FILE\n"
-           "(any letter case) chooses its layout:\n  "
+           "Inspects, backs up and moves keyed record files. FILE is a path, or a\n"
+           "record server's database followed by the file's name:\n"
+           "  postgresql://user@host:port/database/InvHdr.dat\n"
+           "(the password comes from ~/.pgpass). The bare name of FILE (any letter\n"
+           "case) chooses its layout:\n  "
         + knownFileNames()
         + "\n"
           "\n"
@@ -70,94 +56,20 @@ std::string usageText()
           "                        unformatted sequential format\n"
           "  load FILE IN          insert every record of such a file into FILE, all\n"
           "                        or none, creating FILE when it is missing\n"
+          "  copy SOURCE DEST      copy every record file of a data folder or a\n"
+          "                        server's database (postgresql://user@host:port/\n"
+          "                        database) into another one, where those files\n"
+          "                        must be missing or empty; each file is copied in\n"
+          "                        one transaction and compared with its source\n"
           "  --help                show this text\n"
           "\n"
           "Exit status: 0 on success, 1 on any error.\n";
 }
 
-std::string plural(std::int64_t count, const char *word)
-{
-    return std::to_string(count) + " " + word + (count == 1 ? "" : "s");
-}
-
-// A status code with what it means, for messages.
-std::string describeStatus(int code)
-{
-    const char *meaning = nullptr;
-    switch (code) {
-    case status::InvalidOperation: meaning = "invalid operation"; break;
-    case status::IoError: meaning = "read or write error"; break;
-    case status::FileNotOpen: meaning = "file not open"; break;
-    case status::KeyNotFound: meaning = "key not found"; break;
-    case status::DuplicateKey: meaning = "duplicate key"; break;
-    case status::InvalidKeyNumber: meaning = "invalid key number"; break;
-    case status::NoCurrentRecord: meaning = "no current record"; break;
-    case status::EndOfFile: meaning = "end of file"; break;
-    case status::DiskFull: meaning = "disk full"; break;
-    case status::DataBufferTooShort: meaning = "wrong record length"; break;
-    case status::InvalidPosition: meaning = "invalid position"; break;
-    case status::FileLocked: meaning = "file locked"; break;
-    }
-    return "status " + std::to_string(code) + (meaning ? " (" + std::string(meaning) + ")" : "");
-}
-
-// The status text, plus the reason the record store gave when it had to
-// close the file (status 3 after a failed read or write).
-std::string describeStatus(int code, const records::RecordStore &file)
-{
-    std::string text = describeStatus(code);
-    if ((code == status::FileNotOpen || code == status::IoError) && !file.openError().empty())
-        text += ": " + file.openError();
-    return text;
-}
-
-const records::RecordLayout &layoutOf(const std::string &path)
-{
-    const records::RecordLayout *layout = records::layoutForFile(path);
-    if (!layout)
-        throw Failure{path + ": not a record file name this program knows (" + knownFileNames() + ")."};
-    return *layout;
-}
-
-bool pathExists(const std::string &path)
-{
-    std::error_code error;
-    // symlink_status: a dangling link still counts as something not to overwrite.
-    return std::filesystem::symlink_status(path, error).type() != std::filesystem::file_type::not_found;
-}
-
-std::unique_ptr<records::RecordStore> openFile(const std::string &path)
-{
-    auto file = records::makeRecordStore(layoutOf(path), path);
-    if (file->open() != status::Success)
-        throw Failure{file->openError()};
-    return file;
-}
-
-// Opening would create a missing file; commands that only read must not.
-std::unique_ptr<records::RecordStore> openExisting(const std::string &path)
-{
-    layoutOf(path); // an unknown name is reported before a missing file
-    if (!pathExists(path))
-        throw Failure{"The record file " + path + " does not exist."};
-    // The record store would turn an empty file into a new record file.
-    std::error_code error;
-    if (std::filesystem::is_regular_file(path, error) && std::filesystem::file_size(path, error) == 0)
-        throw Failure{"The file " + path + " is empty; it is not a record file."};
-    return openFile(path);
-}
-
-void flushStandardOutput()
-{
-    std::cout.flush();
-    if (!std::cout)
-        throw Failure{"Standard output cannot be written."};
-}
-
 int create(const std::string &path)
 {
     const records::RecordLayout &layout = layoutOf(path);
-    if (pathExists(path))
+    if (fileExists(path))
         throw Failure{path + " already exists; it was left as it is."};
     openFile(path);
     std::cout << "Created " << path << ", an empty " << layout.table << " file.\n";
@@ -192,27 +104,6 @@ int stat(const std::string &path)
     }
     flushStandardOutput();
     return 0;
-}
-
-// Calls `each` for every record in key `key`'s order; returns how many.
-template <typename Each>
-std::int64_t walk(records::RecordStore &file, int key, Each each)
-{
-    std::string record;
-    std::int64_t walked = 0;
-    int s = file.getFirst(key, record);
-    while (s == status::Success) {
-        each(record);
-        ++walked;
-        s = file.getNext(key, record);
-    }
-    if (s == status::InvalidKeyNumber)
-        throw Failure{file.path() + " has no key " + std::to_string(key) + ": " + describeStatus(s)
-                      + "; its keys are 0 to " + std::to_string(file.layout().keys.size() - 1) + "."};
-    if (s != status::EndOfFile)
-        throw Failure{file.path() + ": reading record " + std::to_string(walked + 1) + " in key "
-                      + std::to_string(key) + "'s order failed with " + describeStatus(s, file) + "."};
-    return walked;
 }
 
 int dump(const std::string &path, int key)
@@ -328,48 +219,6 @@ int save(const std::string &path, const std::string &out)
     return 0;
 }
 
-volatile std::sig_atomic_t interrupted = 0;
-
-// Ctrl-C or a polite kill stops a load between two records, which then
-// leaves the file as it was.
-void catchInterrupts()
-{
-    struct sigaction action {};
-    action.sa_handler = [](int) { interrupted = 1; };
-    sigemptyset(&action.sa_mask);
-    for (int signal : {SIGINT, SIGTERM, SIGHUP})
-        ::sigaction(signal, &action, nullptr);
-}
-
-// "Loading: 41% (2,000,000 records)" on one line, rewritten in place, only
-// when standard error is a terminal.
-class ProgressLine {
-public:
-    ProgressLine() : m_shown(::isatty(STDERR_FILENO) == 1) {}
-    void update(std::int64_t records, int percent)
-    {
-        if (!m_shown)
-            return;
-        const auto now = std::chrono::steady_clock::now();
-        if (now - m_last < std::chrono::milliseconds(200))
-            return;
-        m_last = now;
-        std::cerr << "\rLoading: " << percent << "% (" << plural(records, "record") << ")" << std::flush;
-        m_written = true;
-    }
-    void finish()
-    {
-        if (m_written)
-            std::cerr << "\r\033[K" << std::flush;
-        m_written = false;
-    }
-
-private:
-    bool m_shown;
-    bool m_written = false;
-    std::chrono::steady_clock::time_point m_last{};
-};
-
 // Every record of the sequential file `in` goes into `path` in one
 // transaction: all of them, or (on any failure, Ctrl-C or a crash) none. A
 // file that this load created is removed again when nothing was loaded.
@@ -383,18 +232,17 @@ int load(const std::string &path, const std::string &in)
         throw Failure{error.what()};
     }
     records::SequentialReader &reader = *opened;
-    const bool created = !pathExists(path);
+    const bool created = !fileExists(path);
     auto file = openFile(path);
     catchInterrupts();
-    ProgressLine progress;
+    ProgressLine progress("Loading");
 
     auto failed = [&](const std::string &message) {
         progress.finish();
         file->rollbackBatch();
         file.reset();
         if (created)
-            for (const char *suffix : {"", "-wal", "-shm"})
-                ::unlink((path + suffix).c_str());
+            removeCreatedFile(path);
         return Failure{message};
     };
     if (int s = file->beginBatch())
@@ -483,13 +331,19 @@ int run(const std::vector<std::string> &args)
         expect(2);
         return load(args[1], args[2]);
     }
+    if (command == "copy") {
+        expect(2);
+        return copy(args[1], args[2]);
+    }
     throw UsageError{"Unknown command \"" + command + "\"."};
 }
 
 } // namespace
+} // namespace recutil
 
 int main(int argc, char **argv)
 {
+    using namespace recutil;
     const std::vector<std::string> args(argv + 1, argv + argc);
     for (const std::string &arg : args)
         if (arg == "--help" || arg == "-h") {

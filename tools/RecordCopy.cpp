@@ -1,0 +1,192 @@
+#include "RecordCopy.h"
+
+#include "RecutilSupport.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <iostream>
+#include <vector>
+
+namespace recutil {
+
+namespace {
+
+// One record file of a copy.
+struct FileCopy {
+    const records::RecordLayout &layout;
+    std::string from, to;
+    std::unique_ptr<records::RecordStore> source;
+    bool targetExisted = false;
+};
+
+std::string joined(const std::vector<std::string> &items)
+{
+    std::string text;
+    for (size_t i = 0; i < items.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == items.size() ? " and " : ", ") + items[i];
+    return text;
+}
+
+// Walks both files in key 0's order, comparing every record's bytes.
+void verifyCopy(records::RecordStore &source, records::RecordStore &target, std::int64_t copied)
+{
+    std::int64_t stored = 0;
+    if (int s = target.count(stored))
+        throw Failure{"its records cannot be counted: " + describeStatus(s, target)};
+    if (stored != copied)
+        throw Failure{"it holds " + plural(stored, "record") + " where " + std::to_string(copied) + " were copied"};
+    std::string a, b;
+    int sa = source.getFirst(0, a), sb = target.getFirst(0, b);
+    std::int64_t compared = 0;
+    while (sa == status::Success && sb == status::Success) {
+        if (a != b)
+            throw Failure{"record " + std::to_string(compared + 1) + " in key 0's order differs from its source"};
+        ++compared;
+        sa = source.getNext(0, a);
+        sb = target.getNext(0, b);
+    }
+    if (sa != status::EndOfFile && sa != status::Success)
+        throw Failure{"the source cannot be read again: " + describeStatus(sa, source)};
+    if (sb != status::EndOfFile && sb != status::Success)
+        throw Failure{"the copy cannot be read back: " + describeStatus(sb, target)};
+    if (sa != sb)
+        throw Failure{"the source and the copy hold different numbers of records in key 0's order"};
+}
+
+// Copies one file in one transaction; returns how many records. A failure
+// leaves the target as it was (a file this copy created is removed again).
+std::int64_t copyFile(FileCopy &file)
+{
+    const std::string &name = file.layout.fileName;
+    std::unique_ptr<records::RecordStore> target;
+    try {
+        target = openFile(file.to);
+    } catch (const Failure &failure) {
+        throw Failure{name + " was not copied: " + failure.message};
+    }
+    std::int64_t total = 0;
+    if (int s = file.source->count(total))
+        throw Failure{name + " was not copied: " + file.from + ": the records cannot be counted: "
+                      + describeStatus(s, *file.source) + "."};
+    ProgressLine progress("Copying " + name);
+    auto failed = [&](const std::string &why) {
+        progress.finish();
+        target->rollbackBatch();
+        target.reset();
+        if (!file.targetExisted)
+            removeCreatedFile(file.to);
+        return Failure{name + " was not copied: " + why + "; nothing of it was stored."};
+    };
+    if (int s = target->beginBatch())
+        throw failed("the copy cannot start: " + describeStatus(s, *target));
+
+    std::int64_t copied = 0;
+    try {
+        walk(*file.source, 0, [&](const std::string &record) {
+            if (interrupted)
+                throw Failure{"the copy was interrupted"};
+            if (int s = target->insert(record))
+                throw Failure{"record " + std::to_string(copied + 1) + " in key 0's order was rejected by "
+                              + file.to + " with " + describeStatus(s, *target)};
+            ++copied;
+            if (copied % 4096 == 0)
+                progress.update(copied, int(copied * 100 / std::max<std::int64_t>(total, 1)));
+        });
+    } catch (const Failure &failure) {
+        throw failed(failure.message);
+    }
+    if (interrupted)
+        throw failed("the copy was interrupted");
+    // A record left out of key 0's order would be silently missing from the copy.
+    if (copied != total)
+        throw failed(file.from + " holds " + plural(total, "record") + " but " + std::to_string(copied)
+                     + " are in key 0's order");
+    if (int s = target->commitBatch()) {
+        if (s == status::DuplicateKey && target->batchDuplicate() > 0)
+            throw failed("record " + std::to_string(target->batchDuplicate()) + " in key 0's order was rejected by "
+                         + file.to + " with " + describeStatus(s));
+        throw failed("the copied records cannot be stored: " + describeStatus(s, *target));
+    }
+    progress.finish();
+    try {
+        verifyCopy(*file.source, *target, copied);
+    } catch (const Failure &failure) {
+        throw Failure{"The copy of " + name + " in " + file.to + " does not match its source: " + failure.message
+                      + " (was the source changed during the copy?). The copy was kept as it is: remove it "
+                        "before copying again."};
+    }
+    return copied;
+}
+
+} // namespace
+
+int copy(const std::string &source, const std::string &dest)
+{
+    auto isFolder = [](const std::string &path) {
+        std::error_code error;
+        return std::filesystem::is_directory(path, error);
+    };
+    if (!records::isServerLocation(source) && !isFolder(source))
+        throw Failure{"The data folder " + source + " does not exist; nothing was copied."};
+    const bool destOnDisk = !records::isServerLocation(dest);
+    if (destOnDisk && pathExists(dest) && !isFolder(dest))
+        throw Failure{dest + " is not a folder; nothing was copied."};
+
+    std::vector<FileCopy> files;
+    std::vector<std::string> occupied;
+    try {
+        for (const records::RecordLayout &layout : records::allLayouts()) {
+            FileCopy file{layout, records::recordFileLocation(source, layout.fileName),
+                          records::recordFileLocation(dest, layout.fileName), nullptr, false};
+            file.source = openExisting(file.from);
+            file.targetExisted = fileExists(file.to);
+            if (file.targetExisted) {
+                std::int64_t held = 0;
+                auto target = openExisting(file.to);
+                if (int s = target->count(held))
+                    throw Failure{file.to + ": the records cannot be counted: " + describeStatus(s, *target) + "."};
+                if (held > 0)
+                    occupied.push_back(layout.fileName + " (" + groupedPlural(held, "record") + ")");
+            }
+            files.push_back(std::move(file));
+        }
+    } catch (const std::exception &error) {
+        throw Failure{std::string(error.what()) + " Nothing was copied."};
+    } catch (const Failure &failure) {
+        throw Failure{failure.message + " Nothing was copied."};
+    }
+    if (!occupied.empty())
+        throw Failure{dest + " already holds records in " + joined(occupied)
+                      + "; nothing was copied. Copy only into record files that are missing or empty."};
+
+    std::error_code error;
+    if (destOnDisk && !isFolder(dest) && !std::filesystem::create_directory(dest, error))
+        throw Failure{"The folder " + dest + " cannot be made: " + error.message() + "; nothing was copied."};
+
+    catchInterrupts();
+    std::vector<std::string> copiedFiles;
+    std::int64_t copiedRecords = 0;
+    for (FileCopy &file : files) {
+        try {
+            if (interrupted)
+                throw Failure{"The copy was interrupted before " + file.layout.fileName + "."};
+            const std::int64_t copied = copyFile(file);
+            std::cout << "Copied " << groupedPlural(copied, "record") << " of " << file.layout.fileName
+                      << "; counts and bytes match.\n"
+                      << std::flush;
+            copiedFiles.push_back(file.layout.fileName);
+            copiedRecords += copied;
+        } catch (const Failure &failure) {
+            throw Failure{failure.message
+                          + (copiedFiles.empty() ? " No file was copied before."
+                                                 : " " + joined(copiedFiles) + (copiedFiles.size() == 1 ? " was" : " were")
+                                                     + " copied before and stay" + (copiedFiles.size() == 1 ? "s." : "."))};
+        }
+    }
+    std::cout << "Copied " << files.size() << " record files, " << groupedPlural(copiedRecords, "record")
+              << " in all, from " << source << " to " << dest << ".\n";
+    flushStandardOutput();
+    return 0;
+}
+
+} // namespace recutil

@@ -1,0 +1,16 @@
+// recutil copy: every record file of a data folder or a server's database
+// into another one, file by file, each compared with its source.
+#pragma once
+
+#include <string>
+
+namespace recutil {
+
+// Copies the five record files of `source` into `dest` (each a folder path or
+// a postgresql:// database address), whose files must be missing or empty.
+// Every file is checked before anything is written; each is then copied in
+// one transaction and compared with its source. Prints a line per file and a
+// summary; throws Failure, naming the file, when one fails.
+int copy(const std::string &source, const std::string &dest);
+
+} // namespace recutil
