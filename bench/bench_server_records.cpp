@@ -105,7 +105,10 @@ struct Inputs {
     std::vector<int> percent;           // 0..10000
 };
 
-constexpr int ReadCalls = 2000, SlowCalls = 200; // durable writes and Count take milliseconds
+constexpr int WarmCalls = 20, ReadCalls = 2000, SlowCalls = 200; // durable writes and Count take milliseconds
+
+// Call `i` is the first of the warm-up pass or of the timed one.
+bool startsPass(int i) { return i == 0 || i == WarmCalls; }
 
 struct Operation {
     const char *name;
@@ -130,13 +133,13 @@ std::vector<Operation> operations(const RecordLayout &layout, const Inputs &in, 
         {"GetFirst", true, ReadCalls, {}, [](Side &s, int) { return s.store->getFirst(InvoiceKey, s.record); }},
         {"GetNext (walk)", true, ReadCalls,
          [](Side &s, int i) {
-             if (i == 0)
+             if (startsPass(i))
                  expectStatus(s.store->getFirst(InvoiceKey, s.record), status::Success, "getFirst", *s.store);
          },
          [](Side &s, int) { return s.store->getNext(InvoiceKey, s.record); }},
         {"GetPrevious (walk)", true, ReadCalls,
          [](Side &s, int i) {
-             if (i == 0)
+             if (startsPass(i))
                  expectStatus(s.store->getLast(InvoiceKey, s.record), status::Success, "getLast", *s.store);
          },
          [](Side &s, int) { return s.store->getPrevious(InvoiceKey, s.record); }},
@@ -151,9 +154,10 @@ std::vector<Operation> operations(const RecordLayout &layout, const Inputs &in, 
         {"SetPercentage", true, ReadCalls, {},
          [&in](Side &s, int i) { return s.store->setPercentage(InvoiceKey, in.percent[size_t(i)], s.record); }},
         {"Count", true, SlowCalls, {}, [count](Side &s, int) mutable { return s.store->count(count); }},
-        {"Insert (durable)", false, SlowCalls, {},
-         [maker, n](Side &s, int i) {
-             const int result = s.store->insert(maker->header(std::uint64_t(n + 1 + i)));
+        {"Insert (durable)", false, SlowCalls,
+         [&layout, n](Side &s, int i) { s.record = bench::HeaderMaker(layout, std::uint64_t(i)).header(n + 1 + i); },
+         [](Side &s, int) {
+             const int result = s.store->insert(s.record);
              s.inserted.push_back(s.store->position());
              return result;
          }},
@@ -168,54 +172,69 @@ std::vector<Operation> operations(const RecordLayout &layout, const Inputs &in, 
     };
 }
 
+// Calls timed on one side, in several turns.
 struct Timing {
-    double microseconds = 0; // median per call
-    double roundTrips = 0;   // mean per call
+    std::vector<double> microseconds;
+    std::uint64_t roundTrips = 0;
+
+    double median() const { return ::median(microseconds); }
+    double roundTripsPerCall() const { return double(roundTrips) / double(microseconds.size()); }
 };
 
-Timing time(const Operation &op, Side &side, int from, int calls)
+void time(const Operation &op, Side &side, int from, int calls, Timing &timing)
 {
-    std::vector<double> times;
-    std::uint64_t trips = 0;
     for (int i = from; i < from + calls; ++i) {
         if (op.before)
             op.before(side, i);
         const std::uint64_t tripsBefore = side.roundTrips();
         const Clock::time_point start = Clock::now();
         const int result = op.call(side, i);
-        times.push_back(microsecondsSince(start));
-        trips += side.roundTrips() - tripsBefore;
+        timing.microseconds.push_back(microsecondsSince(start));
+        timing.roundTrips += side.roundTrips() - tripsBefore;
         expectStatus(result, status::Success, op.name, *side.store);
     }
-    return {median(times), double(trips) / calls};
+}
+
+// The file and the server take turns, so that other programs' bursts of work
+// fall on both.
+void timeInTurns(const Operation &op, Side &file, Side &server, Timing &onFile, Timing &onServer)
+{
+    constexpr int turns = 10;
+    const int callsPerTurn = op.calls / turns;
+    for (int turn = 0; turn < turns; ++turn) {
+        const int from = WarmCalls + turn * callsPerTurn;
+        time(op, file, from, callsPerTurn, onFile);
+        time(op, server, from, callsPerTurn, onServer);
+    }
 }
 
 void compareOperations(const RecordLayout &layout, Side &file, Side &server, std::int64_t n)
 {
-    constexpr int warmCalls = 20;
     std::mt19937_64 rng(11);
     Inputs in;
-    for (int i = 0; i < warmCalls + ReadCalls; ++i) {
+    for (int i = 0; i < WarmCalls + ReadCalls; ++i) {
         in.invoice.push_back(std::uniform_int_distribution<std::uint64_t>(1, std::uint64_t(n))(rng));
         in.percent.push_back(std::uniform_int_distribution<int>(0, 10000)(rng));
     }
     const std::vector<Operation> ops = operations(layout, in, n);
     // A first pass prepares every statement and builds the Percentage samples.
-    for (const Operation &op : ops)
+    for (const Operation &op : ops) {
+        Timing ignored;
         for (Side *side : {&file, &server})
-            time(op, *side, 0, warmCalls);
+            time(op, *side, 0, WarmCalls, ignored);
+    }
 
     std::printf("\n%-20s %10s %10s %7s %12s  %s\n", "operation", "file us", "server us", "ratio", "round trips",
                 "one round trip");
     for (const Operation &op : ops) {
-        const Timing onFile = time(op, file, warmCalls, op.calls);
-        const Timing onServer = time(op, server, warmCalls, op.calls);
-        std::printf("%-20s %10.1f %10.1f %7.1f %12.2f  %s\n", op.name, onFile.microseconds, onServer.microseconds,
-                    onServer.microseconds / onFile.microseconds, onServer.roundTrips,
-                    !op.read ? "" : onServer.roundTrips <= 1.0 ? "meets" : "MISSES");
+        Timing onFile, onServer;
+        timeInTurns(op, file, server, onFile, onServer);
+        const double trips = onServer.roundTripsPerCall();
+        std::printf("%-20s %10.1f %10.1f %7.1f %12.2f  %s\n", op.name, onFile.median(), onServer.median(),
+                    onServer.median() / onFile.median(), trips, !op.read ? "" : trips <= 1.0 ? "meets" : "MISSES");
     }
-    std::printf("(medians of %d calls per read, %d per Count and durable write; key: invoice number; round "
-                "trips counted by ServerRecordFile::roundTrips())\n",
+    std::printf("(medians of %d calls per read, %d per Count and durable write, file and server taking turns; "
+                "key: invoice number; round trips counted by ServerRecordFile::roundTrips())\n",
                 ReadCalls, SlowCalls);
 }
 
@@ -376,7 +395,7 @@ void announceWrites(LocalPgServer &server, const RecordLayout &layout, bool on)
 bool compareClients(LocalPgServer &server, const RecordLayout &layout, const std::string &location, std::int64_t n,
                     double seconds)
 {
-    std::printf("\nClients at once, %.0f s each: 80%% reads by invoice number, 20%% durable increments of a counter "
+    std::printf("\nClients at once, %g s each: 80%% reads by invoice number, 20%% durable increments of a counter "
                 "in one of %d shared records (read again and retried after status 80); %u cores, load average %s\n",
                 seconds, SharedRecords, std::thread::hardware_concurrency(), loadAverage().c_str());
     bool noneLost = clientTable(layout, location, n, seconds);
