@@ -452,6 +452,10 @@ int run(std::int64_t n, double seconds)
     load(onServer, *layout, n);
     std::printf("%lld InvHdr records of 900 bytes loaded into each in %.1f s\n", static_cast<long long>(n),
                 microsecondsSince(start) / 1e6);
+    // Done now, the server's own clean-up of the new rows does not fall
+    // into the timings, and the table is as a file in use for a while has it.
+    if (!server.runSql("VACUUM ANALYZE \"" + QString::fromStdString(layout->fileName) + "\".records", &error))
+        die("VACUUM failed: " + error.toStdString());
 
     compareOperations(*layout, file, onServer, n);
     const bool noneLost = compareClients(server, *layout, location, n, seconds);

@@ -33,7 +33,7 @@ std::string makeRecord(const RecordLayout &layout, const std::map<std::string, s
 
 // Update and Delete as a test writes them; what another user's change put
 // into the record is not looked at.
-int update(RecordStore &file, std::string record) { return update(file, record); }
+int update(RecordStore &file, std::string record) { return file.update(record); }
 int remove(RecordStore &file)
 {
     std::string reread;
