@@ -6,6 +6,7 @@
 //   bench_records [--records N] [--quick] [--dir PATH]
 
 #include "FieldCodec.h"
+#include "HeaderMaker.h"
 #include "KeyCodec.h"
 #include "RecordFile.h"
 #include "RecordLayout.h"
@@ -58,82 +59,6 @@ void expectStatus(int got, int expected, const char *what)
         die(std::string(what) + " returned status " + std::to_string(got) + ", expected "
             + std::to_string(expected));
 }
-
-// ---------------------------------------------------------------------------
-// Test records
-
-class RecordMaker {
-public:
-    explicit RecordMaker(const RecordLayout &layout, std::uint64_t randomStart) : m_layout(layout), m_rng(randomStart)
-    {
-        m_blank.assign(size_t(layout.recordLength), '\0');
-        for (const records::FieldDef &field : layout.fields)
-            records::clearField(field, m_blank.data());
-    }
-
-    const std::string &blank() const { return m_blank; }
-
-    // An invoice header; invoice numbers follow the order the headers were
-    // written, the other keyed fields are spread at random. JobNumber stays
-    // blank, as it is in every header.
-    std::string header(std::uint64_t invoice)
-    {
-        std::string r = m_blank;
-        set(r, "ShipName", "Ship to " + number(pick(5000), 5));
-        set(r, "ShipAddr1", number(pick(9999), 4) + " Harbour Road");
-        set(r, "ShipCity", "Port " + number(pick(300), 3));
-        set(r, "CustName", "Customer " + number(pick(20000), 6));
-        set(r, "CustAddr1", number(pick(9999), 4) + " Main Street");
-        set(r, "CustCity", "Town " + number(pick(300), 3));
-        set(r, "InvNumber", invoiceNumber(invoice));
-        set(r, "PONumber", "PO" + number(pick(100000000), 8));
-        set(r, "Terms", "Net 30");
-        set(r, "InvDate", date());
-        set(r, "SalesPerson", "Rep " + number(pick(50), 2));
-        return r;
-    }
-
-    // A record holding only an invoice number: the search value of key 2.
-    std::string invoiceKey(std::uint64_t invoice)
-    {
-        std::string r = m_blank;
-        set(r, "InvNumber", invoiceNumber(invoice));
-        return r;
-    }
-
-    void set(std::string &record, const char *name, const std::string &text) const
-    {
-        const int index = m_layout.fieldIndex(name);
-        if (index < 0)
-            die(std::string("no field ") + name);
-        if (auto error = records::writeField(m_layout.fields[size_t(index)], record.data(), text))
-            die(*error);
-    }
-
-    std::uint64_t pick(std::uint64_t n) { return std::uniform_int_distribution<std::uint64_t>(0, n - 1)(m_rng); }
-    std::mt19937_64 &rng() { return m_rng; }
-
-    static std::string invoiceNumber(std::uint64_t invoice) { return number(invoice, 10); }
-
-private:
-    static std::string number(std::uint64_t value, int width)
-    {
-        char text[32];
-        std::snprintf(text, sizeof text, "%0*llu", width, static_cast<unsigned long long>(value));
-        return text;
-    }
-    std::string date()
-    {
-        char text[16];
-        std::snprintf(text, sizeof text, "%02d-%02d-%04d", int(pick(12) + 1), int(pick(28) + 1),
-                      int(2000 + pick(25)));
-        return text;
-    }
-
-    const RecordLayout &m_layout;
-    std::mt19937_64 m_rng;
-    std::string m_blank;
-};
 
 // The key values RecordFile stores for a record, before the sequence number
 // is appended (empty for a blank value of a key whose blanks repeat).
@@ -463,7 +388,7 @@ void buildFile(const RecordLayout &layout, const std::string &path, std::int64_t
             execute(db, "DROP INDEX " + name);
         const StatementText text(layout);
         Statement insert(db, text.insert);
-        RecordMaker maker(layout, 1);
+        bench::HeaderMaker maker(layout, 1);
         KeyValues values;
         std::vector<std::optional<std::string>> keys(layout.keys.size());
         for (std::int64_t position = 1; position <= n; ++position) {
@@ -513,7 +438,7 @@ void compareLoad(const RecordLayout &layout, const fs::path &dir, std::int64_t n
         std::FILE *out = std::fopen(save.c_str(), "wb");
         if (!out)
             die("cannot write " + save);
-        RecordMaker maker(layout, 3);
+        bench::HeaderMaker maker(layout, 3);
         for (std::int64_t i = 1; i <= n; ++i) {
             const std::string record = maker.header(std::uint64_t(i));
             std::fprintf(out, "%zu,", record.size());
@@ -738,7 +663,7 @@ void runSize(const RecordLayout &layout, const fs::path &dir, std::int64_t n, co
         if (count != n)
             die("the built file holds " + std::to_string(count) + " records");
         Direct direct(layout, path);
-        RecordMaker maker(layout, 2);
+        bench::HeaderMaker maker(layout, 2);
         std::string record;
         const int ops = sizes.readOps;
 
