@@ -383,29 +383,13 @@ bool clientTable(const RecordLayout &layout, const std::string &location, std::i
     return noneLost;
 }
 
-void announceWrites(LocalPgServer &server, const RecordLayout &layout, bool on)
-{
-    QString error;
-    const std::string sql = "ALTER TABLE \"" + layout.fileName + "\".records " + (on ? "ENABLE" : "DISABLE")
-        + " TRIGGER announce_write";
-    if (!server.runSql(QString::fromStdString(sql), &error))
-        die(error.toStdString());
-}
-
-bool compareClients(LocalPgServer &server, const RecordLayout &layout, const std::string &location, std::int64_t n,
+bool compareClients(const RecordLayout &layout, const std::string &location, std::int64_t n,
                     double seconds)
 {
     std::printf("\nClients at once, %g s each: 80%% reads by invoice number, 20%% durable increments of a counter "
                 "in one of %d shared records (read again and retried after status 80); %u cores, load average %s\n",
                 seconds, SharedRecords, std::thread::hardware_concurrency(), loadAverage().c_str());
-    bool noneLost = clientTable(layout, location, n, seconds);
-    // Every write's NOTIFY (which keeps other users' Percentage samples
-    // current) makes the server commit such transactions one at a time; the
-    // same mix without it shows what that costs.
-    std::printf("\nThe same with the trigger that announces writes disabled (for comparison only)\n");
-    announceWrites(server, layout, false);
-    noneLost = clientTable(layout, location, n, seconds) && noneLost;
-    announceWrites(server, layout, true);
+    const bool noneLost = clientTable(layout, location, n, seconds);
     std::printf("lost updates: %s\n", noneLost ? "none (stored sum of counters = successful increments)"
                                                : "SOME: the stored sum differs from the successful increments");
     return noneLost;
@@ -458,7 +442,7 @@ int run(std::int64_t n, double seconds)
         die("VACUUM failed: " + error.toStdString());
 
     compareOperations(*layout, file, onServer, n);
-    const bool noneLost = compareClients(server, *layout, location, n, seconds);
+    const bool noneLost = compareClients(*layout, location, n, seconds);
     if (!server.stop(&error))
         die("the private server does not stop: " + error.toStdString());
     return noneLost ? 0 : 1;

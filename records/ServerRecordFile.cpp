@@ -58,7 +58,8 @@ int ServerRecordFile::open()
         m_connection.disconnect();
         return s;
     }
-    // Other users' writes are announced on the file's channel: Percentage counts again after them.
+    // Other users' writes are announced on the file's channel (announceWrite):
+    // Percentage counts again after them.
     if (const PgResult listen = m_connection.exec("LISTEN " + m_schema); !listen.ok()) {
         m_openError = where() + " cannot be followed: " + listen.message() + ".";
         m_connection.disconnect();
@@ -130,11 +131,7 @@ std::string ServerRecordFile::tableSetSql() const
         + "CREATE TABLE " + s + ".records(" + columns + ");" + indexes
         + "INSERT INTO " + s + ".meta VALUES ('format', '" + FormatVersion + "'), ('file', "
         + m_connection.literal(m_layout.fileName) + "), ('layout', " + m_connection.literal(m_layout.signature())
-        + ");"
-        + "CREATE FUNCTION " + s + ".announce_write() RETURNS trigger LANGUAGE plpgsql AS "
-          "$$BEGIN PERFORM pg_notify(TG_TABLE_SCHEMA, ''); RETURN NULL; END$$;"
-        + "CREATE TRIGGER announce_write AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON " + s
-        + ".records FOR EACH STATEMENT EXECUTE FUNCTION " + s + ".announce_write();";
+        + ");";
 }
 
 // A missing file is created empty, as on disk. Two programs creating the same
@@ -411,6 +408,8 @@ int ServerRecordFile::insert(const std::string &record)
     if (!r.ok())
         return fail(r, true);
     const auto position = std::uint32_t(r.integer(0, 0));
+    if (!m_inBatch)
+        announceWrite();
     for (auto &key : keys)
         if (key)
             key = withSequence(*key, position);
@@ -446,6 +445,7 @@ int ServerRecordFile::update(std::string &record)
         return fail(r, true);
     if (r.rows() == 0)
         return conflict(record);
+    announceWrite();
     for (size_t k = 0; k < keys.size(); ++k)
         keys[k] = r.isNull(0, int(k)) ? std::nullopt : std::optional(r.bytes(0, int(k)));
     countInSamples(m_current.keys, -1);
@@ -469,6 +469,7 @@ int ServerRecordFile::remove(std::string &record)
         return fail(r, true);
     if (r.rowsChanged() == 0)
         return conflict(record);
+    announceWrite();
     countInSamples(m_current.keys, -1);
     // GetNext and GetPrevious still move from where the record stood.
     m_current.valid = false;
@@ -598,6 +599,18 @@ int ServerRecordFile::setPercentage(int key, int value, std::string &record)
     }
 }
 
+// Tells the programs that have the file open that it changed, so that their
+// Percentage counts again. Sent after the write committed, in a transaction
+// of its own: a notice inside the write would make the server commit writes
+// one at a time (it holds a lock over every database until such a commit is
+// on disk), and would be announced before the write could be seen. The write
+// stands whatever becomes of the notice; a connection lost meanwhile shows at
+// the next operation.
+void ServerRecordFile::announceWrite()
+{
+    m_connection.run("announce", "SELECT pg_notify($1, '')", {PgValue{m_address->fileName, false}});
+}
+
 // The server rolled back the batch's transaction with the connection.
 void ServerRecordFile::loseBatch()
 {
@@ -626,8 +639,10 @@ int ServerRecordFile::commitBatch()
     m_inBatch = false;
     // A transaction in which a statement failed ends in a rollback, even when asked to commit.
     const PgResult r = m_connection.exec("COMMIT");
-    if (r.ok() && r.command() == "COMMIT")
+    if (r.ok() && r.command() == "COMMIT") {
+        announceWrite();
         return status::Success;
+    }
     for (KeyOrderSamples &samples : m_samples)
         samples.clear(); // they counted inserts that were not stored
     m_current = {};

@@ -2,8 +2,9 @@
 // desktops. The file is a schema named after it holding `records` (position,
 // record bytes, the ordered key values as the file on disk keeps them),
 // `meta` and the sequence `positions`. Every read is one statement, every
-// write one statement that commits on its own; Update and Delete name the
-// record as it was read, so another user's change is never overwritten.
+// write one statement that commits on its own, then a notice on the channel
+// of the file's name to the other programs; Update and Delete name the record
+// as it was read, so another user's change is never overwritten.
 #pragma once
 
 #include "KeyOrderSamples.h"
@@ -92,6 +93,7 @@ private:
     int fail(const PgResult &result, bool writing);
     std::string where() const;
     void loseBatch();
+    void announceWrite();
 
     const RecordLayout &m_layout;
     std::string m_location;
