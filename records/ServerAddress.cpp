@@ -57,4 +57,15 @@ std::optional<ServerAddress> ServerAddress::parse(const std::string &location, s
     return address;
 }
 
+std::string ServerAddress::connectProblem(const std::string &error, bool neededPassword,
+                                          const char *passwordPlaces) const
+{
+    const std::string server = "The record server " + shown;
+    if (neededPassword)
+        return server + " asks for a password: put it in " + passwordPlaces + ".";
+    if (error.find("authentication") != std::string::npos || error.find("does not exist") != std::string::npos)
+        return server + " refused the connection: " + error + ".";
+    return server + " cannot be reached: " + error + ".";
+}
+
 } // namespace records

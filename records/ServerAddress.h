@@ -20,6 +20,10 @@ struct ServerAddress {
     // The address split up, or why it cannot be used (no file name, a
     // password written into it).
     static std::optional<ServerAddress> parse(const std::string &location, std::string &problem);
+
+    // Why a connection to this server was not made, for the user: libpq's
+    // `error`, and whether the server wanted a password nobody gave.
+    std::string connectProblem(const std::string &error, bool neededPassword, const char *passwordPlaces) const;
 };
 
 } // namespace records

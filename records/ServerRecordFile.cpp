@@ -80,16 +80,10 @@ int ServerRecordFile::connect()
         if (const auto password = passwordSource()(m_address->database))
             if (m_connection.connect(m_address->database, password, error))
                 return status::Success;
-    const std::string server = "The record server " + m_address->shown;
-    if (m_connection.neededPassword())
-        m_openError = server + " asks for a password: put it in ~/.pgpass or the keyring.";
-    else if (error.find("authentication") != std::string::npos || error.find("does not exist") != std::string::npos)
-        m_openError = server + " refused the connection: " + error + ".";
-    else if (m_everConnected)
+    m_openError = m_address->connectProblem(error, m_connection.neededPassword(), "~/.pgpass or the keyring");
+    if (m_everConnected && m_openError.find("cannot be reached") != std::string::npos)
         m_openError = "The connection to the record server " + m_address->shown
             + " was lost and cannot be made again now: " + error + ".  Please try again";
-    else
-        m_openError = server + " cannot be reached: " + error + ".";
     return status::FileNotOpen;
 }
 

@@ -29,12 +29,7 @@ void connect(PgConnection &connection, const ServerAddress &address)
     std::string error;
     if (connection.connect(address.database, std::nullopt, error))
         return;
-    const std::string server = "The record server " + address.shown;
-    if (connection.neededPassword())
-        throw std::runtime_error(server + " asks for a password: put it in ~/.pgpass.");
-    if (error.find("authentication") != std::string::npos || error.find("does not exist") != std::string::npos)
-        throw std::runtime_error(server + " refused the connection: " + error + ".");
-    throw std::runtime_error(server + " cannot be reached: " + error + ".");
+    throw std::runtime_error(address.connectProblem(error, connection.neededPassword(), "~/.pgpass"));
 }
 
 } // namespace
