@@ -15,6 +15,7 @@
 #include <barrier>
 #include <functional>
 #include <set>
+#include <chrono>
 #include <thread>
 
 using namespace records;
@@ -204,7 +205,15 @@ void SharedBooksTest::uniqueValueInsertedAtOnceIsTakenOnce()
         threads.emplace_back([&, c] {
             const auto store = makeRecordStore(products(), location);
             together.arrive_and_wait();
-            const int opened = store->open();
+            // A file another program is creating this very moment may be
+            // reported in use, to be tried again, as a user would.
+            int opened = store->open();
+            for (int again = 0; opened && store->openError().find("please try again") != std::string::npos
+                 && again < 100;
+                 ++again) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                opened = store->open();
+            }
             if (opened)
                 openErrors[size_t(c)] = std::to_string(opened) + " " + store->openError();
             for (int r = 0; r < rounds; ++r) {
