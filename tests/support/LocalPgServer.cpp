@@ -222,6 +222,26 @@ bool LocalPgServer::createDatabase(const QString &name, QString *error)
     return runSql("CREATE DATABASE " + quotedIdentifier(name), error, "postgres");
 }
 
+bool LocalPgServer::addUserWithPassword(const QString &role, const QString &password, QString *error)
+{
+    if (!runSql(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2';\nGRANT CREATE ON DATABASE books TO %1;")
+                    .arg(role, password),
+                error))
+        return false;
+    // The first matching line decides: the user's own goes in front of trust.
+    QFile rules(QDir(dataFolder()).filePath("pg_hba.conf"));
+    if (!rules.open(QIODevice::ReadWrite)) {
+        *error = "pg_hba.conf cannot be changed: " + rules.errorString();
+        return false;
+    }
+    const QByteArray before = rules.readAll();
+    rules.resize(0);
+    rules.seek(0);
+    rules.write(QStringLiteral("host all %1 127.0.0.1/32 scram-sha-256\n").arg(role).toUtf8() + before);
+    rules.close();
+    return runSql("SELECT pg_reload_conf();", error);
+}
+
 bool LocalPgServer::dropSchemas(QString *error, const QString &database)
 {
     return runSql("DO $$DECLARE s name; BEGIN FOR s IN SELECT nspname FROM pg_namespace "

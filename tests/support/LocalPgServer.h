@@ -37,6 +37,9 @@ public:
     // Drops every schema of `database` but public and the system's: the
     // record files on the server go, for a test that starts without any.
     bool dropSchemas(QString *error, const QString &database = QStringLiteral("books"));
+    // A user `role` who signs in over TCP with `password` only (SCRAM), and
+    // may create record files in `books`. The other users keep trust.
+    bool addUserWithPassword(const QString &role, const QString &password, QString *error);
     // A loopback port nobody listens on now; 0 with the reason when there is none.
     static int unusedPort(QString *error);
     // Runs statements through psql on the socket, stopping at the first error,
