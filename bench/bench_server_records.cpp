@@ -271,10 +271,11 @@ void increment(RecordStore &store, bench::HeaderMaker &maker, Tally &tally)
     ++tally.increments;
 }
 
-void runClient(RecordStore &store, const RecordLayout &layout, int seed, std::int64_t n,
+// Client `client` draws its own sequence of keys and choices.
+void runClient(RecordStore &store, const RecordLayout &layout, int client, std::int64_t n,
                const std::atomic<bool> &stop, Tally &tally)
 {
-    bench::HeaderMaker maker(layout, std::uint64_t(100 + seed));
+    bench::HeaderMaker maker(layout, std::uint64_t(100 + client));
     std::string record;
     while (!stop.load(std::memory_order_relaxed)) {
         if (maker.pick(5) == 0) {
