@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,5 +58,10 @@ private:
     std::vector<std::string> m_bounds;
     std::vector<std::int64_t> m_counts;
 };
+
+// Counts a record's ordered key values `keys` (one a key) into (+1) or out of
+// (-1) the samples of each key.
+void countKeysIn(std::vector<KeyOrderSamples> &samples, const std::vector<std::optional<std::string>> &keys,
+                 int change);
 
 } // namespace records

@@ -2,7 +2,6 @@
 
 #include "KeyCodec.h"
 #include "Status.h"
-#include "StoreMessages.h"
 
 #include <sqlite3.h>
 
@@ -623,7 +622,7 @@ int RecordFile::insert(const std::string &record)
         return s;
     if (m_inBatch)
         ++m_batchNextPosition;
-    countInSamples(keys, +1);
+    countKeysIn(m_samples, keys, +1);
     m_current.valid = m_current.positioned = true;
     m_current.position = position;
     m_current.data = record;
@@ -657,7 +656,7 @@ int RecordFile::update(std::string &record)
         if (rc != SQLITE_DONE && rc != SQLITE_ROW)
             return commitOrRollback(rc);
         rollback();
-        return conflict(record);
+        return answerConflict(*this, m_current, m_openError, record);
     }
     std::vector<std::optional<std::string>> keys(values.size());
     std::int64_t newSequence = 0;
@@ -687,27 +686,11 @@ int RecordFile::update(std::string &record)
     }
     if (int s = commitOrRollback(rc))
         return s;
-    countInSamples(m_current.keys, -1);
-    countInSamples(keys, +1);
+    countKeysIn(m_samples, m_current.keys, -1);
+    countKeysIn(m_samples, keys, +1);
     m_current.keys = std::move(keys);
     m_current.data = record;
     return status::Success;
-}
-
-int RecordFile::conflict(std::string &record)
-{
-    std::string stored;
-    const int s = getDirect(m_current.position, stored);
-    if (s == status::Success) {
-        record = std::move(stored);
-        m_openError = changedByAnotherUser();
-    } else if (s == status::InvalidPosition) {
-        m_current.valid = false; // GetNext and GetPrevious still move from where it stood
-        m_openError = deletedByAnotherUser();
-    } else {
-        return s;
-    }
-    return status::Conflict;
 }
 
 int RecordFile::remove(std::string &record)
@@ -725,8 +708,8 @@ int RecordFile::remove(std::string &record)
     if (rc != SQLITE_DONE)
         return fail(rc);
     if (sqlite3_changes(m_db) == 0)
-        return conflict(record);
-    countInSamples(m_current.keys, -1);
+        return answerConflict(*this, m_current, m_openError, record);
+    countKeysIn(m_samples, m_current.keys, -1);
     // GetNext and GetPrevious still move from where the record stood.
     m_current.valid = false;
     return status::Success;
@@ -893,13 +876,6 @@ int RecordFile::buildDroppedIndexes()
         return status::DuplicateKey;
     }
     return status::Success;
-}
-
-void RecordFile::countInSamples(const std::vector<std::optional<std::string>> &keys, int change)
-{
-    for (size_t k = 0; k < m_samples.size() && k < keys.size(); ++k)
-        if (keys[k])
-            m_samples[k].countIn(*keys[k], change);
 }
 
 int RecordFile::ensureSamples(int key)

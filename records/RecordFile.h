@@ -2,6 +2,7 @@
 // SQLite database file on this machine.
 #pragma once
 
+#include "Currency.h"
 #include "KeyOrderSamples.h"
 #include "RecordStore.h"
 #include "SqliteStatement.h"
@@ -79,13 +80,6 @@ public:
     std::int64_t batchDuplicate() const override { return m_batchDuplicate; }
 
 private:
-    struct Currency {
-        bool valid = false;      // a current record exists
-        bool positioned = false; // a place in the orders is known, even after Delete
-        std::uint32_t position = 0;
-        std::string data; // the record as it was read or written here
-        std::vector<std::optional<std::string>> keys; // ordered key values, null when outside the order
-    };
     struct KeyStatements {
         SqliteStatement first, last, next, previous, greaterOrEqual, nthFrom, countBetween, allKeys;
     };
@@ -99,8 +93,6 @@ private:
     int validKey(int key) const;
     int withoutPlace(int key);
     int fail(int sqliteCode);
-    // Answers 80 after another program changed or deleted the current record.
-    int conflict(std::string &record);
     int positionOn(SqliteStatement &statement, std::string &record);
     int seek(SqliteStatement &statement, const std::optional<std::string> &from, std::string &record);
     std::int64_t lastSequence();
@@ -112,8 +104,6 @@ private:
     int dropIndexesOfEmptyFile();
     int buildDroppedIndexes();
     int ensureSamples(int key);
-    // Counts the ordered key values `keys` into (+1) or out of (-1) the samples.
-    void countInSamples(const std::vector<std::optional<std::string>> &keys, int change);
     int exec(const char *sql);
     int beginWrite();
     void rollback();

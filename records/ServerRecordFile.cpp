@@ -2,7 +2,6 @@
 
 #include "KeyCodec.h"
 #include "Status.h"
-#include "StoreMessages.h"
 
 #include <limits>
 
@@ -89,12 +88,11 @@ int ServerRecordFile::connect()
 
 int ServerRecordFile::ready()
 {
-    if (m_ready && m_connection.isConnected() && !m_connection.isBroken()) {
+    if (m_ready && m_connection.isConnected()) {
         // A connection the server closed while it was idle (a restart) is
         // noticed here, before a statement is sent on it.
-        if (m_connection.othersWrote())
-            ++m_othersWrites;
-        if (!m_connection.isBroken())
+        othersWroteMeanwhile();
+        if (m_connection.isConnected())
             return status::Success;
     }
     if (m_ready) {
@@ -407,7 +405,7 @@ int ServerRecordFile::insert(const std::string &record)
     for (auto &key : keys)
         if (key)
             key = withSequence(*key, position);
-    countInSamples(keys, +1);
+    countKeysIn(m_samples, keys, +1);
     m_current.valid = m_current.positioned = true;
     m_current.position = position;
     m_current.data = record;
@@ -438,12 +436,12 @@ int ServerRecordFile::update(std::string &record)
     if (!r.ok())
         return fail(r, true);
     if (r.rows() == 0)
-        return conflict(record);
+        return answerConflict(*this, m_current, m_openError, record);
     announceWrite();
     for (size_t k = 0; k < keys.size(); ++k)
         keys[k] = r.isNull(0, int(k)) ? std::nullopt : std::optional(r.bytes(0, int(k)));
-    countInSamples(m_current.keys, -1);
-    countInSamples(keys, +1);
+    countKeysIn(m_samples, m_current.keys, -1);
+    countKeysIn(m_samples, keys, +1);
     m_current.keys = std::move(keys);
     m_current.data = record;
     return status::Success;
@@ -462,28 +460,12 @@ int ServerRecordFile::remove(std::string &record)
     if (!r.ok())
         return fail(r, true);
     if (r.rowsChanged() == 0)
-        return conflict(record);
+        return answerConflict(*this, m_current, m_openError, record);
     announceWrite();
-    countInSamples(m_current.keys, -1);
+    countKeysIn(m_samples, m_current.keys, -1);
     // GetNext and GetPrevious still move from where the record stood.
     m_current.valid = false;
     return status::Success;
-}
-
-int ServerRecordFile::conflict(std::string &record)
-{
-    std::string stored;
-    const int s = getDirect(m_current.position, stored);
-    if (s == status::Success) {
-        record = std::move(stored);
-        m_openError = changedByAnotherUser();
-    } else if (s == status::InvalidPosition) {
-        m_current.valid = false;
-        m_openError = deletedByAnotherUser();
-    } else {
-        return s;
-    }
-    return status::Conflict;
 }
 
 int ServerRecordFile::count(std::int64_t &result)
@@ -506,13 +488,6 @@ int ServerRecordFile::countDamaged(std::int64_t &result)
         return fail(r, false);
     result = r.integer(0, 0);
     return status::Success;
-}
-
-void ServerRecordFile::countInSamples(const std::vector<std::optional<std::string>> &keys, int change)
-{
-    for (size_t k = 0; k < m_samples.size() && k < keys.size(); ++k)
-        if (keys[k])
-            m_samples[k].countIn(*keys[k], change);
 }
 
 int ServerRecordFile::ensureSamples(int key)

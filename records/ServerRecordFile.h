@@ -7,6 +7,7 @@
 // as it was read, so another user's change is never overwritten.
 #pragma once
 
+#include "Currency.h"
 #include "KeyOrderSamples.h"
 #include "PgConnection.h"
 #include "RecordStore.h"
@@ -61,13 +62,6 @@ public:
     std::uint64_t roundTrips() const { return m_connection.roundTrips(); }
 
 private:
-    struct Currency {
-        bool valid = false;
-        bool positioned = false;
-        std::uint32_t position = 0;
-        std::string data;
-        std::vector<std::optional<std::string>> keys;
-    };
     struct Sql {
         std::vector<std::string> first, last, next, previous, greaterOrEqual, nthFrom, countBetween, bounds;
         std::string byPosition, insert, update, remove, count, countDamaged;
@@ -84,11 +78,9 @@ private:
     int read(const std::string &name, const std::string &sql, const std::vector<PgValue> &values,
              std::string &record);
     int withoutPlace(int key);
-    int conflict(std::string &record);
     int ensureSamples(int key);
     // Notices of other users' writes that arrived since the last look.
     bool othersWroteMeanwhile();
-    void countInSamples(const std::vector<std::optional<std::string>> &keys, int change);
     // The status for a statement that failed; `writing` says whether a change may have been lost.
     int fail(const PgResult &result, bool writing);
     std::string where() const;

@@ -230,22 +230,6 @@ QByteArray savedBytes(const QString &location, const QString &folder)
     return save.exitCode == 0 ? readFile(out) : "save failed: " + save.err;
 }
 
-// A loopback port nothing listens on: bound, then let go.
-int closedLoopbackPort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    int port = 0;
-    if (::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0
-        && ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
-    ::close(fd);
-    return port;
-}
-
 } // namespace
 
 class RecutilTest : public QObject {
@@ -1117,8 +1101,9 @@ private slots:
         writeFile(dir.filePath("in.sav"), sequential({product("BOLT")}));
         if (QTest::currentTestFailed())
             return;
-        const int port = problem == "password" ? m_server.port() : closedLoopbackPort();
-        QVERIFY(port > 0);
+        QString error;
+        const int port = problem == "password" ? m_server.port() : LocalPgServer::unusedPort(&error);
+        QVERIFY2(port > 0, qPrintable(error));
         const QString server = problem == "password" ? QString("postgresql://postgres:secret@127.0.0.1:%1/books").arg(port)
                                                      : QString("postgresql://postgres@127.0.0.1:%1/books").arg(port);
         args.replaceInStrings("SERVER", server);
