@@ -51,6 +51,12 @@ void RecordAccessObject::Insert() { m_status = m_file->insert(m_buffer); }
 void RecordAccessObject::Update() { finishWriting(m_file->update(m_buffer)); }
 void RecordAccessObject::Delete() { finishWriting(m_file->remove(m_buffer)); }
 
+void RecordAccessObject::DeleteWithDependents(RecordAccessObject &dependents, int segments, int &dependentsStatus)
+{
+    const records::Dependents which{*dependents.m_file, dependents.m_key, segments, dependents.m_buffer};
+    finishWriting(m_file->removeWithDependents(m_buffer, which, dependentsStatus));
+}
+
 void RecordAccessObject::finishWriting(int status)
 {
     m_status = status;

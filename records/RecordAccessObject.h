@@ -41,6 +41,11 @@ public:
     void Insert() override;
     void Update() override;
     void Delete() override;
+    // Deletes the current record as Delete does and, only once it is gone, the
+    // records of `dependents` whose current key begins with the first
+    // `segments` segments of that object's buffer (an invoice's lines).
+    // Status() answers for the record, `dependentsStatus` for the dependents.
+    void DeleteWithDependents(RecordAccessObject &dependents, int segments, int &dependentsStatus);
     void Execute(int operation) override;
     void Clear() override;
     // True while the buffer holds no record: as Clear leaves it, or as it was

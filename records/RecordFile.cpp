@@ -701,13 +701,18 @@ int RecordFile::remove(std::string &record)
         return status::NoCurrentRecord;
     if (m_inBatch)
         return status::InvalidOperation;
+    // Inside a transaction of its own, so that a file removed or replaced
+    // since it was opened refuses the delete as it refuses other writes.
+    if (int s = beginWrite())
+        return s;
     m_delete.bindInt64(1, m_current.position);
     m_delete.bindBlob(2, m_current.data);
     const int rc = m_delete.step();
     m_delete.reset();
-    if (rc != SQLITE_DONE)
-        return fail(rc);
-    if (sqlite3_changes(m_db) == 0)
+    const bool deleted = rc == SQLITE_DONE && sqlite3_changes(m_db) > 0;
+    if (int s = commitOrRollback(rc))
+        return s;
+    if (!deleted)
         return answerConflict(*this, m_current, m_openError, record);
     countKeysIn(m_samples, m_current.keys, -1);
     // GetNext and GetPrevious still move from where the record stood.

@@ -13,6 +13,18 @@
 
 namespace records {
 
+class RecordStore;
+
+// The records of another file that belong to one record: those of `store`
+// whose key `key` begins with the first `segments` segments of `keySource`, a
+// record of that file (an invoice's lines: key 0 of the lines led by InvNo).
+struct Dependents {
+    RecordStore &store;
+    int key = 0;
+    int segments = 1;
+    std::string keySource;
+};
+
 class RecordStore {
 public:
     virtual ~RecordStore() = default;
@@ -44,6 +56,14 @@ public:
     // current; when it was deleted, `record` is left alone.
     virtual int update(std::string &record) = 0;
     virtual int remove(std::string &record) = 0;
+    // Deletes the current record as remove does and then, only once it is
+    // gone, its dependents; answers the record's status, and
+    // `dependentsStatus` receives the first failure among the dependents (0
+    // when all went). A record never loses its dependents while it stays:
+    // where both files are in one database the two deletes are one
+    // transaction; elsewhere a failure part way leaves dependents without
+    // their record, which deleting that record's value again clears.
+    virtual int removeWithDependents(std::string &record, const Dependents &dependents, int &dependentsStatus);
 
     // Position of the current record; 0 when there is none.
     virtual std::uint32_t position() const = 0;
@@ -67,6 +87,12 @@ public:
     virtual void rollbackBatch() = 0;
     virtual std::int64_t batchDuplicate() const = 0;
 };
+
+// The dependents' key cut to the segments that name the record they belong to.
+KeyDef leadingSegments(const Dependents &dependents);
+// Deletes the dependents one by one: the first failure (those that failed
+// stay, the others go), or 0.
+int removeEach(const Dependents &dependents);
 
 // True when `location` names a record file on a database server
 // (postgresql://[user@]host[:port]/database/FILE).

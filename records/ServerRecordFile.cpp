@@ -468,6 +468,53 @@ int ServerRecordFile::remove(std::string &record)
     return status::Success;
 }
 
+int ServerRecordFile::removeWithDependents(std::string &record, const Dependents &dependents,
+                                           int &dependentsStatus)
+{
+    dependentsStatus = status::Success;
+    auto *other = dynamic_cast<ServerRecordFile *>(&dependents.store);
+    if (int s = ready())
+        return s;
+    if (!other || other == this || !other->m_address || other->m_address->database != m_address->database)
+        return RecordStore::removeWithDependents(record, dependents, dependentsStatus);
+    if (!m_current.valid)
+        return status::NoCurrentRecord;
+    if (m_inBatch)
+        return status::InvalidOperation;
+    // The dependents' file must be there (and checked) before the record may go.
+    if (int s = other->ready()) {
+        m_openError = other->m_openError;
+        return s;
+    }
+    // The dependents are the range of their key that starts with the record's
+    // value: any stored key value beginning with it (a value of the key's
+    // length and its 8-byte sequence) is below the value followed by more
+    // 0xFF bytes than such a value has after it.
+    const KeyDef &key = other->m_layout.keys.at(size_t(dependents.key));
+    const std::string from = encodeKeyValue(leadingSegments(dependents), dependents.keySource.data());
+    const size_t storedLength = encodeKeyValue(key, dependents.keySource.data()).size() + 8;
+    const std::string below = from + std::string(storedLength - from.size() + 1, '\xFF');
+    const std::string c = keyColumn(size_t(dependents.key));
+    const std::string sql = "WITH record AS (DELETE FROM " + m_schema
+        + ".records WHERE pos = $1 AND data = $2::bytea RETURNING pos), dependents AS (DELETE FROM "
+        + other->m_schema + ".records WHERE " + c + " >= $3::bytea AND " + c
+        + " < $4::bytea AND EXISTS (SELECT 1 FROM record) RETURNING pos) "
+          "SELECT (SELECT count(*) FROM record), (SELECT count(*) FROM dependents)";
+    const PgResult r = m_connection.run("removeWith" + other->m_address->fileName + std::to_string(dependents.key), sql,
+                                        {PgValue::number(m_current.position), PgValue::blob(m_current.data),
+                                         PgValue::blob(from), PgValue::blob(below)});
+    if (!r.ok())
+        return fail(r, true);
+    if (r.integer(0, 0) == 0)
+        return answerConflict(*this, m_current, m_openError, record);
+    announceWrite();
+    if (r.integer(0, 1) > 0)
+        m_connection.run("announce", "SELECT pg_notify($1, '')", {PgValue{other->m_address->fileName, false}});
+    countKeysIn(m_samples, m_current.keys, -1);
+    m_current.valid = false;
+    return status::Success;
+}
+
 int ServerRecordFile::count(std::int64_t &result)
 {
     if (int s = ready())

@@ -46,6 +46,9 @@ public:
     int insert(const std::string &record) override;
     int update(std::string &record) override;
     int remove(std::string &record) override;
+    // With the dependents in a file of the same database, one statement
+    // deletes both, or neither.
+    int removeWithDependents(std::string &record, const Dependents &dependents, int &dependentsStatus) override;
 
     std::uint32_t position() const override { return m_current.valid ? m_current.position : 0; }
     int percentage(int key, int &result) override;

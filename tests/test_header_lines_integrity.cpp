@@ -28,6 +28,8 @@ private slots:
     void generateAfterPickingInTheSearchShowsThatInvoicesLines();
     void rowEditedAfterPickingAnotherHeaderStaysWithItsInvoice();
     void deleteActsOnTheStoredHeaderNotTheTypedNumber();
+    void headerThatCannotGoKeepsItsLines_data();
+    void headerThatCannotGoKeepsItsLines();
     void renumbering_data();
     void renumbering();
     void duplicateNumberOnSaveKeepsTheLinePageOnThisInvoice();
@@ -175,6 +177,43 @@ void HeaderLinesIntegrityTest::deleteActsOnTheStoredHeaderNotTheTypedNumber()
     QCOMPARE(storedHeaderNumbers(), QStringList({"1002"}));
     QCOMPARE(storedKeys("1001"), QStringList());
     QCOMPARE(storedKeys("1002"), QStringList({"B1"}));
+}
+
+void HeaderLinesIntegrityTest::headerThatCannotGoKeepsItsLines_data()
+{
+    QTest::addColumn<QString>("meanwhile");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("changed by another user")
+        << "changed" << "This record was changed by another user since you read it; it has been read again.";
+    QTest::newRow("header file in use") << "locked" << "The record file is in use by another program.  Please try again";
+}
+
+// The header goes first: when its delete is refused, its lines stay and the
+// header stays on show.
+void HeaderLinesIntegrityTest::headerThatCannotGoKeepsItsLines()
+{
+    QFETCH(QString, meanwhile);
+    QFETCH(QString, message);
+    twoInvoices();
+    frmInvoices &w = window();
+    openHeaderPage();
+    QCOMPARE(w.headerPage->txtInvoiceNumber->text(), QString("1001"));
+    if (meanwhile == "changed") {
+        auto other = object("InvHdr.dat");
+        other->GetFirst();
+        other->SetFieldValue("ShipName", "Changed elsewhere");
+        other->Update();
+        QCOMPARE(other->Status(), 0);
+        w.cmdBtr[4]->click();
+    } else {
+        whileLocked("InvHdr.dat", [&] { w.cmdBtr[4]->click(); });
+    }
+    QCOMPARE(m_dialogs.messages().mid(1), QStringList{message});
+    QCOMPARE(storedHeaderNumbers(), QStringList({"1001", "1002"}));
+    QCOMPARE(storedKeys("1001"), QStringList({"A1", "A2"}));
+    QCOMPARE(w.headerPage->txtInvoiceNumber->text(), QString("1001"));
+    QCOMPARE(w.headerPage->txtShip[0]->text(), QString(meanwhile == "changed" ? "Changed elsewhere" : "Bayside Marina"));
+    QVERIFY(w.cmdBtr[1]->isEnabled()); // it may be edited again
 }
 
 void HeaderLinesIntegrityTest::renumbering_data()

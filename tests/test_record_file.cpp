@@ -20,6 +20,8 @@ private slots:
     void refusesFilesItCannotTrust();
     void damageFoundLaterClosesTheFile();
     void passingFailureKeepsTheFileOpen();
+    void writeIntoAFileGoneFromItsPlaceIsRefused_data();
+    void writeIntoAFileGoneFromItsPlaceIsRefused();
     void batchIntoEmptyFileFindsDuplicatesAtItsEnd();
 
 private:
@@ -146,6 +148,48 @@ void RecordFileTest::passingFailureKeepsTheFileOpen()
 
 // Into an empty file the keys are built at the end of the batch: a duplicate
 // shows there, named by the insert that brought it, and nothing is stored.
+void RecordFileTest::writeIntoAFileGoneFromItsPlaceIsRefused_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("operation");
+    for (const char *change : {"removed", "replaced"})
+        for (const char *operation : {"insert", "update", "delete"})
+            QTest::addRow("%s: %s", change, operation) << change << operation;
+}
+
+// Once the file was removed or replaced, a write would go into a file nobody
+// can find any more (a deleted record would come back): every write is
+// refused with the reason, the current record kept.
+void RecordFileTest::writeIntoAFileGoneFromItsPlaceIsRefused()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, operation);
+    const RecordLayout &layout = layoutOf("Product.dat");
+    const QString path = pathOf("Product.dat");
+    RecordFile file(layout, path.toStdString());
+    const std::string p1 = makeRecord(layout, {{"ProductKey", "P1"}});
+    QCOMPARE(file.insert(p1), status::Success);
+    std::string record;
+    QCOMPARE(file.getFirst(0, record), status::Success);
+
+    QVERIFY(QFile::remove(path));
+    if (change == "replaced") {
+        RecordFile replacement(layout, path.toStdString());
+        QCOMPARE(replacement.insert(p1), status::Success);
+    }
+    int s = -1;
+    if (operation == "insert")
+        s = file.insert(makeRecord(layout, {{"ProductKey", "P2"}}));
+    else if (operation == "update")
+        s = update(file, makeRecord(layout, {{"ProductKey", "P1"}, {"ProductDescription", "changed"}}));
+    else
+        s = file.remove(record);
+    QCOMPARE(s, status::IoError);
+    QCOMPARE(file.openError(), "The record file " + path.toStdString()
+                                   + " was removed or replaced while the program ran.  The record was not stored");
+    QCOMPARE(file.position(), 1u);
+}
+
 void RecordFileTest::batchIntoEmptyFileFindsDuplicatesAtItsEnd()
 {
     const RecordLayout &layout = layoutOf("Product.dat");

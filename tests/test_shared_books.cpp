@@ -6,6 +6,7 @@
 // loses nothing stored and leaves nothing half stored.
 #include "FieldCodec.h"
 #include "LocalPgServer.h"
+#include "PgConnection.h"
 #include "Status.h"
 #include "StoreMessages.h"
 #include "TestRecords.h"
@@ -74,6 +75,8 @@ private slots:
     void killedBatchLeavesNothing();
     void killedWriterLeavesWholeRecords_data();
     void killedWriterLeavesWholeRecords();
+    void recordGoesWithItsDependentsOrNotAtAll_data();
+    void recordGoesWithItsDependentsOrNotAtAll();
     void serverRestartKeepsThePlace();
     void addressWithPasswordIsRefused_data();
     void addressWithPasswordIsRefused();
@@ -407,6 +410,83 @@ void SharedBooksTest::killedWriterLeavesWholeRecords()
 // down answers 2 or 3 and names the server; once it is back the next
 // operation works and GetNext goes on from where the reader was, whether or
 // not an operation was tried while the server was down.
+void SharedBooksTest::recordGoesWithItsDependentsOrNotAtAll_data()
+{
+    QTest::addColumn<bool>("onServer");
+    QTest::addColumn<QString>("meanwhile");
+    QTest::addColumn<int>("expected");
+    for (const bool onServer : {false, true}) {
+        const char *storage = onServer ? "server" : "file";
+        QTest::addRow("%s: nothing", storage) << onServer << "nothing" << int(status::Success);
+        QTest::addRow("%s: header changed by another user", storage)
+            << onServer << "header changed" << int(status::Conflict);
+        QTest::addRow("%s: header deleted by another user", storage)
+            << onServer << "header deleted" << int(status::Conflict);
+    }
+    // On a server the header and its lines go in one transaction.
+    QTest::addRow("server: lines locked by another session") << true << "lines locked" << int(status::FileLocked);
+}
+
+// Invoice 1001 with two lines, and 1002 with one. Deleting 1001's header with
+// its lines takes both, or, when the header cannot go, neither.
+void SharedBooksTest::recordGoesWithItsDependentsOrNotAtAll()
+{
+    QFETCH(bool, onServer);
+    QFETCH(QString, meanwhile);
+    QFETCH(int, expected);
+    if (meanwhile == "lines locked") // a lock wait ends instead of freezing the test
+        qputenv("PGOPTIONS", "-c lock_timeout=500");
+    const auto headers = storeOf(onServer, "InvHdr.dat");
+    const auto lines = storeOf(onServer, "InvLin.dat");
+    const RecordLayout &h = layoutOf("InvHdr.dat"), &l = layoutOf("InvLin.dat");
+    for (const char *number : {"1001", "1002"})
+        QCOMPARE(headers->insert(makeRecord(h, {{"InvNumber", number}})), status::Success);
+    for (const auto &[invoice, line] : {std::pair{"1001", "1"}, {"1001", "2"}, {"1002", "1"}})
+        QCOMPARE(lines->insert(makeRecord(l, {{"InvNo", invoice}, {"ItemLineNum", line}})), status::Success);
+    std::string header;
+    QCOMPARE(headers->getFirst(0, header), status::Success);
+    QCOMPARE(field(h, header, "InvNumber"), std::string("1001"));
+
+    const auto other = storeOf(onServer, "InvHdr.dat");
+    std::string theirs;
+    QCOMPARE(other->getFirst(0, theirs), status::Success);
+    if (meanwhile == "header changed")
+        QCOMPARE(other->update(theirs = makeRecord(h, {{"InvNumber", "1001"}, {"ShipName", "Changed"}})),
+                 status::Success);
+    if (meanwhile == "header deleted")
+        QCOMPARE(other->remove(theirs), status::Success);
+    PgConnection locker;
+    if (meanwhile == "lines locked") {
+        std::string error;
+        QVERIFY2(locker.connect(m_server.uri().toStdString(), std::nullopt, error), error.c_str());
+        QVERIFY(locker.exec("BEGIN").ok());
+        QVERIFY(locker.exec("LOCK TABLE \"InvLin.dat\".records IN ACCESS EXCLUSIVE MODE").ok());
+    }
+
+    int linesStatus = -1;
+    const Dependents itsLines{*lines, 0, 1, makeRecord(l, {{"InvNo", "1001"}})};
+    QCOMPARE(headers->removeWithDependents(header, itsLines, linesStatus), expected);
+    QCOMPARE(linesStatus, 0);
+    locker.disconnect();
+    qunsetenv("PGOPTIONS");
+
+    const auto check = storeOf(onServer, "InvLin.dat");
+    const auto checkHeaders = storeOf(onServer, "InvHdr.dat");
+    QStringList headersLeft = walk(*checkHeaders, 0, "InvNumber");
+    headersLeft.sort(); // a changed header may have moved in key 0's order
+    const QStringList linesLeft = walk(*check, 0, "InvNo");
+    if (expected == status::Success) {
+        QCOMPARE(headersLeft, QStringList{"1002"});
+        QCOMPARE(linesLeft, QStringList{"1002"});
+    } else if (meanwhile == "header deleted") { // the other user's delete; lines are that user's to delete
+        QCOMPARE(headersLeft, QStringList{"1002"});
+        QCOMPARE(linesLeft, QStringList({"1001", "1001", "1002"}));
+    } else {
+        QCOMPARE(headersLeft, QStringList({"1001", "1002"}));
+        QCOMPARE(linesLeft, QStringList({"1001", "1001", "1002"}));
+    }
+}
+
 void SharedBooksTest::serverRestartKeepsThePlace()
 {
     const auto reader = storeOf(true);

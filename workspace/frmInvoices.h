@@ -127,7 +127,8 @@ public:
     void linesFollowTheHeader();
     void subReadLines();
     void subUpdateInvoiceLines(int &row);
-    void subDeleteLines();
+    // Deletes the stored header and, only once it is gone, its lines.
+    void deleteHeaderAndLines();
     void cmdBtrLine_Click(int index);
     void grdLines_CellButtonPressed(int row, int column);
     // A known product key typed into a line's empty key cell fills the line's

@@ -71,7 +71,6 @@ void frmInvoices::cmdBtr_Click(int index)
         if (!confirmDeletion())
             return;
         subDisableForEditing();
-        subDeleteLines();
         break;
     case 9:
         searchWith("Search Window", files.InvHdr);
@@ -79,13 +78,18 @@ void frmInvoices::cmdBtr_Click(int index)
     default:
         break;
     }
-    cmdBtr[1]->setEnabled(index != 2 && index != 4);
-    header.Execute(index);
+    if (index == 4)
+        deleteHeaderAndLines();
+    else
+        header.Execute(index);
+    // A header that could not be deleted stays on show, as it is stored now.
+    const bool deleted = index == 4 && header.Status() == 0;
+    cmdBtr[1]->setEnabled(index != 2 && !deleted);
     if (index == 2 && header.Status() != 0) {
         returnAfterFailedNew(header, shownBefore, true);
         return;
     }
-    if (index == 4) {
+    if (deleted) {
         header.Clear();
         header.Refresh();
     }

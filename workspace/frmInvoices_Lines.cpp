@@ -181,21 +181,26 @@ void frmInvoices::subUpdateInvoiceLines(int &row)
     storeGridRow(lines, *grdLines, row);
 }
 
-void frmInvoices::subDeleteLines()
+// A header another user changed, a file in use or a lost server keeps the
+// header and its lines; lines that cannot go once the header is gone are
+// left without it (deleting that number again clears them), never a header
+// without its lines.
+void frmInvoices::deleteHeaderAndLines()
 {
-    RecordAccessObject &lines = *files.InvLin;
+    RecordAccessObject &header = *files.InvHdr;
     // The stored header's lines, whatever number its box shows now.
     const QString invoice = storedHeader().number;
-    if (invoice.isEmpty())
+    if (invoice.isEmpty()) { // a header without a number owns no lines
+        header.Delete();
         return;
-    firstLineOf(lines, invoice);
-    while (lines.Status() == 0 && lines.FieldValue("InvNo") == invoice) {
-        lines.Delete();
-        if (lines.Status() > 0)
-            m_dialogs.message("Error " + statusText(lines.Status()) + " updating lines.  New lines will be added",
-                              "Error");
-        lines.GetNext();
     }
+    RecordAccessObject &lines = *files.InvLin;
+    lines.Clear();
+    lines.SetFieldValue("InvNo", invoice); // the lines' key begins with their header's number
+    int linesStatus = 0;
+    header.DeleteWithDependents(lines, 1, linesStatus);
+    if (header.Status() == 0 && linesStatus > 0)
+        m_dialogs.message("Error " + statusText(linesStatus) + " updating lines.  New lines will be added", "Error");
 }
 
 void frmInvoices::cmdBtrLine_Click(int index)
