@@ -2,6 +2,7 @@
 // real window, real grids and real record files.
 #include "GridDriving.h"
 #include "HeaderPage.h"
+#include "LocalPgServer.h"
 #include "LineItemsPage.h"
 #include "ProductsPage.h"
 #include "WorkspaceFixture.h"
@@ -39,7 +40,9 @@ private slots:
     void typingANewLineStoresIt();
     void twoRowRuleOfLeavingACell();
     void draggingRenumbers();
+    void editOfAMovedLineIsStored_data();
     void editOfAMovedLineIsStored();
+    void movedLineChangedElsewhereIsStillShown_data();
     void movedLineChangedElsewhereIsStillShown();
     void deleteRow();
     void deletingARowAnotherUserChanged_data();
@@ -127,6 +130,28 @@ private:
                 return lines->FieldValue(field);
         return "(no line " + key + ")";
     }
+    // The data folder or, for a row of `storages`, the books on the private
+    // PostgreSQL server, started at the first test that asks and emptied for each.
+    QString keepTheBooksAsAsked()
+    {
+        QFETCH(bool, onServer);
+        if (!onServer)
+            return {};
+        QString error;
+        if (!m_serverStarted && !m_server.start(&error))
+            return error;
+        m_serverStarted = true;
+        if (!m_server.dropSchemas(&error))
+            return error;
+        m_books = m_server.uri();
+        return {};
+    }
+    static void storages()
+    {
+        QTest::addColumn<bool>("onServer");
+        QTest::newRow("folder") << false;
+        QTest::newRow("server") << true;
+    }
     // Another desktop's record-access object on the same file makes the record
     // whose `keyField` holds `key` current, for it to change or delete.
     std::shared_ptr<RecordAccessObject> otherDesktopOn(const char *file, const char *keyField, const QString &key)
@@ -189,6 +214,9 @@ private:
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint(cell.right() - 6, cell.center().y()));
     }
+
+    LocalPgServer m_server;
+    bool m_serverStarted = false;
 };
 
 void LinesProductsTest::init() { startAfresh(); }
@@ -291,8 +319,12 @@ void LinesProductsTest::draggingRenumbers()
 
 // A line dragged to a new place takes its new number; the next edit of any
 // moved line compares with that number and is stored, saying nothing.
+void LinesProductsTest::editOfAMovedLineIsStored_data() { storages(); }
+
 void LinesProductsTest::editOfAMovedLineIsStored()
 {
+    const QString server = keepTheBooksAsAsked();
+    QVERIFY2(server.isEmpty(), qPrintable(server));
     addHeader("1001", "A");
     addLines("1001", {{"A", 1, "1", "1"}, {"B", 2, "1", "1"}, {"C", 3, "1", "1"}, {"D", 4, "1", "1"}});
     openPage(1);
@@ -313,8 +345,12 @@ void LinesProductsTest::editOfAMovedLineIsStored()
 // Another desktop changed a line before this one dragged it: the renumbering
 // keeps that change, and the moved line's next edit still shows it rather
 // than storing over what this window never saw.
+void LinesProductsTest::movedLineChangedElsewhereIsStillShown_data() { storages(); }
+
 void LinesProductsTest::movedLineChangedElsewhereIsStillShown()
 {
+    const QString server = keepTheBooksAsAsked();
+    QVERIFY2(server.isEmpty(), qPrintable(server));
     addHeader("1001", "A");
     addLines("1001", {{"A", 1, "1", "1"}, {"B", 2, "1", "1"}, {"C", 3, "1", "1"}});
     openPage(1);
@@ -359,14 +395,18 @@ void LinesProductsTest::deletingARowAnotherUserChanged_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<QStringList>("shownAfter");      // the key column once the grid is read again
     QTest::addColumn<QStringList>("afterNextDelete"); // the stored keys once Delete Row is pressed again
+    QTest::addColumn<bool>("onServer");
     const QString changed = QString::fromUtf8(records::changedByAnotherUser());
     const QString deleted = QString::fromUtf8(records::deletedByAnotherUser());
-    for (const int page : {1, 2}) {
-        const char *grid = page == 1 ? "line" : "product";
-        QTest::addRow("%s changed elsewhere", grid)
-            << page << false << changed << QStringList({"A", "B", "C", ""}) << QStringList({"A", "C"});
-        QTest::addRow("%s deleted elsewhere", grid)
-            << page << true << deleted << QStringList({"A", "C", ""}) << QStringList({"A"});
+    for (const bool onServer : {false, true}) {
+        const char *books = onServer ? "server" : "folder";
+        for (const int page : {1, 2}) {
+            const char *grid = page == 1 ? "line" : "product";
+            QTest::addRow("%s: %s changed elsewhere", books, grid)
+                << page << false << changed << QStringList({"A", "B", "C", ""}) << QStringList({"A", "C"}) << onServer;
+            QTest::addRow("%s: %s deleted elsewhere", books, grid)
+                << page << true << deleted << QStringList({"A", "C", ""}) << QStringList({"A"}) << onServer;
+        }
     }
 }
 
@@ -380,6 +420,8 @@ void LinesProductsTest::deletingARowAnotherUserChanged()
     QFETCH(QString, message);
     QFETCH(QStringList, shownAfter);
     QFETCH(QStringList, afterNextDelete);
+    const QString server = keepTheBooksAsAsked();
+    QVERIFY2(server.isEmpty(), qPrintable(server));
     const bool lines = page == 1;
     const char *file = lines ? "InvLin.dat" : "Product.dat";
     const char *keyField = lines ? "ItemKey" : "ProductKey";
