@@ -1,5 +1,6 @@
 // The line-items page, the product look-up and the products page, through the
-// real window, real grids and real record files.
+// real window, real grids and real record files; where another desktop takes
+// part, on a data folder and on a private PostgreSQL server.
 #include "GridDriving.h"
 #include "HeaderPage.h"
 #include "LocalPgServer.h"

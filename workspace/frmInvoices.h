@@ -191,7 +191,7 @@ private:
     void wireLinesPage();
     void wireProductsPage();
     // A grid's records as the grid last read or stored them, by position text:
-    // another user's change since then is shown, never overwritten.
+    // another user's change since then is shown, never overwritten or deleted unseen.
     using RowsAsRead = QHash<QString, std::string>;
     // A grid row's stored record read again by the position in its fixed cell:
     // as the grid read it, not readable (status in `records`, nothing shown),
