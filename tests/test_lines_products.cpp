@@ -1,16 +1,20 @@
 // The line-items page, the product look-up and the products page, through the
-// real window, real grids and real record files.
+// real window, real grids and real record files; where another desktop takes
+// part, on a data folder and on a private PostgreSQL server.
 #include "GridDriving.h"
 #include "HeaderPage.h"
+#include "LocalPgServer.h"
 #include "LineItemsPage.h"
 #include "ProductsPage.h"
 #include "WorkspaceFixture.h"
 #include "SeekpaneTestSupport.h"
+#include "StoreMessages.h"
 #include "frmInvoices.h"
 
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolButton>
 #include <QtTest>
 
 using namespace griddriving;
@@ -37,7 +41,13 @@ private slots:
     void typingANewLineStoresIt();
     void twoRowRuleOfLeavingACell();
     void draggingRenumbers();
+    void editOfAMovedLineIsStored_data();
+    void editOfAMovedLineIsStored();
+    void movedLineChangedElsewhereIsStillShown_data();
+    void movedLineChangedElsewhereIsStillShown();
     void deleteRow();
+    void deletingARowAnotherUserChanged_data();
+    void deletingARowAnotherUserChanged();
     void pageOpenWithoutInvoiceNumber();
     void readLinesAddsUp();
     void nonNumericQuantityIsRefused();
@@ -121,6 +131,38 @@ private:
                 return lines->FieldValue(field);
         return "(no line " + key + ")";
     }
+    // The data folder or, for a row of `storages`, the books on the private
+    // PostgreSQL server, started at the first test that asks and emptied for each.
+    QString keepTheBooksAsAsked()
+    {
+        QFETCH(bool, onServer);
+        if (!onServer)
+            return {};
+        QString error;
+        if (!m_serverStarted && !m_server.start(&error))
+            return error;
+        m_serverStarted = true;
+        if (!m_server.dropSchemas(&error))
+            return error;
+        m_books = m_server.uri();
+        return {};
+    }
+    static void storages()
+    {
+        QTest::addColumn<bool>("onServer");
+        QTest::newRow("folder") << false;
+        QTest::newRow("server") << true;
+    }
+    // Another desktop's record-access object on the same file makes the record
+    // whose `keyField` holds `key` current, for it to change or delete.
+    std::shared_ptr<RecordAccessObject> otherDesktopOn(const char *file, const char *keyField, const QString &key)
+    {
+        auto other = object(file);
+        for (other->GetFirst(); other->Status() == 0; other->GetNext())
+            if (other->FieldValue(keyField) == key)
+                return other;
+        qFatal("no record with that key");
+    }
     QStringList storedProductKeys()
     {
         auto products = object("Product.dat");
@@ -173,6 +215,9 @@ private:
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint(cell.right() - 6, cell.center().y()));
     }
+
+    LocalPgServer m_server;
+    bool m_serverStarted = false;
 };
 
 void LinesProductsTest::init() { startAfresh(); }
@@ -273,6 +318,58 @@ void LinesProductsTest::draggingRenumbers()
     QCOMPARE(gridColumn(window().grdLines, LineItemsPage::KeyColumn), QStringList({"C", "A", "B", "D", ""}));
 }
 
+// A line dragged to a new place takes its new number; the next edit of any
+// moved line compares with that number and is stored, saying nothing.
+void LinesProductsTest::editOfAMovedLineIsStored_data() { storages(); }
+
+void LinesProductsTest::editOfAMovedLineIsStored()
+{
+    const QString server = keepTheBooksAsAsked();
+    QVERIFY2(server.isEmpty(), qPrintable(server));
+    addHeader("1001", "A");
+    addLines("1001", {{"A", 1, "1", "1"}, {"B", 2, "1", "1"}, {"C", 3, "1", "1"}, {"D", 4, "1", "1"}});
+    openPage(1);
+    FlexGrid *grid = window().grdLines;
+    dragRow(*grid, 3, 1);
+    QCOMPARE(gridColumn(grid, LineItemsPage::KeyColumn), QStringList({"C", "A", "B", "D", ""}));
+    for (int row = 1; row <= 3; ++row)
+        typeIntoCell(*grid, row, LineItemsPage::QtyColumn, QString::number(row + 6));
+    click(*grid, 4, LineItemsPage::KeyColumn); // leaves the last edited row
+    QCOMPARE(m_dialogs.messages(), QStringList());
+    QCOMPARE(storedLines("1001"), QStringList({"C:1", "A:2", "B:3", "D:4"}));
+    QCOMPARE(QStringList({storedLineField("C", "ItemQty"), storedLineField("A", "ItemQty"),
+                          storedLineField("B", "ItemQty")}),
+             QStringList({"7", "8", "9"}));
+    QCOMPARE(gridColumn(grid, LineItemsPage::QtyColumn), QStringList({"7", "8", "9", "1", ""}));
+}
+
+// Another desktop changed a line before this one dragged it: the renumbering
+// keeps that change, and the moved line's next edit still shows it rather
+// than storing over what this window never saw.
+void LinesProductsTest::movedLineChangedElsewhereIsStillShown_data() { storages(); }
+
+void LinesProductsTest::movedLineChangedElsewhereIsStillShown()
+{
+    const QString server = keepTheBooksAsAsked();
+    QVERIFY2(server.isEmpty(), qPrintable(server));
+    addHeader("1001", "A");
+    addLines("1001", {{"A", 1, "1", "1"}, {"B", 2, "1", "1"}, {"C", 3, "1", "1"}});
+    openPage(1);
+    FlexGrid *grid = window().grdLines;
+    auto other = otherDesktopOn("InvLin.dat", "ItemKey", "A");
+    other->SetFieldValue("ItemDesc", "Their words");
+    other->Update();
+    QCOMPARE(other->Status(), 0);
+
+    dragRow(*grid, 3, 1);
+    QCOMPARE(storedLines("1001"), QStringList({"C:1", "A:2", "B:3"}));
+    typeIntoCell(*grid, 2, LineItemsPage::QtyColumn, "5");
+    QCOMPARE(m_dialogs.messages(), QStringList{QString::fromUtf8(records::changedByAnotherUser())});
+    QCOMPARE(storedLineField("A", "ItemQty"), QString("1"));
+    QCOMPARE(storedLineField("A", "ItemDesc"), QString("Their words"));
+    QCOMPARE(grid->CellValue(2, LineItemsPage::DescriptionColumn), QString("Their words"));
+}
+
 void LinesProductsTest::deleteRow()
 {
     addHeader("1001", "A");
@@ -290,6 +387,88 @@ void LinesProductsTest::deleteRow()
     window().linesPage->cmdBtrLine[4]->click();
     QCOMPARE(storedLines("1001"), QStringList({"B:2"}));
     QCOMPARE(gridColumn(grid, LineItemsPage::KeyColumn), QStringList({"B", ""}));
+}
+
+void LinesProductsTest::deletingARowAnotherUserChanged_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<bool>("deletedElsewhere");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QStringList>("shownAfter");      // the key column once the grid is read again
+    QTest::addColumn<QStringList>("afterNextDelete"); // the stored keys once Delete Row is pressed again
+    QTest::addColumn<bool>("onServer");
+    const QString changed = QString::fromUtf8(records::changedByAnotherUser());
+    const QString deleted = QString::fromUtf8(records::deletedByAnotherUser());
+    for (const bool onServer : {false, true}) {
+        const char *books = onServer ? "server" : "folder";
+        for (const int page : {1, 2}) {
+            const char *grid = page == 1 ? "line" : "product";
+            QTest::addRow("%s: %s changed elsewhere", books, grid)
+                << page << false << changed << QStringList({"A", "B", "C", ""}) << QStringList({"A", "C"}) << onServer;
+            QTest::addRow("%s: %s deleted elsewhere", books, grid)
+                << page << true << deleted << QStringList({"A", "C", ""}) << QStringList({"A"}) << onServer;
+        }
+    }
+}
+
+// Another desktop changed or deleted the row since this window read it: Delete
+// Row deletes nothing, says so and shows the grid as stored now, with the
+// row in the deleted one's place current; pressed again, it deletes that row.
+void LinesProductsTest::deletingARowAnotherUserChanged()
+{
+    QFETCH(int, page);
+    QFETCH(bool, deletedElsewhere);
+    QFETCH(QString, message);
+    QFETCH(QStringList, shownAfter);
+    QFETCH(QStringList, afterNextDelete);
+    const QString server = keepTheBooksAsAsked();
+    QVERIFY2(server.isEmpty(), qPrintable(server));
+    const bool lines = page == 1;
+    const char *file = lines ? "InvLin.dat" : "Product.dat";
+    const char *keyField = lines ? "ItemKey" : "ProductKey";
+    const char *descriptionField = lines ? "ItemDesc" : "ProductDescription";
+    const int keyColumn = lines ? int(LineItemsPage::KeyColumn) : int(ProductsPage::KeyColumn);
+    const int descriptionColumn = lines ? int(LineItemsPage::DescriptionColumn) : int(ProductsPage::DescriptionColumn);
+    addHeader("1001", "A");
+    if (lines) {
+        addLines("1001", {{"A", 1, "1", "1"}, {"B", 2, "1", "1"}, {"C", 3, "1", "1"}});
+    } else {
+        for (const QString key : {"A", "B", "C"})
+            addProduct(key, "Ours", "ea", "1");
+    }
+    openPage(page);
+    FlexGrid *grid = lines ? window().grdLines : window().grdProducts;
+    QToolButton *deleteButton = lines ? window().linesPage->cmdBtrLine[4] : window().productsPage->cmdProducts[4];
+    const auto storedKeys = [&] {
+        QStringList keys;
+        auto records = object(file);
+        for (records->GetFirst(); records->Status() == 0; records->GetNext())
+            keys << records->FieldValue(keyField);
+        keys.sort();
+        return keys;
+    };
+
+    auto other = otherDesktopOn(file, keyField, "B");
+    if (deletedElsewhere) {
+        other->Delete();
+    } else {
+        other->SetFieldValue(descriptionField, "Theirs");
+        other->Update();
+    }
+    QCOMPARE(other->Status(), 0);
+
+    click(*grid, 2, descriptionColumn);
+    deleteButton->click();
+    QCOMPARE(m_dialogs.messages(), QStringList{message});
+    QCOMPARE(storedKeys(), deletedElsewhere ? QStringList({"A", "C"}) : QStringList({"A", "B", "C"}));
+    QCOMPARE(gridColumn(grid, keyColumn), shownAfter);
+    if (!deletedElsewhere)
+        QCOMPARE(grid->CellValue(2, descriptionColumn), QString("Theirs"));
+    QCOMPARE(grid->CursorRow(), 2);
+
+    deleteButton->click(); // the grid now shows what is stored: the row shown current goes
+    QCOMPARE(m_dialogs.messages().size(), 1);
+    QCOMPARE(storedKeys(), afterNextDelete);
 }
 
 void LinesProductsTest::pageOpenWithoutInvoiceNumber()

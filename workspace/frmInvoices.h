@@ -192,17 +192,31 @@ private:
     void wireLinesPage();
     void wireProductsPage();
     // A grid's records as the grid last read or stored them, by position text:
-    // another user's change since then is shown, never overwritten.
+    // another user's change since then is shown, never overwritten or deleted unseen.
     using RowsAsRead = QHash<QString, std::string>;
+    // A grid row's stored record read again by the position in its fixed cell:
+    // as the grid read it, not readable (status in `records`, nothing shown),
+    // or changed or deleted by another user since (said so).
+    enum class StoredRow { AsRead, ReadFailed, ChangedElsewhere };
+    StoredRow readStoredRow(RecordAccessObject &records, const FlexGrid &grid, int row);
     // A grid row's stored record made current by the position in its fixed
     // cell; false when there is nothing to store, it cannot be found, or
     // another user changed it since the grid read it (the grid is then read again).
     bool fetchGridRecord(RecordAccessObject &records, FlexGrid &grid, int row);
     // Inserts (no position yet) or updates the row's record and reports the outcome.
     void storeGridRow(RecordAccessObject &records, FlexGrid &grid, int row);
-    // Deletes the current row's record and removes the row; false on the title row.
+    // Deletes the current row's record and removes the row, unless another
+    // user changed or deleted it since the grid read it (said so). True when
+    // the grid is to be read again; false on the title row and when the read
+    // or the delete failed (said so, the row stays).
     bool deleteGridRow(RecordAccessObject &records, FlexGrid &grid);
+    // After the program rewrote a stored row (`readBefore` read just before,
+    // `written` stored), the row as read is what was written.
+    void keepRowAsWritten(const FlexGrid &grid, const QString &position, const std::string &readBefore,
+                          const std::string &written);
     RowsAsRead &rowsAsRead(const FlexGrid &grid);
+    // Stores each line's row as its line number, after a row was dragged to a new place.
+    void renumberLines();
     void reloadGrid(const FlexGrid &grid);
     void searchWith(const QString &caption, const std::shared_ptr<RecordAccessObject> &records);
     void reportStatus(const RecordAccessObject &records, int operation);

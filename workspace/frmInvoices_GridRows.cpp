@@ -34,24 +34,51 @@ void frmInvoices::reloadGrid(const FlexGrid &grid)
         subLoadProducts();
 }
 
-bool frmInvoices::fetchGridRecord(RecordAccessObject &records, FlexGrid &grid, int row)
+frmInvoices::StoredRow frmInvoices::readStoredRow(RecordAccessObject &records, const FlexGrid &grid, int row)
 {
     const QString position = grid.CellValue(row, 0);
-    if (position.isEmpty())
-        return !rowIsEmpty(grid, row); // the empty entry row: nothing to store, whatever the shared flag says
     records.SetPosition(position);
     records.GetDirect();
-    if (records.Status() > 0) {
+    const RowsAsRead &asRead = rowsAsRead(grid);
+    const auto read = asRead.constFind(position);
+    if (records.Status() == records::status::InvalidPosition && read != asRead.cend()) {
+        m_dialogs.message(QString::fromUtf8(records::deletedByAnotherUser()), "Changed by another user");
+        return StoredRow::ChangedElsewhere;
+    }
+    if (records.Status() > 0)
+        return StoredRow::ReadFailed;
+    if (read != asRead.cend() && *read != records.buffer()) {
+        m_dialogs.message(QString::fromUtf8(records::changedByAnotherUser()), "Changed by another user");
+        return StoredRow::ChangedElsewhere;
+    }
+    return StoredRow::AsRead;
+}
+
+bool frmInvoices::fetchGridRecord(RecordAccessObject &records, FlexGrid &grid, int row)
+{
+    if (grid.CellValue(row, 0).isEmpty())
+        return !rowIsEmpty(grid, row); // the empty entry row: nothing to store, whatever the shared flag says
+    switch (readStoredRow(records, grid, row)) {
+    case StoredRow::AsRead:
+        return true;
+    case StoredRow::ReadFailed:
         m_dialogs.message("Error getting data", "Error");
         return false;
-    }
-    const RowsAsRead &asRead = rowsAsRead(grid);
-    if (const auto read = asRead.constFind(position); read != asRead.cend() && *read != records.buffer()) {
-        m_dialogs.message(QString::fromUtf8(records::changedByAnotherUser()), "Changed by another user");
+    case StoredRow::ChangedElsewhere:
         reloadGrid(grid);
         return false;
     }
-    return true;
+    return false;
+}
+
+void frmInvoices::keepRowAsWritten(const FlexGrid &grid, const QString &position, const std::string &readBefore,
+                                   const std::string &written)
+{
+    RowsAsRead &asRead = rowsAsRead(grid);
+    // A change another user made before this write is not on screen: kept
+    // as it was, the row's next save still finds it and shows it.
+    if (const auto read = asRead.find(position); read != asRead.end() && *read == readBefore)
+        *read = written;
 }
 
 void frmInvoices::storeGridRow(RecordAccessObject &records, FlexGrid &grid, int row)
@@ -84,15 +111,28 @@ bool frmInvoices::deleteGridRow(RecordAccessObject &records, FlexGrid &grid)
     const int r = grid.CursorRow();
     if (r == 0)
         return false;
-    records.SetPosition(grid.CellValue(r, 0));
-    records.GetDirect();
-    if (records.Status() > 0) {
+    // Compared with the row as this grid read it, not as it is now: another
+    // user's change since is shown, never deleted unseen.
+    switch (readStoredRow(records, grid, r)) {
+    case StoredRow::AsRead:
+        break;
+    case StoredRow::ReadFailed:
         m_dialogs.message("Error getting data. Error " + statusText(records.Status()), "Error");
-    } else {
-        records.Delete();
-        if (records.Status() > 0)
-            m_dialogs.message("Error deleting data.  Error " + statusText(records.Status()), "Error");
+        return false; // the row stays on screen, as stored
+    case StoredRow::ChangedElsewhere:
+        return true;
     }
+    records.Delete();
+    const int status = records.Status();
+    if (status == records::status::Conflict) {
+        m_dialogs.message(records.openError(), "Changed by another user");
+        return true;
+    }
+    if (status > 0) {
+        m_dialogs.message("Error deleting data.  Error " + statusText(status), "Error");
+        return false;
+    }
+    rowsAsRead(grid).remove(grid.CellValue(r, 0));
     grid.RemoveRow(r);
     return true;
 }

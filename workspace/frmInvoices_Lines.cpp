@@ -54,24 +54,30 @@ void frmInvoices::wireLinesPage()
         subUpdateInvoiceLines(row);
     });
     connect(grdLines, &FlexGrid::CellButtonPressed, this, &frmInvoices::grdLines_CellButtonPressed);
-    connect(grdLines, &FlexGrid::RowDropped, this, [this](int, int) {
-        // Renumbers every stored line to its row's place.
-        RecordAccessObject &lines = *files.InvLin;
-        for (int i = 1; i <= grdLines->RowTotal() - 2; ++i) {
-            lines.SetPosition(grdLines->CellValue(i, LineItemsPage::RowColumn));
-            lines.GetDirect();
-            if (lines.Status() > 0) {
-                m_dialogs.message("Error getting data", "Error");
-                continue;
-            }
-            lines.SetFieldValue("ItemLineNum", QString::number(i));
-            lines.Update();
-            if (lines.Status() > 0)
-                m_dialogs.message("Error updating new position", "Error");
-        }
-    });
+    connect(grdLines, &FlexGrid::RowDropped, this, [this](int, int) { renumberLines(); });
     for (auto [index, button] : linesPage->cmdBtrLine.asKeyValueRange())
         connect(button, &QToolButton::clicked, this, [this, index = index] { cmdBtrLine_Click(index); });
+}
+
+void frmInvoices::renumberLines()
+{
+    RecordAccessObject &lines = *files.InvLin;
+    for (int i = 1; i <= grdLines->RowTotal() - 2; ++i) {
+        const QString position = grdLines->CellValue(i, LineItemsPage::RowColumn);
+        lines.SetPosition(position);
+        lines.GetDirect();
+        if (lines.Status() > 0) {
+            m_dialogs.message("Error getting data", "Error");
+            continue;
+        }
+        const std::string readBefore = lines.buffer();
+        lines.SetFieldValue("ItemLineNum", QString::number(i));
+        lines.Update();
+        if (lines.Status() > 0)
+            m_dialogs.message("Error updating new position", "Error");
+        else // the row's next save compares with its new number, not the old
+            keepRowAsWritten(*grdLines, position, readBefore, lines.buffer());
+    }
 }
 
 frmInvoices::StoredHeader frmInvoices::storedHeader()

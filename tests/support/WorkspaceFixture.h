@@ -2,6 +2,7 @@
 // record what they show, and the main window over both.
 #pragma once
 
+#include "RecordStore.h"
 #include "RecordingDialogs.h"
 #include "frmInvoices.h"
 
@@ -18,12 +19,18 @@ protected:
         m_window.reset();
         m_dir = std::make_unique<QTemporaryDir>();
         m_dialogs = RecordingDialogs();
+        m_books.clear();
     }
 
-    // A record-access object of its own over one of the folder's files.
+    // Where the records are kept: the temporary folder, or the server
+    // database a test put into m_books.
+    QString books() const { return m_books.isEmpty() ? m_dir->path() : m_books; }
+
+    // A record-access object of its own over one of the books' files.
     std::shared_ptr<RecordAccessObject> object(const char *file)
     {
-        return std::make_shared<RecordAccessObject>(*records::layoutForFile(file), m_dir->filePath(file));
+        return std::make_shared<RecordAccessObject>(
+            *records::layoutForFile(file), QString::fromStdString(records::recordFileLocation(books().toStdString(), file)));
     }
 
     // One line of `invoice` stored directly in the folder's InvLin.dat.
@@ -55,7 +62,7 @@ protected:
     {
         if (!m_window) {
             m_window = std::make_unique<frmInvoices>(
-                WorkspaceSettings{m_dir->path(), m_dir->filePath("none.reg"), m_dir->filePath("none.html")}, m_dialogs);
+                WorkspaceSettings{books(), m_dir->filePath("none.reg"), m_dir->filePath("none.html")}, m_dialogs);
             m_window->resize(1200, 900);
             m_window->show();
             m_window->activateWindow();
@@ -66,6 +73,7 @@ protected:
     }
 
     std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_books; // a server database, or empty for the folder
     RecordingDialogs m_dialogs;
     std::unique_ptr<frmInvoices> m_window;
 };
