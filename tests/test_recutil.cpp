@@ -498,8 +498,8 @@ private slots:
         writeFile(dir.filePath("backup.sav"), "an older backup");
         writeFile(dir.filePath("empty.sav"), {});
         QVERIFY(QDir(dir.path()).mkdir("folder"));
-        const QMap<QString, QByteArray> before = snapshot(dir.path());
         const QStringList linesBefore = dumpColumn(dir.filePath("InvLin.dat"), "ItemKey");
+        const QMap<QString, QByteArray> before = snapshot(dir.path());
 
         QStringList args{"save", dir.filePath("Product.dat"), dir.filePath(out)};
         if (force)
@@ -1413,6 +1413,7 @@ private slots:
         QTest::newRow("stat without file") << QStringList{"stat"};
         QTest::newRow("stat with two files") << QStringList{"stat", "Product.dat", "Company.dat"};
         QTest::newRow("save without output") << QStringList{"save", "Product.dat"};
+        QTest::newRow("save forced without output") << QStringList{"save", "Product.dat", "--force"};
         QTest::newRow("load without input") << QStringList{"load", "Product.dat"};
         QTest::newRow("key without number") << QStringList{"dump", "Product.dat", "--key"};
         QTest::newRow("key not a number") << QStringList{"dump", "Product.dat", "--key", "one"};

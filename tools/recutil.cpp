@@ -14,8 +14,8 @@
 #include "SequentialFile.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <iostream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
