@@ -3,6 +3,7 @@
 // against records packed by hand from the documented layouts.
 #include "LocalPgServer.h"
 #include "RecordAccessObject.h"
+#include "RecordFiles.h"
 #include "RecordLayout.h"
 
 #include <QtEndian>
@@ -219,6 +220,15 @@ void fillDataFolder(const QString &folder)
                                            {{"InvNo", "INV-1"}, {"ItemLineNum", "1"}, {"ItemKey", "A"}},
                                            {{"InvNo", "INV-1"}, {"ItemLineNum", "-5"}, {"ItemPrice", "0.1"}}});
     insertRecords(folder + "/InvNum.dat", {{{"InvNo", "INV-2"}}, {{"InvNo", "INV-1"}}});
+}
+
+// What `recutil stat` shows for a new, empty file of this name.
+QByteArray statOfANewFile(const QString &name)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(name);
+    const Result create = recutil({"create", path});
+    return create.exitCode == 0 ? recutil({"stat", path}).out : "create failed: " + create.err;
 }
 
 // What `recutil save` writes for a record file, or why it failed.
@@ -448,7 +458,7 @@ private slots:
             return;
         writeFile(out, "an older backup, replaced whole");
 
-        const Result save = recutil({"save", path, out});
+        const Result save = recutil({"save", path, out, "--force"});
         QCOMPARE(save.err, QByteArray());
         QCOMPARE(save.exitCode, 0);
         QCOMPARE(readFile(out), expected);
@@ -456,6 +466,78 @@ private slots:
 
         const Result stat = recutil({"stat", path});
         QVERIFY(stat.out.contains("\nRecords: " + QByteArray::number(inserted.size()) + "\n"));
+    }
+
+    void saveNeverTakesThePlaceOfAFile_data()
+    {
+        QTest::addColumn<QString>("out"); // in the folder holding Product.dat and InvLin.dat
+        QTest::addColumn<bool>("force");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("an older backup") << "backup.sav" << false << "already exists";
+        QTest::newRow("an empty file") << "empty.sav" << false << "already exists";
+        QTest::newRow("another record file") << "InvLin.dat" << false << "already exists";
+        QTest::newRow("another record file, forced") << "InvLin.dat" << true << "is a record file";
+        QTest::newRow("a record file under another name, forced") << "lines.bak" << true << "is a record file";
+        QTest::newRow("the file itself, forced") << "Product.dat" << true << "is a record file";
+        QTest::newRow("a folder, forced") << "folder" << true << "is a folder";
+    }
+
+    // A save never replaces a file without being told, and never a record
+    // file (known by its content, not its name): the file stays as it was.
+    void saveNeverTakesThePlaceOfAFile()
+    {
+        QFETCH(QString, out);
+        QFETCH(bool, force);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        insertProducts(dir.filePath("Product.dat"), {"BOLT", "NUT"});
+        insertRecords(dir.filePath("InvLin.dat"), {{{"InvNo", "INV-1"}, {"ItemLineNum", "1"}, {"ItemKey", "BOLT"}}});
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(QFile::copy(dir.filePath("InvLin.dat"), dir.filePath("lines.bak")));
+        writeFile(dir.filePath("backup.sav"), "an older backup");
+        writeFile(dir.filePath("empty.sav"), {});
+        QVERIFY(QDir(dir.path()).mkdir("folder"));
+        const QStringList linesBefore = dumpColumn(dir.filePath("InvLin.dat"), "ItemKey");
+        const QMap<QString, QByteArray> before = snapshot(dir.path());
+
+        QStringList args{"save", dir.filePath("Product.dat"), dir.filePath(out)};
+        if (force)
+            args << "--force";
+        const Result save = recutil(args);
+        QCOMPARE(save.exitCode, 1);
+        QCOMPARE(save.out, QByteArray());
+        QVERIFY2(isOneLine(save.err), save.err);
+        QVERIFY2(save.err.contains(dir.filePath(out).toUtf8() + " " + reason.toUtf8()), save.err);
+        QVERIFY2(save.err.contains("nothing was saved"), save.err);
+        QCOMPARE(snapshot(dir.path()), before);
+        QCOMPARE(dumpColumn(dir.filePath("InvLin.dat"), "ItemKey"), linesBefore);
+    }
+
+    // Told to, a save replaces a file that is not a record file, whole.
+    void saveWithForceReplacesAFileThatIsNoRecordFile_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::newRow("an older backup") << QByteArray("209,an older, longer backup\r\n\x1a");
+        QTest::newRow("an empty file") << QByteArray();
+        QTest::newRow("a few bytes") << QByteArray("SQLite");
+    }
+
+    void saveWithForceReplacesAFileThatIsNoRecordFile()
+    {
+        QFETCH(QByteArray, before);
+        QTemporaryDir dir;
+        insertProducts(dir.filePath("Product.dat"), {"BOLT"});
+        if (QTest::currentTestFailed())
+            return;
+        const QString out = dir.filePath("backup.sav");
+        writeFile(out, before);
+
+        const Result save = recutil({"save", "--force", dir.filePath("Product.dat"), out});
+        QCOMPARE(save.err, QByteArray());
+        QCOMPARE(save.exitCode, 0);
+        QCOMPARE(readFile(out), sequential({text("BOLT", 30) + blanks(70) + zeros(8) + blanks(101)}));
+        QCOMPARE(QDir(dir.path()).entryList({"*.tmp"}, QDir::Files | QDir::Hidden), QStringList());
     }
 
     void saveLoadRoundTripIsByteExact_data()
@@ -735,6 +817,38 @@ private slots:
         QCOMPARE(QString::fromUtf8(dump.out), expected);
     }
 
+    // A field holding a tab, a line break or a terminal's escape sequence
+    // keeps its record on one line and drives nothing: the dump writes such
+    // characters, and the backslash, as escapes. save and load keep the bytes.
+    void dumpEscapesControlCharacters()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath("copy"));
+        const QString path = dir.filePath("Product.dat");
+        insertRecords(path, {{{"ProductKey", "TAB\there"},
+                              {"ProductDescription", QString::fromUtf8("two\nlines \x1b[31mred\x1b[0m C:\\dir \u009b1m")},
+                              {"ProductUOM", "CR\r\x7f\x01"}},
+                             {{"ProductKey", "PLAIN"}, {"ProductDescription", "Bolt"}}});
+        if (QTest::currentTestFailed())
+            return;
+
+        const Result dump = recutil({"dump", path});
+        QCOMPARE(dump.err, QByteArray());
+        QCOMPARE(dump.exitCode, 0);
+        QCOMPARE(dump.out, QByteArray("ProductKey=PLAIN\tProductDescription=Bolt\tProductUOM=\tProductQty=0\tProductCost=0\n"
+                                      "ProductKey=TAB\\there\tProductDescription=two\\nlines \\x1B[31mred\\x1B[0m "
+                                      "C:\\\\dir \\u009B1m\tProductUOM=CR\\r\\x7F\\x01\tProductQty=0\tProductCost=0\n"));
+
+        const QByteArray saved = savedBytes(path, dir.path());
+        QVERIFY2(saved.contains(text("TAB\there", 30) + text("two\nlines \x1b[31mred\x1b[0m C:\\dir \u009b1m", 60)
+                                + text("CR\r\x7f\x01", 10)),
+                 saved);
+        writeFile(dir.filePath("in.sav"), saved);
+        QCOMPARE(recutil({"load", dir.filePath("copy/Product.dat"), dir.filePath("in.sav")}).exitCode, 0);
+        QCOMPARE(savedBytes(dir.filePath("copy/Product.dat"), dir.path()), saved);
+        QCOMPARE(recutil({"dump", dir.filePath("copy/Product.dat")}).out, dump.out);
+    }
+
     void dumpFollowsChosenKey()
     {
         QTemporaryDir dir;
@@ -954,14 +1068,16 @@ private slots:
         }
     }
 
-    void copyNamesAMissingSourceFile_data()
+    void copyMakesAFileTheSourceLacksEmpty_data()
     {
         QTest::addColumn<bool>("fromServer");
         QTest::newRow("from a folder") << false;
         QTest::newRow("from a server") << true;
     }
 
-    void copyNamesAMissingSourceFile()
+    // A source without InvLin.dat: the other files are copied, InvLin.dat is
+    // made empty at the destination, and the output says so.
+    void copyMakesAFileTheSourceLacksEmpty()
     {
         QFETCH(bool, fromServer);
         QTemporaryDir dir;
@@ -975,22 +1091,128 @@ private slots:
             for (const QString &name : QStringList{"Product.dat", "Company.dat", "InvHdr.dat", "InvNum.dat"}) {
                 QCOMPARE(recutil({"save", source + "/" + name, dir.filePath("in.sav")}).exitCode, 0);
                 QCOMPARE(recutil({"load", dest + "/" + name, dir.filePath("in.sav")}).exitCode, 0);
+                QVERIFY(QFile::remove(dir.filePath("in.sav")));
             }
             source = dest;
             dest = dir.filePath("b");
         }
         if (QTest::currentTestFailed())
             return;
-        const QMap<QString, QByteArray> before = savedFiles(dest, dir.path());
+
+        const Result copy = recutil({"copy", source, dest});
+        QCOMPARE(copy.err, QByteArray());
+        QCOMPARE(copy.exitCode, 0);
+        QCOMPARE(QString::fromUtf8(copy.out),
+                 "Copied 3 records of Product.dat; counts and bytes match.\n"
+                 "Copied 2 records of Company.dat; counts and bytes match.\n"
+                 "Copied 3 records of InvHdr.dat; counts and bytes match.\n"
+                 "InvLin.dat is not in " + source + "; an empty one was made in " + dest + ".\n"
+                 "Copied 2 records of InvNum.dat; counts and bytes match.\n"
+                 "Copied 4 record files, 10 records in all, from " + source + " to " + dest
+                     + "; InvLin.dat was missing and is empty in " + dest + ".\n");
+        for (const QString &name : allFileNames)
+            if (name != "InvLin.dat")
+                QCOMPARE(savedBytes(dest + "/" + name, dir.path()), savedBytes(source + "/" + name, dir.path()));
+        QCOMPARE(savedBytes(dest + "/InvLin.dat", dir.path()), QByteArray("\x1a"));
+        QCOMPARE(recutil({"stat", dest + "/InvLin.dat"}).out, statOfANewFile("InvLin.dat"));
+        QVERIFY(recutil({"stat", source + "/InvLin.dat"}).err.contains("does not exist")); // the source stays as it was
+    }
+
+    void copyFolderTheProgramMade_data()
+    {
+        QTest::addColumn<QString>("madeBy");
+        QTest::addColumn<bool>("onServer"); // the folder made is a server's database
+        QTest::newRow("the program's first start, folder to server and back") << "program" << false;
+        QTest::newRow("sample_data, folder to server and back") << "sample_data" << false;
+        QTest::newRow("the program's first start on a server, server to folder") << "program" << true;
+    }
+
+    // The files the program makes are what a copy meets: whatever it left
+    // out is made empty at the destination, and the copy goes through.
+    void copyFolderTheProgramMade()
+    {
+        QFETCH(QString, madeBy);
+        QFETCH(bool, onServer);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("data");
+        const QString database = freshDatabase();
+        QVERIFY(!database.isEmpty());
+        const QString made = onServer ? database : folder;
+        if (madeBy == "program") {
+            const RecordFiles files(made);
+            QCOMPARE(files.unusableFiles(), QStringList()); // as the main window opens them
+        } else {
+            QProcess sample;
+            sample.start(QStringLiteral(SAMPLE_DATA_PATH), {made});
+            QVERIFY(sample.waitForFinished(30000));
+            QVERIFY2(sample.exitStatus() == QProcess::NormalExit && sample.exitCode() == 0,
+                     sample.readAllStandardError());
+        }
+        if (QTest::currentTestFailed())
+            return;
+        QStringList lacking; // what the program did not make
+        for (const QString &name : allFileNames)
+            if (recutil({"stat", made + "/" + name}).err.contains("does not exist"))
+                lacking << name;
+        QVERIFY(!lacking.isEmpty());
+        const QString dest = onServer ? dir.filePath("copy") : database;
+
+        const Result copy = recutil({"copy", made, dest});
+        QCOMPARE(copy.err, QByteArray());
+        QCOMPARE(copy.exitCode, 0);
+        for (const QString &name : lacking)
+            QVERIFY2(copy.out.contains(name.toUtf8() + " is not in " + made.toUtf8() + "; an empty one was made in "
+                                       + dest.toUtf8() + ".\n"),
+                     copy.out);
+        QVERIFY2(copy.out.contains(" was missing and is empty in ") || copy.out.contains(" were missing and are empty in "),
+                 copy.out);
+        const QString back = dir.filePath("back");
+        if (!onServer) { // and from the server into a new folder
+            const Result again = recutil({"copy", dest, back});
+            QCOMPARE(again.err, QByteArray());
+            QCOMPARE(again.exitCode, 0);
+            QVERIFY2(again.out.contains("Copied 5 record files, "), again.out);
+        }
+        for (const QString &name : allFileNames) {
+            const QByteArray expected = lacking.contains(name) ? QByteArray("\x1a") : savedBytes(made + "/" + name, dir.path());
+            QCOMPARE(savedBytes(dest + "/" + name, dir.path()), expected);
+            if (!onServer)
+                QCOMPARE(savedBytes(back + "/" + name, dir.path()), expected);
+            if (lacking.contains(name))
+                QCOMPARE(recutil({"stat", dest + "/" + name}).out, statOfANewFile(name));
+        }
+    }
+
+    void copyRefusesASourceWithoutRecordFiles_data()
+    {
+        QTest::addColumn<bool>("fromServer");
+        QTest::newRow("from a folder") << false;
+        QTest::newRow("from a server") << true;
+    }
+
+    // A folder or database holding none of the files is most likely not the
+    // one meant: nothing is made anywhere.
+    void copyRefusesASourceWithoutRecordFiles()
+    {
+        QFETCH(bool, fromServer);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("a");
+        QVERIFY(QDir().mkpath(folder));
+        const QString database = freshDatabase();
+        QVERIFY(!database.isEmpty());
+        const QString source = fromServer ? database : folder;
+        const QString dest = fromServer ? dir.filePath("b") : database;
 
         const Result copy = recutil({"copy", source, dest});
         QCOMPARE(copy.exitCode, 1);
         QCOMPARE(copy.out, QByteArray());
         QVERIFY2(isOneLine(copy.err), copy.err);
-        QVERIFY2(copy.err.contains("The record file " + source.toUtf8() + "/InvLin.dat does not exist."), copy.err);
-        QVERIFY2(copy.err.contains("Nothing was copied."), copy.err);
-        QCOMPARE(savedFiles(dest, dir.path()), before);
-        QCOMPARE(QFile::exists(dir.filePath("b")), false);
+        QVERIFY2(copy.err.contains(source.toUtf8() + " holds none of the record files"), copy.err);
+        QVERIFY2(copy.err.contains("nothing was copied"), copy.err);
+        QVERIFY(!QFile::exists(dir.filePath("b")));
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+        for (const QString &name : allFileNames)
+            QVERIFY(recutil({"stat", database + "/" + name}).err.contains("does not exist"));
     }
 
     // stat, dump, save, load and create on a server address answer as they do
@@ -1191,6 +1413,7 @@ private slots:
         QTest::newRow("stat without file") << QStringList{"stat"};
         QTest::newRow("stat with two files") << QStringList{"stat", "Product.dat", "Company.dat"};
         QTest::newRow("save without output") << QStringList{"save", "Product.dat"};
+        QTest::newRow("save forced without output") << QStringList{"save", "Product.dat", "--force"};
         QTest::newRow("load without input") << QStringList{"load", "Product.dat"};
         QTest::newRow("key without number") << QStringList{"dump", "Product.dat", "--key"};
         QTest::newRow("key not a number") << QStringList{"dump", "Product.dat", "--key", "one"};

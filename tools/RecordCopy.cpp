@@ -15,7 +15,7 @@ namespace {
 struct FileCopy {
     const records::RecordLayout &layout;
     std::string from, to;
-    std::unique_ptr<records::RecordStore> source;
+    std::unique_ptr<records::RecordStore> source; // none when the source lacks the file
     bool targetExisted = false;
 };
 
@@ -118,6 +118,19 @@ std::int64_t copyFile(FileCopy &file)
     return copied;
 }
 
+// A file the source lacks is an empty one at the destination (the program
+// makes its files when it first needs them, so a folder may lack some).
+void makeEmpty(const FileCopy &file)
+{
+    if (file.targetExisted)
+        return; // checked to hold no record
+    try {
+        openFile(file.to);
+    } catch (const Failure &failure) {
+        throw Failure{file.layout.fileName + " was not made: " + failure.message};
+    }
+}
+
 } // namespace
 
 int copy(const std::string &source, const std::string &dest)
@@ -138,7 +151,8 @@ int copy(const std::string &source, const std::string &dest)
         for (const records::RecordLayout &layout : records::allLayouts()) {
             FileCopy file{layout, records::recordFileLocation(source, layout.fileName),
                           records::recordFileLocation(dest, layout.fileName), nullptr, false};
-            file.source = openExisting(file.from);
+            if (fileExists(file.from))
+                file.source = openExisting(file.from);
             file.targetExisted = fileExists(file.to);
             if (file.targetExisted) {
                 std::int64_t held = 0;
@@ -155,6 +169,8 @@ int copy(const std::string &source, const std::string &dest)
     } catch (const Failure &failure) {
         throw Failure{failure.message + " Nothing was copied."};
     }
+    if (std::none_of(files.begin(), files.end(), [](const FileCopy &file) { return file.source != nullptr; }))
+        throw Failure{source + " holds none of the record files (" + knownFileNames() + "); nothing was copied."};
     if (!occupied.empty())
         throw Failure{dest + " already holds records in " + joined(occupied)
                       + "; nothing was copied. Copy only into record files that are missing or empty."};
@@ -164,12 +180,21 @@ int copy(const std::string &source, const std::string &dest)
         throw Failure{"The folder " + dest + " cannot be made: " + error.message() + "; nothing was copied."};
 
     catchInterrupts();
-    std::vector<std::string> copiedFiles;
+    std::vector<std::string> copiedFiles, madeEmpty;
     std::int64_t copiedRecords = 0;
     for (FileCopy &file : files) {
         try {
             if (interrupted)
                 throw Failure{"The copy was interrupted before " + file.layout.fileName + "."};
+            if (!file.source) {
+                makeEmpty(file);
+                std::cout << file.layout.fileName << " is not in " << source << "; "
+                          << (file.targetExisted ? "the empty one in " + dest + " was left as it is.\n"
+                                                 : "an empty one was made in " + dest + ".\n")
+                          << std::flush;
+                madeEmpty.push_back(file.layout.fileName);
+                continue;
+            }
             const std::int64_t copied = copyFile(file);
             std::cout << "Copied " << groupedPlural(copied, "record") << " of " << file.layout.fileName
                       << "; counts and bytes match.\n"
@@ -183,8 +208,12 @@ int copy(const std::string &source, const std::string &dest)
                                                      + " copied before and stay" + (copiedFiles.size() == 1 ? "s." : "."))};
         }
     }
-    std::cout << "Copied " << files.size() << " record files, " << groupedPlural(copiedRecords, "record")
-              << " in all, from " << source << " to " << dest << ".\n";
+    std::cout << "Copied " << plural(std::int64_t(copiedFiles.size()), "record file") << ", "
+              << groupedPlural(copiedRecords, "record") << " in all, from " << source << " to " << dest;
+    if (!madeEmpty.empty())
+        std::cout << "; " << joined(madeEmpty) << (madeEmpty.size() == 1 ? " was" : " were") << " missing and "
+                  << (madeEmpty.size() == 1 ? "is" : "are") << " empty in " << dest;
+    std::cout << ".\n";
     flushStandardOutput();
     return 0;
 }

@@ -8,9 +8,11 @@ namespace recutil {
 
 // Copies the five record files of `source` into `dest` (each a folder path or
 // a postgresql:// database address), whose files must be missing or empty.
-// Every file is checked before anything is written; each is then copied in
-// one transaction and compared with its source. Prints a line per file and a
-// summary; throws Failure, naming the file, when one fails.
+// A file the source lacks is made empty at the destination, and said so; a
+// source that holds none of them is refused. Every file is checked before
+// anything is written; each is then copied in one transaction and compared
+// with its source. Prints a line per file and a summary; throws Failure,
+// naming the file, when one fails.
 int copy(const std::string &source, const std::string &dest);
 
 } // namespace recutil

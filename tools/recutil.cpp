@@ -10,14 +10,12 @@
 #include "RecordCopy.h"
 #include "RecordLayout.h"
 #include "RecutilSupport.h"
+#include "SaveOutput.h"
 #include "SequentialFile.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
+#include <algorithm>
 #include <iostream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -51,9 +49,15 @@ std::string usageText()
           "  stat FILE             show record length, page size, record count, damaged\n"
           "                        records and keys\n"
           "  dump FILE [--key N]   one line per record in key N's order (default 0),\n"
-          "                        fields as Name=value separated by tabs\n"
-          "  save FILE OUT         write every record, in key 0's order, to OUT in the\n"
-          "                        unformatted sequential format\n"
+          "                        fields as Name=value separated by tabs; in values\n"
+          "                        a backslash, tab, line break and other control\n"
+          "                        character are written as \\\\, \\t, \\n, \\r, \\xHH\n"
+          "                        or \\u00HH\n"
+          "  save FILE OUT [--force]\n"
+          "                        write every record, in key 0's order, to OUT in the\n"
+          "                        unformatted sequential format; OUT must not exist\n"
+          "                        yet (--force replaces a file that is not a record\n"
+          "                        file; a record file is never replaced)\n"
           "  load FILE IN          insert every record of such a file into FILE, all\n"
           "                        or none, creating FILE when it is missing\n"
           "  copy SOURCE DEST      copy every record file of a data folder or a\n"
@@ -106,6 +110,36 @@ int stat(const std::string &path)
     return 0;
 }
 
+// A field's text as the dump writes it: a backslash, a tab, a line break or
+// any other control character (one could also drive the terminal) becomes a
+// backslash escape, so a record stays on one line, its fields apart, and the
+// line reads back to the field's exact text.
+std::string escapedForLine(std::string_view text)
+{
+    static constexpr char Hex[] = "0123456789ABCDEF";
+    std::string line;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
+        if (c == '\\')
+            line += "\\\\";
+        else if (c == '\t')
+            line += "\\t";
+        else if (c == '\n')
+            line += "\\n";
+        else if (c == '\r')
+            line += "\\r";
+        else if (c < 0x20 || c == 0x7F)
+            line += {'\\', 'x', Hex[c >> 4], Hex[c & 0xF]};
+        else if (c == 0xC2 && next >= 0x80 && next <= 0x9F) { // U+0080..U+009F, the C1 controls, in UTF-8
+            line += {'\\', 'u', '0', '0', Hex[next >> 4], Hex[next & 0xF]};
+            ++i;
+        } else
+            line += char(c);
+    }
+    return line;
+}
+
 int dump(const std::string &path, int key)
 {
     auto file = openExisting(path);
@@ -117,7 +151,7 @@ int dump(const std::string &path, int key)
                 continue;
             if (!line.empty())
                 line += '\t';
-            line += field.name + "=" + records::readField(field, record.data());
+            line += field.name + "=" + escapedForLine(records::readField(field, record.data()));
         }
         std::cout << line << '\n';
     });
@@ -125,79 +159,12 @@ int dump(const std::string &path, int key)
     return 0;
 }
 
-// A file written under a temporary name beside its final one; removed unless
-// it was moved into place, so a failure never leaves a half-written file.
-class TemporaryOutput {
-public:
-    explicit TemporaryOutput(const std::string &finalPath)
-        : m_finalPath(finalPath), m_path(finalPath + ".recutil-" + std::to_string(getpid()) + ".tmp")
-    {
-        m_fd = ::open(m_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (m_fd < 0)
-            throw Failure{m_finalPath + " cannot be written: " + std::strerror(errno) + "."};
-    }
-    ~TemporaryOutput()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        if (!m_committed)
-            ::unlink(m_path.c_str());
-    }
-    TemporaryOutput(const TemporaryOutput &) = delete;
-    TemporaryOutput &operator=(const TemporaryOutput &) = delete;
-
-    // Collects small writes into one buffer of at most a megabyte.
-    void write(std::string_view bytes)
-    {
-        m_pending.append(bytes);
-        if (m_pending.size() >= (1 << 20))
-            flush();
-    }
-
-    // Makes the data durable, then moves it into place in one step.
-    void commit()
-    {
-        flush();
-        if (::fsync(m_fd) != 0)
-            fail();
-        const int closed = ::close(m_fd);
-        m_fd = -1;
-        if (closed != 0 || ::rename(m_path.c_str(), m_finalPath.c_str()) != 0)
-            fail();
-        m_committed = true;
-    }
-
-private:
-    void flush()
-    {
-        std::string_view bytes = m_pending;
-        while (!bytes.empty()) {
-            const ssize_t written = ::write(m_fd, bytes.data(), bytes.size());
-            if (written < 0 && errno == EINTR)
-                continue;
-            if (written <= 0)
-                fail();
-            bytes.remove_prefix(size_t(written));
-        }
-        m_pending.clear();
-    }
-
-    [[noreturn]] void fail()
-    {
-        throw Failure{m_finalPath + " cannot be written: " + std::strerror(errno) + "; it was left as it was."};
-    }
-
-    std::string m_finalPath;
-    std::string m_path;
-    std::string m_pending;
-    int m_fd = -1;
-    bool m_committed = false;
-};
-
-int save(const std::string &path, const std::string &out)
+// OUT is looked at before FILE is opened: it may name FILE itself.
+int save(const std::string &path, const std::string &out, bool replace)
 {
+    layoutOf(path); // an unknown name is reported first, as by the other commands
+    SaveOutput output(out, replace);
     auto file = openExisting(path);
-    TemporaryOutput output(out);
     const std::int64_t saved = walk(*file, 0, [&](const std::string &record) {
         output.write(std::to_string(record.size()));
         output.write(",");
@@ -324,8 +291,13 @@ int run(const std::vector<std::string> &args)
         throw UsageError{"dump takes a file and optionally --key N."};
     }
     if (command == "save") {
-        expect(2);
-        return save(args[1], args[2]);
+        std::vector<std::string> files;
+        std::copy_if(args.begin() + 1, args.end(), std::back_inserter(files),
+                     [](const std::string &arg) { return arg != "--force"; });
+        const auto forced = std::count(args.begin(), args.end(), "--force");
+        if (files.size() != 2 || forced > 1)
+            throw UsageError{"save takes a file, an output file and optionally --force."};
+        return save(files[0], files[1], forced == 1);
     }
     if (command == "load") {
         expect(2);
