@@ -1,9 +1,12 @@
 // Signing in to a record server that wants a password: from ~/.pgpass, or
 // from the keyring through the program's password source; never asked of the
-// address.
+// address, and never shown when an address holds one anyway. A server on
+// another machine is reached over TLS unless the address says otherwise,
+// which the program then tells.
 #include "LocalPgServer.h"
 #include "PasswordStore.h"
 #include "RecordStore.h"
+#include "DataFolder.h"
 #include "ServerPasswords.h"
 #include "Status.h"
 
@@ -46,6 +49,9 @@ private slots:
     void passwordFromTheKeyring_data();
     void passwordFromTheKeyring();
     void wrongKeyringPasswordIsRefused();
+    void programShowsNoPasswordOfTheAddress_data();
+    void programShowsNoPasswordOfTheAddress();
+    void programSaysTheConnectionIsNotEncrypted();
 
 private:
     std::string database() const { return QString("postgresql://clerk@127.0.0.1:%1/books").arg(m_server.port()).toStdString(); }
@@ -129,6 +135,63 @@ void ServerSignInTest::wrongKeyringPasswordIsRefused()
                  && QString::fromStdString(error).contains("password authentication failed"),
              error.c_str());
     QVERIFY(!QString::fromStdString(error).contains("not it")); // never in a message
+}
+
+void ServerSignInTest::programShowsNoPasswordOfTheAddress_data()
+{
+    QTest::addColumn<QString>("dataDir"); // PORT stands for the test server's
+    QTest::newRow("user and password") << "postgresql://clerk:s3cret@127.0.0.1:PORT/books";
+    QTest::newRow("colon encoded") << "postgresql://clerk%3As3cret@127.0.0.1:PORT/books";
+    QTest::newRow("password option") << "postgresql://clerk@127.0.0.1:PORT/books?password=s3cret";
+    QTest::newRow("option name encoded") << "postgresql://clerk@127.0.0.1:PORT/books?pass%77ord=s3cret";
+    QTest::newRow("question mark in the password") << "postgresql://clerk:s3c?ret@127.0.0.1:PORT/books";
+}
+
+// The program given such a data folder on the command line refuses it with a
+// message that holds no part of the password.
+void ServerSignInTest::programShowsNoPasswordOfTheAddress()
+{
+    QFETCH(QString, dataDir);
+    QTemporaryDir out;
+    QProcess program;
+    program.start(INVOICES_PATH, {"--data-dir", dataDir.replace("PORT", QString::number(m_server.port())),
+                                  "--export-invoice", "1", "--company", "1", "--output", out.filePath("1.pdf")});
+    QVERIFY(program.waitForFinished(60000));
+    const QByteArray err = program.readAllStandardError();
+    QCOMPARE(program.exitCode(), 1);
+    QVERIFY2(err.contains("must not hold a password"), err.constData());
+    QVERIFY2(!err.contains("s3c"), err.constData());
+    QVERIFY(!QFile::exists(out.filePath("1.pdf")));
+}
+
+// A database on another machine (here the test server through an address of
+// this machine that is not a loopback one) whose address lowers the
+// protection: the command line says so on standard error, and the window
+// gets the same text to show once.
+void ServerSignInTest::programSaysTheConnectionIsNotEncrypted()
+{
+    const QString address = LocalPgServer::nonLoopbackAddress();
+    if (address.isEmpty())
+        QSKIP("This machine has no address but loopback ones.");
+    QString error;
+    QVERIFY2(m_server.alsoListenOn(address, &error), qPrintable(error));
+    const QString database = QString("postgresql://postgres@%1:%2/books?sslmode=disable").arg(address).arg(m_server.port());
+    const QString warning = QString("The connection to the record server %1:%2/books is not encrypted "
+                                    "(sslmode=disable): the password and the records may cross the network in clear.")
+                                .arg(address)
+                                .arg(m_server.port());
+    QCOMPARE(unencryptedWarning(database), warning);
+    QCOMPARE(unencryptedWarning(m_server.uri() + "?sslmode=disable"), QString()); // this machine
+    QCOMPARE(unencryptedWarning(m_home.path()), QString());
+
+    QTemporaryDir out;
+    QProcess program;
+    program.start(INVOICES_PATH, {"--data-dir", database, "--export-invoice", "1", "--company", "1", "--output",
+                                  out.filePath("1.pdf")});
+    QVERIFY(program.waitForFinished(60000));
+    const QStringList lines = QString::fromUtf8(program.readAllStandardError()).split('\n');
+    QCOMPARE(lines.value(0), "invoices: warning: " + warning);
+    QCOMPARE(lines.filter("not encrypted").size(), 1);
 }
 
 QTEST_GUILESS_MAIN(ServerSignInTest)

@@ -12,6 +12,8 @@
 #include <cstring>
 
 #include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <net/if.h>
 #include <netinet/in.h>
 #include <pwd.h>
 #include <sys/socket.h>
@@ -192,7 +194,8 @@ bool LocalPgServer::startOnPort(QString *error, bool *portTaken)
 {
     const qint64 logBefore = QFileInfo(logFile()).size();
     // fsync stays on: the storage's durability is under test.
-    const QString options = QString("-c listen_addresses=127.0.0.1 -p %1 -k '%2' -c fsync=on -c max_connections=200")
+    const QString options = QString("-c listen_addresses=%1 -p %2 -k '%3' -c fsync=on -c max_connections=200")
+                                .arg(m_listenAddresses)
                                 .arg(m_port)
                                 .arg(socketFolder());
     const Result started =
@@ -251,6 +254,40 @@ bool LocalPgServer::dropSchemas(QString *error, const QString &database)
 }
 
 int LocalPgServer::unusedPort(QString *error) { return freeLoopbackPort(error); }
+
+QString LocalPgServer::nonLoopbackAddress()
+{
+    ifaddrs *interfaces = nullptr;
+    if (::getifaddrs(&interfaces) != 0)
+        return {};
+    QString found;
+    for (const ifaddrs *i = interfaces; i && found.isEmpty(); i = i->ifa_next)
+        if (i->ifa_addr && i->ifa_addr->sa_family == AF_INET && !(i->ifa_flags & IFF_LOOPBACK) && (i->ifa_flags & IFF_UP)) {
+            char text[INET_ADDRSTRLEN] = {};
+            const auto *address = reinterpret_cast<const sockaddr_in *>(i->ifa_addr);
+            if (::inet_ntop(AF_INET, &address->sin_addr, text, sizeof text))
+                found = QString::fromLatin1(text);
+        }
+    ::freeifaddrs(interfaces);
+    return found;
+}
+
+bool LocalPgServer::alsoListenOn(const QString &address, QString *error)
+{
+    if (!m_dir) {
+        *error = "The PostgreSQL server was never started.";
+        return false;
+    }
+    QFile rules(QDir(dataFolder()).filePath("pg_hba.conf"));
+    if (!rules.open(QIODevice::Append)) {
+        *error = "pg_hba.conf cannot be changed: " + rules.errorString();
+        return false;
+    }
+    rules.write(QStringLiteral("host all all %1/32 trust\n").arg(address).toUtf8());
+    rules.close();
+    m_listenAddresses += ',' + address;
+    return !isRunning() || (stop(error) && start(error));
+}
 
 bool LocalPgServer::runSql(const QString &sql, QString *error, const QString &database)
 {

@@ -42,6 +42,11 @@ public:
     bool addUserWithPassword(const QString &role, const QString &password, QString *error);
     // A loopback port nobody listens on now; 0 with the reason when there is none.
     static int unusedPort(QString *error);
+    // An IPv4 address of this machine that is not a loopback one; empty when it has none.
+    static QString nonLoopbackAddress();
+    // Listens on `address` too (this machine's), letting every user in from
+    // it without a password; a running server is restarted for it.
+    bool alsoListenOn(const QString &address, QString *error);
     // Runs statements through psql on the socket, stopping at the first error,
     // each statement in its own transaction.
     bool runSql(const QString &sql, QString *error, const QString &database = QStringLiteral("books"));
@@ -62,4 +67,5 @@ private:
     QString m_binFolder;
     int m_port = 0;
     bool m_madeBooks = false;
+    QString m_listenAddresses = QStringLiteral("127.0.0.1");
 };
