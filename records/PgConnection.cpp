@@ -5,6 +5,7 @@
 #include <libpq-fe.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string_view>
 
 #include <poll.h>
@@ -134,13 +135,17 @@ bool PgConnection::connect(const std::string &database, const std::optional<std:
     disconnect();
     const ConnectionDefaults defaults = connectionDefaults(database, ClientSettings::ofThisProcess());
     // A password is sent only over a channel bound to it. So first no
-    // password at hand (an empty one, and a password file that cannot exist):
-    // a server that signs in without one (trust, certificates) is reached
-    // without channel binding; only one that asks for a password is asked
-    // again, with the password and channel_binding=require.
-    bool connected = defaults.bindPassword && !password
-        && attempt(defaults.keywords, database, {{"password", ""}, {"passfile", "/dev/null/none"}});
-    if (!connected && (!defaults.bindPassword || password || m_neededPassword)) {
+    // password at hand (a password file that cannot exist; libpq would take
+    // PGPASSWORD for an empty password, so not while that is set): a server
+    // that signs in without one (trust, certificates) is reached without
+    // channel binding; only one that asks for a password is asked again, with
+    // the password and channel_binding=require.
+    const char *passwordVariable = std::getenv("PGPASSWORD");
+    const bool passwordAtHand = password || (passwordVariable && *passwordVariable);
+    const bool firstWithout = defaults.bindPassword && !passwordAtHand;
+    m_neededPassword = false;
+    bool connected = firstWithout && attempt(defaults.keywords, database, {{"passfile", "/dev/null/none"}});
+    if (!connected && (!firstWithout || m_neededPassword)) {
         std::vector<ConnectionKeyword> after;
         if (defaults.bindPassword)
             after.emplace_back("channel_binding", "require");

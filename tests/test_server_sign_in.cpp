@@ -49,6 +49,8 @@ private slots:
     void passwordFromTheKeyring_data();
     void passwordFromTheKeyring();
     void wrongKeyringPasswordIsRefused();
+    void passwordGoesOnlyOverABoundChannel_data();
+    void passwordGoesOnlyOverABoundChannel();
     void programShowsNoPasswordOfTheAddress_data();
     void programShowsNoPasswordOfTheAddress();
     void programSaysTheConnectionIsNotEncrypted();
@@ -72,6 +74,7 @@ void ServerSignInTest::initTestCase()
     QString error;
     QVERIFY2(m_server.start(&error), qPrintable(error));
     QVERIFY2(m_server.addUserWithPassword("clerk", "s3cret word", &error), qPrintable(error));
+    QVERIFY2(m_server.addUserWithPassword("teller", "s3cret word", &error, "password"), qPrintable(error));
 }
 
 void ServerSignInTest::init()
@@ -135,6 +138,51 @@ void ServerSignInTest::wrongKeyringPasswordIsRefused()
                  && QString::fromStdString(error).contains("password authentication failed"),
              error.c_str());
     QVERIFY(!QString::fromStdString(error).contains("not it")); // never in a message
+}
+
+void ServerSignInTest::passwordGoesOnlyOverABoundChannel_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<bool>("signsIn");
+    QTest::newRow("SCRAM, bound to the TLS channel") << "clerk" << true;
+    QTest::newRow("password asked in clear over TLS") << "teller" << false;
+}
+
+// The test server with TLS, through an address of this machine that is not a
+// loopback one, stands for a server on another machine whose certificate
+// nobody can check: the password from ~/.pgpass goes to it only inside SCRAM
+// bound to the TLS channel; a server that asks for the password itself (as
+// one in the middle would) does not get it.
+void ServerSignInTest::passwordGoesOnlyOverABoundChannel()
+{
+    QFETCH(QString, user);
+    QFETCH(bool, signsIn);
+    const QString address = LocalPgServer::nonLoopbackAddress();
+    if (address.isEmpty())
+        QSKIP("This machine has no address but loopback ones.");
+    QString error;
+    if (!m_server.enableTls(&error))
+        QSKIP(qPrintable("The test server cannot offer TLS: " + error));
+    QVERIFY2(m_server.alsoListenOn(address, &error), qPrintable(error));
+    const QString path = m_home.filePath("pgpass-" + user);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QString("%1:%2:books:%3:s3cret word\n").arg(address).arg(m_server.port()).arg(user).toUtf8());
+    file.close();
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    qputenv("PGPASSFILE", QFile::encodeName(path));
+
+    std::string reason;
+    const std::string database = QString("postgresql://%1@%2:%3/books").arg(user, address).arg(m_server.port()).toStdString();
+    const int s = openProducts(database, reason);
+    if (signsIn) {
+        QVERIFY2(s == status::Success, reason.c_str());
+    } else {
+        QCOMPARE(s, status::FileNotOpen);
+        QVERIFY2(QString::fromStdString(reason).contains("cannot be reached safely")
+                     && QString::fromStdString(reason).contains("channel binding"),
+                 reason.c_str());
+    }
 }
 
 void ServerSignInTest::programShowsNoPasswordOfTheAddress_data()
