@@ -27,21 +27,6 @@ const std::vector<ConnectionKeyword> Keepalives{
 constexpr const char *Variables[] = {"PGHOST",        "PGHOSTADDR",       "PGSERVICE",     "PGSSLMODE",
                                      "PGREQUIRESSL",  "PGCHANNELBINDING", "PGSSLROOTCERT", "PGCONNECT_TIMEOUT"};
 
-// The keywords the address sets, as libpq reads them (percent-decoded). An
-// address libpq cannot read gives none: the connection then says why.
-std::map<std::string, std::string> addressKeywords(const std::string &database)
-{
-    std::map<std::string, std::string> keywords;
-    char *error = nullptr;
-    PQconninfoOption *options = PQconninfoParse(database.c_str(), &error);
-    PQfreemem(error);
-    for (PQconninfoOption *o = options; o && o->keyword; ++o)
-        if (o->val)
-            keywords[o->keyword] = o->val;
-    PQconninfoFree(options);
-    return keywords;
-}
-
 bool isLoopback(const std::string &host)
 {
     if (host.empty() || host.front() == '/' || host.front() == '@') // Unix socket (libpq's default)
@@ -74,6 +59,19 @@ bool onThisMachine(const std::string &hosts)
 }
 
 } // namespace
+
+std::map<std::string, std::string> addressKeywords(const std::string &database)
+{
+    std::map<std::string, std::string> keywords;
+    char *error = nullptr;
+    PQconninfoOption *options = PQconninfoParse(database.c_str(), &error);
+    PQfreemem(error);
+    for (PQconninfoOption *o = options; o && o->keyword; ++o)
+        if (o->val)
+            keywords[o->keyword] = o->val;
+    PQconninfoFree(options);
+    return keywords;
+}
 
 ClientSettings ClientSettings::ofThisProcess()
 {

@@ -36,4 +36,8 @@ struct ConnectionDefaults {
 
 ConnectionDefaults connectionDefaults(const std::string &database, const ClientSettings &settings);
 
+// The keywords a database's address sets, as libpq reads them (percent-decoded).
+// An address libpq cannot read gives none: the connection then says why.
+std::map<std::string, std::string> addressKeywords(const std::string &database);
+
 } // namespace records

@@ -2,8 +2,6 @@
 
 #include "ConnectionDefaults.h"
 
-#include <libpq-fe.h>
-
 #include <algorithm>
 #include <string_view>
 #include <vector>
@@ -118,20 +116,6 @@ std::vector<Span> passwordSpans(const std::string &location)
     return spans;
 }
 
-// libpq's own reading of the database's address gives a password.
-bool libpqReadsAPassword(const std::string &database)
-{
-    char *error = nullptr;
-    PQconninfoOption *options = PQconninfoParse(database.c_str(), &error);
-    PQfreemem(error);
-    bool found = false;
-    for (PQconninfoOption *o = options; o && o->keyword; ++o)
-        if (o->val && (std::string_view(o->keyword) == "password" || std::string_view(o->keyword) == "sslpassword"))
-            found = true;
-    PQconninfoFree(options);
-    return found;
-}
-
 } // namespace
 
 bool ServerAddress::isServerAddress(const std::string &location) { return !schemeOf(location).empty(); }
@@ -181,7 +165,9 @@ std::optional<ServerAddress> ServerAddress::parse(const std::string &location, s
     const size_t at = authority.rfind('@');
     ServerAddress address;
     address.database = path.substr(0, fileAt) + query;
-    if (libpqReadsAPassword(address.database)) {
+    // libpq's own reading of the address, should it find what the rules above do not.
+    const auto keywords = addressKeywords(address.database);
+    if (keywords.count("password") || keywords.count("sslpassword")) {
         problem = NoPasswordInAddress;
         return std::nullopt;
     }

@@ -1136,7 +1136,8 @@ private slots:
             {"question mark in the password", "postgresql://postgres:sec?ret@127.0.0.1:PORT/books"}};
         for (auto a = addresses.begin(); a != addresses.end(); ++a) {
             QTest::addRow("%s: stat", qPrintable(a.key())) << a.value() << QStringList{"stat", "ADDRESS/Product.dat"};
-            QTest::addRow("%s: create", qPrintable(a.key())) << a.value() << QStringList{"create", "ADDRESS/Product.dat"};
+            QTest::addRow("%s: create", qPrintable(a.key()))
+                << a.value() << QStringList{"create", "ADDRESS/Product.dat"};
             QTest::addRow("%s: copy", qPrintable(a.key())) << a.value() << QStringList{"copy", "ADDRESS", "b"};
         }
         QTest::newRow("no file named") << "postgresql://postgres:secret@127.0.0.1:PORT/books"

@@ -28,7 +28,8 @@ void ServerAddressTest::passwordsAreFoundAndNeverShown_data()
     const QString file = "/books/Product.dat";
     QTest::newRow("user and password") << "postgresql://ann:secret@db.example" + file
                                        << "postgresql://ann:*****@db.example" + file;
-    QTest::newRow("empty password") << "postgresql://ann:@db.example" + file << "postgresql://ann:*****@db.example" + file;
+    QTest::newRow("empty password") << "postgresql://ann:@db.example" + file
+                                    << "postgresql://ann:*****@db.example" + file;
     QTest::newRow("colon encoded in the user") << "postgresql://ann%3Asecret@db.example" + file
                                                << "postgresql://ann%3A*****@db.example" + file;
     QTest::newRow("slash in the password") << "postgresql://ann:sec/ret@db.example" + file
@@ -39,8 +40,9 @@ void ServerAddressTest::passwordsAreFoundAndNeverShown_data()
                                                    << "postgresql://ann:*****@db.example" + file;
     QTest::newRow("password option") << "postgresql://ann@db.example" + file + "?password=secret"
                                      << "postgresql://ann@db.example" + file + "?password=*****";
-    QTest::newRow("percent-encoded option name") << "postgres://db.example" + file + "?sslmode=require&pass%77ord=secret"
-                                                 << "postgres://db.example" + file + "?sslmode=require&pass%77ord=*****";
+    QTest::newRow("percent-encoded option name")
+        << "postgres://db.example" + file + "?sslmode=require&pass%77ord=secret"
+        << "postgres://db.example" + file + "?sslmode=require&pass%77ord=*****";
     QTest::newRow("whole name encoded") << "postgresql://db.example" + file + "?%70%61%73%73%77%6F%72%64=secret"
                                         << "postgresql://db.example" + file + "?%70%61%73%73%77%6F%72%64=*****";
     QTest::newRow("key password") << "postgresql://db.example" + file + "?sslpassword=secret"
@@ -48,9 +50,11 @@ void ServerAddressTest::passwordsAreFoundAndNeverShown_data()
     QTest::newRow("both") << "postgresql://ann:secret@db.example" + file + "?password=secret"
                           << "postgresql://ann:*****@db.example" + file + "?password=*****";
     QTest::newRow("plain user") << "postgresql://ann@db.example:5432" + file << QString();
-    QTest::newRow("at sign in an option") << "postgresql://db.example:5432" + file + "?application_name=a@b" << QString();
+    QTest::newRow("at sign in an option") << "postgresql://db.example:5432" + file + "?application_name=a@b"
+                                          << QString();
     QTest::newRow("at sign in the database") << "postgresql://ann@db.example:5432/my@books/Product.dat" << QString();
-    QTest::newRow("password file option") << "postgresql://ann@db.example" + file + "?passfile=/home/ann/pw" << QString();
+    QTest::newRow("password file option") << "postgresql://ann@db.example" + file + "?passfile=/home/ann/pw"
+                                          << QString();
 }
 
 // An address holding a password is refused before anything is sent, with a

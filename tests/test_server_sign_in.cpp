@@ -173,7 +173,8 @@ void ServerSignInTest::passwordGoesOnlyOverABoundChannel()
     qputenv("PGPASSFILE", QFile::encodeName(path));
 
     std::string reason;
-    const std::string database = QString("postgresql://%1@%2:%3/books").arg(user, address).arg(m_server.port()).toStdString();
+    const std::string database =
+        QString("postgresql://%1@%2:%3/books").arg(user, address).arg(m_server.port()).toStdString();
     const int s = openProducts(database, reason);
     if (signsIn) {
         QVERIFY2(s == status::Success, reason.c_str());
@@ -223,7 +224,8 @@ void ServerSignInTest::programSaysTheConnectionIsNotEncrypted()
         QSKIP("This machine has no address but loopback ones.");
     QString error;
     QVERIFY2(m_server.alsoListenOn(address, &error), qPrintable(error));
-    const QString database = QString("postgresql://postgres@%1:%2/books?sslmode=disable").arg(address).arg(m_server.port());
+    const QString database =
+        QString("postgresql://postgres@%1:%2/books?sslmode=disable").arg(address).arg(m_server.port());
     const QString warning = QString("The connection to the record server %1:%2/books is not encrypted "
                                     "(sslmode=disable): the password and the records may cross the network in clear.")
                                 .arg(address)

@@ -263,7 +263,8 @@ QString LocalPgServer::nonLoopbackAddress()
         return {};
     QString found;
     for (const ifaddrs *i = interfaces; i && found.isEmpty(); i = i->ifa_next)
-        if (i->ifa_addr && i->ifa_addr->sa_family == AF_INET && !(i->ifa_flags & IFF_LOOPBACK) && (i->ifa_flags & IFF_UP)) {
+        if (i->ifa_addr && i->ifa_addr->sa_family == AF_INET && !(i->ifa_flags & IFF_LOOPBACK)
+            && (i->ifa_flags & IFF_UP)) {
             char text[INET_ADDRSTRLEN] = {};
             const auto *address = reinterpret_cast<const sockaddr_in *>(i->ifa_addr);
             if (::inet_ntop(AF_INET, &address->sin_addr, text, sizeof text))
@@ -298,7 +299,8 @@ bool LocalPgServer::enableTls(QString *error)
         *error = "The PostgreSQL server was never started.";
         return false;
     }
-    const QString key = QDir(dataFolder()).filePath("server.key"), certificate = QDir(dataFolder()).filePath("server.crt");
+    const QString key = QDir(dataFolder()).filePath("server.key");
+    const QString certificate = QDir(dataFolder()).filePath("server.crt");
     if (QFile::exists(certificate))
         return true;
     const QString openssl = QStandardPaths::findExecutable("openssl");
