@@ -1,8 +1,12 @@
 #include "PgConnection.h"
 
+#include "RecordStore.h"
+
 #include <libpq-fe.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <string_view>
 
 #include <poll.h>
 
@@ -19,9 +23,9 @@ std::string firstLine(const char *text)
     return line;
 }
 
-// How long a connection attempt may wait for a server that does not answer,
-// unless the address says otherwise.
-constexpr const char *ConnectTimeoutSeconds = "10";
+// A statement that has run this long is ended (status 2): a server that
+// stopped answering does not hold the program for longer.
+constexpr int StatementTimeoutMs = 60000;
 
 // Something (data, or the server closing the connection) waits to be read.
 bool readable(int socket)
@@ -101,28 +105,78 @@ std::string PgResult::message() const
 
 PgConnection::~PgConnection() { disconnect(); }
 
+bool PgConnection::attempt(const std::vector<ConnectionKeyword> &before, const std::string &database,
+                           const std::vector<ConnectionKeyword> &after)
+{
+    // Later values override earlier ones: the address overrides what comes
+    // before it, and nothing in it overrides what comes after.
+    std::vector<const char *> keys{"application_name"}, values{"invoices"};
+    auto add = [&](const std::vector<ConnectionKeyword> &keywords) {
+        for (const ConnectionKeyword &keyword : keywords) {
+            keys.push_back(keyword.first.c_str());
+            values.push_back(keyword.second.c_str());
+        }
+    };
+    add(before);
+    keys.push_back("dbname");
+    values.push_back(database.c_str());
+    add(after);
+    keys.push_back(nullptr);
+    values.push_back(nullptr);
+    PQfinish(m_conn);
+    m_conn = PQconnectdbParams(keys.data(), values.data(), 1);
+    m_neededPassword = m_conn && PQstatus(m_conn) != CONNECTION_OK && PQconnectionNeedsPassword(m_conn);
+    return PQstatus(m_conn) == CONNECTION_OK;
+}
+
 bool PgConnection::connect(const std::string &database, const std::optional<std::string> &password,
                            std::string &error)
 {
     disconnect();
-    // Later values override earlier ones: the address may set its own time-out.
-    std::vector<const char *> keys{"connect_timeout", "application_name", "dbname"};
-    std::vector<const char *> values{ConnectTimeoutSeconds, "invoices", database.c_str()};
-    if (password) {
-        keys.push_back("password");
-        values.push_back(password->c_str());
+    const ConnectionDefaults defaults = connectionDefaults(database, ClientSettings::ofThisProcess());
+    // A password is sent only over a channel bound to it. So first no
+    // password at hand (a password file that cannot exist; libpq would take
+    // PGPASSWORD for an empty password, so not while that is set): a server
+    // that signs in without one (trust, certificates) is reached without
+    // channel binding; only one that asks for a password is asked again, with
+    // the password and channel_binding=require.
+    const char *passwordVariable = std::getenv("PGPASSWORD");
+    const bool passwordAtHand = password || (passwordVariable && *passwordVariable);
+    const bool firstWithout = defaults.bindPassword && !passwordAtHand;
+    m_neededPassword = false;
+    bool connected = firstWithout && attempt(defaults.keywords, database, {{"passfile", "/dev/null/none"}});
+    if (!connected && (!firstWithout || m_neededPassword)) {
+        std::vector<ConnectionKeyword> after;
+        if (defaults.bindPassword)
+            after.emplace_back("channel_binding", "require");
+        if (password)
+            after.emplace_back("password", *password);
+        connected = attempt(defaults.keywords, database, after);
     }
-    keys.push_back(nullptr);
-    values.push_back(nullptr);
-    m_conn = PQconnectdbParams(keys.data(), values.data(), 1);
-    if (PQstatus(m_conn) == CONNECTION_OK) {
-        m_neededPassword = false;
+    // Waits for another session's lock end as a file's do (answered 85), and a
+    // statement ends after a minute at most: the program never waits for ever.
+    // Values the user set (options in the address, the role's settings) stay.
+    if (connected
+        && exec("SELECT set_config('lock_timeout', '" + std::to_string(LockWaitMs)
+                + "ms', false) WHERE current_setting('lock_timeout') = '0';"
+                  "SELECT set_config('statement_timeout', '" + std::to_string(StatementTimeoutMs)
+                + "ms', false) WHERE current_setting('statement_timeout') = '0'")
+               .ok())
         return true;
-    }
-    m_neededPassword = m_conn && PQconnectionNeedsPassword(m_conn);
     error = m_conn ? firstLine(PQerrorMessage(m_conn)) : "out of memory";
     disconnect();
     return false;
+}
+
+std::string PgConnection::setting(const char *keyword) const
+{
+    std::string value;
+    PQconninfoOption *options = m_conn ? PQconninfo(m_conn) : nullptr;
+    for (PQconninfoOption *o = options; o && o->keyword; ++o)
+        if (o->val && std::string_view(o->keyword) == keyword)
+            value = o->val;
+    PQconninfoFree(options);
+    return value;
 }
 
 bool PgConnection::isConnected() const { return m_conn && PQstatus(m_conn) == CONNECTION_OK; }

@@ -3,6 +3,8 @@
 // notices of other sessions' writes, and a count of round trips.
 #pragma once
 
+#include "ConnectionDefaults.h"
+
 #include <cstdint>
 #include <optional>
 #include <set>
@@ -62,8 +64,9 @@ public:
     PgConnection(const PgConnection &) = delete;
     PgConnection &operator=(const PgConnection &) = delete;
 
-    // Connects to `database` (a postgresql:// address). The password comes
-    // from ~/.pgpass (libpq reads it) or `password`, never from the address.
+    // Connects to `database` (a postgresql:// address) with the time-outs,
+    // keepalives and TLS of connectionDefaults. The password comes from
+    // ~/.pgpass (libpq reads it) or `password`, never from the address.
     bool connect(const std::string &database, const std::optional<std::string> &password, std::string &error);
     bool isConnected() const;
     // The connection broke (server stopped, network gone): only a new connect helps.
@@ -71,6 +74,8 @@ public:
     // The server asked for a password that was not given.
     bool neededPassword() const { return m_neededPassword; }
     void disconnect();
+    // A connection setting in force (libpq's keyword: "sslmode"); empty when unset.
+    std::string setting(const char *keyword) const;
 
     // Runs a statement named `name`, preparing `sql` at its first use on this connection.
     PgResult run(const std::string &name, const std::string &sql, const std::vector<PgValue> &values);
@@ -89,6 +94,9 @@ public:
     std::uint64_t roundTrips() const { return m_roundTrips; }
 
 private:
+    bool attempt(const std::vector<ConnectionKeyword> &before, const std::string &database,
+                 const std::vector<ConnectionKeyword> &after);
+
     pg_conn *m_conn = nullptr;
     bool m_neededPassword = false;
     std::set<std::string> m_prepared;

@@ -3,6 +3,7 @@
 #include "FieldCodec.h"
 #include "NumberPattern.h"
 #include "RecordFile.h"
+#include "ServerAddress.h"
 #include "Status.h"
 
 namespace status = records::status;
@@ -24,6 +25,11 @@ int RecordAccessObject::open() { return m_file->open(); }
 QString RecordAccessObject::openError() const { return QString::fromStdString(m_file->openError()); }
 
 QString RecordAccessObject::path() const { return QString::fromStdString(m_file->path()); }
+
+QString RecordAccessObject::shownPath() const
+{
+    return QString::fromStdString(records::ServerAddress::withoutPassword(m_file->path()));
+}
 
 void RecordAccessObject::finishPositioning(int status)
 {

@@ -25,6 +25,8 @@ public:
     QString openError() const;
     const records::RecordLayout &layout() const { return m_file->layout(); }
     QString path() const;
+    // The path as messages name the file: a server address without any password in it.
+    QString shownPath() const;
 
     // The field's text without the display pattern FieldFormat may have set.
     QString unformattedFieldValue(const QString &name) const;

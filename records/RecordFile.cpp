@@ -2,6 +2,7 @@
 
 #include "KeyCodec.h"
 #include "Status.h"
+#include "StoreMessages.h"
 
 #include <sqlite3.h>
 
@@ -35,7 +36,6 @@ constexpr int BatchSortThreads = 2;
 // Pages of new files: a whole record and its keys fit on a page, where at
 // 4096 bytes most records spill onto an overflow page of their own.
 constexpr int SqlitePageSize = 8192;
-constexpr int BusyTimeoutMs = 5000;
 
 std::string keyColumn(size_t k) { return std::string("k").append(std::to_string(k)); }
 std::string uniqueColumn(size_t k) { return std::string("u").append(std::to_string(k)); }
@@ -93,7 +93,7 @@ int RecordFile::open()
         m_db = nullptr;
         return status::FileNotOpen;
     }
-    sqlite3_busy_timeout(m_db, BusyTimeoutMs);
+    sqlite3_busy_timeout(m_db, LockWaitMs);
 
     sqlite3_stmt *probe = nullptr;
     int rc = sqlite3_prepare_v2(m_db, "SELECT count(*) FROM sqlite_master", -1, &probe, nullptr);
@@ -132,8 +132,7 @@ int RecordFile::open()
         // only for a while: the next operation tries again.
         const int error = sqlite3_errcode(m_db);
         if (error == SQLITE_BUSY || error == SQLITE_LOCKED) {
-            m_openError = "The record file " + m_path + " is in use by another program (" + sqlite3_errmsg(m_db)
-                + "); please try again.";
+            m_openError = inUseByAnotherProgram(m_path, sqlite3_errmsg(m_db));
             m_triedOpen = false;
         }
         closeDatabase();
@@ -776,7 +775,7 @@ bool RecordFile::leaveWriteAheadLog()
     sqlite3_busy_timeout(m_db, 0);
     SqliteStatement mode(m_db, "PRAGMA journal_mode=DELETE");
     const bool left = mode.step() == SQLITE_ROW && mode.blobColumn(0) == "delete";
-    sqlite3_busy_timeout(m_db, BusyTimeoutMs);
+    sqlite3_busy_timeout(m_db, LockWaitMs);
     return left;
 }
 

@@ -94,6 +94,10 @@ KeyDef leadingSegments(const Dependents &dependents);
 // stay, the others go), or 0.
 int removeEach(const Dependents &dependents);
 
+// How long an operation waits for what another program holds (a lock on the
+// file, a table or a record) before it answers 85, on either storage.
+constexpr int LockWaitMs = 5000;
+
 // True when `location` names a record file on a database server
 // (postgresql://[user@]host[:port]/database/FILE).
 bool isServerLocation(const std::string &location);

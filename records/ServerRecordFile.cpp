@@ -2,6 +2,7 @@
 
 #include "KeyCodec.h"
 #include "Status.h"
+#include "StoreMessages.h"
 
 #include <limits>
 
@@ -13,6 +14,8 @@ constexpr const char *FormatVersion = "2";
 // Percentage and SetPercentage count again after a write of another user's
 // announced meanwhile; under a stream of such writes they answer after this many.
 constexpr int MostPlaceAttempts = 3;
+// The state of a statement that waited for a lock longer than lock_timeout.
+const std::string LockTimeout = "55P03";
 
 ServerRecordFile::PasswordSource &passwordSource()
 {
@@ -33,10 +36,9 @@ ServerRecordFile::ServerRecordFile(const RecordLayout &layout, std::string locat
 {
 }
 
-std::string ServerRecordFile::where() const
-{
-    return "The record file " + m_address->fileName + " on the server " + m_address->shown;
-}
+std::string ServerRecordFile::fileShown() const { return m_address->fileName + " on the server " + m_address->shown; }
+
+std::string ServerRecordFile::where() const { return "The record file " + fileShown(); }
 
 int ServerRecordFile::open()
 {
@@ -97,7 +99,7 @@ int ServerRecordFile::ready()
     }
     if (m_ready) {
         m_ready = false;
-        loseBatch();
+        loseBatch("the server closed the connection");
         m_connection.disconnect();
     }
     const int s = open();
@@ -132,13 +134,14 @@ int ServerRecordFile::createOrCheckTables()
 {
     m_schema = m_connection.identifier(m_address->fileName);
     buildSql();
-    auto refuse = [this](const std::string &why) {
-        m_openError = why;
+    PgResult r;
+    auto refuse = [this, &r](const std::string &why) {
+        m_openError = r.state() == LockTimeout ? inUseByAnotherProgram(fileShown(), r.message()) : why;
         m_connection.exec("ROLLBACK");
         return status::FileNotOpen;
     };
     const PgValue name{m_address->fileName, false};
-    PgResult r = m_connection.exec("BEGIN");
+    r = m_connection.exec("BEGIN");
     if (r.ok())
         r = m_connection.run("lock", "SELECT pg_advisory_xact_lock(hashtext('record file ' || $1))", {name});
     if (!r.ok())
@@ -254,7 +257,10 @@ int ServerRecordFile::fail(const PgResult &result, bool writing)
             + "  The program connects again at the next operation";
         m_connection.disconnect();
         m_ready = false;
-        loseBatch();
+        if (m_inBatch) {
+            loseBatch(result.message());
+            m_openError = m_batchLostWhy;
+        }
         return status::IoError;
     }
     const std::string state = result.state();
@@ -262,8 +268,12 @@ int ServerRecordFile::fail(const PgResult &result, bool writing)
         return status::DuplicateKey;
     if (state == "2200H" || state == "53100")
         return status::DiskFull; // every position has been used, or the server's disk is full
-    if (state == "40001" || state == "40P01" || state == "55P03")
+    // Another session held a lock longer than the connection waits, or the
+    // server undid a statement that met another's (serialization, deadlock).
+    if (state == LockTimeout || state == "40001" || state == "40P01") {
+        m_openError = inUseByAnotherProgram(fileShown(), result.message());
         return status::FileLocked;
+    }
     if (state == "42P01" || state == "3F000") {
         m_openError = where() + " was removed while the program ran (" + result.message() + ").";
         m_refused = true;
@@ -307,8 +317,9 @@ int ServerRecordFile::read(const std::string &name, const std::string &sql, cons
 {
     PgResult result = m_connection.run(name, sql, values);
     // A connection the server closed while it was idle (a restart) shows only
-    // when it is used: a read, which changes nothing, is tried once more on a new one.
-    if (!result.ok() && m_connection.isBroken()) {
+    // when it is used: a read, which changes nothing, is tried once more on a
+    // new one; not inside a batch, whose transaction went with the connection.
+    if (!result.ok() && m_connection.isBroken() && !m_inBatch) {
         m_ready = false;
         if (open() == status::Success)
             result = m_connection.run(name, sql, values);
@@ -384,7 +395,7 @@ int ServerRecordFile::getDirect(std::uint32_t position, std::string &record)
 
 int ServerRecordFile::insert(const std::string &record)
 {
-    if (int s = ready())
+    if (int s = readyToWrite())
         return s;
     if (record.size() != size_t(m_layout.recordLength))
         return status::DataBufferTooShort;
@@ -415,7 +426,7 @@ int ServerRecordFile::insert(const std::string &record)
 
 int ServerRecordFile::update(std::string &record)
 {
-    if (int s = ready())
+    if (int s = readyToWrite())
         return s;
     if (!m_current.valid)
         return status::NoCurrentRecord;
@@ -449,7 +460,7 @@ int ServerRecordFile::update(std::string &record)
 
 int ServerRecordFile::remove(std::string &record)
 {
-    if (int s = ready())
+    if (int s = readyToWrite())
         return s;
     if (!m_current.valid)
         return status::NoCurrentRecord;
@@ -473,7 +484,7 @@ int ServerRecordFile::removeWithDependents(std::string &record, const Dependents
 {
     dependentsStatus = status::Success;
     auto *other = dynamic_cast<ServerRecordFile *>(&dependents.store);
-    if (int s = ready())
+    if (int s = readyToWrite())
         return s;
     if (!other || other == this || !other->m_address || other->m_address->database != m_address->database)
         return RecordStore::removeWithDependents(record, dependents, dependentsStatus);
@@ -627,19 +638,44 @@ void ServerRecordFile::announceWrite()
     m_connection.run("announce", "SELECT pg_notify($1, '')", {PgValue{m_address->fileName, false}});
 }
 
-// The server rolled back the batch's transaction with the connection.
-void ServerRecordFile::loseBatch()
+// The server rolled back the batch's transaction with the connection. The
+// batch stays lost until commitBatch or rollbackBatch ends it: a later insert
+// must not be stored on its own on a new connection.
+void ServerRecordFile::loseBatch(const std::string &reason)
 {
-    m_batchLost = m_inBatch;
+    if (!m_inBatch)
+        return;
     m_inBatch = false;
+    m_batchLost = true;
+    m_batchLostWhy = "The connection to the record server " + m_address->shown + " was lost during a batch ("
+        + reason + "): nothing of the batch was stored.";
+    forgetBatch();
+}
+
+// The samples counted the batch's inserts, and the current record is one of them.
+void ServerRecordFile::forgetBatch()
+{
+    for (KeyOrderSamples &samples : m_samples)
+        samples.clear();
+    m_current = {};
+}
+
+int ServerRecordFile::readyToWrite()
+{
+    const int s = ready(); // may find the batch's connection gone
+    if (m_batchLost) {
+        m_openError = m_batchLostWhy;
+        return status::IoError;
+    }
+    return s;
 }
 
 int ServerRecordFile::beginBatch()
 {
+    if (m_inBatch || m_batchLost)
+        return status::InvalidOperation;
     if (int s = ready())
         return s;
-    if (m_inBatch)
-        return status::InvalidOperation;
     const PgResult r = m_connection.exec("BEGIN");
     if (!r.ok())
         return fail(r, false);
@@ -650,8 +686,13 @@ int ServerRecordFile::beginBatch()
 
 int ServerRecordFile::commitBatch()
 {
+    if (m_batchLost) {
+        m_batchLost = false;
+        m_openError = m_batchLostWhy;
+        return status::IoError;
+    }
     if (!m_inBatch)
-        return m_batchLost ? status::IoError : status::InvalidOperation; // openError says why it was lost
+        return status::InvalidOperation;
     m_inBatch = false;
     // A transaction in which a statement failed ends in a rollback, even when asked to commit.
     const PgResult r = m_connection.exec("COMMIT");
@@ -659,9 +700,7 @@ int ServerRecordFile::commitBatch()
         announceWrite();
         return status::Success;
     }
-    for (KeyOrderSamples &samples : m_samples)
-        samples.clear(); // they counted inserts that were not stored
-    m_current = {};
+    forgetBatch();
     if (r.ok()) {
         m_openError = where() + ": a failed insert undid the whole batch.";
         return status::IoError;
@@ -671,13 +710,12 @@ int ServerRecordFile::commitBatch()
 
 void ServerRecordFile::rollbackBatch()
 {
+    m_batchLost = false;
     if (!m_inBatch)
         return;
     m_inBatch = false;
     m_connection.exec("ROLLBACK");
-    for (KeyOrderSamples &samples : m_samples)
-        samples.clear();
-    m_current = {};
+    forgetBatch();
 }
 
 } // namespace records

@@ -86,8 +86,12 @@ private:
     bool othersWroteMeanwhile();
     // The status for a statement that failed; `writing` says whether a change may have been lost.
     int fail(const PgResult &result, bool writing);
+    std::string fileShown() const; // InvHdr.dat on the server host:port/database
     std::string where() const;
-    void loseBatch();
+    void loseBatch(const std::string &reason);
+    void forgetBatch();
+    // ready(), and for a write while a lost batch is not ended yet, its failure.
+    int readyToWrite();
     void announceWrite();
 
     const RecordLayout &m_layout;
@@ -105,6 +109,7 @@ private:
     std::int64_t m_othersWrites = 0; // notices of other users' writes seen
     bool m_inBatch = false;
     bool m_batchLost = false; // the connection went with the batch's transaction
+    std::string m_batchLostWhy;
 };
 
 } // namespace records

@@ -1,7 +1,15 @@
 // Texts both storages give for the same events.
 #pragma once
 
+#include <string>
+
 namespace records {
+
+// Another program held what an operation needed for longer than it waits (LockWaitMs).
+inline std::string inUseByAnotherProgram(const std::string &file, const std::string &reason)
+{
+    return "The record file " + file + " is in use by another program (" + reason + "); please try again.";
+}
 
 inline const char *changedByAnotherUser()
 {

@@ -1345,6 +1345,76 @@ private slots:
         QCOMPARE(snapshot(dir.path()), before);
     }
 
+    void hostileAddressesShowNoPassword_data()
+    {
+        QTest::addColumn<QString>("address"); // PORT stands for the test server's
+        QTest::addColumn<QStringList>("args"); // ADDRESS stands for the address
+        const QMap<QString, QString> addresses{
+            {"password option, name encoded", "postgresql://postgres@127.0.0.1:PORT/books?pass%77ord=secret"},
+            {"password option, all encoded", "postgresql://postgres@127.0.0.1:PORT/books?%70assword=secret"},
+            {"key password", "postgresql://postgres@127.0.0.1:PORT/books?sslpassword=secret"},
+            {"colon encoded", "postgresql://postgres%3Asecret@127.0.0.1:PORT/books"},
+            {"slash in the password", "postgresql://postgres:sec/ret@127.0.0.1:PORT/books"},
+            {"question mark in the password", "postgresql://postgres:sec?ret@127.0.0.1:PORT/books"}};
+        for (auto a = addresses.begin(); a != addresses.end(); ++a) {
+            QTest::addRow("%s: stat", qPrintable(a.key())) << a.value() << QStringList{"stat", "ADDRESS/Product.dat"};
+            QTest::addRow("%s: create", qPrintable(a.key()))
+                << a.value() << QStringList{"create", "ADDRESS/Product.dat"};
+            QTest::addRow("%s: copy", qPrintable(a.key())) << a.value() << QStringList{"copy", "ADDRESS", "b"};
+        }
+        QTest::newRow("no file named") << "postgresql://postgres:secret@127.0.0.1:PORT/books"
+                                       << QStringList{"stat", "ADDRESS"};
+    }
+
+    // However the password is written into the address, it is found before
+    // anything is sent and never printed; nothing is made on the server.
+    void hostileAddressesShowNoPassword()
+    {
+        QFETCH(QString, address);
+        QFETCH(QStringList, args);
+        QTemporaryDir dir;
+        args.replaceInStrings("ADDRESS", QString(address).replace("PORT", QString::number(m_server.port())));
+        const Result run = recutil(args, dir.path());
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(isOneLine(run.err), run.err);
+        QVERIFY2(run.err.contains("must not hold a password"), run.err);
+        QVERIFY2(!run.err.contains("secret") && !run.err.contains("ret@"), run.err);
+        QCOMPARE(recutil({"stat", m_server.uri() + "/Product.dat"}).err,
+                 "recutil: The record file " + m_server.uri().toUtf8() + "/Product.dat does not exist.\n");
+    }
+
+    // The test server through an address of this machine that is not a
+    // loopback one stands for a server on another machine. It has no TLS: the
+    // default refuses it; an address that lowers the protection reaches it,
+    // with one warning line.
+    void serverOnAnotherMachineNeedsTls()
+    {
+        const QString address = LocalPgServer::nonLoopbackAddress();
+        if (address.isEmpty())
+            QSKIP("This machine has no address but loopback ones.");
+        const QString database = freshDatabase();
+        QVERIFY(!database.isEmpty());
+        QString error;
+        QVERIFY2(m_server.alsoListenOn(address, &error), qPrintable(error));
+        const QString remote = QString(database).replace("127.0.0.1", address);
+        const QString shown = remote.mid(remote.indexOf('@') + 1);
+
+        const Result refused = recutil({"create", remote + "/Product.dat"});
+        QCOMPARE(refused.exitCode, 1);
+        QVERIFY2(refused.err.contains("SSL was required"), refused.err);
+
+        const QString lowered = remote + "/Product.dat?sslmode=disable";
+        const Result created = recutil({"create", lowered});
+        QCOMPARE(created.exitCode, 0);
+        QCOMPARE(QString::fromUtf8(created.err),
+                 "recutil: warning: The connection to the record server " + shown
+                     + " is not encrypted (sslmode=disable): the password and the records may cross the network "
+                       "in clear.\n");
+        const Result local = recutil({"stat", database + "/Product.dat"});
+        QCOMPARE(local.exitCode, 0);
+        QCOMPARE(local.err, QByteArray());
+    }
+
     void errorsNameTheFile_data()
     {
         QTest::addColumn<QStringList>("prepare");

@@ -1,9 +1,12 @@
 // Signing in to a record server that wants a password: from ~/.pgpass, or
 // from the keyring through the program's password source; never asked of the
-// address.
+// address, and never shown when an address holds one anyway. A server on
+// another machine is reached over TLS unless the address says otherwise,
+// which the program then tells.
 #include "LocalPgServer.h"
 #include "PasswordStore.h"
 #include "RecordStore.h"
+#include "DataFolder.h"
 #include "ServerPasswords.h"
 #include "Status.h"
 
@@ -46,6 +49,11 @@ private slots:
     void passwordFromTheKeyring_data();
     void passwordFromTheKeyring();
     void wrongKeyringPasswordIsRefused();
+    void passwordGoesOnlyOverABoundChannel_data();
+    void passwordGoesOnlyOverABoundChannel();
+    void programShowsNoPasswordOfTheAddress_data();
+    void programShowsNoPasswordOfTheAddress();
+    void programSaysTheConnectionIsNotEncrypted();
 
 private:
     std::string database() const { return QString("postgresql://clerk@127.0.0.1:%1/books").arg(m_server.port()).toStdString(); }
@@ -66,6 +74,7 @@ void ServerSignInTest::initTestCase()
     QString error;
     QVERIFY2(m_server.start(&error), qPrintable(error));
     QVERIFY2(m_server.addUserWithPassword("clerk", "s3cret word", &error), qPrintable(error));
+    QVERIFY2(m_server.addUserWithPassword("teller", "s3cret word", &error, "password"), qPrintable(error));
 }
 
 void ServerSignInTest::init()
@@ -129,6 +138,110 @@ void ServerSignInTest::wrongKeyringPasswordIsRefused()
                  && QString::fromStdString(error).contains("password authentication failed"),
              error.c_str());
     QVERIFY(!QString::fromStdString(error).contains("not it")); // never in a message
+}
+
+void ServerSignInTest::passwordGoesOnlyOverABoundChannel_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<bool>("signsIn");
+    QTest::newRow("SCRAM, bound to the TLS channel") << "clerk" << true;
+    QTest::newRow("password asked in clear over TLS") << "teller" << false;
+}
+
+// The test server with TLS, through an address of this machine that is not a
+// loopback one, stands for a server on another machine whose certificate
+// nobody can check: the password from ~/.pgpass goes to it only inside SCRAM
+// bound to the TLS channel; a server that asks for the password itself (as
+// one in the middle would) does not get it.
+void ServerSignInTest::passwordGoesOnlyOverABoundChannel()
+{
+    QFETCH(QString, user);
+    QFETCH(bool, signsIn);
+    const QString address = LocalPgServer::nonLoopbackAddress();
+    if (address.isEmpty())
+        QSKIP("This machine has no address but loopback ones.");
+    QString error;
+    if (!m_server.enableTls(&error))
+        QSKIP(qPrintable("The test server cannot offer TLS: " + error));
+    QVERIFY2(m_server.alsoListenOn(address, &error), qPrintable(error));
+    const QString path = m_home.filePath("pgpass-" + user);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QString("%1:%2:books:%3:s3cret word\n").arg(address).arg(m_server.port()).arg(user).toUtf8());
+    file.close();
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    qputenv("PGPASSFILE", QFile::encodeName(path));
+
+    std::string reason;
+    const std::string database =
+        QString("postgresql://%1@%2:%3/books").arg(user, address).arg(m_server.port()).toStdString();
+    const int s = openProducts(database, reason);
+    if (signsIn) {
+        QVERIFY2(s == status::Success, reason.c_str());
+    } else {
+        QCOMPARE(s, status::FileNotOpen);
+        QVERIFY2(QString::fromStdString(reason).contains("cannot be reached safely")
+                     && QString::fromStdString(reason).contains("channel binding"),
+                 reason.c_str());
+    }
+}
+
+void ServerSignInTest::programShowsNoPasswordOfTheAddress_data()
+{
+    QTest::addColumn<QString>("dataDir"); // PORT stands for the test server's
+    QTest::newRow("user and password") << "postgresql://clerk:s3cret@127.0.0.1:PORT/books";
+    QTest::newRow("colon encoded") << "postgresql://clerk%3As3cret@127.0.0.1:PORT/books";
+    QTest::newRow("password option") << "postgresql://clerk@127.0.0.1:PORT/books?password=s3cret";
+    QTest::newRow("option name encoded") << "postgresql://clerk@127.0.0.1:PORT/books?pass%77ord=s3cret";
+    QTest::newRow("question mark in the password") << "postgresql://clerk:s3c?ret@127.0.0.1:PORT/books";
+}
+
+// The program given such a data folder on the command line refuses it with a
+// message that holds no part of the password.
+void ServerSignInTest::programShowsNoPasswordOfTheAddress()
+{
+    QFETCH(QString, dataDir);
+    QTemporaryDir out;
+    QProcess program;
+    program.start(INVOICES_PATH, {"--data-dir", dataDir.replace("PORT", QString::number(m_server.port())),
+                                  "--export-invoice", "1", "--company", "1", "--output", out.filePath("1.pdf")});
+    QVERIFY(program.waitForFinished(60000));
+    const QByteArray err = program.readAllStandardError();
+    QCOMPARE(program.exitCode(), 1);
+    QVERIFY2(err.contains("must not hold a password"), err.constData());
+    QVERIFY2(!err.contains("s3c"), err.constData());
+    QVERIFY(!QFile::exists(out.filePath("1.pdf")));
+}
+
+// A database on another machine (here the test server through an address of
+// this machine that is not a loopback one) whose address lowers the
+// protection: the command line says so on standard error, and the window
+// gets the same text to show once.
+void ServerSignInTest::programSaysTheConnectionIsNotEncrypted()
+{
+    const QString address = LocalPgServer::nonLoopbackAddress();
+    if (address.isEmpty())
+        QSKIP("This machine has no address but loopback ones.");
+    QString error;
+    QVERIFY2(m_server.alsoListenOn(address, &error), qPrintable(error));
+    const QString database =
+        QString("postgresql://postgres@%1:%2/books?sslmode=disable").arg(address).arg(m_server.port());
+    const QString warning = QString("The connection to the record server %1:%2/books is not encrypted "
+                                    "(sslmode=disable): the password and the records may cross the network in clear.")
+                                .arg(address)
+                                .arg(m_server.port());
+    QCOMPARE(unencryptedWarning(database), warning);
+    QCOMPARE(unencryptedWarning(m_server.uri() + "?sslmode=disable"), QString()); // this machine
+    QCOMPARE(unencryptedWarning(m_home.path()), QString());
+
+    QTemporaryDir out;
+    QProcess program;
+    program.start(INVOICES_PATH, {"--data-dir", database, "--export-invoice", "1", "--company", "1", "--output",
+                                  out.filePath("1.pdf")});
+    QVERIFY(program.waitForFinished(60000));
+    const QStringList lines = QString::fromUtf8(program.readAllStandardError()).split('\n');
+    QCOMPARE(lines.value(0), "invoices: warning: " + warning);
+    QCOMPARE(lines.filter("not encrypted").size(), 1);
 }
 
 QTEST_GUILESS_MAIN(ServerSignInTest)

@@ -7,6 +7,7 @@
 #include "FieldCodec.h"
 #include "LocalPgServer.h"
 #include "PgConnection.h"
+#include "ServerAddress.h"
 #include "Status.h"
 #include "StoreMessages.h"
 #include "TestRecords.h"
@@ -17,6 +18,7 @@
 #include <functional>
 #include <set>
 #include <chrono>
+#include <future>
 #include <thread>
 
 using namespace records;
@@ -78,6 +80,13 @@ private slots:
     void recordGoesWithItsDependentsOrNotAtAll_data();
     void recordGoesWithItsDependentsOrNotAtAll();
     void serverRestartKeepsThePlace();
+    void lostConnectionFailsTheWholeBatch_data();
+    void lostConnectionFailsTheWholeBatch();
+    void lockHeldByAnotherSessionAnswers85_data();
+    void lockHeldByAnotherSessionAnswers85();
+    void connectionsBoundTheirWaits_data();
+    void connectionsBoundTheirWaits();
+    void serverOnAnotherMachineNeedsTls();
     void addressWithPasswordIsRefused_data();
     void addressWithPasswordIsRefused();
     void unreachableServerAnswers3();
@@ -434,7 +443,7 @@ void SharedBooksTest::recordGoesWithItsDependentsOrNotAtAll()
     QFETCH(bool, onServer);
     QFETCH(QString, meanwhile);
     QFETCH(int, expected);
-    if (meanwhile == "lines locked") // a lock wait ends instead of freezing the test
+    if (meanwhile == "lines locked") // a short lock wait keeps the test quick
         qputenv("PGOPTIONS", "-c lock_timeout=500");
     const auto headers = storeOf(onServer, "InvHdr.dat");
     const auto lines = storeOf(onServer, "InvLin.dat");
@@ -560,6 +569,167 @@ void SharedBooksTest::unreachableServerAnswers3()
              qPrintable(reason));
     QCOMPARE(store->getFirst(0, record), status::FileNotOpen);
     QCOMPARE(store->insert(product("A")), status::FileNotOpen);
+}
+
+void SharedBooksTest::lostConnectionFailsTheWholeBatch_data()
+{
+    QTest::addColumn<bool>("readFirst");
+    QTest::newRow("inserts after the loss") << false;
+    QTest::newRow("a read, then inserts after the loss") << true;
+}
+
+// The server ends the connection in the middle of a batch (an administrator,
+// a restart, a network cut): the batch fails as a whole. Its later inserts
+// and its commit answer 2 and store nothing, also once a read connected
+// again; after the batch ends the file takes records again.
+void SharedBooksTest::lostConnectionFailsTheWholeBatch()
+{
+    QFETCH(bool, readFirst);
+    const auto store = storeOf(true);
+    QCOMPARE(store->insert(product("BEFORE")), status::Success);
+    QCOMPARE(store->beginBatch(), status::Success);
+    for (const char *key : {"B1", "B2", "B3"})
+        QCOMPARE(store->insert(product(key)), status::Success);
+
+    PgConnection admin;
+    std::string error;
+    QVERIFY2(admin.connect(m_server.uri().toStdString(), std::nullopt, error), error.c_str());
+    const std::string inBatch = "SELECT pid FROM pg_stat_activity WHERE state = 'idle in transaction' "
+                                "AND pid <> pg_backend_pid()";
+    QCOMPARE(admin.exec(inBatch).rows(), 1);
+    QVERIFY(admin.exec("SELECT pg_terminate_backend(pid) FROM (" + inBatch + ") batch").ok());
+    QTRY_COMPARE_WITH_TIMEOUT(admin.exec(inBatch).rows(), 0, WaitMs);
+
+    std::string record;
+    if (readFirst) {
+        const int s = store->getFirst(0, record);
+        QVERIFY2(s == status::Success || s == status::IoError, QByteArray::number(s).constData());
+    }
+    for (const char *key : {"B4", "B5"}) {
+        QCOMPARE(store->insert(product(key)), status::IoError);
+        QVERIFY2(store->openError().find("was lost during a batch") != std::string::npos, store->openError().c_str());
+        QVERIFY2(store->openError().find("nothing of the batch was stored") != std::string::npos,
+                 store->openError().c_str());
+    }
+    QCOMPARE(store->commitBatch(), status::IoError);
+    QVERIFY2(store->openError().find("nothing of the batch was stored") != std::string::npos,
+             store->openError().c_str());
+    QCOMPARE(walk(*storeOf(true), 0, "ProductKey"), QStringList({"BEFORE"}));
+
+    QCOMPARE(store->insert(product("AFTER")), status::Success);
+    QCOMPARE(walk(*storeOf(true), 0, "ProductKey"), QStringList({"AFTER", "BEFORE"}));
+}
+
+void SharedBooksTest::lockHeldByAnotherSessionAnswers85_data()
+{
+    QTest::addColumn<QString>("lock");
+    QTest::addColumn<QString>("operation");
+    QTest::newRow("update of a row locked") << "SELECT 1 FROM \"Product.dat\".records FOR UPDATE" << "update";
+    QTest::newRow("insert into a table locked") << "LOCK TABLE \"Product.dat\".records IN ACCESS EXCLUSIVE MODE"
+                                                << "insert";
+    QTest::newRow("read of a table locked") << "LOCK TABLE \"Product.dat\".records IN ACCESS EXCLUSIVE MODE"
+                                            << "read";
+}
+
+// Another session holds a lock in an open transaction: the operation waits as
+// long as on a file another program holds, then answers 85 and says the file
+// is in use; once the lock is gone the same operation goes through.
+void SharedBooksTest::lockHeldByAnotherSessionAnswers85()
+{
+    QFETCH(QString, lock);
+    QFETCH(QString, operation);
+    const auto store = storeOf(true);
+    QCOMPARE(store->insert(product("P1", "stored")), status::Success);
+    std::string record;
+    QCOMPARE(store->getFirst(0, record), status::Success);
+
+    PgConnection other;
+    std::string error;
+    QVERIFY2(other.connect(m_server.uri().toStdString(), std::nullopt, error), error.c_str());
+    QVERIFY(other.exec("BEGIN").ok());
+    QVERIFY(other.exec(lock.toStdString()).ok());
+    // Were the wait unbounded, the lock would go only after this long.
+    std::promise<void> finished;
+    std::thread holder([&other, done = finished.get_future()] {
+        done.wait_for(std::chrono::milliseconds(WaitMs));
+        other.exec("ROLLBACK");
+    });
+    auto run = [&] {
+        if (operation == "update")
+            return store->update(record = product("P1", "changed"));
+        if (operation == "insert")
+            return store->insert(product("P2"));
+        return store->getFirst(0, record);
+    };
+    const int s = run();
+    const std::string reason = store->openError();
+    finished.set_value();
+    holder.join();
+    QCOMPARE(s, status::FileLocked);
+    QVERIFY2(reason.find("The record file Product.dat on the server 127.0.0.1:") == 0
+                 && reason.find("is in use by another program") != std::string::npos,
+             reason.c_str());
+    QCOMPARE(run(), status::Success);
+}
+
+void SharedBooksTest::connectionsBoundTheirWaits_data()
+{
+    QTest::addColumn<QString>("options");
+    QTest::addColumn<QStringList>("expected"); // keyword or SHOW setting=value
+    QTest::newRow("program's") << QString()
+                               << QStringList{"keepalives_idle=5", "keepalives_interval=2", "keepalives_count=3",
+                                              "tcp_user_timeout=10000", "lock_timeout=5s", "statement_timeout=1min"};
+    QTest::newRow("the user's") << "?keepalives_idle=60&options=-c%20lock_timeout%3D1500"
+                                << QStringList{"keepalives_idle=60", "keepalives_interval=2", "lock_timeout=1500ms",
+                                               "statement_timeout=1min"};
+}
+
+// A connection notices a vanished server within seconds (keepalives, a limit
+// on unacknowledged data) and waits for another session's lock as long as a
+// file does; what the user set in the address stays.
+void SharedBooksTest::connectionsBoundTheirWaits()
+{
+    QFETCH(QString, options);
+    QFETCH(QStringList, expected);
+    PgConnection connection;
+    std::string error;
+    QVERIFY2(connection.connect((m_server.uri() + options).toStdString(), std::nullopt, error), error.c_str());
+    for (const QString &setting : expected) {
+        const std::string name = setting.section('=', 0, 0).toStdString();
+        std::string value = connection.setting(name.c_str());
+        if (name.find("_timeout") != std::string::npos && name != "tcp_user_timeout")
+            value = connection.exec("SHOW " + name).bytes(0, 0);
+        QCOMPARE(QString::fromStdString(name + "=" + value), setting);
+    }
+}
+
+// The private server reached through an address of this machine that is not
+// a loopback one stands for a server on another machine: it has no TLS, so
+// the program refuses it unless the address lowers the protection on
+// purpose, which the program then says.
+void SharedBooksTest::serverOnAnotherMachineNeedsTls()
+{
+    const QString address = LocalPgServer::nonLoopbackAddress();
+    if (address.isEmpty())
+        QSKIP("This machine has no address but loopback ones.");
+    QString error;
+    QVERIFY2(m_server.alsoListenOn(address, &error), qPrintable(error));
+    const QString database = QString("postgresql://postgres@%1:%2/books").arg(address).arg(m_server.port());
+    const QString shown = QString("%1:%2/books").arg(address).arg(m_server.port());
+
+    const auto refused = makeRecordStore(products(), recordFileLocation(database.toStdString(), "Product.dat"));
+    QCOMPARE(refused->open(), status::FileNotOpen);
+    QVERIFY2(QString::fromStdString(refused->openError()).contains("SSL was required"), refused->openError().c_str());
+
+    const std::string lowered = recordFileLocation((database + "?sslmode=disable").toStdString(), "Product.dat");
+    const auto accepted = makeRecordStore(products(), lowered);
+    QVERIFY2(accepted->open() == status::Success, accepted->openError().c_str());
+    QCOMPARE(accepted->insert(product("OVER THE NETWORK")), status::Success);
+    std::string problem;
+    QCOMPARE(ServerAddress::parse(lowered, problem)->unencryptedWarning(),
+             "The connection to the record server " + shown.toStdString()
+                 + " is not encrypted (sslmode=disable): the password and the records may cross the network in clear.");
+    QCOMPARE(ServerAddress::parse(locationOf(true, "Product.dat"), problem)->unencryptedWarning(), std::string());
 }
 
 QTEST_GUILESS_MAIN(SharedBooksTest)

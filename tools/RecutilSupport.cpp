@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <iostream>
+#include <set>
 
 namespace recutil {
 
@@ -59,6 +60,19 @@ std::string describeStatus(int code, const records::RecordStore &file)
     return text;
 }
 
+namespace {
+
+// A warning line, once per database, before anything is sent to it.
+void warnIfUnencrypted(const records::ServerAddress &address)
+{
+    static std::set<std::string> warned;
+    const std::string warning = address.unencryptedWarning();
+    if (!warning.empty() && warned.insert(address.database).second)
+        std::cerr << "recutil: warning: " << warning << "\n";
+}
+
+} // namespace
+
 const records::RecordLayout &layoutOf(const std::string &path)
 {
     std::string fileName = path;
@@ -67,6 +81,7 @@ const records::RecordLayout &layoutOf(const std::string &path)
         const auto address = records::ServerAddress::parse(path, problem);
         if (!address)
             throw Failure{problem};
+        warnIfUnencrypted(*address);
         fileName = address->fileName;
     }
     const records::RecordLayout *layout = records::layoutForFile(fileName);

@@ -35,7 +35,9 @@ std::string describeStatus(int code);
 std::string describeStatus(int code, const records::RecordStore &file);
 
 // The layout the file's bare name gives. Throws the reason when the name is
-// unknown or a server address cannot be used (no file name, a password in it).
+// unknown or a server address cannot be used (no file name, a password in it);
+// warns once on standard error when the address lets the connection to a
+// server on another machine go unencrypted.
 const records::RecordLayout &layoutOf(const std::string &path);
 
 // Something is at the path (a dangling link too).

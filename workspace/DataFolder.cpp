@@ -1,6 +1,7 @@
 #include "DataFolder.h"
 
 #include "RecordStore.h"
+#include "ServerAddress.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -39,4 +40,14 @@ std::optional<QString> missingForReading(const QString &folder)
             return QStringLiteral("The record file %1 does not exist.").arg(path);
     }
     return std::nullopt;
+}
+
+QString unencryptedWarning(const QString &dataFolder)
+{
+    if (!records::isServerLocation(dataFolder.toStdString()))
+        return {};
+    std::string problem;
+    const auto address =
+        records::ServerAddress::parse(records::recordFileLocation(dataFolder.toStdString(), "Company.dat"), problem);
+    return address ? QString::fromStdString(address->unencryptedWarning()) : QString();
 }

@@ -22,3 +22,8 @@ QString localFolderFor(const QString &dataFolder);
 // files it reads must be there before the window opens them (opening a
 // missing record file would create it). The reason when one is missing.
 std::optional<QString> missingForReading(const QString &folder);
+
+// What the program says when the data folder is a database on another
+// machine whose address lets the connection go unencrypted
+// (?sslmode=disable); empty otherwise.
+QString unencryptedWarning(const QString &dataFolder);

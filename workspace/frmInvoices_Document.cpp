@@ -98,7 +98,7 @@ std::optional<QString> frmInvoices::exportInvoice(const QString &invoiceNumber, 
     header.SetFieldValue("InvNumber", invoiceNumber);
     header.GetGreaterOrEqual();
     if (header.Status() != 0 || header.FieldValue("InvNumber") != invoiceNumber.trimmed())
-        return QStringLiteral("There is no invoice numbered \"%1\" in %2.").arg(invoiceNumber, header.path());
+        return QStringLiteral("There is no invoice numbered \"%1\" in %2.").arg(invoiceNumber, header.shownPath());
     subLoadInvoiceLineItems();
     if (const auto problem = makeCompanyCurrent(companyNumber))
         return problem;
@@ -123,6 +123,6 @@ std::optional<QString> frmInvoices::makeCompanyCurrent(const QString &companyNum
     const QString wanted = company.FieldValue("CompanyNumber");
     company.GetGreaterOrEqual();
     if (company.Status() != 0 || company.FieldValue("CompanyNumber") != wanted)
-        return QStringLiteral("There is no company numbered %1 in %2.").arg(wanted, company.path());
+        return QStringLiteral("There is no company numbered %1 in %2.").arg(wanted, company.shownPath());
     return std::nullopt;
 }

@@ -130,9 +130,9 @@ std::optional<QString> frmInvoices::exportReport(const QString &start, const QSt
     if (const auto problem = walkReport(data)) {
         if (problem->endOfFile)
             return QStringLiteral("End of file: no invoice in %1 is dated on or after %2.")
-                .arg(files.InvHdr->path(), start);
+                .arg(files.InvHdr->shownPath(), start);
         return problem->title == "Error" && problem->reportFollows
-            ? QStringLiteral("%1 reading %2.").arg(problem->text, files.InvHdr->path())
+            ? QStringLiteral("%1 reading %2.").arg(problem->text, files.InvHdr->shownPath())
             : problem->text;
     }
     QString error;

@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QScreen>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstring>
@@ -112,6 +113,10 @@ int main(int argc, char *argv[])
                                  QStringLiteral("[STOP]"));
     parser.process(app);
     const QString folder = parser.isSet(dataDir) ? parser.value(dataDir) : configuredDataFolder();
+    // The user's address lets the books cross the network unencrypted: said once.
+    const QString unencrypted = unencryptedWarning(folder);
+    if (!opensTheWindow(argc, argv) && !unencrypted.isEmpty())
+        std::fprintf(stderr, "invoices: warning: %s\n", qPrintable(unencrypted));
     mail::KeyringPasswordStore keyring{QString::fromLatin1(ServerPasswords::KeyringService)};
     ServerPasswords serverPasswords(keyring);
     serverPasswords.install();
@@ -167,5 +172,10 @@ int main(int argc, char *argv[])
         window.showMaximized();
     }
     splash.close();
+    if (!unencrypted.isEmpty())
+        QTimer::singleShot(0, &window, [&dialogs, &unencrypted] {
+            dialogs.message(unencrypted, QStringLiteral("Connection not encrypted"), Dialogs::Buttons::Ok,
+                            Dialogs::Icon::Warning);
+        });
     return app.exec();
 }

@@ -12,6 +12,8 @@
 #include <cstring>
 
 #include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <net/if.h>
 #include <netinet/in.h>
 #include <pwd.h>
 #include <sys/socket.h>
@@ -192,7 +194,8 @@ bool LocalPgServer::startOnPort(QString *error, bool *portTaken)
 {
     const qint64 logBefore = QFileInfo(logFile()).size();
     // fsync stays on: the storage's durability is under test.
-    const QString options = QString("-c listen_addresses=127.0.0.1 -p %1 -k '%2' -c fsync=on -c max_connections=200")
+    const QString options = QString("-c listen_addresses=%1 -p %2 -k '%3' -c fsync=on -c max_connections=200")
+                                .arg(m_listenAddresses)
                                 .arg(m_port)
                                 .arg(socketFolder());
     const Result started =
@@ -222,7 +225,8 @@ bool LocalPgServer::createDatabase(const QString &name, QString *error)
     return runSql("CREATE DATABASE " + quotedIdentifier(name), error, "postgres");
 }
 
-bool LocalPgServer::addUserWithPassword(const QString &role, const QString &password, QString *error)
+bool LocalPgServer::addUserWithPassword(const QString &role, const QString &password, QString *error,
+                                        const QString &method)
 {
     if (!runSql(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2';\nGRANT CREATE ON DATABASE books TO %1;")
                     .arg(role, password),
@@ -237,7 +241,7 @@ bool LocalPgServer::addUserWithPassword(const QString &role, const QString &pass
     const QByteArray before = rules.readAll();
     rules.resize(0);
     rules.seek(0);
-    rules.write(QStringLiteral("host all %1 127.0.0.1/32 scram-sha-256\n").arg(role).toUtf8() + before);
+    rules.write(QStringLiteral("host all %1 all %2\n").arg(role, method).toUtf8() + before);
     rules.close();
     return runSql("SELECT pg_reload_conf();", error);
 }
@@ -251,6 +255,76 @@ bool LocalPgServer::dropSchemas(QString *error, const QString &database)
 }
 
 int LocalPgServer::unusedPort(QString *error) { return freeLoopbackPort(error); }
+
+QString LocalPgServer::nonLoopbackAddress()
+{
+    ifaddrs *interfaces = nullptr;
+    if (::getifaddrs(&interfaces) != 0)
+        return {};
+    QString found;
+    for (const ifaddrs *i = interfaces; i && found.isEmpty(); i = i->ifa_next)
+        if (i->ifa_addr && i->ifa_addr->sa_family == AF_INET && !(i->ifa_flags & IFF_LOOPBACK)
+            && (i->ifa_flags & IFF_UP)) {
+            char text[INET_ADDRSTRLEN] = {};
+            const auto *address = reinterpret_cast<const sockaddr_in *>(i->ifa_addr);
+            if (::inet_ntop(AF_INET, &address->sin_addr, text, sizeof text))
+                found = QString::fromLatin1(text);
+        }
+    ::freeifaddrs(interfaces);
+    return found;
+}
+
+bool LocalPgServer::alsoListenOn(const QString &address, QString *error)
+{
+    if (!m_dir) {
+        *error = "The PostgreSQL server was never started.";
+        return false;
+    }
+    QFile rules(QDir(dataFolder()).filePath("pg_hba.conf"));
+    if (!rules.open(QIODevice::Append)) {
+        *error = "pg_hba.conf cannot be changed: " + rules.errorString();
+        return false;
+    }
+    if (m_listenAddresses.split(',').contains(address))
+        return true;
+    rules.write(QStringLiteral("host all all %1/32 trust\n").arg(address).toUtf8());
+    rules.close();
+    m_listenAddresses += ',' + address;
+    return !isRunning() || (stop(error) && start(error));
+}
+
+bool LocalPgServer::enableTls(QString *error)
+{
+    if (!m_dir) {
+        *error = "The PostgreSQL server was never started.";
+        return false;
+    }
+    const QString key = QDir(dataFolder()).filePath("server.key");
+    const QString certificate = QDir(dataFolder()).filePath("server.crt");
+    if (QFile::exists(certificate))
+        return true;
+    const QString openssl = QStandardPaths::findExecutable("openssl");
+    if (openssl.isEmpty()) {
+        *error = "openssl not found";
+        return false;
+    }
+    // Made by the cluster's owner, which alone may read the key.
+    const QStringList arguments{"req",    "-new",   "-x509", "-days",       "2",  "-nodes", "-subj",
+                                "/CN=invoices-test", "-keyout", key,   "-out", certificate};
+    const Result made = runningAsRoot() ? run("runuser", QStringList{"-u", "postgres", "--", openssl} + arguments)
+                                        : run(openssl, arguments);
+    QFile::setPermissions(key, QFile::ReadOwner | QFile::WriteOwner);
+    QFile configuration(QDir(dataFolder()).filePath("postgresql.conf"));
+    if (!made.ok || !configuration.open(QIODevice::Append)) {
+        *error = "The server's certificate cannot be made: " + made.output + configuration.errorString();
+        return false;
+    }
+    configuration.write(QStringLiteral("ssl = on\nssl_cert_file = '%1'\nssl_key_file = '%2'\n")
+                            .arg(certificate, key)
+                            .toUtf8());
+    configuration.close();
+    return !isRunning() || (stop(error) && start(error));
+}
 
 bool LocalPgServer::runSql(const QString &sql, QString *error, const QString &database)
 {

@@ -37,11 +37,21 @@ public:
     // Drops every schema of `database` but public and the system's: the
     // record files on the server go, for a test that starts without any.
     bool dropSchemas(QString *error, const QString &database = QStringLiteral("books"));
-    // A user `role` who signs in over TCP with `password` only (SCRAM), and
+    // A user `role` who signs in over TCP with `password` only (SCRAM, or
+    // the authentication `method` given: "password" asks it in clear), and
     // may create record files in `books`. The other users keep trust.
-    bool addUserWithPassword(const QString &role, const QString &password, QString *error);
+    bool addUserWithPassword(const QString &role, const QString &password, QString *error,
+                             const QString &method = QStringLiteral("scram-sha-256"));
     // A loopback port nobody listens on now; 0 with the reason when there is none.
     static int unusedPort(QString *error);
+    // An IPv4 address of this machine that is not a loopback one; empty when it has none.
+    static QString nonLoopbackAddress();
+    // Listens on `address` too (this machine's), letting every user in from
+    // it without a password; a running server is restarted for it.
+    bool alsoListenOn(const QString &address, QString *error);
+    // Offers TLS with a certificate of its own, made by openssl; a running
+    // server is restarted for it. False with the reason when it cannot.
+    bool enableTls(QString *error);
     // Runs statements through psql on the socket, stopping at the first error,
     // each statement in its own transaction.
     bool runSql(const QString &sql, QString *error, const QString &database = QStringLiteral("books"));
@@ -62,4 +72,5 @@ private:
     QString m_binFolder;
     int m_port = 0;
     bool m_madeBooks = false;
+    QString m_listenAddresses = QStringLiteral("127.0.0.1");
 };
