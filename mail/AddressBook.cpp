@@ -10,7 +10,8 @@ namespace {
 
 // Where a content line's value starts: after the first colon outside a quoted
 // parameter value; -1 when there is none.
-qsizetype valueColon(const QString &line)
+template <typename Text>
+qsizetype valueColon(const Text &line)
 {
     bool quoted = false;
     for (qsizetype i = 0; i < line.size(); ++i) {
@@ -22,29 +23,60 @@ qsizetype valueColon(const QString &line)
     return -1;
 }
 
-// Unfolds continuation lines (a line starting with a blank or tab continues the
-// previous one) and quoted-printable soft breaks ("=" at a line's end). Only the
-// line's parameters make it quoted-printable: a value that merely holds the
-// word, as a name written back may, ends with its "=".
-QStringList unfoldedLines(const QString &text)
+// One content line: its physical lines as they are in the file (line breaks
+// included) and its text unfolded.
+struct RawLine {
+    QByteArray raw;
+    QString unfolded;
+};
+
+// Where the physical line starting at `start` ends: after its CR LF, LF or lone CR.
+qsizetype lineEnd(const QByteArray &text, qsizetype start)
 {
-    QStringList lines;
-    QString normal = text;
-    normal.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace('\r', '\n');
-    bool softBreak = false;
-    for (const QString &raw : normal.split('\n')) {
-        if (!lines.isEmpty() && (softBreak || raw.startsWith(' ') || raw.startsWith('\t'))) {
-            lines.last() += softBreak ? raw : raw.mid(1);
-        } else {
-            lines << raw;
-        }
-        const QString &line = lines.last();
-        const qsizetype colon = valueColon(line);
-        softBreak = colon > 0 && line.left(colon).contains(QLatin1String("QUOTED-PRINTABLE"), Qt::CaseInsensitive)
-            && line.endsWith('=');
-        if (softBreak)
-            lines.last().chop(1);
+    for (qsizetype i = start; i < text.size(); ++i) {
+        if (text[i] == '\n')
+            return i + 1;
+        if (text[i] == '\r')
+            return i + 1 < text.size() && text[i + 1] == '\n' ? i + 2 : i + 1;
     }
+    return text.size();
+}
+
+// Splits the text into content lines, unfolding continuation lines (a line
+// starting with a blank or tab continues the previous one) and
+// quoted-printable soft breaks ("=" at a line's end); lines are joined as
+// bytes, so a character folded in the middle reads whole. Only the line's
+// parameters make it quoted-printable: a value that merely holds the word, as
+// a name written back may, ends with its "=". `open` tells whether the text
+// ended in a soft break, which the next line would continue.
+QList<RawLine> contentLines(const QByteArray &text, bool *open = nullptr)
+{
+    QList<RawLine> lines;
+    QList<QByteArray> unfolded;
+    bool softBreak = false;
+    for (qsizetype start = 0, end = 0; start < text.size(); start = end) {
+        end = lineEnd(text, start);
+        const QByteArray physical = text.mid(start, end - start);
+        QByteArray bare = physical;
+        while (bare.endsWith('\n') || bare.endsWith('\r'))
+            bare.chop(1);
+        if (!lines.isEmpty() && (softBreak || bare.startsWith(' ') || bare.startsWith('\t'))) {
+            lines.last().raw += physical;
+            unfolded.last() += softBreak ? bare : bare.mid(1);
+        } else {
+            lines.append({physical, {}});
+            unfolded.append(bare);
+        }
+        QByteArray &line = unfolded.last();
+        const qsizetype colon = valueColon(line);
+        softBreak = colon > 0 && line.left(colon).toUpper().contains("QUOTED-PRINTABLE") && line.endsWith('=');
+        if (softBreak)
+            line.chop(1);
+    }
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        lines[i].unfolded = QString::fromUtf8(unfolded[i]);
+    if (open)
+        *open = softBreak;
     return lines;
 }
 
@@ -168,25 +200,38 @@ QString nameFromN(const QString &value)
     return shown.join(' ');
 }
 
-} // namespace
+// An EMAIL line's address, without a "mailto:".
+QString addressIn(const ContentLine &content)
+{
+    QString address = unescaped(content.value).trimmed();
+    if (address.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive))
+        address = address.mid(7);
+    return address;
+}
 
-QList<Recipient> readVCards(const QString &text)
+bool isCardBoundary(const ContentLine &content, const char *name)
+{
+    return content.name == QLatin1String(name)
+        && content.value.trimmed().compare(QLatin1String("VCARD"), Qt::CaseInsensitive) == 0;
+}
+
+QList<Recipient> readCards(const QByteArray &text)
 {
     QList<Recipient> entries;
     QString fn;
     QString n;
     QStringList emails;
     bool inCard = false;
-    for (const QString &line : unfoldedLines(text)) {
-        const auto content = parse(line);
+    for (const RawLine &line : contentLines(text)) {
+        const auto content = parse(line.unfolded);
         if (!content)
             continue;
-        if (content->name == QLatin1String("BEGIN") && content->value.trimmed().compare(QLatin1String("VCARD"), Qt::CaseInsensitive) == 0) {
+        if (isCardBoundary(*content, "BEGIN")) {
             inCard = true;
             fn.clear();
             n.clear();
             emails.clear();
-        } else if (content->name == QLatin1String("END") && inCard) {
+        } else if (isCardBoundary(*content, "END") && inCard) {
             inCard = false;
             const QString name = fn.isEmpty() ? n : fn;
             for (const QString &address : std::as_const(emails))
@@ -196,14 +241,66 @@ QList<Recipient> readVCards(const QString &text)
         } else if (inCard && content->name == QLatin1String("N")) {
             n = nameFromN(content->value);
         } else if (inCard && content->name == QLatin1String("EMAIL")) {
-            QString address = unescaped(content->value).trimmed();
-            if (address.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive))
-                address = address.mid(7);
+            const QString address = addressIn(*content);
             if (!address.isEmpty())
                 emails << address;
         }
     }
     return entries;
+}
+
+// The entries the book offers: a valid address, a name without a line break.
+QList<Recipient> usable(const QList<Recipient> &entries)
+{
+    QList<Recipient> kept;
+    for (const Recipient &e : entries)
+        if (isValidAddress(e.address) && !holdsLineBreak(e.name))
+            kept << e;
+    return kept;
+}
+
+// Each card of the text as its bytes, from its BEGIN:VCARD line to its
+// END:VCARD line; the text outside cards is left out.
+QList<QByteArray> cardTexts(const QByteArray &text)
+{
+    QList<QByteArray> cards;
+    QByteArray card;
+    bool inCard = false;
+    for (const RawLine &line : contentLines(text)) {
+        const auto content = parse(line.unfolded);
+        if (content && isCardBoundary(*content, "BEGIN")) {
+            inCard = true;
+            card = line.raw;
+        } else if (inCard) {
+            card += line.raw;
+            if (content && isCardBoundary(*content, "END")) {
+                cards << card;
+                inCard = false;
+            }
+        }
+    }
+    return cards;
+}
+
+// Ends the text with a line break that no soft break continues, so that what
+// is added after it starts a line of its own.
+void closeLastLine(QByteArray &text)
+{
+    if (!text.isEmpty() && !text.endsWith('\n') && !text.endsWith('\r'))
+        text += "\r\n";
+    bool open = false;
+    contentLines(text, &open);
+    while (open) { // each blank line ends one soft break
+        text += "\r\n";
+        contentLines(text, &open);
+    }
+}
+
+} // namespace
+
+QList<Recipient> readVCards(const QString &text)
+{
+    return readCards(text.toUtf8());
 }
 
 QString writeVCards(const QList<Recipient> &entries)
@@ -220,37 +317,49 @@ QString writeVCards(const QList<Recipient> &entries)
 
 std::optional<QString> AddressBook::load()
 {
+    m_text.clear();
     m_entries.clear();
     QFile file(m_path);
     if (!file.exists())
         return std::nullopt;
     if (!file.open(QIODevice::ReadOnly))
         return QStringLiteral("The address book %1 cannot be read: %2").arg(m_path, file.errorString());
-    m_entries = readVCards(QString::fromUtf8(file.readAll()));
+    m_text = file.readAll();
+    m_entries = usable(readCards(m_text));
     return std::nullopt;
 }
 
 std::optional<QString> AddressBook::save() const
 {
     QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(writeVCards(m_entries).toUtf8()) < 0 || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(m_text) < 0 || !file.commit())
         return QStringLiteral("The address book %1 cannot be written: %2").arg(m_path, file.errorString());
     return std::nullopt;
+}
+
+bool AddressBook::knows(const QString &address) const
+{
+    return std::any_of(m_entries.cbegin(), m_entries.cend(), [&](const Recipient &e) {
+        return e.address.compare(address, Qt::CaseInsensitive) == 0;
+    });
+}
+
+void AddressBook::append(const QByteArray &card, const QList<Recipient> &entries)
+{
+    closeLastLine(m_text);
+    m_text += card;
+    m_entries += entries;
 }
 
 int AddressBook::merge(const QList<Recipient> &entries)
 {
     int added = 0;
     for (const Recipient &r : entries) {
-        if (!isValidAddress(r.address) || holdsLineBreak(r.name))
+        if (!isValidAddress(r.address) || holdsLineBreak(r.name) || knows(r.address))
             continue;
-        const bool known = std::any_of(m_entries.cbegin(), m_entries.cend(), [&](const Recipient &e) {
-            return e.address.compare(r.address, Qt::CaseInsensitive) == 0;
-        });
-        if (!known) {
-            m_entries.append(r);
-            ++added;
-        }
+        const QByteArray card = writeVCards({r}).toUtf8();
+        append(card, usable(readCards(card)));
+        ++added;
     }
     return added;
 }
@@ -260,10 +369,31 @@ std::optional<QString> AddressBook::importFile(const QString &path, int *added)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return QStringLiteral("%1 cannot be read: %2").arg(path, file.errorString());
-    const QList<Recipient> read = readVCards(QString::fromUtf8(file.readAll()));
-    if (read.isEmpty())
+    const QList<QByteArray> cards = cardTexts(file.readAll());
+    if (std::none_of(cards.cbegin(), cards.cend(), [](const QByteArray &card) { return !usable(readCards(card)).isEmpty(); }))
         return QStringLiteral("%1 holds no vCard with an e-mail address.").arg(path);
-    const int count = merge(read);
+    int count = 0;
+    for (const QByteArray &card : cards) {
+        // The card as read, less the addresses the book has already (or the card had before).
+        QByteArray kept;
+        QStringList seen;
+        for (const RawLine &line : contentLines(card)) {
+            const auto content = parse(line.unfolded);
+            if (content && content->name == QLatin1String("EMAIL")) {
+                const QString address = addressIn(*content);
+                if (knows(address) || seen.contains(address, Qt::CaseInsensitive))
+                    continue;
+                seen << address;
+            }
+            kept += line.raw;
+        }
+        closeLastLine(kept);
+        const QList<Recipient> fresh = usable(readCards(kept));
+        if (fresh.isEmpty())
+            continue;
+        append(kept, fresh);
+        count += int(fresh.size());
+    }
     if (added)
         *added = count;
     return std::nullopt;

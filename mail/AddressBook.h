@@ -1,10 +1,13 @@
 // The address book: names and e-mail addresses kept in a vCard file
 // (addresses.vcf in the data folder), read from vCard 3.0 and 4.0 as other
-// mail programs and phones export them.
+// mail programs and phones export them. The file is the user's: every card
+// and every property in it is written back as it was read, byte for byte;
+// only new cards are added at its end.
 #pragma once
 
 #include "MailMessage.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 
@@ -28,11 +31,15 @@ public:
     // Writes the book in place of the file; the reason when it cannot.
     std::optional<QString> save() const;
 
+    // Every usable name and address of the book's cards (a valid address, a
+    // name without a line break), in the file's order.
     const QList<Recipient> &entries() const { return m_entries; }
-    // Adds the entries whose address is not in the book yet (letter case aside);
-    // the number added.
+    // Adds a card for each entry whose address is not in the book yet (letter
+    // case aside); the number added.
     int merge(const QList<Recipient> &entries);
-    // Reads a vCard file and merges it; the number added, or the reason it failed.
+    // Reads a vCard file and adds each card that has an address not in the
+    // book yet, with all its properties as read, less the e-mail addresses the
+    // book already has; the number of addresses added, or the reason it failed.
     std::optional<QString> importFile(const QString &path, int *added = nullptr);
 
     // The entries a typed name or address stands for: the entry with that exact
@@ -42,7 +49,12 @@ public:
     const QString &path() const { return m_path; }
 
 private:
+    // Adds a card's text at the end of the book.
+    void append(const QByteArray &card, const QList<Recipient> &entries);
+    bool knows(const QString &address) const;
+
     QString m_path;
+    QByteArray m_text; // the file as read, with the cards added since
     QList<Recipient> m_entries;
 };
 

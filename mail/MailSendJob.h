@@ -22,17 +22,20 @@ public:
 
     void start();
     void cancel() { m_cancel = true; }
-    bool isFinished() const { return m_finished; }
-    const SendResult &result() const { return m_result; }
+    // True from start() until the work has returned.
+    bool isRunning() const;
+    // Waits for the work to return, then gives what it returned: the result is
+    // never read while the thread may still write it.
+    const SendResult &waitForResult();
 
 signals:
-    void finished(); // on the thread that made the job
+    void finished(); // on the thread that made the job, once the work has returned
 
 private:
     Work m_work;
     std::atomic_bool m_cancel{false};
-    bool m_finished = false;
-    SendResult m_result;
+    SendResult m_result; // written by the thread, read only after it ended
+    std::atomic_bool m_done{false}; // set by the thread once m_result is written
     QThread *m_thread = nullptr;
 };
 

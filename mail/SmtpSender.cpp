@@ -106,19 +106,29 @@ SendResult sendBySmtp(const MailAccount &account, const QString &password, const
     if (account.security == Security::None && !isLoopbackHost(account.server))
         return {false, false, QStringLiteral("Mail goes unencrypted only to a server on this machine.")};
 
-    initialiseCurlOnce();
-    std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
-    if (!curl)
-        return {false, false, QStringLiteral("The mail library could not start.")};
-    CURL *c = curl.get();
+    // Everything libcurl is given a pointer to is declared before the handle,
+    // so the handle is cleaned up first: curl_easy_cleanup may still write the
+    // error buffer, call the callbacks and read the lists and the MIME parts.
     Transfer transfer{&cancel, {}};
     char errorBuffer[CURL_ERROR_SIZE] = {};
-
     const QByteArray url = account.serverUrl().toUtf8();
     const QByteArray user = account.userName.toUtf8();
     const QByteArray pass = password.toUtf8();
     const QByteArray from = '<' + account.senderAddress.trimmed().toUtf8() + '>';
     const QByteArray caFile = account.certificateFile.toLocal8Bit();
+    const QByteArray body = message.body.toUtf8();
+    const QByteArray attachment = QFileInfo(message.attachmentPath).absoluteFilePath().toLocal8Bit();
+    const QByteArray attachmentName = QFileInfo(message.attachmentPath).fileName().toUtf8();
+    std::unique_ptr<curl_slist, CurlDeleter> recipients;
+    std::unique_ptr<curl_slist, CurlDeleter> headers;
+    std::unique_ptr<curl_mime, CurlDeleter> mime;
+
+    initialiseCurlOnce();
+    std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+    if (!curl)
+        return {false, false, QStringLiteral("The mail library could not start.")};
+    CURL *c = curl.get();
+
     curl_easy_setopt(c, CURLOPT_URL, url.constData());
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorBuffer);
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
@@ -137,26 +147,21 @@ SendResult sendBySmtp(const MailAccount &account, const QString &password, const
     }
     curl_easy_setopt(c, CURLOPT_MAIL_FROM, from.constData());
 
-    std::unique_ptr<curl_slist, CurlDeleter> recipients;
     for (const Recipient &r : message.recipients) {
         const QByteArray to = '<' + r.address.toUtf8() + '>';
         recipients.reset(curl_slist_append(recipients.release(), to.constData()));
     }
     curl_easy_setopt(c, CURLOPT_MAIL_RCPT, recipients.get());
 
-    std::unique_ptr<curl_slist, CurlDeleter> headers;
     for (const QString &line : headerLines(account, message))
         headers.reset(curl_slist_append(headers.release(), line.toUtf8().constData()));
     curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
 
-    std::unique_ptr<curl_mime, CurlDeleter> mime(curl_mime_init(c));
+    mime.reset(curl_mime_init(c));
     curl_mimepart *text = curl_mime_addpart(mime.get());
-    const QByteArray body = message.body.toUtf8();
     curl_mime_data(text, body.constData(), size_t(body.size()));
     curl_mime_type(text, "text/plain; charset=UTF-8");
     curl_mime_encoder(text, "quoted-printable");
-    const QByteArray attachment = QFileInfo(message.attachmentPath).absoluteFilePath().toLocal8Bit();
-    const QByteArray attachmentName = QFileInfo(message.attachmentPath).fileName().toUtf8();
     if (!message.attachmentPath.isEmpty()) {
         curl_mimepart *file = curl_mime_addpart(mime.get());
         if (curl_mime_filedata(file, attachment.constData()) != CURLE_OK)
@@ -178,7 +183,7 @@ SendResult sendBySmtp(const MailAccount &account, const QString &password, const
     if (code == CURLE_OK)
         return {true, false, {}};
     if (code == CURLE_ABORTED_BY_CALLBACK && cancel.load())
-        return {false, true, QStringLiteral("Sending was cancelled.")};
+        return {false, true, QStringLiteral("Sending was cancelled; the mail was not sent.")};
     QString description = QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(code));
     if (!transfer.lastRefusal.isEmpty())
         description = QString::fromUtf8(transfer.lastRefusal) + QStringLiteral(" (") + description + ')';
@@ -187,7 +192,8 @@ SendResult sendBySmtp(const MailAccount &account, const QString &password, const
         description = QStringLiteral("The mail server closed the connection before it took the message (%1).  "
                                      "The mail was not sent.")
                           .arg(description);
-    return {false, false, description};
+    const bool loginRefused = code == CURLE_LOGIN_DENIED || transfer.lastRefusal.startsWith("535");
+    return {false, false, description, loginRefused};
 }
 
 } // namespace mail

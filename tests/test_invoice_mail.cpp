@@ -58,6 +58,50 @@ public:
     void remove(const QString &) override {}
 };
 
+// A keyring in memory: what is kept stays until the test ends.
+class MemoryKeyring : public mail::PasswordStore {
+public:
+    QHash<QString, QString> kept;
+    std::optional<QString> read(const QString &account) override
+    {
+        return kept.contains(account) ? std::optional(kept[account]) : std::nullopt;
+    }
+    bool write(const QString &account, const QString &password) override
+    {
+        kept[account] = password;
+        return true;
+    }
+    void remove(const QString &account) override { kept.remove(account); }
+};
+
+// Recording dialogs that also note every question and message shown under a
+// busy pointer.
+class PointerWatchingDialogs : public RecordingDialogs {
+public:
+    QStringList underBusyPointer; // their titles
+
+    QString input(const QString &prompt, const QString &title, const QString &defaultText) override
+    {
+        note(title);
+        return RecordingDialogs::input(prompt, title, defaultText);
+    }
+
+protected:
+    Answer showMessage(const QString &text, const QString &title, Buttons buttons, Icon icon,
+                       Answer preferred) override
+    {
+        note(title);
+        return RecordingDialogs::showMessage(text, title, buttons, icon, preferred);
+    }
+
+private:
+    void note(const QString &title)
+    {
+        if (QApplication::overrideCursor())
+            underBusyPointer << title;
+    }
+};
+
 // Answers the next modal dialog of type T the window opens, while it waits in it.
 template <typename T>
 class ModalAnswer {
@@ -110,10 +154,15 @@ private slots:
     void firstMailingOpensMailSettings();
     void mailedFileCarriesTheGeneratedInvoicesNumber();
     void cancelStopsTheSendAndTheWindowAnswers();
+    void closingTheWindowStopsTheSend();
+    void busyPointerOnlyOverTheWaits();
+    void refusedPasswordIsAskedAgain_data();
+    void refusedPasswordIsAskedAgain();
     void anotherDocumentIsMailedAsReport();
     void unwritablePdfStopsTheMailing();
     void importVCardMergesIntoTheBook();
     void handOffToTheMailProgram();
+    void cancelReturnsFromTheHandOffAtOnce();
     void headlessMailTo_data();
     void headlessMailTo();
 
@@ -468,13 +517,137 @@ void InvoiceMailTest::cancelStopsTheSendAndTheWindowAnswers()
     configureFor(unused, silent.serverPort());
     frmInvoices &w = generated();
     m_dialogs.inputAnswers = {"pw", "2", "Invoice", "Body text", "office@bayside.example", ""};
-    ModalAnswer<QProgressDialog> progress([](QProgressDialog &d) {
+    int promptsWhileSending = -1;
+    bool shownAfterCancel = false;
+    ModalAnswer<QProgressDialog> progress([&](QProgressDialog &d) {
         // The window still runs its events while the server keeps silent.
-        QTimer::singleShot(300, &d, [&d] { d.findChild<QPushButton *>()->click(); });
+        QTimer::singleShot(300, &d, [&] {
+            const qsizetype prompts = m_dialogs.shown.size();
+            w.mnuEmailPDF->trigger(); // a second mailing inside the first
+            w.cmdPP1[1]->click();
+            promptsWhileSending = int(m_dialogs.shown.size() - prompts);
+            d.findChild<QPushButton *>()->click();
+            // The dialog keeps the window blocked until the send has stopped.
+            shownAfterCancel = d.isVisible() && QApplication::activeModalWidget() == &d;
+        });
     });
     w.cmdPP1[1]->click();
     QCOMPARE(progress.captions, QStringList{"Email PDF"});
-    QCOMPARE(m_dialogs.messages(), QStringList{"Error when trying to email.  Sending was cancelled."});
+    const QString underWay =
+        "An invoice is being mailed already.  Wait until it is sent, or cancel it, before mailing again.";
+    QCOMPARE(promptsWhileSending, 2); // the two refusals, no prompt of a second mailing
+    QVERIFY(shownAfterCancel);
+    QCOMPARE(m_dialogs.messages(), (QStringList{underWay, underWay, "Sending was cancelled; the mail was not sent."}));
+    QVERIFY(!QApplication::overrideCursor());
+}
+
+void InvoiceMailTest::closingTheWindowStopsTheSend()
+{
+    QTcpServer silent; // takes the connection and never greets
+    QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
+    SmtpTestServer unused;
+    configureFor(unused, silent.serverPort());
+    frmInvoices &w = generated();
+    m_dialogs.inputAnswers = {"pw", "2", "Invoice", "Body text", "office@bayside.example", ""};
+    bool connected = false;
+    bool stoppedByTheClose = false;
+    ModalAnswer<QProgressDialog> progress([&](QProgressDialog &d) {
+        QTimer::singleShot(0, &d, [&] {
+            connected = silent.hasPendingConnections() || silent.waitForNewConnection(20000);
+            QTcpSocket *client = silent.nextPendingConnection();
+            if (!client)
+                return;
+            w.close();
+            // When close() returns, the send has let go of the server.
+            stoppedByTheClose = client->state() == QAbstractSocket::UnconnectedState || client->waitForDisconnected(10000);
+        });
+    });
+    w.cmdPP1[1]->click();
+    QVERIFY(connected);
+    QVERIFY(stoppedByTheClose);
+    QVERIFY(!w.isVisible());
+    QCOMPARE(m_dialogs.messages(), QStringList()); // nothing is told once the window is closed
+    QVERIFY(!QApplication::overrideCursor());
+}
+
+void InvoiceMailTest::busyPointerOnlyOverTheWaits()
+{
+    SmtpTestServer smtp;
+    QVERIFY(smtp.start(SmtpTestServer::Mode::RefusesRecipient));
+    configureFor(smtp);
+    PointerWatchingDialogs dialogs;
+    frmInvoices w(WorkspaceSettings{m_dir->path(), m_dir->filePath("none.reg"), m_dir->filePath("none.html")}, dialogs);
+    w.resize(1200, 900);
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.passwordStore = std::make_unique<NoKeyring>();
+    w.tab1->setCurrentIndex(2);
+    w.cmdPP1[2]->click();
+    dialogs.inputAnswers = {SmtpTestServer::Password, "1", "Invoice", "Body text"};
+    QStringList dialogsUnderBusyPointer;
+    ModalAnswer<AddressBookDialog> book([&](AddressBookDialog &d) {
+        if (QApplication::overrideCursor())
+            dialogsUnderBusyPointer << d.windowTitle();
+        pickEntries(d, {"Bayside Marina"});
+    });
+    w.cmdPP1[1]->click();
+    QCOMPARE(book.captions, QStringList{"Address Book"});
+    QCOMPARE(dialogs.messages().size(), 1); // the server's refusal
+    QCOMPARE(dialogs.shown.size(), 5);      // password, choice, subject, body, refusal
+    QCOMPARE(dialogs.underBusyPointer, QStringList());
+    QCOMPARE(dialogsUnderBusyPointer, QStringList());
+    QVERIFY(!QApplication::overrideCursor());
+}
+
+void InvoiceMailTest::refusedPasswordIsAskedAgain_data()
+{
+    QTest::addColumn<QString>("typedAgain"); // empty: the second prompt is cancelled
+    QTest::addColumn<bool>("keep");
+    QTest::newRow("the right one typed and kept") << SmtpTestServer::Password << true;
+    QTest::newRow("the right one typed, not kept") << SmtpTestServer::Password << false;
+    QTest::newRow("a wrong one again, then cancelled") << "still-wrong" << false;
+    QTest::newRow("cancelled") << "" << false;
+}
+
+void InvoiceMailTest::refusedPasswordIsAskedAgain()
+{
+    QFETCH(QString, typedAgain);
+    QFETCH(bool, keep);
+    SmtpTestServer smtp;
+    QVERIFY(smtp.start());
+    configureFor(smtp);
+    frmInvoices &w = generated();
+    auto keyring = std::make_unique<MemoryKeyring>();
+    MemoryKeyring &kept = *keyring;
+    const QString account = mail::keyringAccount(SmtpTestServer::User, "127.0.0.1");
+    kept.kept[account] = "an-old-password"; // changed on the server since
+    w.passwordStore = std::move(keyring);
+    m_dialogs.inputAnswers = {"2", "Invoice", "Body text", "office@bayside.example", "", typedAgain};
+    m_dialogs.messageAnswers = {keep ? Dialogs::Answer::Yes : Dialogs::Answer::No};
+
+    w.cmdPP1[1]->click();
+
+    QStringList passwordPrompts;
+    for (const auto &shown : std::as_const(m_dialogs.shown))
+        if (shown.title == "Mail Password")
+            passwordPrompts << shown.kind + ": " + shown.text;
+    const QString again = "input: The server refused the password of clerk at 127.0.0.1.  Type the password again:";
+    const bool right = typedAgain == SmtpTestServer::Password;
+    if (right) {
+        QCOMPARE(passwordPrompts, (QStringList{again, "message: The server took the new password.  Keep it in the "
+                                                      "desktop keyring for the next mailings?"}));
+        QCOMPARE(m_dialogs.messages().size(), 1);
+        QCOMPARE(smtp.received().size(), 1);
+    } else {
+        // A wrong password is asked for again until the prompt is cancelled.
+        QCOMPARE(passwordPrompts, typedAgain.isEmpty() ? QStringList{again} : (QStringList{again, again}));
+        QCOMPARE(m_dialogs.messages().size(), 1);
+        QVERIFY2(m_dialogs.messages()[0].startsWith("Error when trying to email.  535 "), qPrintable(m_dialogs.messages()[0]));
+        QCOMPARE(smtp.received().size(), 0);
+    }
+    QCOMPARE(kept.kept[account], keep ? SmtpTestServer::Password : QString("an-old-password"));
+    QCOMPARE(placesHoldingThePassword(), QStringList());
 }
 
 void InvoiceMailTest::anotherDocumentIsMailedAsReport()
@@ -556,6 +729,37 @@ void InvoiceMailTest::handOffToTheMailProgram()
     arguments.removeLast();
     QCOMPARE(arguments, (QStringList{"--utf8", "--subject", "Invoice 1001", "--body", "Body text", "--attach",
                                      QDir(w.mailFolder()).filePath("1001.pdf"), "office@bayside.example"}));
+}
+
+void InvoiceMailTest::cancelReturnsFromTheHandOffAtOnce()
+{
+    // A mail program that was not running: xdg-email waits as long as it is open.
+    QTemporaryDir bin;
+    QFile script(bin.filePath("xdg-email"));
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write(QStringLiteral("#!/bin/sh\ntouch '%1'\nexec sleep 600\n").arg(bin.filePath("started")).toUtf8());
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", bin.path().toLocal8Bit() + ':' + path);
+    auto restorePath = qScopeGuard([&] { qputenv("PATH", path); });
+
+    mail::MailAccount account;
+    account.method = mail::SendMethod::DesktopMailProgram;
+    account.save();
+    frmInvoices &w = generated();
+    m_dialogs.inputAnswers = {"2", "Invoice 1001", "Body text", "office@bayside.example", ""};
+    ModalAnswer<QProgressDialog> progress([&](QProgressDialog &d) {
+        QTimer::singleShot(0, &d, [&] {
+            (void)QTest::qWaitFor([&] { return QFile::exists(bin.filePath("started")); }, 20000);
+            d.findChild<QPushButton *>()->click();
+        });
+    });
+    w.cmdPP1[1]->click();
+    QVERIFY(QFile::exists(bin.filePath("started")));
+    QCOMPARE(m_dialogs.messages(), QStringList{"Sending was cancelled, but the mail program may already show the "
+                                               "message: send it or discard it there."});
+    QVERIFY(!QApplication::overrideCursor());
 }
 
 void InvoiceMailTest::headlessMailTo_data()

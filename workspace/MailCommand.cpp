@@ -106,7 +106,7 @@ int mailExportedInvoice(const QCommandLineParser &parser, const MailOptions &opt
 
     const std::atomic_bool cancel = false;
     const mail::SendResult result = account.method == mail::SendMethod::DesktopMailProgram
-        ? mail::handToMailProgram(message)
+        ? mail::handToMailProgram(message, cancel)
         : mail::sendBySmtp(account, password, message, cancel);
     if (!result.sent)
         return fail(1, "Error when trying to email.  " + result.description);

@@ -229,6 +229,7 @@ void frmInvoices::showAbout()
 
 void frmInvoices::closeEvent(QCloseEvent *event)
 {
+    stopMailing();
     if (!m_commandLine)
         WindowPlace::save(*this);
     event->accept();

@@ -32,6 +32,7 @@ class QTimer;
 class ReportFrame;
 class TitlesPage;
 namespace documents { class PrintPreview; }
+namespace mail { class MailSendJob; }
 namespace seekpane { class Seekpane; }
 
 // Where the main window finds its data folder, registry file and help file.
@@ -272,6 +273,17 @@ private:
     std::optional<std::pair<mail::MailAccount, QString>> signOnToMail(int &errorNumber);
     mail::SendResult sendBehindProgress(const mail::MailAccount &account, const QString &password,
                                         const mail::MailMessage &message);
+    // Sends, and while the server refuses the password asks for it again and
+    // sends again; offers to keep a password that was taken in the keyring.
+    mail::SendResult sendAskingAgainForThePassword(const mail::MailAccount &account, QString password,
+                                                   const mail::MailMessage &message);
+    // True (after telling the user) when a mailing is under way: one at a time.
+    bool refuseSecondMailing();
+    // Closing the window during a send: cancels it and waits until its thread has ended.
+    void stopMailing();
+    bool m_mailing = false;                      // from Email PDF until the mailing is over
+    mail::MailSendJob *m_sendingJob = nullptr;   // the send under way, if any
+    bool m_mailingStopped = false;               // the window was closed during the send
     // The invoice number the document on show was laid out for; nothing for another document.
     std::optional<QString> m_documentInvoiceNumber;
 };

@@ -15,6 +15,7 @@
 #include "SmtpSender.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -33,6 +34,47 @@ constexpr int MailUserAbort = 32001;
 
 const QString SendingError = QStringLiteral(
     "There was an error in sending.  You might check to see if you have a valid send to name.  Export again.");
+
+const QString MailingUnderWay = QStringLiteral(
+    "An invoice is being mailed already.  Wait until it is sent, or cancel it, before mailing again.");
+
+// The busy pointer over one wait of a mailing: never over its questions and
+// messages, which wait for the user.
+class BusyPointer {
+public:
+    explicit BusyPointer(Qt::CursorShape shape = Qt::WaitCursor) { QApplication::setOverrideCursor(shape); }
+    ~BusyPointer() { QApplication::restoreOverrideCursor(); }
+    BusyPointer(const BusyPointer &) = delete;
+    BusyPointer &operator=(const BusyPointer &) = delete;
+};
+
+// The sending dialog stays, modal, until the send has ended: Cancel, Escape
+// and closing it only ask the send to stop.
+class SendingProgress : public QProgressDialog {
+public:
+    explicit SendingProgress(QWidget *parent) : QProgressDialog("Sending the invoice...", "Cancel", 0, 0, parent)
+    {
+        setWindowTitle("Email PDF");
+        setWindowModality(Qt::WindowModal);
+        setMinimumDuration(0);
+        setAutoReset(false);
+        setAutoClose(false);
+        disconnect(this, &QProgressDialog::canceled, this, nullptr); // its own hiding and resetting
+        connect(this, &QProgressDialog::canceled, this, [this] {
+            setLabelText("Cancelling...");
+            if (auto *button = findChild<QPushButton *>())
+                button->setEnabled(false);
+        });
+    }
+
+protected:
+    void reject() override { emit canceled(); }
+    void closeEvent(QCloseEvent *event) override
+    {
+        event->ignore();
+        emit canceled();
+    }
+};
 
 // The choice answer as a number: blanks around it allowed, nothing else.
 std::optional<double> strictNumber(const QString &answer)
@@ -75,9 +117,26 @@ QString frmInvoices::addressBookPath() const
 
 void frmInvoices::subEmailPDF()
 {
-    if (refuseBeforeAnInvoice())
+    if (refuseSecondMailing() || refuseBeforeAnInvoice())
         return;
     subSendEmail();
+}
+
+bool frmInvoices::refuseSecondMailing()
+{
+    if (!m_mailing)
+        return false;
+    m_dialogs.message(MailingUnderWay, "Email PDF");
+    return true;
+}
+
+void frmInvoices::stopMailing()
+{
+    if (!m_sendingJob)
+        return;
+    m_mailingStopped = true;
+    m_sendingJob->cancel();
+    m_sendingJob->waitForResult();
 }
 
 bool frmInvoices::editMailSettings()
@@ -134,7 +193,12 @@ std::optional<std::pair<mail::MailAccount, QString>> frmInvoices::signOnToMail(i
         return std::pair{account, QString()};
     if (!typed.isEmpty())
         return std::pair{account, typed};
-    if (const auto kept = passwordStore->read(mail::keyringAccount(account.userName, account.server)))
+    std::optional<QString> kept;
+    {
+        const BusyPointer wait; // the keyring may take a moment to answer
+        kept = passwordStore->read(mail::keyringAccount(account.userName, account.server));
+    }
+    if (kept)
         return std::pair{account, *kept};
     typed = m_dialogs.password(
         QStringLiteral("Password of %1 at %2:").arg(account.userName, account.server), "Mail Password");
@@ -148,29 +212,61 @@ mail::SendResult frmInvoices::sendBehindProgress(const mail::MailAccount &accoun
 {
     mail::MailSendJob job([account, password, message](const std::atomic_bool &cancel) {
         if (account.method == mail::SendMethod::DesktopMailProgram)
-            return mail::handToMailProgram(message);
+            return mail::handToMailProgram(message, cancel);
         return mail::sendBySmtp(account, password, message, cancel);
     });
-    QProgressDialog progress("Sending the invoice...", "Cancel", 0, 0, this);
-    progress.setWindowTitle("Email PDF");
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(0);
-    progress.setAutoReset(false);
+    SendingProgress progress(this);
     QEventLoop loop;
     connect(&job, &mail::MailSendJob::finished, &loop, &QEventLoop::quit);
     connect(&progress, &QProgressDialog::canceled, &job, &mail::MailSendJob::cancel);
+    m_sendingJob = &job;
+    auto forget = qScopeGuard([this] { m_sendingJob = nullptr; });
     job.start();
     progress.show();
-    QApplication::setOverrideCursor(Qt::ArrowCursor); // Cancel stays within reach
-    loop.exec();
-    QApplication::restoreOverrideCursor();
-    return job.result();
+    {
+        const BusyPointer working(Qt::BusyCursor); // Cancel stays within reach
+        loop.exec();
+    }
+    if (job.isRunning()) // the program is quitting
+        job.cancel();
+    return job.waitForResult();
+}
+
+mail::SendResult frmInvoices::sendAskingAgainForThePassword(const mail::MailAccount &account, QString password,
+                                                            const mail::MailMessage &message)
+{
+    bool typedAgain = false;
+    for (;;) {
+        const mail::SendResult result = sendBehindProgress(account, password, message);
+        if (result.sent && typedAgain) {
+            const QString keep = QStringLiteral("The server took the new password.  Keep it in the desktop keyring "
+                                                "for the next mailings?");
+            if (m_dialogs.message(keep, "Mail Password", Dialogs::Buttons::YesNo, Dialogs::Icon::Question)
+                    == Dialogs::Answer::Yes
+                && !passwordStore->write(mail::keyringAccount(account.userName, account.server), password))
+                m_dialogs.message("There is no desktop keyring to keep the password in; it will be asked for at each "
+                                  "mailing.",
+                                  "Mail Password");
+        }
+        if (!result.loginRefused || m_mailingStopped)
+            return result;
+        password = m_dialogs.password(QStringLiteral("The server refused the password of %1 at %2.  "
+                                                     "Type the password again:")
+                                          .arg(account.userName, account.server),
+                                      "Mail Password");
+        if (password.isEmpty())
+            return result;
+        typedAgain = true;
+    }
 }
 
 void frmInvoices::subSendEmail()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    auto normalPointer = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    if (refuseSecondMailing())
+        return;
+    m_mailing = true;
+    m_mailingStopped = false;
+    auto over = qScopeGuard([this] { m_mailing = false; });
 
     // The PDF of the document on show, named after the invoice it was laid out for.
     const QString fileName = m_documentInvoiceNumber ? mail::attachmentFileName(*m_documentInvoiceNumber)
@@ -181,7 +277,12 @@ void frmInvoices::subSendEmail()
         m_dialogs.message(QStringLiteral("The folder %1 cannot be made.").arg(mailFolder()), "Error");
         return;
     }
-    if (!documents::ConvertToPdf(document, pdf, &error)) {
+    bool written = false;
+    {
+        const BusyPointer wait;
+        written = documents::ConvertToPdf(document, pdf, &error);
+    }
+    if (!written) {
         m_dialogs.message(error, "Error");
         return;
     }
@@ -190,8 +291,6 @@ void frmInvoices::subSendEmail()
     int signOnError = 0;
     const auto session = signOnToMail(signOnError);
     if (!session) {
-        normalPointer.dismiss();
-        QApplication::restoreOverrideCursor();
         const QString text = QStringLiteral("Error  %1 .  Email was not created.  Continue? No=end program").arg(signOnError);
         if (m_dialogs.message(text, "Error", Dialogs::Buttons::YesNo) == Dialogs::Answer::No)
             close();
@@ -200,7 +299,11 @@ void frmInvoices::subSendEmail()
 
     mail::MailMessage message;
     mail::AddressBook book(addressBookPath());
-    const std::optional<QString> unreadable = book.load();
+    std::optional<QString> unreadable;
+    {
+        const BusyPointer wait;
+        unreadable = book.load();
+    }
     const QString choice = m_dialogs.input(
         "1=Select Email address from address book; 2=Manually enter email address and name", "Please selec choice",
         QString());
@@ -249,7 +352,13 @@ void frmInvoices::subSendEmail()
     }
 
     message.attachmentPath = pdf;
-    const mail::SendResult result = sendBehindProgress(session->first, session->second, message);
+    const mail::SendResult result = sendAskingAgainForThePassword(session->first, session->second, message);
+    if (m_mailingStopped) // the window was closed during the send, which stopped it
+        return;
+    if (result.cancelled) {
+        m_dialogs.message(result.description, "Email PDF");
+        return;
+    }
     if (!result.sent) {
         m_dialogs.message("Error when trying to email.  " + result.description, "Error");
         return;

@@ -1,7 +1,7 @@
 // The vCard reader: any file is imported without a crash, and what the
 // address book keeps of it (valid addresses, names without line breaks)
-// survives being saved and read again unchanged, a card without a name
-// coming back under its address.
+// survives being saved and read again unchanged, and importing it again adds
+// nothing.
 #include "FuzzSupport.h"
 
 #include "AddressBook.h"
@@ -31,10 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size)
     FUZZ_CHECK(!book.save());
     mail::AddressBook again(bookPath);
     FUZZ_CHECK(!again.load());
-    QList<mail::Recipient> expected = book.entries();
-    for (mail::Recipient &entry : expected)
-        if (entry.name.isEmpty())
-            entry.name = entry.address;
-    FUZZ_CHECK(again.entries() == expected);
+    FUZZ_CHECK(again.entries() == book.entries());
+    int addedAgain = -1;
+    FUZZ_CHECK(!again.importFile(QString::fromStdString(imported), &addedAgain) && addedAgain == 0);
     return 0;
 }

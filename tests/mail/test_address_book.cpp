@@ -19,6 +19,9 @@ private slots:
     void writtenBookReadsBackTheSame();
     void importMergesNewAddressesOnly();
     void importOfAFileWithoutCardsIsRefused();
+    void changesKeepEveryCardAsRead_data();
+    void changesKeepEveryCardAsRead();
+    void importKeepsTheCardLessKnownAddresses();
     void matchesTypedText_data();
     void matchesTypedText();
 };
@@ -119,6 +122,98 @@ void AddressBookTest::importOfAFileWithoutCardsIsRefused()
     const auto empty = book.importFile(f.fileName());
     QVERIFY(empty && empty->contains("no vCard"));
     QVERIFY(book.entries().isEmpty());
+}
+
+namespace {
+
+QByteArray contents(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A copy of the user's address book (fixtures/addresses.vcf: vCard 2.1, 3.0
+// and 4.0, folded lines, photos, phones, postal addresses, notes, a card
+// without an e-mail address) in `dir`.
+QString usersBook(const QTemporaryDir &dir)
+{
+    const QString path = dir.filePath("addresses.vcf");
+    QFile::copy(QStringLiteral(MAIL_FIXTURES "/addresses.vcf"), path);
+    return path;
+}
+
+const Entries UsersEntries{{QStringLiteral("Ana Pérez"), "ana.perez@bayside.example"},
+                           {"Harbor Street Supply Accounts Payable Department", "payables@harbor-street.example"},
+                           {"Harbor Street Supply Accounts Payable Department", "h.s.supply@mail.example"},
+                           {QStringLiteral("Jürgen Müller"), "j.mueller@example.de"}};
+
+} // namespace
+
+void AddressBookTest::changesKeepEveryCardAsRead_data()
+{
+    QTest::addColumn<Entries>("mailedTo");  // merged as after a mailing
+    QTest::addColumn<QString>("imported");  // a file imported; empty for none
+    QTest::addColumn<Entries>("added");
+    QTest::newRow("a new recipient") << Entries{{"Quay Office", "quay@harbor.example"}} << QString()
+                                     << Entries{{"Quay Office", "quay@harbor.example"}};
+    QTest::newRow("a recipient the book has") << Entries{{"Ana", "ANA.PEREZ@bayside.example"}} << QString()
+                                              << Entries{};
+    QTest::newRow("a phone's export") << Entries{} << QStringLiteral(MAIL_FIXTURES "/phone-export.vcf")
+                                      << Entries{{QStringLiteral("Ana Pérez"), "ana@home.example"},
+                                                 {"Quay Office", "quay@harbor.example"}};
+    QTest::newRow("the book imported into itself") << Entries{} << QStringLiteral(MAIL_FIXTURES "/addresses.vcf")
+                                                   << Entries{};
+}
+
+void AddressBookTest::changesKeepEveryCardAsRead()
+{
+    QFETCH(Entries, mailedTo);
+    QFETCH(QString, imported);
+    QFETCH(Entries, added);
+    QTemporaryDir dir;
+    const QString path = usersBook(dir);
+    const QByteArray before = contents(path);
+    AddressBook book(path);
+    QVERIFY(!book.load());
+    QCOMPARE(book.entries(), UsersEntries);
+    int count = book.merge(mailedTo);
+    if (!imported.isEmpty()) {
+        const auto problem = book.importFile(imported, &count);
+        QVERIFY2(!problem, qPrintable(problem.value_or(QString())));
+    }
+    QCOMPARE(count, added.size());
+    QVERIFY(!book.save());
+
+    const QByteArray after = contents(path);
+    QVERIFY2(after.startsWith(before), after.constData()); // every card and property, byte for byte
+    if (added.isEmpty())
+        QCOMPARE(after, before);
+    AddressBook again(path);
+    QVERIFY(!again.load());
+    QCOMPARE(again.entries(), UsersEntries + added);
+}
+
+void AddressBookTest::importKeepsTheCardLessKnownAddresses()
+{
+    QTemporaryDir dir;
+    const QString path = usersBook(dir);
+    const QByteArray before = contents(path);
+    AddressBook book(path);
+    QVERIFY(!book.load());
+    int count = 0;
+    QVERIFY(!book.importFile(QStringLiteral(MAIL_FIXTURES "/phone-export.vcf"), &count));
+    QCOMPARE(count, 2);
+    QVERIFY(!book.save());
+    // The phone's cards as exported, less the address the book had.
+    const QByteArray expected = before
+        + QStringLiteral("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ana Pérez\r\nN:Pérez;Ana;;;\r\n"
+                         "EMAIL;TYPE=HOME:ana@home.example\r\nTEL;TYPE=HOME:+1 555 0177\r\n"
+                         "NOTE:Prefers mail at home after\r\n  June.\r\nEND:VCARD\r\n").toUtf8()
+        + "BEGIN:VCARD\nVERSION:4.0\nFN:Quay Office\nEMAIL:quay@harbor.example\nTEL;VALUE=uri:tel:+1-555-0150\n"
+          "ADR:;;Quay 1;Port Townsend;WA;98368;USA\n"
+          "PHOTO:data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlE\n"
+          " QVR42mNkYPhfDwAChwGA60e6kgAAAABJRU5ErkJggg==\nEND:VCARD\n";
+    QCOMPARE(contents(path), expected);
 }
 
 void AddressBookTest::matchesTypedText_data()

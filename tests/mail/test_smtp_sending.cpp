@@ -197,11 +197,11 @@ void SmtpSendingTest::cancelStopsASendThatHangs()
     QSignalSpy finished(&job, &MailSendJob::finished);
     job.start();
     QTest::qWait(500);
-    QVERIFY(!job.isFinished());
+    QVERIFY(job.isRunning());
     job.cancel();
     QVERIFY(finished.wait(10000));
-    QVERIFY(job.result().cancelled);
-    QVERIFY(!job.result().sent);
+    QVERIFY(job.waitForResult().cancelled);
+    QVERIFY(!job.waitForResult().sent);
 }
 
 QTEST_GUILESS_MAIN(SmtpSendingTest)
