@@ -128,8 +128,9 @@ public:
     void linesFollowTheHeader();
     void subReadLines();
     void subUpdateInvoiceLines(int &row);
-    // Deletes the stored header and, only once it is gone, its lines.
-    void deleteHeaderAndLines();
+    // Deletes the stored header and, only once it is gone, its lines; true
+    // when the header is gone.
+    bool deleteHeaderAndLines();
     void cmdBtrLine_Click(int index);
     void grdLines_CellButtonPressed(int row, int column);
     // A known product key typed into a line's empty key cell fills the line's

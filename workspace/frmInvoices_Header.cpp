@@ -78,12 +78,12 @@ void frmInvoices::cmdBtr_Click(int index)
     default:
         break;
     }
+    // A header that could not be deleted stays on show, as it is stored now.
+    bool deleted = false;
     if (index == 4)
-        deleteHeaderAndLines();
+        deleted = deleteHeaderAndLines();
     else
         header.Execute(index);
-    // A header that could not be deleted stays on show, as it is stored now.
-    const bool deleted = index == 4 && header.Status() == 0;
     cmdBtr[1]->setEnabled(index != 2 && !deleted);
     if (index == 2 && header.Status() != 0) {
         returnAfterFailedNew(header, shownBefore, true);

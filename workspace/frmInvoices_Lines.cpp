@@ -8,6 +8,7 @@
 #include "HeaderPage.h"
 #include "LineItemsPage.h"
 #include "NumberPattern.h"
+#include "Status.h"
 #include "StatusText.h"
 
 namespace {
@@ -191,22 +192,31 @@ void frmInvoices::subUpdateInvoiceLines(int &row)
 // header and its lines; lines that cannot go once the header is gone are
 // left without it (deleting that number again clears them), never a header
 // without its lines.
-void frmInvoices::deleteHeaderAndLines()
+bool frmInvoices::deleteHeaderAndLines()
 {
     RecordAccessObject &header = *files.InvHdr;
     // The stored header's lines, whatever number its box shows now.
-    const QString invoice = storedHeader().number;
-    if (invoice.isEmpty()) { // a header without a number owns no lines
+    const StoredHeader stored = storedHeader();
+    if (header.Position() > 0 && stored.position == 0
+        && m_storedHeaders.Status() != records::status::InvalidPosition) {
+        // Without the stored number its lines cannot be named: nothing goes.
+        reportStatus(m_storedHeaders, RecordOperation::Delete);
+        return false;
+    }
+    if (stored.number.isEmpty()) { // a header without a number owns no lines
         header.Delete();
-        return;
+        return header.Status() == 0;
     }
     RecordAccessObject &lines = *files.InvLin;
     lines.Clear();
-    lines.SetFieldValue("InvNo", invoice); // the lines' key begins with their header's number
+    lines.SetFieldValue("InvNo", stored.number); // the lines' key begins with their header's number
     int linesStatus = 0;
     header.DeleteWithDependents(lines, 1, linesStatus);
-    if (header.Status() == 0 && linesStatus > 0)
+    if (header.Status() != 0)
+        return false;
+    if (linesStatus > 0)
         m_dialogs.message("Error " + statusText(linesStatus) + " updating lines.  New lines will be added", "Error");
+    return true;
 }
 
 void frmInvoices::cmdBtrLine_Click(int index)
