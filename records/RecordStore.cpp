@@ -11,22 +11,10 @@
 
 namespace records {
 
-KeyDef leadingSegments(const Dependents &dependents)
-{
-    KeyDef key = dependents.store.layout().keys.at(size_t(dependents.key));
-    key.segments.resize(std::min(key.segments.size(), size_t(std::max(dependents.segments, 1))));
-    return key;
-}
+namespace {
 
-int RecordStore::removeWithDependents(std::string &record, const Dependents &dependents, int &dependentsStatus)
-{
-    dependentsStatus = status::Success;
-    if (int s = remove(record))
-        return s;
-    dependentsStatus = removeEach(dependents);
-    return status::Success;
-}
-
+// Deletes the dependents one by one: the first failure (those that failed
+// stay, the others go), or 0.
 int removeEach(const Dependents &dependents)
 {
     RecordStore &store = dependents.store;
@@ -44,6 +32,24 @@ int removeEach(const Dependents &dependents)
     if (firstFailure)
         return firstFailure;
     return s == status::EndOfFile ? status::Success : s;
+}
+
+} // namespace
+
+KeyDef leadingSegments(const Dependents &dependents)
+{
+    KeyDef key = dependents.store.layout().keys.at(size_t(dependents.key));
+    key.segments.resize(std::min(key.segments.size(), size_t(std::max(dependents.segments, 1))));
+    return key;
+}
+
+int RecordStore::removeWithDependents(std::string &record, const Dependents &dependents, int &dependentsStatus)
+{
+    dependentsStatus = status::Success;
+    if (int s = remove(record))
+        return s;
+    dependentsStatus = removeEach(dependents);
+    return status::Success;
 }
 
 bool isServerLocation(const std::string &location) { return ServerAddress::isServerAddress(location); }

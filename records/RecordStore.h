@@ -90,9 +90,6 @@ public:
 
 // The dependents' key cut to the segments that name the record they belong to.
 KeyDef leadingSegments(const Dependents &dependents);
-// Deletes the dependents one by one: the first failure (those that failed
-// stay, the others go), or 0.
-int removeEach(const Dependents &dependents);
 
 // How long an operation waits for what another program holds (a lock on the
 // file, a table or a record) before it answers 85, on either storage.

@@ -520,7 +520,7 @@ int ServerRecordFile::removeWithDependents(std::string &record, const Dependents
         return answerConflict(*this, m_current, m_openError, record);
     announceWrite();
     if (r.integer(0, 1) > 0)
-        m_connection.run("announce", "SELECT pg_notify($1, '')", {PgValue{other->m_address->fileName, false}});
+        announceWrite(other->m_address->fileName);
     countKeysIn(m_samples, m_current.keys, -1);
     m_current.valid = false;
     return status::Success;
@@ -633,9 +633,11 @@ int ServerRecordFile::setPercentage(int key, int value, std::string &record)
 // on disk), and would be announced before the write could be seen. The write
 // stands whatever becomes of the notice; a connection lost meanwhile shows at
 // the next operation.
-void ServerRecordFile::announceWrite()
+void ServerRecordFile::announceWrite() { announceWrite(m_address->fileName); }
+
+void ServerRecordFile::announceWrite(const std::string &fileName)
 {
-    m_connection.run("announce", "SELECT pg_notify($1, '')", {PgValue{m_address->fileName, false}});
+    m_connection.run("announce", "SELECT pg_notify($1, '')", {PgValue{fileName, false}});
 }
 
 // The server rolled back the batch's transaction with the connection. The

@@ -93,6 +93,8 @@ private:
     // ready(), and for a write while a lost batch is not ended yet, its failure.
     int readyToWrite();
     void announceWrite();
+    // The same for another file of this database, written here.
+    void announceWrite(const std::string &fileName);
 
     const RecordLayout &m_layout;
     std::string m_location;

@@ -138,6 +138,30 @@ void pickEntries(AddressBookDialog &dialog, const QStringList &names)
     dialog.accept();
 }
 
+// A stand-in xdg-email first on PATH while it lives: a shell script whose
+// "%1" is the folder it is in.
+class StandInXdgEmail {
+public:
+    explicit StandInXdgEmail(const QString &script) : m_path(qgetenv("PATH"))
+    {
+        QFile file(filePath("xdg-email"));
+        if (!file.open(QIODevice::WriteOnly))
+            qFatal("the stand-in xdg-email cannot be written");
+        file.write(("#!/bin/sh\n" + QString(script).replace("%1", m_bin.path()) + "\n").toUtf8());
+        file.close();
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("PATH", m_bin.path().toLocal8Bit() + ':' + m_path);
+    }
+    ~StandInXdgEmail() { qputenv("PATH", m_path); }
+    StandInXdgEmail(const StandInXdgEmail &) = delete;
+    StandInXdgEmail &operator=(const StandInXdgEmail &) = delete;
+    QString filePath(const QString &name) const { return m_bin.filePath(name); }
+
+private:
+    QTemporaryDir m_bin;
+    QByteArray m_path;
+};
+
 } // namespace
 
 class InvoiceMailTest : public QObject, private WorkspaceFixture {
@@ -703,16 +727,8 @@ void InvoiceMailTest::importVCardMergesIntoTheBook()
 
 void InvoiceMailTest::handOffToTheMailProgram()
 {
-    // A stand-in xdg-email first on PATH, writing its arguments NUL-separated.
-    QTemporaryDir bin;
-    QFile script(bin.filePath("xdg-email"));
-    QVERIFY(script.open(QIODevice::WriteOnly));
-    script.write(QStringLiteral("#!/bin/sh\nprintf '%s\\0' \"$@\" > '%1'\n").arg(bin.filePath("arguments")).toUtf8());
-    script.close();
-    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", bin.path().toLocal8Bit() + ':' + path);
-    auto restorePath = qScopeGuard([&] { qputenv("PATH", path); });
+    // Writing its arguments NUL-separated.
+    const StandInXdgEmail bin("printf '%s\\0' \"$@\" > '%1/arguments'");
 
     mail::MailAccount account;
     account.method = mail::SendMethod::DesktopMailProgram;
@@ -734,15 +750,7 @@ void InvoiceMailTest::handOffToTheMailProgram()
 void InvoiceMailTest::cancelReturnsFromTheHandOffAtOnce()
 {
     // A mail program that was not running: xdg-email waits as long as it is open.
-    QTemporaryDir bin;
-    QFile script(bin.filePath("xdg-email"));
-    QVERIFY(script.open(QIODevice::WriteOnly));
-    script.write(QStringLiteral("#!/bin/sh\ntouch '%1'\nexec sleep 600\n").arg(bin.filePath("started")).toUtf8());
-    script.close();
-    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", bin.path().toLocal8Bit() + ':' + path);
-    auto restorePath = qScopeGuard([&] { qputenv("PATH", path); });
+    const StandInXdgEmail bin("touch '%1/started'\nexec sleep 600");
 
     mail::MailAccount account;
     account.method = mail::SendMethod::DesktopMailProgram;
