@@ -81,11 +81,11 @@ void DialogsTest::enterOnTheDeletionQuestionDeletesNothing()
     dialogs.setParent(&window);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    window.tab1->setCurrentIndex(1);
+    window.tab1()->setCurrentIndex(1);
 
     SeenBox seen;
     pressInTheNextBox(Qt::Key_Return, seen);
-    window.cmdBtr[4]->click();
+    window.invoice().header().cmdBtr()[4]->click();
     QCOMPARE(seen.text, QString("Are you sure you wish to delete Record?"));
     QCOMPARE(seen.title, QString("Please confirm deletion"));
     QCOMPARE(seen.defaultButton, QString("No"));

@@ -79,8 +79,8 @@ private:
         image.save(path);
         return path;
     }
-    QString currentNumber() { return window().headerPage->txtInvoiceNumber->text(); }
-    bool headerEditMode() { return window().headerPage->txtShip[0]->isEnabled(); }
+    QString currentNumber() { return window().invoice().header().page()->txtInvoiceNumber->text(); }
+    bool headerEditMode() { return window().invoice().header().page()->txtShip[0]->isEnabled(); }
     int headerCount()
     {
         auto headers = object("InvHdr.dat");
@@ -138,9 +138,9 @@ void HeaderCompanyTest::headerButtons()
     addHeaders(numbers);
     frmInvoices &w = window();
     for (int b : before)
-        w.cmdBtr_Click(b);
+        w.invoice().header().cmdBtr_Click(b);
     m_dialogs.shown.clear();
-    w.cmdBtr[button]->click();
+    w.invoice().header().cmdBtr()[button]->click();
     QCOMPARE(currentNumber(), current);
     QCOMPARE(headerEditMode(), editMode);
     if (button == 4) { // the deletion question comes first
@@ -159,36 +159,36 @@ void HeaderCompanyTest::buttonStatesFollowTheMode()
     auto enabled = [&](std::initializer_list<int> indexes) {
         QList<int> on;
         for (int i : indexes)
-            if (w.cmdBtr[i]->isEnabled())
+            if (w.invoice().header().cmdBtr()[i]->isEnabled())
                 on << i;
         return on;
     };
     const auto all = {12, 7, 6, 13, 9, 2, 1, 3, 4};
     QCOMPARE(enabled(all), QList<int>({12, 7, 6, 13, 9, 2, 1, 3, 4})); // at start, Edit included
-    w.cmdBtr[1]->click();
+    w.invoice().header().cmdBtr()[1]->click();
     QCOMPARE(enabled(all), QList<int>({3, 4}));
-    w.cmdBtr[3]->click();
+    w.invoice().header().cmdBtr()[3]->click();
     QCOMPARE(enabled(all), QList<int>({12, 7, 6, 13, 9, 2, 1, 3, 4}));
-    w.cmdBtr[2]->click();
+    w.invoice().header().cmdBtr()[2]->click();
     QCOMPARE(enabled(all), QList<int>({3, 4}));
-    w.cmdBtr[4]->click(); // confirmed
+    w.invoice().header().cmdBtr()[4]->click(); // confirmed
     QCOMPARE(enabled(all), QList<int>({12, 7, 6, 13, 9, 2, 3, 4}));
     QVERIFY(!headerEditMode());
     // Entering a box selects its whole text.
-    w.cmdBtr[12]->click();
-    w.cmdBtr[1]->click();
+    w.invoice().header().cmdBtr()[12]->click();
+    w.invoice().header().cmdBtr()[1]->click();
     w.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    w.headerPage->txtInvoiceNumber->setFocus();
-    QTRY_COMPARE(w.headerPage->txtInvoiceNumber->selectedText(), QString("1001"));
+    w.invoice().header().page()->txtInvoiceNumber->setFocus();
+    QTRY_COMPARE(w.invoice().header().page()->txtInvoiceNumber->selectedText(), QString("1001"));
 }
 
 void HeaderCompanyTest::newStoresABlankHeaderAtOnce()
 {
     addHeaders({"1001"});
-    window().cmdBtr[2]->click();
-    QCOMPARE(window().headerPage->txtInvDate->text(), Today);
-    QCOMPARE(window().headerPage->txtShip[0]->text(), QString());
+    window().invoice().header().cmdBtr()[2]->click();
+    QCOMPARE(window().invoice().header().page()->txtInvDate->text(), Today);
+    QCOMPARE(window().invoice().header().page()->txtShip[0]->text(), QString());
     m_window.reset(); // leaving before Save keeps the new header
     QCOMPARE(headerCount(), 2);
     auto headers = object("InvHdr.dat");
@@ -200,11 +200,11 @@ void HeaderCompanyTest::newStoresABlankHeaderAtOnce()
 void HeaderCompanyTest::saveStoresTheBoxes()
 {
     frmInvoices &w = window();
-    w.cmdBtr[2]->click();
-    QTest::keyClicks(w.headerPage->txtShip[0], "Harbor Marina");
-    QTest::keyClicks(w.headerPage->txtInvoiceNumber, "2001");
-    w.headerPage->txtInvDate->setText("03-04-2026");
-    w.cmdBtr[3]->click();
+    w.invoice().header().cmdBtr()[2]->click();
+    QTest::keyClicks(w.invoice().header().page()->txtShip[0], "Harbor Marina");
+    QTest::keyClicks(w.invoice().header().page()->txtInvoiceNumber, "2001");
+    w.invoice().header().page()->txtInvDate->setText("03-04-2026");
+    w.invoice().header().cmdBtr()[3]->click();
     QVERIFY(m_dialogs.shown.isEmpty());
     QVERIFY(!headerEditMode());
     QCOMPARE(headerCount(), 1);
@@ -225,7 +225,7 @@ void HeaderCompanyTest::deleteRemovesHeaderAndLines()
     }
     lines.reset();
     frmInvoices &w = window();
-    w.cmdBtr[4]->click();
+    w.invoice().header().cmdBtr()[4]->click();
     QCOMPARE(m_dialogs.shown.size(), 1);
     QCOMPARE(m_dialogs.shown[0].text, QString("Are you sure you wish to delete Record?"));
     QCOMPARE(m_dialogs.shown[0].title, QString("Please confirm deletion"));
@@ -246,26 +246,26 @@ void HeaderCompanyTest::anotherUsersChangeIsShownNotOverwritten()
 {
     addHeaders({"1001"});
     frmInvoices &w = window();
-    w.cmdBtr[1]->click(); // edit
+    w.invoice().header().cmdBtr()[1]->click(); // edit
     auto other = object("InvHdr.dat");
     other->GetFirst();
     other->SetFieldValue("ShipName", "Changed elsewhere");
     other->Update();
     QCOMPARE(other->Status(), 0);
 
-    w.headerPage->txtShip[0]->setText("Changed here");
-    w.cmdBtr[3]->click(); // save
+    w.invoice().header().page()->txtShip[0]->setText("Changed here");
+    w.invoice().header().cmdBtr()[3]->click(); // save
     QCOMPARE(m_dialogs.messages(),
              QStringList{"This record was changed by another user since you read it; it has been read again."});
-    QCOMPARE(w.headerPage->txtShip[0]->text(), QString("Changed elsewhere"));
+    QCOMPARE(w.invoice().header().page()->txtShip[0]->text(), QString("Changed elsewhere"));
     other->GetFirst();
     QCOMPARE(other->FieldValue("ShipName"), QString("Changed elsewhere"));
 
     // Read again, the record saves as usual.
     m_dialogs.shown.clear();
-    w.cmdBtr[1]->click();
-    w.headerPage->txtShip[0]->setText("Changed here");
-    w.cmdBtr[3]->click();
+    w.invoice().header().cmdBtr()[1]->click();
+    w.invoice().header().page()->txtShip[0]->setText("Changed here");
+    w.invoice().header().cmdBtr()[3]->click();
     QCOMPARE(m_dialogs.messages(), QStringList());
     other->GetFirst();
     QCOMPARE(other->FieldValue("ShipName"), QString("Changed here"));
@@ -275,13 +275,13 @@ void HeaderCompanyTest::declinedDeleteChangesNothing()
 {
     addHeaders({"1001", "1002"});
     frmInvoices &w = window();
-    w.cmdBtr[1]->click();
+    w.invoice().header().cmdBtr()[1]->click();
     m_dialogs.messageAnswers = {Dialogs::Answer::No};
-    w.cmdBtr[4]->click();
+    w.invoice().header().cmdBtr()[4]->click();
     QCOMPARE(currentNumber(), QString("1001"));
     QVERIFY(headerEditMode());
-    QVERIFY(!w.cmdBtr[1]->isEnabled());
-    QVERIFY(w.cmdBtr[3]->isEnabled());
+    QVERIFY(!w.invoice().header().cmdBtr()[1]->isEnabled());
+    QVERIFY(w.invoice().header().cmdBtr()[3]->isEnabled());
     QCOMPARE(headerCount(), 2);
 }
 
@@ -289,9 +289,9 @@ void HeaderCompanyTest::duplicateInvoiceNumber()
 {
     addHeaders({"1001", "1002"});
     frmInvoices &w = window();
-    w.cmdBtr[1]->click();
-    w.headerPage->txtInvoiceNumber->setText("1002");
-    w.cmdBtr[3]->click();
+    w.invoice().header().cmdBtr()[1]->click();
+    w.invoice().header().page()->txtInvoiceNumber->setText("1002");
+    w.invoice().header().cmdBtr()[3]->click();
     QCOMPARE(m_dialogs.messages(), QStringList({"Duplcate record"}));
     QCOMPARE(m_dialogs.shown[0].title, QString("Invoices"));
     auto headers = object("InvHdr.dat");
@@ -303,22 +303,22 @@ void HeaderCompanyTest::badDateIsRefusedAndNothingStored()
 {
     addHeaders({"1001"});
     frmInvoices &w = window();
-    w.cmdBtr[1]->click();
-    w.headerPage->txtShip[0]->setText("Changed");
-    w.headerPage->txtInvDate->setText("31-12-2026");
-    w.cmdBtr[3]->click();
+    w.invoice().header().cmdBtr()[1]->click();
+    w.invoice().header().page()->txtShip[0]->setText("Changed");
+    w.invoice().header().page()->txtInvDate->setText("31-12-2026");
+    w.invoice().header().cmdBtr()[3]->click();
     QCOMPARE(m_dialogs.shown.size(), 1);
     const QString text = m_dialogs.shown[0].text;
     QVERIFY2(text.contains("Invoice Date") && text.contains("MM-DD-YYYY") && text.contains("31-12-2026"), qPrintable(text));
     QCOMPARE(m_dialogs.shown[0].title, QString("Error"));
     QVERIFY(headerEditMode());
-    QCOMPARE(w.headerPage->txtInvDate->text(), QString("31-12-2026"));
+    QCOMPARE(w.invoice().header().page()->txtInvDate->text(), QString("31-12-2026"));
     auto headers = object("InvHdr.dat");
     headers->GetFirst();
     QCOMPARE(headers->FieldValue("ShipName"), QString("Ship 1001"));
     // Corrected, it saves.
-    w.headerPage->txtInvDate->setText("12-31-2026");
-    w.cmdBtr[3]->click();
+    w.invoice().header().page()->txtInvDate->setText("12-31-2026");
+    w.invoice().header().cmdBtr()[3]->click();
     QCOMPARE(m_dialogs.shown.size(), 1);
     headers->GetFirst();
     QCOMPARE(headers->FieldValue("InvDate"), QString("12-31-2026"));
@@ -328,15 +328,15 @@ void HeaderCompanyTest::copyInViewModeStoresNothingUntilSave()
 {
     addHeaders({"1001"});
     frmInvoices &w = window();
-    w.headerPage->txtShip[6]->setEnabled(true); // (boxes are disabled in view mode; copy works anyway)
-    w.headerPage->cmdButtons[1]->click();
+    w.invoice().header().page()->txtShip[6]->setEnabled(true); // (boxes are disabled in view mode; copy works anyway)
+    w.invoice().header().page()->cmdButtons[1]->click();
     for (int i = 0; i <= 8; ++i)
-        QCOMPARE(w.headerPage->TxtCust[i]->text(), w.headerPage->txtShip[i]->text());
-    QCOMPARE(w.headerPage->TxtCust[0]->text(), QString("Ship 1001"));
+        QCOMPARE(w.invoice().header().page()->TxtCust[i]->text(), w.invoice().header().page()->txtShip[i]->text());
+    QCOMPARE(w.invoice().header().page()->TxtCust[0]->text(), QString("Ship 1001"));
     auto headers = object("InvHdr.dat");
     headers->GetFirst();
     QCOMPARE(headers->FieldValue("CustName"), QString());
-    w.cmdBtr[3]->click();
+    w.invoice().header().cmdBtr()[3]->click();
     headers->GetFirst();
     QCOMPARE(headers->FieldValue("CustName"), QString("Ship 1001"));
 }
@@ -345,12 +345,12 @@ void HeaderCompanyTest::searchMakesTheChosenHeaderCurrent()
 {
     addHeaders({"1001", "1002", "1003", "1004"});
     frmInvoices &w = window();
-    w.cmdBtr[9]->click();
+    w.invoice().header().cmdBtr()[9]->click();
     QWidget *search = support::searchWindow();
     QVERIFY(search);
     QCOMPARE(search->windowTitle(), QString("Search Window"));
     QCOMPARE(support::recordRows(), 4); // the control starts at its defaults: a whole-screen window
-    QVERIFY(w.Seekpane1->Caption().isEmpty()); // emptied again once the call returned
+    QVERIFY(w.Seekpane1()->Caption().isEmpty()); // emptied again once the call returned
     QCOMPARE(currentNumber(), QString("1001")); // the first header in the chosen key's order
     QTableWidget *results = support::grid();
     const QPoint third = results->visualRect(results->model()->index(2, 0)).center();
@@ -358,7 +358,7 @@ void HeaderCompanyTest::searchMakesTheChosenHeaderCurrent()
     QTest::mouseDClick(results->viewport(), Qt::LeftButton, {}, third);
     QTRY_VERIFY(!support::searchWindow());
     QCOMPARE(currentNumber(), QString("1003"));
-    QCOMPARE(w.headerPage->txtShip[0]->text(), QString("Ship 1003"));
+    QCOMPARE(w.invoice().header().page()->txtShip[0]->text(), QString("Ship 1003"));
 }
 
 void HeaderCompanyTest::companyNewNumbers_data()
@@ -379,15 +379,15 @@ void HeaderCompanyTest::companyNewNumbers()
     for (int n : numbers)
         addCompany(n, QString("Company %1").arg(n));
     frmInvoices &w = window();
-    w.files.Company->SetKeyNumber(key);
-    w.cmdBtr2[2]->click();
+    w.company().Company().SetKeyNumber(key);
+    w.company().cmdBtr2()[2]->click();
     QVERIFY(m_dialogs.shown.isEmpty());
-    QCOMPARE(w.companyPage->txtComp[0]->text(), prepared);
-    QCOMPARE(w.companyPage->txtComp[1]->text(), QString());
+    QCOMPARE(w.company().companyPage()->txtComp[0]->text(), prepared);
+    QCOMPARE(w.company().companyPage()->txtComp[1]->text(), QString());
     for (int i = 0; i < 15; ++i)
-        QCOMPARE(w.titlesPage->txtTitles[i]->text(), TitlesPage::DefaultTitles[i]);
-    QVERIFY(w.companyPage->txtComp[1]->isEnabled());
-    QCOMPARE(w.files.Company->KeyNumber(), key);
+        QCOMPARE(w.company().titlesPage()->txtTitles[i]->text(), TitlesPage::DefaultTitles[i]);
+    QVERIFY(w.company().companyPage()->txtComp[1]->isEnabled());
+    QCOMPARE(w.company().Company().KeyNumber(), key);
     // It is stored at once, titles included.
     auto company = object("Company.dat");
     company->SetFieldValue("CompanyNumber", prepared);
@@ -400,48 +400,48 @@ void HeaderCompanyTest::resetToDefaultsInBothModes()
 {
     addCompany(1, "Acme");
     frmInvoices &w = window();
-    QCOMPARE(w.titlesPage->txtTitles[3]->text(), QString());
-    w.titlesPage->cmdSettings[4]->click(); // view mode
-    QCOMPARE(w.titlesPage->txtTitles[3]->text(), QString("INVOICE"));
+    QCOMPARE(w.company().titlesPage()->txtTitles[3]->text(), QString());
+    w.company().titlesPage()->cmdSettings[4]->click(); // view mode
+    QCOMPARE(w.company().titlesPage()->txtTitles[3]->text(), QString("INVOICE"));
     auto company = object("Company.dat");
     company->GetFirst();
     QCOMPARE(company->FieldValue("LBL-Invoice"), QString()); // not stored until a save
-    w.cmdBtr2[1]->click();
-    w.titlesPage->txtTitles[14]->setText("Amount Due");
-    w.titlesPage->cmdSettings[4]->click(); // edit mode
-    QCOMPARE(w.titlesPage->txtTitles[14]->text(), QString("Total Due"));
-    QVERIFY(w.titlesPage->cmdSettings[4]->isEnabled());
+    w.company().cmdBtr2()[1]->click();
+    w.company().titlesPage()->txtTitles[14]->setText("Amount Due");
+    w.company().titlesPage()->cmdSettings[4]->click(); // edit mode
+    QCOMPARE(w.company().titlesPage()->txtTitles[14]->text(), QString("Total Due"));
+    QVERIFY(w.company().titlesPage()->cmdSettings[4]->isEnabled());
 }
 
 void HeaderCompanyTest::companyTitlesSaveAndBadNumber()
 {
     addCompany(1, "Acme");
     frmInvoices &w = window();
-    w.cmdBtr2[1]->click();
+    w.company().cmdBtr2()[1]->click();
     QList<int> enabled;
-    for (auto [index, button] : w.cmdBtr2.asKeyValueRange())
+    for (auto [index, button] : w.company().cmdBtr2().asKeyValueRange())
         if (button->isEnabled())
             enabled << index;
     QCOMPARE(enabled, QList<int>({0, 3, 4}));
-    w.titlesPage->txtTitles[3]->setText("BILL");
-    w.companyPage->txtComp[0]->setText("12x");
-    w.titlesPage->cmdSave->click();
+    w.company().titlesPage()->txtTitles[3]->setText("BILL");
+    w.company().companyPage()->txtComp[0]->setText("12x");
+    w.company().titlesPage()->cmdSave->click();
     QCOMPARE(m_dialogs.shown.size(), 1);
     QVERIFY2(m_dialogs.shown[0].text.contains("Co Number:") && m_dialogs.shown[0].text.contains("whole number"),
              qPrintable(m_dialogs.shown[0].text));
-    QVERIFY(w.companyPage->txtComp[1]->isEnabled()); // still editing
-    w.companyPage->txtComp[0]->setText("1");
-    w.titlesPage->cmdSave->click();
+    QVERIFY(w.company().companyPage()->txtComp[1]->isEnabled()); // still editing
+    w.company().companyPage()->txtComp[0]->setText("1");
+    w.company().titlesPage()->cmdSave->click();
     QCOMPARE(m_dialogs.shown.size(), 1);
     enabled.clear();
-    for (auto [index, button] : w.cmdBtr2.asKeyValueRange())
+    for (auto [index, button] : w.company().cmdBtr2().asKeyValueRange())
         if (button->isEnabled())
             enabled << index;
     QCOMPARE(enabled, QList<int>({0, 1, 2, 3, 4, 6, 7, 9, 12, 13}));
     auto company = object("Company.dat");
     company->GetFirst();
     QCOMPARE(company->FieldValue("LBL-Invoice"), QString("BILL"));
-    QVERIFY(w.companyPage->txtImage->isEnabled()); // in both modes
+    QVERIFY(w.company().companyPage()->txtImage->isEnabled()); // in both modes
 }
 
 void HeaderCompanyTest::imageButton_data()
@@ -476,15 +476,15 @@ void HeaderCompanyTest::imageButton()
     }
     m_dialogs.fileAnswers = {path};
     frmInvoices &w = window();
-    w.companyPage->cmdGetImage->click();
+    w.company().companyPage()->cmdGetImage->click();
     QCOMPARE(m_dialogs.shown[0].kind, QString("open"));
     if (changes) {
-        QCOMPARE(w.companyPage->txtImage->text(), path);
-        QCOMPARE(w.companyPage->p1->pixmap().size(), QSize(50, 40));
+        QCOMPARE(w.company().companyPage()->txtImage->text(), path);
+        QCOMPARE(w.company().companyPage()->p1->pixmap().size(), QSize(50, 40));
         QVERIFY(m_dialogs.messages().isEmpty());
     } else {
-        QCOMPARE(w.companyPage->txtImage->text(), old);
-        QCOMPARE(w.companyPage->p1->pixmap().size(), QSize(30, 20));
+        QCOMPARE(w.company().companyPage()->txtImage->text(), old);
+        QCOMPARE(w.company().companyPage()->p1->pixmap().size(), QSize(30, 20));
         QCOMPARE(m_dialogs.messages().size(), chosen.isEmpty() ? 0 : 1);
         if (chosen == "bad")
             QVERIFY(m_dialogs.messages()[0].startsWith("Error "));
@@ -498,10 +498,10 @@ void HeaderCompanyTest::logoFollowsTheCompanyShown()
     addCompany(1, "Acme", picture("a.png", {30, 20}));
     addCompany(2, "Bolt", picture("b.png", {60, 10}));
     frmInvoices &w = window();
-    QCOMPARE(w.companyPage->p1->pixmap().size(), QSize(30, 20));
-    w.cmdBtr2[6]->click();
-    QCOMPARE(w.companyPage->txtComp[1]->text(), QString("Bolt"));
-    QTRY_COMPARE(w.companyPage->p1->pixmap().size(), QSize(60, 10));
+    QCOMPARE(w.company().companyPage()->p1->pixmap().size(), QSize(30, 20));
+    w.company().cmdBtr2()[6]->click();
+    QCOMPARE(w.company().companyPage()->txtComp[1]->text(), QString("Bolt"));
+    QTRY_COMPARE(w.company().companyPage()->p1->pixmap().size(), QSize(60, 10));
 }
 
 void HeaderCompanyTest::companySearchReportsAMissingLogoOnce()
@@ -511,14 +511,14 @@ void HeaderCompanyTest::companySearchReportsAMissingLogoOnce()
     frmInvoices &w = window();
     QCOMPARE(m_dialogs.messages().size(), 1); // the first company's logo, at start
     m_dialogs.shown.clear();
-    w.cmdBtr2[9]->click(); // the search window reads every listed company
+    w.company().cmdBtr2()[9]->click(); // the search window reads every listed company
     QVERIFY(support::searchWindow());
     QTest::qWait(50);
     QVERIFY2(m_dialogs.messages().size() <= 1, qPrintable(m_dialogs.messages().join('|')));
     support::closeSearchWindows();
     // Back on a company whose missing picture was told already: not told again.
     m_dialogs.shown.clear();
-    w.cmdBtr2[12]->click();
+    w.company().cmdBtr2()[12]->click();
     QTest::qWait(50);
     QCOMPARE(m_dialogs.messages(), QStringList());
 }

@@ -78,32 +78,32 @@ private:
     QStringList documentTexts()
     {
         QStringList texts;
-        for (const documents::PageItem &item : window().document.pages().value(0).items)
+        for (const documents::PageItem &item : window().document().document.pages().value(0).items)
             texts << item.text;
         return texts;
     }
     QStringList gridKeys()
     {
         QStringList keys;
-        for (int r = 1; r < window().grdLines->RowTotal(); ++r)
-            if (!window().grdLines->CellValue(r, LineItemsPage::KeyColumn).isEmpty())
-                keys << window().grdLines->CellValue(r, LineItemsPage::KeyColumn);
+        for (int r = 1; r < window().invoice().lines().grid()->RowTotal(); ++r)
+            if (!window().invoice().lines().grid()->CellValue(r, LineItemsPage::KeyColumn).isEmpty())
+                keys << window().invoice().lines().grid()->CellValue(r, LineItemsPage::KeyColumn);
         return keys;
     }
     void openLinesPage()
     {
-        window().tab1->setCurrentIndex(1);
-        window().tabData->setCurrentIndex(1);
+        window().tab1()->setCurrentIndex(1);
+        window().invoice().pages()->setCurrentIndex(1);
     }
     void openHeaderPage()
     {
-        window().tab1->setCurrentIndex(1);
-        window().tabData->setCurrentIndex(0);
+        window().tab1()->setCurrentIndex(1);
+        window().invoice().pages()->setCurrentIndex(0);
     }
     // Picks the header in row `row` of the header search window by double-click.
     void pickInSearch(int row)
     {
-        window().cmdBtr[9]->click();
+        window().invoice().header().cmdBtr()[9]->click();
         QTRY_VERIFY(support::searchWindow());
         QTableWidget *results = support::grid();
         const QPoint at = results->visualRect(results->model()->index(row - 1, 0)).center();
@@ -130,9 +130,9 @@ void HeaderLinesIntegrityTest::generateAfterPickingInTheSearchShowsThatInvoicesL
     frmInvoices &w = window();
     openHeaderPage();
     pickInSearch(2); // 1002 in the first key's order (ship name)
-    QCOMPARE(w.headerPage->txtInvoiceNumber->text(), QString("1002"));
-    w.tab1->setCurrentIndex(2);
-    w.cmdPP1[2]->click();
+    QCOMPARE(w.invoice().header().page()->txtInvoiceNumber->text(), QString("1002"));
+    w.tab1()->setCurrentIndex(2);
+    w.document().cmdPP1()[2]->click();
     const QStringList texts = documentTexts();
     QVERIFY(texts.contains("North Woods Camp"));
     QVERIFY(texts.contains("B1"));
@@ -145,7 +145,7 @@ void HeaderLinesIntegrityTest::rowEditedAfterPickingAnotherHeaderStaysWithItsInv
     twoInvoices();
     frmInvoices &w = window();
     openHeaderPage();
-    w.cmdBtr[9]->click(); // the search window stays open beside the main window
+    w.invoice().header().cmdBtr()[9]->click(); // the search window stays open beside the main window
     QTRY_VERIFY(support::searchWindow());
     openLinesPage();
     QCOMPARE(gridKeys(), QStringList({"A1", "A2"}));
@@ -155,12 +155,12 @@ void HeaderLinesIntegrityTest::rowEditedAfterPickingAnotherHeaderStaysWithItsInv
     QTest::mouseClick(results->viewport(), Qt::LeftButton, {}, second);
     QTest::mouseDClick(results->viewport(), Qt::LeftButton, {}, second);
     QTRY_VERIFY(!support::searchWindow());
-    QCOMPARE(w.headerPage->txtInvoiceNumber->text(), QString("1002"));
+    QCOMPARE(w.invoice().header().page()->txtInvoiceNumber->text(), QString("1002"));
     w.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    griddriving::typeIntoCell(*w.grdLines, 3, LineItemsPage::KeyColumn, "A3");
+    griddriving::typeIntoCell(*w.invoice().lines().grid(), 3, LineItemsPage::KeyColumn, "A3");
     int row = 3;
-    w.subUpdateInvoiceLines(row); // as leaving the row does
+    w.invoice().lines().subUpdateInvoiceLines(row); // as leaving the row does
     QCOMPARE(storedKeys("1001"), QStringList({"A1", "A2", "A3"}));
     QCOMPARE(storedKeys("1002"), QStringList({"B1"}));
 }
@@ -170,10 +170,10 @@ void HeaderLinesIntegrityTest::deleteActsOnTheStoredHeaderNotTheTypedNumber()
     twoInvoices();
     frmInvoices &w = window();
     openHeaderPage();
-    QCOMPARE(w.headerPage->txtInvoiceNumber->text(), QString("1001"));
-    w.cmdBtr[1]->click();
-    w.headerPage->txtInvoiceNumber->setText("1002"); // typed, never saved
-    w.cmdBtr[4]->click();                           // confirmed by the recording dialogs
+    QCOMPARE(w.invoice().header().page()->txtInvoiceNumber->text(), QString("1001"));
+    w.invoice().header().cmdBtr()[1]->click();
+    w.invoice().header().page()->txtInvoiceNumber->setText("1002"); // typed, never saved
+    w.invoice().header().cmdBtr()[4]->click();                           // confirmed by the recording dialogs
     QCOMPARE(storedHeaderNumbers(), QStringList({"1002"}));
     QCOMPARE(storedKeys("1001"), QStringList());
     QCOMPARE(storedKeys("1002"), QStringList({"B1"}));
@@ -197,23 +197,23 @@ void HeaderLinesIntegrityTest::headerThatCannotGoKeepsItsLines()
     twoInvoices();
     frmInvoices &w = window();
     openHeaderPage();
-    QCOMPARE(w.headerPage->txtInvoiceNumber->text(), QString("1001"));
+    QCOMPARE(w.invoice().header().page()->txtInvoiceNumber->text(), QString("1001"));
     if (meanwhile == "changed") {
         auto other = object("InvHdr.dat");
         other->GetFirst();
         other->SetFieldValue("ShipName", "Changed elsewhere");
         other->Update();
         QCOMPARE(other->Status(), 0);
-        w.cmdBtr[4]->click();
+        w.invoice().header().cmdBtr()[4]->click();
     } else {
-        whileLocked("InvHdr.dat", [&] { w.cmdBtr[4]->click(); });
+        whileLocked("InvHdr.dat", [&] { w.invoice().header().cmdBtr()[4]->click(); });
     }
     QCOMPARE(m_dialogs.messages().mid(1), QStringList{message});
     QCOMPARE(storedHeaderNumbers(), QStringList({"1001", "1002"}));
     QCOMPARE(storedKeys("1001"), QStringList({"A1", "A2"}));
-    QCOMPARE(w.headerPage->txtInvoiceNumber->text(), QString("1001"));
-    QCOMPARE(w.headerPage->txtShip[0]->text(), QString(meanwhile == "changed" ? "Changed elsewhere" : "Bayside Marina"));
-    QVERIFY(w.cmdBtr[1]->isEnabled()); // it may be edited again
+    QCOMPARE(w.invoice().header().page()->txtInvoiceNumber->text(), QString("1001"));
+    QCOMPARE(w.invoice().header().page()->txtShip[0]->text(), QString(meanwhile == "changed" ? "Changed elsewhere" : "Bayside Marina"));
+    QVERIFY(w.invoice().header().cmdBtr()[1]->isEnabled()); // it may be edited again
 }
 
 void HeaderLinesIntegrityTest::renumbering_data()
@@ -236,17 +236,17 @@ void HeaderLinesIntegrityTest::renumbering()
         addLine("1001", 1, "A1", "2", "10");
     frmInvoices &w = window();
     openHeaderPage();
-    w.cmdBtr[1]->click();
-    w.headerPage->txtInvoiceNumber->setText("1005");
-    w.cmdBtr[3]->click();
+    w.invoice().header().cmdBtr()[1]->click();
+    w.invoice().header().page()->txtInvoiceNumber->setText("1005");
+    w.invoice().header().cmdBtr()[3]->click();
     QStringList numbers = storedHeaderNumbers();
     numbers.sort();
     QCOMPARE(numbers, numbersAfter);
-    QCOMPARE(w.headerPage->txtShip[0]->isEnabled(), refused); // refused: still editing, text kept
+    QCOMPARE(w.invoice().header().page()->txtShip[0]->isEnabled(), refused); // refused: still editing, text kept
     if (refused) {
         QCOMPARE(m_dialogs.messages().size(), 1);
         QVERIFY(m_dialogs.messages().last().contains("Invoice 1001 has line items"));
-        QCOMPARE(w.headerPage->txtInvoiceNumber->text(), QString("1005"));
+        QCOMPARE(w.invoice().header().page()->txtInvoiceNumber->text(), QString("1005"));
         QCOMPARE(storedKeys("1001"), QStringList({"A1"}));
     } else {
         QVERIFY(m_dialogs.messages().isEmpty());
@@ -260,18 +260,18 @@ void HeaderLinesIntegrityTest::duplicateNumberOnSaveKeepsTheLinePageOnThisInvoic
     addLine("1002", 1, "B1", "3", "7");
     frmInvoices &w = window();
     openHeaderPage();
-    w.cmdBtr[2]->click(); // a new blank header, current
-    w.headerPage->txtInvoiceNumber->setText("1002");
-    w.cmdBtr[3]->click();
+    w.invoice().header().cmdBtr()[2]->click(); // a new blank header, current
+    w.invoice().header().page()->txtInvoiceNumber->setText("1002");
+    w.invoice().header().cmdBtr()[3]->click();
     QCOMPARE(m_dialogs.messages().last(), QString("Duplcate record"));
     m_dialogs.shown.clear();
     openLinesPage();
     QCOMPARE(gridKeys(), QStringList()); // not 1002's lines
     QCOMPARE(m_dialogs.messages(), QStringList({"You must have an invoice number before entering lines"}));
-    griddriving::typeIntoCell(*w.grdLines, 1, LineItemsPage::KeyColumn, "X1");
+    griddriving::typeIntoCell(*w.invoice().lines().grid(), 1, LineItemsPage::KeyColumn, "X1");
     int row = 1;
-    w.blnRowChanged = true;
-    w.subUpdateInvoiceLines(row);
+    w.invoice().blnRowChanged = true;
+    w.invoice().lines().subUpdateInvoiceLines(row);
     QCOMPARE(storedKeys("1002"), QStringList({"B1"}));
 }
 
@@ -280,22 +280,22 @@ void HeaderLinesIntegrityTest::unsavedNumberAfterNewTakesNoLines()
     addHeader("1001", "Bayside Marina");
     frmInvoices &w = window();
     openHeaderPage();
-    w.cmdBtr[2]->click();
-    w.headerPage->txtInvoiceNumber->setText("2000"); // typed, not saved
+    w.invoice().header().cmdBtr()[2]->click();
+    w.invoice().header().page()->txtInvoiceNumber->setText("2000"); // typed, not saved
     openLinesPage();
     QCOMPARE(m_dialogs.messages(), QStringList({"You must have an invoice number before entering lines"}));
-    griddriving::typeIntoCell(*w.grdLines, 1, LineItemsPage::KeyColumn, "N1");
+    griddriving::typeIntoCell(*w.invoice().lines().grid(), 1, LineItemsPage::KeyColumn, "N1");
     int row = 1;
-    w.blnRowChanged = true;
-    w.subUpdateInvoiceLines(row);
+    w.invoice().blnRowChanged = true;
+    w.invoice().lines().subUpdateInvoiceLines(row);
     QCOMPARE(storedKeys("2000"), QStringList());
     // Saved, the number owns lines.
     openHeaderPage();
-    w.cmdBtr[3]->click();
+    w.invoice().header().cmdBtr()[3]->click();
     openLinesPage();
-    griddriving::typeIntoCell(*w.grdLines, 1, LineItemsPage::KeyColumn, "N1");
-    w.blnRowChanged = true;
-    w.subUpdateInvoiceLines(row);
+    griddriving::typeIntoCell(*w.invoice().lines().grid(), 1, LineItemsPage::KeyColumn, "N1");
+    w.invoice().blnRowChanged = true;
+    w.invoice().lines().subUpdateInvoiceLines(row);
     QCOMPARE(storedKeys("2000"), QStringList({"N1"}));
 }
 
@@ -312,12 +312,12 @@ void HeaderLinesIntegrityTest::failedNewReturnsToTheRecordShownBefore()
     twoInvoices();
     addCompany(1, "Harbor Street Supply");
     frmInvoices &w = window();
-    QMap<int, QAbstractButton *> &buttons = companyPage ? w.cmdBtr2 : w.cmdBtr;
+    const QMap<int, QAbstractButton *> &buttons = companyPage ? w.company().cmdBtr2() : w.invoice().header().cmdBtr();
     auto shownName = [&] {
-        return companyPage ? w.companyPage->txtComp[1]->text() : w.headerPage->txtShip[0]->text();
+        return companyPage ? w.company().companyPage()->txtComp[1]->text() : w.invoice().header().page()->txtShip[0]->text();
     };
     auto editMode = [&] {
-        return companyPage ? w.companyPage->txtComp[1]->isEnabled() : w.headerPage->txtShip[0]->isEnabled();
+        return companyPage ? w.company().companyPage()->txtComp[1]->isEnabled() : w.invoice().header().page()->txtShip[0]->isEnabled();
     };
     const QString before = shownName();
     whileLocked(companyPage ? "Company.dat" : "InvHdr.dat", [&] { buttons[2]->click(); });
@@ -329,9 +329,9 @@ void HeaderLinesIntegrityTest::failedNewReturnsToTheRecordShownBefore()
     // Neither Save nor Delete touches another record than the one shown.
     buttons[1]->click();
     if (companyPage)
-        w.companyPage->txtComp[2]->setText("Edited");
+        w.company().companyPage()->txtComp[2]->setText("Edited");
     else
-        w.headerPage->txtShip[1]->setText("Edited");
+        w.invoice().header().page()->txtShip[1]->setText("Edited");
     buttons[3]->click();
     if (companyPage) {
         auto company = object("Company.dat");

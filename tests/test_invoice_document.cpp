@@ -72,7 +72,7 @@ void InvoiceDocumentTest::savingIsRefusedBeforeAnInvoice()
     QFETCH(QString, command);
     frmInvoices &w = window();
     if (command == "button")
-        w.cmdPP1[0]->click();
+        w.document().cmdPP1()[0]->click();
     else if (command == "menu")
         w.mnuSavePDF->trigger();
     else
@@ -86,12 +86,12 @@ void InvoiceDocumentTest::generateShowsTheInvoice()
 {
     makeInvoice();
     frmInvoices &w = window();
-    w.tab1->setCurrentIndex(2);
-    w.cmdPP1[2]->click();
-    QVERIFY(w.documentState.InvoiceGenerated);
-    QCOMPARE(w.pp1->pageCount(), 1);
+    w.tab1()->setCurrentIndex(2);
+    w.document().cmdPP1()[2]->click();
+    QVERIFY(w.document().documentState.InvoiceGenerated);
+    QCOMPARE(w.document().preview()->pageCount(), 1);
     QStringList texts;
-    for (const documents::PageItem &item : w.document.pages()[0].items)
+    for (const documents::PageItem &item : w.document().document.pages()[0].items)
         texts << item.text;
     for (const char *expected : {"1001", "Bayside Marina", "Harbor Street Supply", "KEY1", "KEY2", "Total Due", "41.00"})
         QVERIFY2(texts.contains(expected), expected);
@@ -101,11 +101,11 @@ void InvoiceDocumentTest::saveWritesThePdf()
 {
     makeInvoice();
     frmInvoices &w = window();
-    w.cmdPP1[2]->click();
+    w.document().cmdPP1()[2]->click();
     const QString path = m_dir->filePath("out/invoice.pdf");
     QDir().mkpath(m_dir->filePath("out"));
     m_dialogs.fileAnswers = {path};
-    w.cmdPP1[0]->click();
+    w.document().cmdPP1()[0]->click();
     QCOMPARE(m_dialogs.shown.size(), 1);
     QCOMPARE(m_dialogs.shown[0].kind, QString("save"));
     QCOMPARE(m_dialogs.fileRequests[0].title, QString("Save as PDF File"));
@@ -120,7 +120,7 @@ void InvoiceDocumentTest::saveCancelledWritesNothing()
 {
     makeInvoice();
     frmInvoices &w = window();
-    w.cmdPP1[2]->click();
+    w.document().cmdPP1()[2]->click();
     w.mnuSavePDF->trigger(); // no answer: cancelled
     QCOMPARE(m_dialogs.shown.size(), 1);
     QCOMPARE(QDir(m_dir->path()).entryList({"*.pdf"}), QStringList());
@@ -130,9 +130,9 @@ void InvoiceDocumentTest::unwritablePathIsReported()
 {
     makeInvoice();
     frmInvoices &w = window();
-    w.cmdPP1[2]->click();
+    w.document().cmdPP1()[2]->click();
     m_dialogs.fileAnswers = {m_dir->filePath("missing/folder/invoice.pdf")};
-    w.cmdPP1[0]->click();
+    w.document().cmdPP1()[0]->click();
     QCOMPARE(m_dialogs.messages().size(), 1);
     QVERIFY2(m_dialogs.messages()[0].contains("missing/folder/invoice.pdf"), qPrintable(m_dialogs.messages()[0]));
     QCOMPARE(m_dialogs.shown.last().title, QString("Error"));
@@ -142,8 +142,8 @@ void InvoiceDocumentTest::printWritesThroughThePrintDialog()
 {
     makeInvoice();
     frmInvoices &w = window();
-    w.cmdPP1[2]->click();
-    w.cmdPrint->click(); // cancelled in the dialog
+    w.document().cmdPP1()[2]->click();
+    w.document().cmdPrint()->click(); // cancelled in the dialog
     QCOMPARE(m_dialogs.shown.size(), 1);
     QCOMPARE(m_dialogs.shown[0].kind, QString("print"));
     m_dialogs.printerOutput = m_dir->filePath("printed.pdf");

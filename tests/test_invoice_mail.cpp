@@ -226,9 +226,9 @@ private:
     frmInvoices &generated()
     {
         frmInvoices &w = window();
-        w.passwordStore = std::make_unique<NoKeyring>();
-        w.tab1->setCurrentIndex(2);
-        w.cmdPP1[2]->click();
+        w.document().mail().passwordStore = std::make_unique<NoKeyring>();
+        w.tab1()->setCurrentIndex(2);
+        w.document().cmdPP1()[2]->click();
         return w;
     }
     // Every file under the folder that holds the text.
@@ -294,17 +294,17 @@ void InvoiceMailTest::mailingIsRefusedBeforeAnInvoice()
 {
     QFETCH(bool, menu);
     frmInvoices &w = window();
-    QVERIFY(w.cmdPP1[1]->isEnabled());
+    QVERIFY(w.document().cmdPP1()[1]->isEnabled());
     QVERIFY(w.mnuEmailPDF->isEnabled());
     QCOMPARE(w.mnuEmailPDF->text(), QString("&Email PDF Invoice "));
     if (menu)
         w.mnuEmailPDF->trigger();
     else
-        w.cmdPP1[1]->click();
+        w.document().cmdPP1()[1]->click();
     QCOMPARE(m_dialogs.shown.size(), 1);
     QCOMPARE(m_dialogs.shown[0].text, QString("You must first generate invoice"));
     QCOMPARE(m_dialogs.shown[0].title, QString("Please generate invoice first"));
-    QVERIFY(!QDir(w.mailFolder()).exists());
+    QVERIFY(!QDir(w.document().mail().mailFolder()).exists());
 }
 
 void InvoiceMailTest::mailingThroughTheWindow_data()
@@ -399,7 +399,7 @@ void InvoiceMailTest::mailingThroughTheWindow()
     m_dialogs.inputAnswers = {password, choice, subject, body, address, name};
     ModalAnswer<AddressBookDialog> book([&](AddressBookDialog &d) { pickEntries(d, picked); });
 
-    w.cmdPP1[1]->click();
+    w.document().cmdPP1()[1]->click();
 
     QTRY_VERIFY(!QApplication::overrideCursor()); // the pointer is back to normal
     QStringList prompts;
@@ -422,7 +422,7 @@ void InvoiceMailTest::mailingThroughTheWindow()
     if (choice == "2" && name == "bayside")
         QCOMPARE(book.captions, QStringList{"Select the Email address to send this order to"});
 
-    const QString pdf = QDir(w.mailFolder()).filePath("1001.pdf");
+    const QString pdf = QDir(w.document().mail().mailFolder()).filePath("1001.pdf");
     QVERIFY(QFile::exists(pdf));
     const QList<QJsonObject> received = smtp.received();
     if (to.isEmpty()) {
@@ -441,7 +441,7 @@ void InvoiceMailTest::mailingThroughTheWindow()
         QCOMPARE(attachment["filename"].toString(), QString("1001.pdf"));
         QCOMPARE(contents(attachment["file"].toString()), contents(pdf));
         // Every address mailed to is in the book.
-        mail::AddressBook kept(w.addressBookPath());
+        mail::AddressBook kept(w.document().mail().addressBookPath());
         QVERIFY(!kept.load());
         for (const QString &a : to)
             QVERIFY(!kept.matches(a).isEmpty());
@@ -501,7 +501,7 @@ void InvoiceMailTest::firstMailingOpensMailSettings()
         d.accept();
     });
     m_dialogs.inputAnswers = {"2", "Invoice", "Body text", "office@bayside.example", ""};
-    w.cmdPP1[1]->click();
+    w.document().cmdPP1()[1]->click();
     QCOMPARE(settings.captions, QStringList{"Mail Settings"});
     QCOMPARE(m_dialogs.messages(),
              QStringList{"There is no desktop keyring to keep the password in; it will be asked for at each mailing."});
@@ -519,15 +519,15 @@ void InvoiceMailTest::mailedFileCarriesTheGeneratedInvoicesNumber()
     QVERIFY(smtp.start());
     configureFor(smtp);
     frmInvoices &w = generated();
-    QCOMPARE(w.headerPage->txtInvoiceNumber->text(), QString("1001"));
-    w.cmdBtr[6]->click(); // the next invoice on screen
-    QCOMPARE(w.headerPage->txtInvoiceNumber->text(), QString("1002"));
+    QCOMPARE(w.invoice().header().page()->txtInvoiceNumber->text(), QString("1001"));
+    w.invoice().header().cmdBtr()[6]->click(); // the next invoice on screen
+    QCOMPARE(w.invoice().header().page()->txtInvoiceNumber->text(), QString("1002"));
     for (int round = 0; round < 2; ++round) { // the second mailing replaces the file
         m_dialogs.inputAnswers = {SmtpTestServer::Password, "2", "Invoice", "Body text", "office@bayside.example", ""};
-        w.cmdPP1[1]->click();
+        w.document().cmdPP1()[1]->click();
     }
     QCOMPARE(m_dialogs.messages(), QStringList());
-    QCOMPARE(QDir(w.mailFolder()).entryList(QDir::Files), QStringList{"1001.pdf"});
+    QCOMPARE(QDir(w.document().mail().mailFolder()).entryList(QDir::Files), QStringList{"1001.pdf"});
     const QList<QJsonObject> received = smtp.received();
     QCOMPARE(received.size(), 2);
     QCOMPARE(received[1]["attachments"].toArray()[0].toObject()["filename"].toString(), QString("1001.pdf"));
@@ -548,14 +548,14 @@ void InvoiceMailTest::cancelStopsTheSendAndTheWindowAnswers()
         QTimer::singleShot(300, &d, [&] {
             const qsizetype prompts = m_dialogs.shown.size();
             w.mnuEmailPDF->trigger(); // a second mailing inside the first
-            w.cmdPP1[1]->click();
+            w.document().cmdPP1()[1]->click();
             promptsWhileSending = int(m_dialogs.shown.size() - prompts);
             d.findChild<QPushButton *>()->click();
             // The dialog keeps the window blocked until the send has stopped.
             shownAfterCancel = d.isVisible() && QApplication::activeModalWidget() == &d;
         });
     });
-    w.cmdPP1[1]->click();
+    w.document().cmdPP1()[1]->click();
     QCOMPARE(progress.captions, QStringList{"Email PDF"});
     const QString underWay =
         "An invoice is being mailed already.  Wait until it is sent, or cancel it, before mailing again.";
@@ -586,7 +586,7 @@ void InvoiceMailTest::closingTheWindowStopsTheSend()
             stoppedByTheClose = client->state() == QAbstractSocket::UnconnectedState || client->waitForDisconnected(10000);
         });
     });
-    w.cmdPP1[1]->click();
+    w.document().cmdPP1()[1]->click();
     QVERIFY(connected);
     QVERIFY(stoppedByTheClose);
     QVERIFY(!w.isVisible());
@@ -605,9 +605,9 @@ void InvoiceMailTest::busyPointerOnlyOverTheWaits()
     w.show();
     w.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    w.passwordStore = std::make_unique<NoKeyring>();
-    w.tab1->setCurrentIndex(2);
-    w.cmdPP1[2]->click();
+    w.document().mail().passwordStore = std::make_unique<NoKeyring>();
+    w.tab1()->setCurrentIndex(2);
+    w.document().cmdPP1()[2]->click();
     dialogs.inputAnswers = {SmtpTestServer::Password, "1", "Invoice", "Body text"};
     QStringList dialogsUnderBusyPointer;
     ModalAnswer<AddressBookDialog> book([&](AddressBookDialog &d) {
@@ -615,7 +615,7 @@ void InvoiceMailTest::busyPointerOnlyOverTheWaits()
             dialogsUnderBusyPointer << d.windowTitle();
         pickEntries(d, {"Bayside Marina"});
     });
-    w.cmdPP1[1]->click();
+    w.document().cmdPP1()[1]->click();
     QCOMPARE(book.captions, QStringList{"Address Book"});
     QCOMPARE(dialogs.messages().size(), 1); // the server's refusal
     QCOMPARE(dialogs.shown.size(), 5);      // password, choice, subject, body, refusal
@@ -646,11 +646,11 @@ void InvoiceMailTest::refusedPasswordIsAskedAgain()
     MemoryKeyring &kept = *keyring;
     const QString account = mail::keyringAccount(SmtpTestServer::User, "127.0.0.1");
     kept.kept[account] = "an-old-password"; // changed on the server since
-    w.passwordStore = std::move(keyring);
+    w.document().mail().passwordStore = std::move(keyring);
     m_dialogs.inputAnswers = {"2", "Invoice", "Body text", "office@bayside.example", "", typedAgain};
     m_dialogs.messageAnswers = {keep ? Dialogs::Answer::Yes : Dialogs::Answer::No};
 
-    w.cmdPP1[1]->click();
+    w.document().cmdPP1()[1]->click();
 
     QStringList passwordPrompts;
     for (const auto &shown : std::as_const(m_dialogs.shown))
@@ -680,13 +680,13 @@ void InvoiceMailTest::anotherDocumentIsMailedAsReport()
     QVERIFY(smtp.start());
     configureFor(smtp);
     frmInvoices &w = generated();
-    w.document.BeginDocument(); // a document laid out by something other than the invoice
-    w.document.PrintInBox(QStringLiteral("Invoices from 12-01-2026"), 1000, 1000, 6000, 400);
-    w.document.FinishDocument();
+    w.document().document.BeginDocument(); // a document laid out by something other than the invoice
+    w.document().document.PrintInBox(QStringLiteral("Invoices from 12-01-2026"), 1000, 1000, 6000, 400);
+    w.document().document.FinishDocument();
     m_dialogs.inputAnswers = {SmtpTestServer::Password, "2", "Report", "Body text", "office@bayside.example", ""};
-    w.cmdPP1[1]->click();
+    w.document().cmdPP1()[1]->click();
     QCOMPARE(m_dialogs.messages(), QStringList());
-    QCOMPARE(QDir(w.mailFolder()).entryList(QDir::Files), QStringList{"report.pdf"});
+    QCOMPARE(QDir(w.document().mail().mailFolder()).entryList(QDir::Files), QStringList{"report.pdf"});
     QCOMPARE(smtp.received().size(), 1);
 }
 
@@ -699,7 +699,7 @@ void InvoiceMailTest::unwritablePdfStopsTheMailing()
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     frmInvoices &w = generated();
-    w.cmdPP1[1]->click();
+    w.document().cmdPP1()[1]->click();
     QCOMPARE(m_dialogs.shown.size(), 1);
     QCOMPARE(m_dialogs.shown[0].title, QString("Error"));
     QVERIFY2(m_dialogs.shown[0].text.contains(m_dir->filePath("mail")), qPrintable(m_dialogs.shown[0].text));
@@ -719,7 +719,7 @@ void InvoiceMailTest::importVCardMergesIntoTheBook()
     m_dialogs.fileAnswers = {exported};
     w.mnuImportVCard->trigger();
     QCOMPARE(m_dialogs.messages(), QStringList{"1 address(es) added to the address book."});
-    mail::AddressBook book(w.addressBookPath());
+    mail::AddressBook book(w.document().mail().addressBookPath());
     QVERIFY(!book.load());
     QCOMPARE(book.entries().size(), 4);
     QCOMPARE(book.matches("quay@harbor.example").size(), 1);
@@ -735,7 +735,7 @@ void InvoiceMailTest::handOffToTheMailProgram()
     account.save();
     frmInvoices &w = generated();
     m_dialogs.inputAnswers = {"2", "Invoice 1001", "Body text", "office@bayside.example", "Bayside Marina"};
-    w.cmdPP1[1]->click();
+    w.document().cmdPP1()[1]->click();
     QCOMPARE(m_dialogs.messages(), QStringList());
     QStringList inputs;
     for (const auto &shown : std::as_const(m_dialogs.shown))
@@ -744,7 +744,7 @@ void InvoiceMailTest::handOffToTheMailProgram()
     QStringList arguments = QString::fromUtf8(contents(bin.filePath("arguments"))).split(QChar(0));
     arguments.removeLast();
     QCOMPARE(arguments, (QStringList{"--utf8", "--subject", "Invoice 1001", "--body", "Body text", "--attach",
-                                     QDir(w.mailFolder()).filePath("1001.pdf"), "office@bayside.example"}));
+                                     QDir(w.document().mail().mailFolder()).filePath("1001.pdf"), "office@bayside.example"}));
 }
 
 void InvoiceMailTest::cancelReturnsFromTheHandOffAtOnce()
@@ -763,7 +763,7 @@ void InvoiceMailTest::cancelReturnsFromTheHandOffAtOnce()
             d.findChild<QPushButton *>()->click();
         });
     });
-    w.cmdPP1[1]->click();
+    w.document().cmdPP1()[1]->click();
     QVERIFY(QFile::exists(bin.filePath("started")));
     QCOMPARE(m_dialogs.messages(), QStringList{"Sending was cancelled, but the mail program may already show the "
                                                "message: send it or discard it there."});

@@ -175,8 +175,8 @@ private:
     QLineEdit *openEditor() { return qobject_cast<QLineEdit *>(focused()); }
     void openPage(int page)
     {
-        window().tab1->setCurrentIndex(1);
-        window().tabData->setCurrentIndex(page);
+        window().tab1()->setCurrentIndex(1);
+        window().invoice().pages()->setCurrentIndex(page);
     }
     QStringList gridColumn(FlexGrid *grid, int col)
     {
@@ -188,7 +188,7 @@ private:
     // Presses the Search button of a line row and double-clicks product row `productRow`.
     void lookUp(int lineRow, int productRow)
     {
-        FlexGrid *grid = window().grdLines;
+        FlexGrid *grid = window().invoice().lines().grid();
         click(*grid, lineRow, LineItemsPage::KeyColumn);
         pressSearchButton(lineRow);
         QTRY_VERIFY(support::searchWindow());
@@ -204,13 +204,13 @@ private:
         addHeader("1001", "A");
         support::makeProducts(*m_dir, 5);
         openPage(1);
-        click(*window().grdLines, 1, LineItemsPage::KeyColumn);
+        click(*window().invoice().lines().grid(), 1, LineItemsPage::KeyColumn);
         pressSearchButton(1);
         QTRY_VERIFY(support::searchWindow());
     }
     void pressSearchButton(int row)
     {
-        FlexGrid *grid = window().grdLines;
+        FlexGrid *grid = window().invoice().lines().grid();
         const QRect cell = grid->visualRect(grid->model()->index(row - 1, LineItemsPage::SearchColumn - 1));
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint(cell.right() - 6, cell.center().y()));
@@ -233,7 +233,7 @@ void LinesProductsTest::loadsLinesInOrder()
     addHeader("1001", "A");
     addLines("1001", {{"FIVE", 5, "1", "123.456"}, {"ONE", 1, "2", "0.5"}, {"TWO", 2, "3", "0"}});
     openPage(1);
-    FlexGrid *grid = window().grdLines;
+    FlexGrid *grid = window().invoice().lines().grid();
     QCOMPARE(gridColumn(grid, LineItemsPage::KeyColumn), QStringList({"ONE", "TWO", "FIVE", ""}));
     QCOMPARE(gridColumn(grid, LineItemsPage::AmountColumn), QStringList({".50", ".00", "123.46", ""}));
     QCOMPARE(grid->CellValue(0, 3), QString("Description"));
@@ -252,9 +252,9 @@ void LinesProductsTest::nothingLeftFromThePreviousInvoice()
     addHeader("1002", "B");
     addLines("1001", {{"X1", 1, "1", "1"}, {"X2", 2, "1", "1"}});
     openPage(1);
-    QCOMPARE(window().grdLines->RowTotal(), 4);
-    window().cmdBtr_Click(6); // next header, which has no lines
-    FlexGrid *grid = window().grdLines;
+    QCOMPARE(window().invoice().lines().grid()->RowTotal(), 4);
+    window().invoice().header().cmdBtr_Click(6); // next header, which has no lines
+    FlexGrid *grid = window().invoice().lines().grid();
     QCOMPARE(grid->RowTotal(), 2);
     for (int c = 0; c < 7; ++c)
         QCOMPARE(grid->CellValue(1, c), QString());
@@ -268,7 +268,7 @@ void LinesProductsTest::savingARowStoresItsRowAsLineNumber()
     addHeader("1001", "A");
     addLines("1001", {{"ONE", 1, "1", "1"}, {"TWO", 2, "1", "1"}, {"FIVE", 5, "1", "1"}});
     openPage(1);
-    typeIntoCell(*window().grdLines, 3, LineItemsPage::QtyColumn, "7");
+    typeIntoCell(*window().invoice().lines().grid(), 3, LineItemsPage::QtyColumn, "7");
     QVERIFY(m_dialogs.shown.isEmpty());
     QCOMPARE(storedLines("1001"), QStringList({"ONE:1", "TWO:2", "FIVE:3"}));
 }
@@ -278,33 +278,33 @@ void LinesProductsTest::typingANewLineStoresIt()
     addHeader("1001", "A");
     addLines("1001", {{"ONE", 1, "1", "1"}});
     openPage(1);
-    FlexGrid *grid = window().grdLines;
+    FlexGrid *grid = window().invoice().lines().grid();
     typeIntoCell(*grid, 2, LineItemsPage::KeyColumn, "NEW");
     QCOMPARE(storedLines("1001"), QStringList({"ONE:1", "NEW:2"}));
     QVERIFY(!grid->CellValue(2, 0).isEmpty());
     QCOMPARE(grid->RowTotal(), 4); // a new entry row below
-    QVERIFY(!window().blnRowChanged);
+    QVERIFY(!window().invoice().blnRowChanged);
 }
 
 void LinesProductsTest::twoRowRuleOfLeavingACell()
 {
     addHeader("1001", "A");
     openPage(1);
-    FlexGrid *grid = window().grdLines;
+    FlexGrid *grid = window().invoice().lines().grid();
     click(*grid, 1, LineItemsPage::KeyColumn);
     grid->setCellValue(1, LineItemsPage::KeyColumn, "KEPT");
     grid->setCellEdited(1, LineItemsPage::KeyColumn, true); // an edit not stored yet
-    window().blnRowChanged = true;
+    window().invoice().blnRowChanged = true;
     QTest::keyClick(grid, Qt::Key_Right); // within the only row: stores it
     QCOMPARE(storedLines("1001"), QStringList({"KEPT:1"}));
     // With more rows, moving within a row stores nothing.
     grid->setCellValue(1, LineItemsPage::DescriptionColumn, "changed");
     grid->setCellEdited(1, LineItemsPage::DescriptionColumn, true);
-    window().blnRowChanged = true;
+    window().invoice().blnRowChanged = true;
     QTest::keyClick(grid, Qt::Key_Right);
-    QVERIFY(window().blnRowChanged);
+    QVERIFY(window().invoice().blnRowChanged);
     QTest::keyClick(grid, Qt::Key_Down); // leaving the row stores it
-    QVERIFY(!window().blnRowChanged);
+    QVERIFY(!window().invoice().blnRowChanged);
 }
 
 void LinesProductsTest::draggingRenumbers()
@@ -312,10 +312,10 @@ void LinesProductsTest::draggingRenumbers()
     addHeader("1001", "A");
     addLines("1001", {{"A", 1, "1", "1"}, {"B", 2, "1", "1"}, {"C", 3, "1", "1"}, {"D", 4, "1", "1"}});
     openPage(1);
-    dragRow(*window().grdLines, 3, 1);
+    dragRow(*window().invoice().lines().grid(), 3, 1);
     QCOMPARE(storedLines("1001"), QStringList({"C:1", "A:2", "B:3", "D:4"}));
-    window().cmdBtrLine_Click(0);
-    QCOMPARE(gridColumn(window().grdLines, LineItemsPage::KeyColumn), QStringList({"C", "A", "B", "D", ""}));
+    window().invoice().lines().cmdBtrLine_Click(0);
+    QCOMPARE(gridColumn(window().invoice().lines().grid(), LineItemsPage::KeyColumn), QStringList({"C", "A", "B", "D", ""}));
 }
 
 // A line dragged to a new place takes its new number; the next edit of any
@@ -329,7 +329,7 @@ void LinesProductsTest::editOfAMovedLineIsStored()
     addHeader("1001", "A");
     addLines("1001", {{"A", 1, "1", "1"}, {"B", 2, "1", "1"}, {"C", 3, "1", "1"}, {"D", 4, "1", "1"}});
     openPage(1);
-    FlexGrid *grid = window().grdLines;
+    FlexGrid *grid = window().invoice().lines().grid();
     dragRow(*grid, 3, 1);
     QCOMPARE(gridColumn(grid, LineItemsPage::KeyColumn), QStringList({"C", "A", "B", "D", ""}));
     for (int row = 1; row <= 3; ++row)
@@ -355,7 +355,7 @@ void LinesProductsTest::movedLineChangedElsewhereIsStillShown()
     addHeader("1001", "A");
     addLines("1001", {{"A", 1, "1", "1"}, {"B", 2, "1", "1"}, {"C", 3, "1", "1"}});
     openPage(1);
-    FlexGrid *grid = window().grdLines;
+    FlexGrid *grid = window().invoice().lines().grid();
     auto other = otherDesktopOn("InvLin.dat", "ItemKey", "A");
     other->SetFieldValue("ItemDesc", "Their words");
     other->Update();
@@ -375,16 +375,16 @@ void LinesProductsTest::deleteRow()
     addHeader("1001", "A");
     addLines("1001", {{"A", 1, "1", "1"}, {"B", 2, "1", "1"}});
     openPage(1);
-    FlexGrid *grid = window().grdLines;
+    FlexGrid *grid = window().invoice().lines().grid();
     click(*grid, 3, LineItemsPage::KeyColumn); // the entry row
-    window().linesPage->cmdBtrLine[4]->click();
+    window().invoice().lines().page()->cmdBtrLine[4]->click();
     QCOMPARE(m_dialogs.messages(), QStringList({"Error getting data. Error  43"}));
     QCOMPARE(storedLines("1001").size(), 2);
     grid->setCursorRow(0);
-    window().linesPage->cmdBtrLine[4]->click();
+    window().invoice().lines().page()->cmdBtrLine[4]->click();
     QCOMPARE(m_dialogs.messages().size(), 1);
     click(*grid, 1, LineItemsPage::KeyColumn);
-    window().linesPage->cmdBtrLine[4]->click();
+    window().invoice().lines().page()->cmdBtrLine[4]->click();
     QCOMPARE(storedLines("1001"), QStringList({"B:2"}));
     QCOMPARE(gridColumn(grid, LineItemsPage::KeyColumn), QStringList({"B", ""}));
 }
@@ -437,8 +437,8 @@ void LinesProductsTest::deletingARowAnotherUserChanged()
             addProduct(key, "Ours", "ea", "1");
     }
     openPage(page);
-    FlexGrid *grid = lines ? window().grdLines : window().grdProducts;
-    QToolButton *deleteButton = lines ? window().linesPage->cmdBtrLine[4] : window().productsPage->cmdProducts[4];
+    FlexGrid *grid = lines ? window().invoice().lines().grid() : window().invoice().products().grid();
+    QToolButton *deleteButton = lines ? window().invoice().lines().page()->cmdBtrLine[4] : window().invoice().products().page()->cmdProducts[4];
     const auto storedKeys = [&] {
         QStringList keys;
         auto records = object(file);
@@ -479,9 +479,9 @@ void LinesProductsTest::pageOpenWithoutInvoiceNumber()
     QCOMPARE(m_dialogs.shown[0].text, QString("You must have an invoice number before entering lines"));
     QCOMPARE(m_dialogs.shown[0].title, QString("Save your header data with an Invoice Number"));
     for (int c = 2; c <= 6; ++c)
-        QCOMPARE(window().grdLines->CellValue(1, c), QString());
+        QCOMPARE(window().invoice().lines().grid()->CellValue(1, c), QString());
     // A line typed anyway is not stored without the number it would join by.
-    typeIntoCell(*window().grdLines, 1, LineItemsPage::KeyColumn, "LOST");
+    typeIntoCell(*window().invoice().lines().grid(), 1, LineItemsPage::KeyColumn, "LOST");
     QCOMPARE(storedLines("").size(), 0);
     QCOMPARE(m_dialogs.shown.size(), 2);
 }
@@ -491,10 +491,10 @@ void LinesProductsTest::readLinesAddsUp()
     addHeader("1001", "A");
     addLines("1001", {{"A", 1, "2", "1.25"}, {"B", 2, "3", "10"}});
     frmInvoices &w = window(); // its load step reads the first header's lines
-    QCOMPARE(w.dblInvoiceTotal, 32.5);
-    w.subReadLines();
-    QCOMPARE(w.dblInvoiceTotal, 65.0);
-    QCOMPARE(w.grdLines->CellValue(2, LineItemsPage::AmountColumn), QString("10")); // as the record gives it
+    QCOMPARE(w.invoice().lines().dblInvoiceTotal, 32.5);
+    w.invoice().lines().subReadLines();
+    QCOMPARE(w.invoice().lines().dblInvoiceTotal, 65.0);
+    QCOMPARE(w.invoice().lines().grid()->CellValue(2, LineItemsPage::AmountColumn), QString("10")); // as the record gives it
 }
 
 void LinesProductsTest::nonNumericQuantityIsRefused()
@@ -502,16 +502,16 @@ void LinesProductsTest::nonNumericQuantityIsRefused()
     addHeader("1001", "A");
     addLines("1001", {{"A", 1, "2", "1"}});
     openPage(1);
-    typeIntoCell(*window().grdLines, 1, LineItemsPage::QtyColumn, "two");
+    typeIntoCell(*window().invoice().lines().grid(), 1, LineItemsPage::QtyColumn, "two");
     QCOMPARE(m_dialogs.messages().size(), 1);
     const QString text = m_dialogs.messages()[0];
     QVERIFY2(text.contains("Row 1") && text.contains("Qty") && text.contains("\"two\""), qPrintable(text));
-    QVERIFY(window().blnRowChanged);
+    QVERIFY(window().invoice().blnRowChanged);
     auto lines = object("InvLin.dat");
     lines->GetFirst();
     QCOMPARE(lines->FieldValue("ItemQty"), QString("2"));
     // Corrected, the row stores.
-    typeIntoCell(*window().grdLines, 1, LineItemsPage::QtyColumn, "");
+    typeIntoCell(*window().invoice().lines().grid(), 1, LineItemsPage::QtyColumn, "");
     lines->GetFirst();
     QCOMPARE(lines->FieldValue("ItemQty"), QString("0"));
 }
@@ -522,7 +522,7 @@ void LinesProductsTest::lookupFillsAndStoresTheRow()
     addLines("1001", {{"A", 1, "4", "1"}});
     support::makeProducts(*m_dir, 5);
     openPage(1);
-    FlexGrid *grid = window().grdLines;
+    FlexGrid *grid = window().invoice().lines().grid();
     lookUp(1, 3);
     QTRY_COMPARE_WITH_TIMEOUT(grid->CellValue(1, LineItemsPage::KeyColumn), support::productKey(3), 2000);
     QCOMPARE(grid->CellValue(1, LineItemsPage::DescriptionColumn), QString("Item 0003"));
@@ -531,8 +531,8 @@ void LinesProductsTest::lookupFillsAndStoresTheRow()
     QCOMPARE(grid->CellValue(1, LineItemsPage::QtyColumn), QString("4"));
     QVERIFY(m_dialogs.shown.isEmpty());
     QCOMPARE(storedLines("1001"), QStringList({"P0003:1"}));
-    QVERIFY(!window().timProductLookup->isActive());
-    QVERIFY(window().Seekpane1->Caption().isEmpty());
+    QVERIFY(!window().invoice().lines().productLookup().timProductLookup()->isActive());
+    QVERIFY(window().Seekpane1()->Caption().isEmpty());
 }
 
 void LinesProductsTest::lookupPressedTwiceCompletesOnce()
@@ -540,7 +540,7 @@ void LinesProductsTest::lookupPressedTwiceCompletesOnce()
     addHeader("1001", "A");
     support::makeProducts(*m_dir, 5);
     openPage(1);
-    FlexGrid *grid = window().grdLines;
+    FlexGrid *grid = window().invoice().lines().grid();
     click(*grid, 1, LineItemsPage::KeyColumn);
     pressSearchButton(1);
     QTRY_VERIFY(support::searchWindow());
@@ -556,12 +556,12 @@ void LinesProductsTest::lookupClosedWithoutChoiceEnds()
 {
     openLookupOnFirstRow();
     support::closeSearchWindows();
-    QTRY_VERIFY_WITH_TIMEOUT(!window().timProductLookup->isActive(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(!window().invoice().lines().productLookup().timProductLookup()->isActive(), 2000);
     // A product made current later on the products page fills nothing.
     openPage(2);
-    window().files.Products->GetFirst();
+    window().invoice().products().Products().GetFirst();
     QTest::qWait(700);
-    QCOMPARE(window().grdLines->CellValue(1, LineItemsPage::KeyColumn), QString());
+    QCOMPARE(window().invoice().lines().grid()->CellValue(1, LineItemsPage::KeyColumn), QString());
     QCOMPARE(storedLines("1001").size(), 0);
 }
 
@@ -570,29 +570,29 @@ void LinesProductsTest::lookupNotCompletedByAKeyChoice()
     openLookupOnFirstRow();
     support::keyList()->setCurrentIndex(1);
     emit support::keyList()->activated(1); // the first product by description becomes current
-    QCOMPARE(window().files.Products->FieldValue("ProductKey"), support::productKey(5));
+    QCOMPARE(window().invoice().products().Products().FieldValue("ProductKey"), support::productKey(5));
     QTest::qWait(700);
-    QCOMPARE(window().grdLines->CellValue(1, LineItemsPage::KeyColumn), QString());
-    QVERIFY(window().timProductLookup->isActive()); // still waiting for a choice
+    QCOMPARE(window().invoice().lines().grid()->CellValue(1, LineItemsPage::KeyColumn), QString());
+    QVERIFY(window().invoice().lines().productLookup().timProductLookup()->isActive()); // still waiting for a choice
 }
 
 void LinesProductsTest::linesSurviveARestart()
 {
     addHeader("1001", "A");
     openPage(1);
-    FlexGrid *grid = window().grdLines;
+    FlexGrid *grid = window().invoice().lines().grid();
     for (int r = 1; r <= 3; ++r)
         typeIntoCell(*grid, r, LineItemsPage::KeyColumn, QString("K%1").arg(r));
     dragRow(*grid, 3, 1);
     m_window.reset();
     openPage(1);
-    QCOMPARE(gridColumn(window().grdLines, LineItemsPage::KeyColumn), QStringList({"K3", "K1", "K2", ""}));
+    QCOMPARE(gridColumn(window().invoice().lines().grid(), LineItemsPage::KeyColumn), QStringList({"K3", "K1", "K2", ""}));
 }
 
 void LinesProductsTest::productsEmptyFile()
 {
     openPage(2);
-    FlexGrid *grid = window().grdProducts;
+    FlexGrid *grid = window().invoice().products().grid();
     QCOMPARE(grid->RowTotal(), 2);
     QStringList titles;
     for (int c = 0; c < 5; ++c)
@@ -604,7 +604,7 @@ void LinesProductsTest::productsEmptyFile()
 void LinesProductsTest::productsNewByEnter()
 {
     openPage(2);
-    FlexGrid *grid = window().grdProducts;
+    FlexGrid *grid = window().invoice().products().grid();
     typeIntoCell(*grid, 1, ProductsPage::KeyColumn, "BOLT");
     // Enter stores the row at once, with the text its edit ends.
     QVERIFY(m_dialogs.shown.isEmpty());
@@ -625,14 +625,14 @@ void LinesProductsTest::productsDuplicateKeyRetriedOnLeaving()
 {
     support::makeProducts(*m_dir, 2);
     openPage(2);
-    FlexGrid *grid = window().grdProducts;
+    FlexGrid *grid = window().invoice().products().grid();
     // A new product takes the first one's key.
     typeIntoCell(*grid, 3, ProductsPage::KeyColumn, support::productKey(1));
     const QString duplicate = "Duplicate product key entry attempted.  Please edit your existing entry";
     QCOMPARE(m_dialogs.messages(), QStringList({duplicate}));
     QCOMPARE(grid->CellValue(3, 0), QString());
     QCOMPARE(grid->RowTotal(), 4); // no entry row added
-    QVERIFY(window().blnRowChanged);
+    QVERIFY(window().invoice().blnRowChanged);
     QTest::keyClick(grid, Qt::Key_Up); // leaving the row tries again
     QCOMPARE(m_dialogs.messages(), QStringList({duplicate, duplicate}));
     auto products = object("Product.dat");
@@ -644,7 +644,7 @@ void LinesProductsTest::productsPriceStoredWhenRowIsLeft()
 {
     support::makeProducts(*m_dir, 2);
     openPage(2);
-    FlexGrid *grid = window().grdProducts;
+    FlexGrid *grid = window().invoice().products().grid();
     click(*grid, 1, ProductsPage::PriceColumn);
     QTest::keyClick(grid, Qt::Key_F2);
     QTest::keyClick(focused(), Qt::Key_A, Qt::ControlModifier);
@@ -664,7 +664,7 @@ void LinesProductsTest::productChangedElsewhereIsShownNotOverwritten()
 {
     support::makeProducts(*m_dir, 2);
     openPage(2);
-    FlexGrid *grid = window().grdProducts;
+    FlexGrid *grid = window().invoice().products().grid();
     auto other = object("Product.dat");
     other->GetFirst();
     other->SetFieldValue("ProductCost", "7.25");
@@ -688,14 +688,14 @@ void LinesProductsTest::productsSearchMode()
 {
     support::makeProducts(*m_dir, 12);
     openPage(2);
-    FlexGrid *grid = window().grdProducts;
-    window().productsPage->cmdProducts[0]->click();
+    FlexGrid *grid = window().invoice().products().grid();
+    window().invoice().products().page()->cmdProducts[0]->click();
     click(*grid, 1, ProductsPage::KeyColumn);
     QTest::keyClicks(grid, "P0011");
     QCOMPARE(grid->CursorRow(), 11);
     QTest::keyClick(grid, Qt::Key_F2);
-    QVERIFY(!window().blnRowChanged); // no editing in search mode
-    window().productsPage->cmdProducts[2]->click();
+    QVERIFY(!window().invoice().blnRowChanged); // no editing in search mode
+    window().invoice().products().page()->cmdProducts[2]->click();
     QCOMPARE(grid->EditingMode(), 2);
     QCOMPARE(grid->TypeSearchMode(), 0);
 }
@@ -704,12 +704,12 @@ void LinesProductsTest::productsDeleteAndHiddenRecId()
 {
     support::makeProducts(*m_dir, 3);
     openPage(2);
-    FlexGrid *grid = window().grdProducts;
+    FlexGrid *grid = window().invoice().products().grid();
     click(*grid, 4, ProductsPage::KeyColumn); // the entry row
-    window().productsPage->cmdProducts[4]->click();
+    window().invoice().products().page()->cmdProducts[4]->click();
     QCOMPARE(m_dialogs.messages(), QStringList({"Error getting data. Error  43"}));
     click(*grid, 2, ProductsPage::KeyColumn);
-    window().productsPage->cmdProducts[4]->click();
+    window().invoice().products().page()->cmdProducts[4]->click();
     QCOMPARE(gridColumn(grid, ProductsPage::KeyColumn),
              QStringList({support::productKey(1), support::productKey(3), ""}));
     QVERIFY(grid->ColumnHidden(0));
@@ -720,7 +720,7 @@ void LinesProductsTest::untouchedLinesAreNotRewritten()
     addHeader("1001", "A");
     addLines("1001", {{"A", 2, "1", "1.255"}, {"B", 3, "2", "4"}});
     openPage(1);
-    FlexGrid *grid = window().grdLines;
+    FlexGrid *grid = window().invoice().lines().grid();
     // An edit opened on the entry row and given up...
     click(*grid, 3, LineItemsPage::KeyColumn);
     QTest::keyClick(focused(), Qt::Key_F2);
@@ -739,7 +739,7 @@ void LinesProductsTest::storingAnEditKeepsTheOtherStoredValues()
     addHeader("1001", "A");
     addLines("1001", {{"A", 1, "1", "1.255"}});
     openPage(1);
-    FlexGrid *grid = window().grdLines;
+    FlexGrid *grid = window().invoice().lines().grid();
     QCOMPARE(grid->CellValue(1, LineItemsPage::AmountColumn), QString("1.26")); // shown with two decimals
     typeIntoCell(*grid, 1, LineItemsPage::QtyColumn, "3");
     QCOMPARE(storedLineField("A", "ItemQty"), QString("3"));
@@ -785,7 +785,7 @@ void LinesProductsTest::editorsTakeNoMoreThanTheFieldHolds()
     QFETCH(QString, kept);
     addHeader("1001", "A");
     openPage(page);
-    FlexGrid *grid = page == 1 ? window().grdLines : window().grdProducts;
+    FlexGrid *grid = page == 1 ? window().invoice().lines().grid() : window().invoice().products().grid();
     typeIntoCell(*grid, 1, column, typed);
     QCOMPARE(grid->CellValue(1, column), kept);
     QVERIFY(m_dialogs.shown.isEmpty());
@@ -801,7 +801,7 @@ void LinesProductsTest::badQuantityGivesOneMessageAndKeepsTheEditor()
 {
     addHeader("1001", "A");
     openPage(1);
-    FlexGrid *grid = window().grdLines;
+    FlexGrid *grid = window().invoice().lines().grid();
     m_dialogs.answerInRealBoxes(Qt::Key_Return);
     typeIntoCell(*grid, 1, LineItemsPage::KeyColumn, "K1");
     typeIntoCell(*grid, 1, LineItemsPage::DescriptionColumn, "Bolts");
@@ -826,7 +826,7 @@ void LinesProductsTest::badQuantityGivesOneMessageAndKeepsTheEditor()
 void LinesProductsTest::refusedProductPriceStoresNothingAndSaysSo()
 {
     openPage(2);
-    FlexGrid *grid = window().grdProducts;
+    FlexGrid *grid = window().invoice().products().grid();
     m_dialogs.answerInRealBoxes(Qt::Key_Return);
     typeIntoCell(*grid, 1, ProductsPage::KeyColumn, "BOLT"); // stored at once, price 0
     typeIntoCell(*grid, 1, ProductsPage::PriceColumn, "abc");
@@ -850,15 +850,15 @@ void LinesProductsTest::secondLineDeletionTakesTheRowShownCurrent()
     addHeader("1001", "A");
     addLines("1001", {{"A", 1, "1", "1"}, {"B", 2, "1", "1"}, {"C", 3, "1", "1"}});
     openPage(1);
-    FlexGrid *grid = window().grdLines;
+    FlexGrid *grid = window().invoice().lines().grid();
     click(*grid, 1, LineItemsPage::DescriptionColumn);
-    window().linesPage->cmdBtrLine[4]->click();
+    window().invoice().lines().page()->cmdBtrLine[4]->click();
     QCOMPARE(storedLines("1001"), QStringList({"B:2", "C:3"}));
     // The row that took the deleted one's place is current, and shows so.
     QCOMPARE(grid->CursorRow(), 1);
     QCOMPARE(grid->CursorColumn(), int(LineItemsPage::DescriptionColumn));
     QVERIFY(grid->currentIndex().isValid());
-    window().linesPage->cmdBtrLine[4]->click();
+    window().invoice().lines().page()->cmdBtrLine[4]->click();
     QCOMPARE(storedLines("1001"), QStringList({"C:3"}));
     QVERIFY(m_dialogs.shown.isEmpty());
 }
@@ -867,12 +867,12 @@ void LinesProductsTest::secondProductDeletionTakesTheRowShownCurrent()
 {
     support::makeProducts(*m_dir, 3);
     openPage(2);
-    FlexGrid *grid = window().grdProducts;
+    FlexGrid *grid = window().invoice().products().grid();
     click(*grid, 2, ProductsPage::KeyColumn);
-    window().productsPage->cmdProducts[4]->click();
+    window().invoice().products().page()->cmdProducts[4]->click();
     QCOMPARE(grid->CursorRow(), 2);
     QVERIFY(grid->currentIndex().isValid());
-    window().productsPage->cmdProducts[4]->click();
+    window().invoice().products().page()->cmdProducts[4]->click();
     QCOMPARE(storedProductKeys(), QStringList({support::productKey(1)}));
     QVERIFY(m_dialogs.shown.isEmpty());
 }
@@ -902,7 +902,7 @@ void LinesProductsTest::keyCellFillsTheEmptyCells()
     addProduct("BOLT", "Hex bolt M8", "box", "12.375");
     addProduct("NUT", "Hex nut M8", "bag", "3");
     openPage(1);
-    FlexGrid *grid = window().grdLines;
+    FlexGrid *grid = window().invoice().lines().grid();
     if (!description.isEmpty())
         typeIntoCell(*grid, 1, LineItemsPage::DescriptionColumn, description);
     if (!price.isEmpty())
@@ -921,7 +921,7 @@ void LinesProductsTest::keyCellFillsTheEmptyCells()
     QCOMPARE(storedLineField(key, "UnitMeasure"), row[1]);
     QCOMPARE(storedLineField(key, "ItemPrice").toDouble(), row[2].toDouble());
     // The look-up moved no shared record: the product page and search keep theirs.
-    QVERIFY(!window().timProductLookup->isActive());
+    QVERIFY(!window().invoice().lines().productLookup().timProductLookup()->isActive());
 
     // A stored line's key changed later fills nothing.
     typeIntoCell(*grid, 1, LineItemsPage::KeyColumn, "NUT");
@@ -934,7 +934,7 @@ void LinesProductsTest::productPricesShowTwoDecimals()
     addProduct("B", "b", "ea", "123.456");
     addProduct("C", "c", "ea", "7");
     openPage(2);
-    FlexGrid *grid = window().grdProducts;
+    FlexGrid *grid = window().invoice().products().grid();
     QStringList shown, held;
     for (int r = 1; r <= 3; ++r) {
         shown << grid->model()->index(r - 1, ProductsPage::PriceColumn - 1).data(Qt::DisplayRole).toString();
@@ -964,7 +964,7 @@ void LinesProductsTest::headingsAreNotCut()
     QFETCH(int, page);
     addHeader("1001", "A");
     openPage(page);
-    FlexGrid *grid = page == 1 ? window().grdLines : window().grdProducts;
+    FlexGrid *grid = page == 1 ? window().invoice().lines().grid() : window().invoice().products().grid();
     const QFontMetrics metrics(grid->horizontalHeader()->font());
     for (int c = 1; c < grid->ColumnTotal(); ++c) {
         if (grid->ColumnHidden(c))

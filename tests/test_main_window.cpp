@@ -128,64 +128,64 @@ void MainWindowTest::startPageAndSubPages()
 {
     frmInvoices window(settings(), m_dialogs);
     window.show();
-    QCOMPARE(window.tab1->count(), 3);
-    QCOMPARE(window.tab1->tabText(0), QString("Step 1 - Your Company Settings"));
-    QCOMPARE(window.tab1->tabText(1), QString("Step 2 - Client Information"));
-    QCOMPARE(window.tab1->tabText(2), QString("Step 3 - Create Invoice"));
-    QCOMPARE(window.tab1->currentIndex(), 0);
-    QCOMPARE(window.tabCompany->tabText(window.tabCompany->currentIndex()), QString("Your Company Details"));
-    QCOMPARE(window.tabCompany->tabText(1), QString("Invoice Titles"));
-    QVERIFY(window.tabCompany->isVisible());
-    QVERIFY(!window.tabData->isVisible());
-    QVERIFY(!window.pp1->isVisible());
+    QCOMPARE(window.tab1()->count(), 3);
+    QCOMPARE(window.tab1()->tabText(0), QString("Step 1 - Your Company Settings"));
+    QCOMPARE(window.tab1()->tabText(1), QString("Step 2 - Client Information"));
+    QCOMPARE(window.tab1()->tabText(2), QString("Step 3 - Create Invoice"));
+    QCOMPARE(window.tab1()->currentIndex(), 0);
+    QCOMPARE(window.company().pages()->tabText(window.company().pages()->currentIndex()), QString("Your Company Details"));
+    QCOMPARE(window.company().pages()->tabText(1), QString("Invoice Titles"));
+    QVERIFY(window.company().pages()->isVisible());
+    QVERIFY(!window.invoice().pages()->isVisible());
+    QVERIFY(!window.document().preview()->isVisible());
 
-    window.tab1->setCurrentIndex(1);
-    QVERIFY(window.tabData->isVisible());
-    QVERIFY(!window.tabCompany->isVisible());
-    QCOMPARE(window.tabData->tabText(window.tabData->currentIndex()), QString("Invoice Header"));
-    QCOMPARE(window.tabData->tabText(1), QString("Invoice Line Items"));
-    QCOMPARE(window.tabData->tabText(2), QString("Products"));
-    QVERIFY(window.lblStep2->isVisible());
-    QCOMPARE(window.lblStep2->text(), QString("Enter your data for your invoice or select a saved Client"));
-    QVERIFY(window.lblStep2->font().bold());
-    QCOMPARE(window.tabData->geometry().topLeft(), Twips::point(100, 400));
-    QCOMPARE(window.tabData->height(), Twips::toPixels(7500));
-    QVERIFY(qAbs(window.tabData->width() - (window.tab1->width() - Twips::toPixels(200))) <= 1);
+    window.tab1()->setCurrentIndex(1);
+    QVERIFY(window.invoice().pages()->isVisible());
+    QVERIFY(!window.company().pages()->isVisible());
+    QCOMPARE(window.invoice().pages()->tabText(window.invoice().pages()->currentIndex()), QString("Invoice Header"));
+    QCOMPARE(window.invoice().pages()->tabText(1), QString("Invoice Line Items"));
+    QCOMPARE(window.invoice().pages()->tabText(2), QString("Products"));
+    QVERIFY(window.invoice().lblStep2()->isVisible());
+    QCOMPARE(window.invoice().lblStep2()->text(), QString("Enter your data for your invoice or select a saved Client"));
+    QVERIFY(window.invoice().lblStep2()->font().bold());
+    QCOMPARE(window.invoice().pages()->geometry().topLeft(), Twips::point(100, 400));
+    QCOMPARE(window.invoice().pages()->height(), Twips::toPixels(7500));
+    QVERIFY(qAbs(window.invoice().pages()->width() - (window.tab1()->width() - Twips::toPixels(200))) <= 1);
 }
 
 void MainWindowTest::pageSwitchingMovesThePreview()
 {
     frmInvoices window(settings(), m_dialogs);
     window.show();
-    QCOMPARE(window.pp1->pos(), Twips::point(500, 450));
-    window.tab1->setCurrentIndex(2);
-    QVERIFY(window.pp1->isVisible());
-    QVERIFY(!window.tabData->isVisible() && !window.tabCompany->isVisible());
-    QCOMPARE(window.pp1->x(), Twips::toPixels(50));
+    QCOMPARE(window.document().preview()->pos(), Twips::point(500, 450));
+    window.tab1()->setCurrentIndex(2);
+    QVERIFY(window.document().preview()->isVisible());
+    QVERIFY(!window.invoice().pages()->isVisible() && !window.company().pages()->isVisible());
+    QCOMPARE(window.document().preview()->x(), Twips::toPixels(50));
     // Sizes are worked out in twips, so a pixel of rounding either way.
-    QVERIFY(qAbs(window.pp1->width() - (window.tab1->width() - Twips::toPixels(100))) <= 1);
-    QVERIFY(qAbs(window.pp1->height() - (window.tab1->height() - Twips::toPixels(1000))) <= 1);
+    QVERIFY(qAbs(window.document().preview()->width() - (window.tab1()->width() - Twips::toPixels(100))) <= 1);
+    QVERIFY(qAbs(window.document().preview()->height() - (window.tab1()->height() - Twips::toPixels(1000))) <= 1);
     const QObjectList stacking = window.centralWidget()->children(); // back to front
     QStringList captions;
     int left = -1;
     for (int index : {2, 0, 1, 3}) {
-        QPushButton *button = window.cmdPP1[index];
+        QPushButton *button = window.document().cmdPP1()[index];
         captions << button->text();
         QVERIFY(button->isVisible());
-        QCOMPARE(button->y(), window.pp1->y());
+        QCOMPARE(button->y(), window.document().preview()->y());
         QVERIFY(button->x() > left); // left to right in this order
         left = button->x() + button->width();
-        QVERIFY(stacking.indexOf(button) > stacking.indexOf(window.pp1)); // in front of the preview
+        QVERIFY(stacking.indexOf(button) > stacking.indexOf(window.document().preview())); // in front of the preview
     }
     QCOMPARE(captions, QStringList({"Generate Invoice", "Save to PDF", "Email PDF", "Reports"}));
-    QVERIFY(stacking.indexOf(window.pp1) > stacking.indexOf(window.tab1));
+    QVERIFY(stacking.indexOf(window.document().preview()) > stacking.indexOf(window.tab1()));
 
-    window.tab1->setCurrentIndex(0);
-    QVERIFY(!window.pp1->isVisible());
-    QVERIFY(!window.cmdPP1[2]->isVisible());
-    QVERIFY(window.tabCompany->isVisible());
-    window.tab1->setCurrentIndex(1);
-    QVERIFY(!window.pp1->isVisible());
+    window.tab1()->setCurrentIndex(0);
+    QVERIFY(!window.document().preview()->isVisible());
+    QVERIFY(!window.document().cmdPP1()[2]->isVisible());
+    QVERIFY(window.company().pages()->isVisible());
+    window.tab1()->setCurrentIndex(1);
+    QVERIFY(!window.document().preview()->isVisible());
 }
 
 void MainWindowTest::menus()
@@ -206,13 +206,13 @@ void MainWindowTest::emptyFilesGiveBlankBoxesAndNoMessage()
 {
     frmInvoices window(settings(), m_dialogs);
     QVERIFY(m_dialogs.shown.isEmpty());
-    for (BoundTextBox *box : window.headerPage->allBoxes())
+    for (BoundTextBox *box : window.invoice().header().page()->allBoxes())
         QVERIFY2(box->text().isEmpty(), qPrintable(box->fieldName()));
-    for (BoundTextBox *box : window.titlesPage->txtTitles)
+    for (BoundTextBox *box : window.company().titlesPage()->txtTitles)
         QVERIFY(box->text().isEmpty());
-    for (BoundTextBox *box : window.companyPage->txtComp) // the company number too, not "0"
+    for (BoundTextBox *box : window.company().companyPage()->txtComp) // the company number too, not "0"
         QVERIFY2(box->text().isEmpty(), qPrintable(box->fieldName()));
-    QVERIFY(window.companyPage->p1->pixmap().isNull());
+    QVERIFY(window.company().companyPage()->p1->pixmap().isNull());
     for (const char *file : {"Company.dat", "InvHdr.dat", "InvLin.dat", "Product.dat"})
         QVERIFY2(QFile::exists(m_dir->filePath("data/") + file), file); // a new user starts with working files
 }
@@ -236,13 +236,13 @@ void MainWindowTest::loadsFirstHeaderCompanyAndLogo()
 
     frmInvoices window(settings(), m_dialogs);
     QVERIFY(m_dialogs.shown.isEmpty());
-    QCOMPARE(window.headerPage->txtShip[0]->text(), QString("Alpha")); // first in key 0's order
-    QCOMPARE(window.headerPage->txtInvoiceNumber->text(), QString("Alpha-1"));
-    QCOMPARE(window.headerPage->txtInvDate->text(), QString("12-15-2026"));
-    QCOMPARE(window.companyPage->txtComp[1]->text(), QString("Acme Supply"));
-    QCOMPARE(window.companyPage->txtImage->text(), logoPath);
-    QCOMPARE(window.companyPage->p1->pixmap().size(), QSize(40, 24));
-    QCOMPARE(window.companyPage->p1->size(), QSize(40, 24)); // sizes itself to the picture
+    QCOMPARE(window.invoice().header().page()->txtShip[0]->text(), QString("Alpha")); // first in key 0's order
+    QCOMPARE(window.invoice().header().page()->txtInvoiceNumber->text(), QString("Alpha-1"));
+    QCOMPARE(window.invoice().header().page()->txtInvDate->text(), QString("12-15-2026"));
+    QCOMPARE(window.company().companyPage()->txtComp[1]->text(), QString("Acme Supply"));
+    QCOMPARE(window.company().companyPage()->txtImage->text(), logoPath);
+    QCOMPARE(window.company().companyPage()->p1->pixmap().size(), QSize(40, 24));
+    QCOMPARE(window.company().companyPage()->p1->size(), QSize(40, 24)); // sizes itself to the picture
 }
 
 void MainWindowTest::logoThatCannotBeLoaded_data()
@@ -288,8 +288,8 @@ void MainWindowTest::logoThatCannotBeLoaded()
     getrusage(RUSAGE_SELF, &after);
     QCOMPARE(m_dialogs.messages(), QStringList{QString(message).replace("%1", path)});
     QCOMPARE(m_dialogs.shown[0].title, QString("Error"));
-    QVERIFY(window.companyPage->p1->pixmap().isNull());
-    QCOMPARE(window.companyPage->txtComp[1]->text(), QString("Acme")); // start-up went on
+    QVERIFY(window.company().companyPage()->p1->pixmap().isNull());
+    QCOMPARE(window.company().companyPage()->txtComp[1]->text(), QString("Acme")); // start-up went on
     QVERIFY2(after.ru_maxrss - before.ru_maxrss < 200 * 1024, // in KiB: no picture's pixels were held
              qPrintable(QString::number(after.ru_maxrss - before.ru_maxrss)));
 }
@@ -306,8 +306,8 @@ void MainWindowTest::logoPathBeyondAscii()
     addCompany("Acme", path);
     frmInvoices window(settings(), m_dialogs);
     QCOMPARE(m_dialogs.messages(), QStringList());
-    QCOMPARE(window.companyPage->txtImage->text(), path);
-    QCOMPARE(window.companyPage->p1->pixmap().size(), QSize(40, 24));
+    QCOMPARE(window.company().companyPage()->txtImage->text(), path);
+    QCOMPARE(window.company().companyPage()->p1->pixmap().size(), QSize(40, 24));
 }
 
 void MainWindowTest::damagedRecordFileIsReported()
@@ -321,7 +321,7 @@ void MainWindowTest::damagedRecordFileIsReported()
     QCOMPARE(m_dialogs.shown.size(), 1);
     QVERIFY2(m_dialogs.shown[0].text.contains("InvHdr.dat"), qPrintable(m_dialogs.shown[0].text));
     QCOMPARE(m_dialogs.shown[0].title, QString("Error"));
-    QCOMPARE(window.files.InvHdr->Status(), 3);
+    QCOMPARE(window.invoice().InvHdr().Status(), 3);
 }
 
 void MainWindowTest::aboutWindowDoesNotBlock()

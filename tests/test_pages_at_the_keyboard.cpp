@@ -115,19 +115,19 @@ QWidget *PagesAtTheKeyboardTest::showPage(const QString &name)
 {
     frmInvoices &w = window();
     if (name == "company" || name == "titles") {
-        w.tab1->setCurrentIndex(0);
-        w.tabCompany->setCurrentIndex(name == "company" ? 0 : 1);
-        w.subEnableForEditing2();
-        return name == "company" ? static_cast<QWidget *>(w.companyPage) : w.titlesPage;
+        w.tab1()->setCurrentIndex(0);
+        w.company().pages()->setCurrentIndex(name == "company" ? 0 : 1);
+        w.company().subEnableForEditing2();
+        return name == "company" ? static_cast<QWidget *>(w.company().companyPage()) : w.company().titlesPage();
     }
-    w.tab1->setCurrentIndex(1);
+    w.tab1()->setCurrentIndex(1);
     const int index = name == "header" ? 0 : name == "lines" ? 1 : 2;
-    w.tabData->setCurrentIndex(index);
+    w.invoice().pages()->setCurrentIndex(index);
     if (name == "header") {
-        w.subEnableForEditing();
-        return w.headerPage;
+        w.invoice().header().subEnableForEditing();
+        return w.invoice().header().page();
     }
-    return name == "lines" ? static_cast<QWidget *>(w.linesPage) : w.productsPage;
+    return name == "lines" ? static_cast<QWidget *>(w.invoice().lines().page()) : w.invoice().products().page();
 }
 
 void PagesAtTheKeyboardTest::tabFollowsTheEye_data()
@@ -188,9 +188,9 @@ void PagesAtTheKeyboardTest::disabledBoxesStayReadable()
     for (const QLineEdit *box : boxes)
         inEditMode.append(box->palette());
     if (page == "header")
-        window().subDisableForEditing();
+        window().invoice().header().subDisableForEditing();
     else
-        window().subDisableForEditing2();
+        window().company().subDisableForEditing2();
     int disabled = 0;
     for (int i = 0; i < boxes.size(); ++i) {
         const QLineEdit *box = boxes[i];
@@ -260,7 +260,7 @@ void PagesAtTheKeyboardTest::windowKeepsItsPlace()
     QVERIFY(again.restorePlace());
     QCOMPARE(again.geometry(), QRect(120, 90, 1100, 760));
     // The steps follow the window, not the screen.
-    QVERIFY(again.tab1->geometry().right() < again.width());
+    QVERIFY(again.tab1()->geometry().right() < again.width());
 
     QSettings(QStringLiteral("invoices"), QStringLiteral("invoices")).clear();
     frmInvoices fresh(WorkspaceSettings{m_dir->path(), m_dir->filePath("none.reg"), m_dir->filePath("none.html")},

@@ -71,17 +71,17 @@ private:
     void makeReport(const QString &start, const QString &stop)
     {
         frmInvoices &w = window();
-        w.tab1->setCurrentIndex(2);
-        w.cmdPP1[3]->click();
-        w.fraReports->txtReportdate[0]->setText(start);
-        w.fraReports->txtReportdate[1]->setText(stop);
-        w.fraReports->cmdReport->click();
+        w.tab1()->setCurrentIndex(2);
+        w.document().cmdPP1()[3]->click();
+        w.document().report().frame()->txtReportdate[0]->setText(start);
+        w.document().report().frame()->txtReportdate[1]->setText(stop);
+        w.document().report().frame()->cmdReport->click();
     }
     // The texts of the report's first-line cells at X: ship-to names at 400, totals at 9700.
     QStringList column(int left) const
     {
         QStringList texts;
-        for (const documents::Page &page : m_window->document.pages())
+        for (const documents::Page &page : m_window->document().document.pages())
             for (const documents::PageItem &item : page.items)
                 if (item.kind == documents::PageItem::Kind::TextInBox && item.left == left && item.top >= 1100)
                     texts << item.text;
@@ -90,7 +90,7 @@ private:
     QStringList texts() const
     {
         QStringList all;
-        for (const documents::Page &page : m_window->document.pages())
+        for (const documents::Page &page : m_window->document().document.pages())
             for (const documents::PageItem &item : page.items)
                 all << item.text;
         return all;
@@ -113,22 +113,22 @@ private:
 void ReportTest::reportsButtonOpensTheFrameWithToday()
 {
     frmInvoices &w = window();
-    w.tab1->setCurrentIndex(2);
-    QVERIFY(w.cmdPP1[3]->isEnabled());
-    QCOMPARE(w.cmdPP1[3]->text(), QString("Reports"));
-    QVERIFY(!w.fraReports->isVisible());
-    w.fraReports->txtReportdate[0]->setText("01-01-2020");
-    w.cmdPP1[3]->click();
-    QVERIFY(w.fraReports->isVisible());
-    QCOMPARE(w.fraReports->title(), QString("Report Selection"));
+    w.tab1()->setCurrentIndex(2);
+    QVERIFY(w.document().cmdPP1()[3]->isEnabled());
+    QCOMPARE(w.document().cmdPP1()[3]->text(), QString("Reports"));
+    QVERIFY(!w.document().report().frame()->isVisible());
+    w.document().report().frame()->txtReportdate[0]->setText("01-01-2020");
+    w.document().cmdPP1()[3]->click();
+    QVERIFY(w.document().report().frame()->isVisible());
+    QCOMPARE(w.document().report().frame()->title(), QString("Report Selection"));
     const QString today = QDate::currentDate().toString("MM-dd-yyyy");
-    QCOMPARE(w.fraReports->txtReportdate[0]->text(), today);
-    QCOMPARE(w.fraReports->txtReportdate[1]->text(), today);
-    QCOMPARE(w.fraReports->pos(), Twips::point(500, 500));
-    QCOMPARE(w.fraReports->cmdReport->toolTip(), QString("Print Report"));
-    QCOMPARE(w.fraReports->cmdCloseReport->text(), QString("Close"));
-    w.fraReports->cmdCloseReport->click();
-    QVERIFY(!w.fraReports->isVisible());
+    QCOMPARE(w.document().report().frame()->txtReportdate[0]->text(), today);
+    QCOMPARE(w.document().report().frame()->txtReportdate[1]->text(), today);
+    QCOMPARE(w.document().report().frame()->pos(), Twips::point(500, 500));
+    QCOMPARE(w.document().report().frame()->cmdReport->toolTip(), QString("Print Report"));
+    QCOMPARE(w.document().report().frame()->cmdCloseReport->text(), QString("Close"));
+    w.document().report().frame()->cmdCloseReport->click();
+    QVERIFY(!w.document().report().frame()->isVisible());
 }
 
 void ReportTest::walkListsTheHeadersDatedInTheRange_data()
@@ -179,16 +179,16 @@ void ReportTest::endOfFileFinishesTheDocumentEmpty()
     addCompany(1, "Harbor Street Supply");
     addDated({"12-01-2026"});
     frmInvoices &w = window();
-    w.cmdPP1[2]->click(); // an invoice stands in the document first
+    w.document().cmdPP1()[2]->click(); // an invoice stands in the document first
     makeReport("12-02-2026", "12-30-2026");
     QCOMPARE(m_dialogs.shown.size(), 1);
     QCOMPARE(m_dialogs.shown[0].text, QString("End of file"));
     QCOMPARE(m_dialogs.shown[0].title, QString("End of file"));
-    QVERIFY(w.document.isFinished());
-    QCOMPARE(w.document.pageCount(), 1);
-    QVERIFY(w.document.page(0).items.isEmpty());
+    QVERIFY(w.document().document.isFinished());
+    QCOMPARE(w.document().document.pageCount(), 1);
+    QVERIFY(w.document().document.page(0).items.isEmpty());
     // The document holds neither an invoice nor a report: nothing to save.
-    w.cmdPP1[0]->click();
+    w.document().cmdPP1()[0]->click();
     QCOMPARE(m_dialogs.shown.last().text, QString("You must first generate invoice"));
 }
 
@@ -212,14 +212,14 @@ void ReportTest::badDateIsNamedAndKeepsThePreviousDocument()
     addDated({"12-01-2026"});
     frmInvoices &w = window();
     makeReport("12-01-2026", "12-31-2026");
-    const QList<documents::Page> before = w.document.pages();
-    const qint32 shown = w.files.InvHdr->Position();
+    const QList<documents::Page> before = w.document().document.pages();
+    const qint32 shown = w.invoice().InvHdr().Position();
     makeReport(start, stop);
     QCOMPARE(m_dialogs.messages().size(), 1);
     QVERIFY2(m_dialogs.messages()[0].contains(named), qPrintable(m_dialogs.messages()[0]));
     QCOMPARE(m_dialogs.shown[0].title, QString("Error"));
-    QCOMPARE(w.document.pages(), before);
-    QCOMPARE(w.files.InvHdr->Position(), shown);
+    QCOMPARE(w.document().document.pages(), before);
+    QCOMPARE(w.invoice().InvHdr().Position(), shown);
 }
 
 void ReportTest::nonZeroStatusStillPrintsAnEmptyReport()
@@ -251,7 +251,7 @@ void ReportTest::invoiceTotalsAreSumsOfRoundedExtensions()
     frmInvoices &w = window();
     makeReport("12-01-2026", "12-31-2026");
     QCOMPARE(column(9700), (QStringList{".39", "1.01", "1.40"}));
-    QCOMPARE(w.dblInvoiceTotal, 1.01);
+    QCOMPARE(w.invoice().lines().dblInvoiceTotal, 1.01);
 }
 
 void ReportTest::lineGridFollowsTheHeaderLeftOnScreen()
@@ -266,12 +266,12 @@ void ReportTest::lineGridFollowsTheHeaderLeftOnScreen()
     // The walk ends on 103, which it reads but does not list.
     makeReport("12-01-2026", "12-03-2026");
     QCOMPARE(column(400), (QStringList{"101", "102"}));
-    QCOMPARE(w.headerPage->txtInvoiceNumber->text(), QString("103"));
-    QCOMPARE(w.linesLoadedFor(), w.storedHeader());
-    QCOMPARE(w.grdLines->CellValue(1, LineItemsPage::KeyColumn), QString("THIRD"));
-    QCOMPARE(w.grdLines->CellValue(2, LineItemsPage::KeyColumn), QString()); // nothing left of 102
+    QCOMPARE(w.invoice().header().page()->txtInvoiceNumber->text(), QString("103"));
+    QCOMPARE(w.invoice().lines().linesLoadedFor(), w.invoice().storedHeader());
+    QCOMPARE(w.invoice().lines().grid()->CellValue(1, LineItemsPage::KeyColumn), QString("THIRD"));
+    QCOMPARE(w.invoice().lines().grid()->CellValue(2, LineItemsPage::KeyColumn), QString()); // nothing left of 102
     // The invoice made next is 103's, with 103's lines only.
-    w.cmdPP1[2]->click();
+    w.document().cmdPP1()[2]->click();
     const QStringList all = texts();
     QVERIFY(all.contains("THIRD"));
     QVERIFY(!all.contains("SECOND-B") && !all.contains("SECOND-C"));
@@ -289,8 +289,8 @@ void ReportTest::headerInEditModeIsSavedOrLeftFirst()
     QFETCH(bool, save);
     addDated({"12-01-2026", "12-02-2026"});
     frmInvoices &w = window();
-    w.cmdBtr[1]->click(); // Edit
-    w.headerPage->txtShip[0]->setText("Edited name");
+    w.invoice().header().cmdBtr()[1]->click(); // Edit
+    w.invoice().header().page()->txtShip[0]->setText("Edited name");
     m_dialogs.messageAnswers = {save ? Dialogs::Answer::Yes : Dialogs::Answer::No};
     makeReport("12-01-2026", "12-31-2026");
     QCOMPARE(m_dialogs.shown.size(), 1);
@@ -305,8 +305,8 @@ void ReportTest::headerInEditModeIsSavedOrLeftFirst()
         QCOMPARE(column(400), (QStringList{"Edited name", "102"}));
     } else {
         QCOMPARE(headers->FieldValue("ShipName"), QString("101"));
-        QCOMPARE(w.headerPage->txtShip[0]->text(), QString("Edited name")); // the edit is still there
-        QVERIFY(w.document.pages().isEmpty() || w.document.page(0).items.isEmpty());
+        QCOMPARE(w.invoice().header().page()->txtShip[0]->text(), QString("Edited name")); // the edit is still there
+        QVERIFY(w.document().document.pages().isEmpty() || w.document().document.page(0).items.isEmpty());
     }
 }
 
@@ -316,10 +316,10 @@ void ReportTest::reportLooksTheSameAfterAnInvoice()
     addDated({"12-01-2026", "12-02-2026"});
     frmInvoices &w = window();
     makeReport("12-01-2026", "12-31-2026");
-    QList<documents::Page> first = w.document.pages();
-    w.cmdPP1[2]->click();
+    QList<documents::Page> first = w.document().document.pages();
+    w.document().cmdPP1()[2]->click();
     makeReport("12-01-2026", "12-31-2026");
-    QList<documents::Page> second = w.document.pages();
+    QList<documents::Page> second = w.document().document.pages();
     // The date and time may differ by a second; everything else is the same.
     for (auto *pages : {&first, &second})
         (*pages)[0].items.removeIf([](const documents::PageItem &item) { return item.top == 650; });
@@ -338,7 +338,7 @@ void ReportTest::savedReportReadsBackWithItsPositions()
     // Saving writes the report: no invoice was generated in this run.
     const QString path = m_dir->filePath("report.pdf");
     m_dialogs.fileAnswers = {path};
-    w.cmdPP1[0]->click();
+    w.document().cmdPP1()[0]->click();
     QCOMPARE(m_dialogs.messages(), QStringList());
     const QList<support::Word> words = support::readWords(path);
     auto first = [&](const QString &text) -> support::Word {

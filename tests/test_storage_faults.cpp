@@ -90,24 +90,24 @@ private:
     {
         frmInvoices &w = window();
         if (page == "header") {
-            w.tab1->setCurrentIndex(1);
-            w.tabData->setCurrentIndex(0);
-            w.cmdBtr[1]->click();
-            w.headerPage->txtShip[1]->setText("Changed");
-            w.cmdBtr[3]->click();
+            w.tab1()->setCurrentIndex(1);
+            w.invoice().pages()->setCurrentIndex(0);
+            w.invoice().header().cmdBtr()[1]->click();
+            w.invoice().header().page()->txtShip[1]->setText("Changed");
+            w.invoice().header().cmdBtr()[3]->click();
         } else if (page == "company") {
-            w.tab1->setCurrentIndex(0);
-            w.cmdBtr2[1]->click();
-            w.companyPage->txtComp[2]->setText("Changed");
-            w.cmdBtr2[3]->click();
+            w.tab1()->setCurrentIndex(0);
+            w.company().cmdBtr2()[1]->click();
+            w.company().companyPage()->txtComp[2]->setText("Changed");
+            w.company().cmdBtr2()[3]->click();
         } else if (page == "line") {
-            w.tab1->setCurrentIndex(1);
-            w.tabData->setCurrentIndex(1);
-            griddriving::typeIntoCell(*w.grdLines, 1, LineItemsPage::QtyColumn, "7");
+            w.tab1()->setCurrentIndex(1);
+            w.invoice().pages()->setCurrentIndex(1);
+            griddriving::typeIntoCell(*w.invoice().lines().grid(), 1, LineItemsPage::QtyColumn, "7");
         } else {
-            w.tab1->setCurrentIndex(1);
-            w.tabData->setCurrentIndex(2);
-            griddriving::typeIntoCell(*w.grdProducts, 1, ProductsPage::DescriptionColumn, "Changed");
+            w.tab1()->setCurrentIndex(1);
+            w.invoice().pages()->setCurrentIndex(2);
+            griddriving::typeIntoCell(*w.invoice().products().grid(), 1, ProductsPage::DescriptionColumn, "Changed");
         }
     }
     // The changed field as the file holds it.
@@ -307,11 +307,11 @@ void StorageFaultsTest::replacedRecordFileIsRefused()
     window();
     if (message.isEmpty()) {
         QCOMPARE(m_dialogs.messages(), QStringList());
-        QCOMPARE(window().files.InvHdr->open(), 0);
+        QCOMPARE(window().invoice().InvHdr().open(), 0);
         return;
     }
     QCOMPARE(m_dialogs.messages(), QStringList{QString(message).replace("%1", path)});
-    QCOMPARE(window().files.InvHdr->Status(), 3);
+    QCOMPARE(window().invoice().InvHdr().Status(), 3);
     storeAChange("header");
     QCOMPARE(m_dialogs.messages().mid(1), QStringList{"File is not open"});
     m_window.reset();

@@ -1,21 +1,16 @@
 // The "Invoice Line Items" page: the lines of the current invoice, each row
 // stored as soon as it is edited.
-#include "frmInvoices.h"
+#include "InvoiceLines.h"
 
-#include "ButtonPictures.h"
 #include "Dialogs.h"
 #include "GridFields.h"
-#include "HeaderPage.h"
 #include "LineItemsPage.h"
 #include "NumberPattern.h"
-#include "Status.h"
-#include "StatusText.h"
+#include "ProductLookup.h"
 
 namespace {
 
 const QColor Yellow(255, 255, 0);
-
-QString headerInvoiceNumber(RecordAccessObject &header) { return header.FieldValue("InvNumber"); }
 
 // The line fields the grid shows, texts before numbers.
 const QList<GridField> LineFields = {
@@ -34,11 +29,26 @@ void firstLineOf(RecordAccessObject &lines, const QString &invoice)
     lines.GetGreaterOrEqual();
 }
 
+// The line grid's cells a product fills, with their values.
+QList<QPair<int, QString>> productCells(const ProductLine &product)
+{
+    return {{LineItemsPage::DescriptionColumn, product.description},
+            {LineItemsPage::UnitColumn, product.unit},
+            {LineItemsPage::AmountColumn, product.price}};
+}
+
 } // namespace
 
-void frmInvoices::wireLinesPage()
+InvoiceLines::InvoiceLines(std::shared_ptr<RecordAccessObject> InvLin, std::shared_ptr<RecordAccessObject> Products,
+                           const RecordAccessObject &InvHdr, StoredHeaders &storedHeaders, Dialogs &dialogs,
+                           seekpane::Seekpane &search, bool &rowChanged, QObject *parent)
+    : QObject(parent), m_lines(std::move(InvLin)), m_header(InvHdr), m_storedHeaders(storedHeaders),
+      m_dialogs(dialogs), blnRowChanged(rowChanged), linesPage(new LineItemsPage), grdLines(linesPage->grdLines),
+      m_rows(*grdLines, *m_lines, dialogs, rowChanged, [this] { subLoadInvoiceLineItems(); }),
+      m_lookup(new ProductLookup(Products, search, dialogs, this)),
+      m_productKeys(Products->layout(), Products->path())
 {
-    checkGridEdits(*grdLines, files.InvLin->layout(), LineFields, m_dialogs);
+    checkGridEdits(*grdLines, m_lines->layout(), LineFields, m_dialogs);
     connect(grdLines, &FlexGrid::CellLeaving, this, [this](int oldRow, int, int newRow, int, bool &) {
         if (grdLines->RowTotal() > 2 && oldRow == newRow)
             return;
@@ -54,15 +64,16 @@ void frmInvoices::wireLinesPage()
         blnRowChanged = true;
         subUpdateInvoiceLines(row);
     });
-    connect(grdLines, &FlexGrid::CellButtonPressed, this, &frmInvoices::grdLines_CellButtonPressed);
+    connect(grdLines, &FlexGrid::CellButtonPressed, m_lookup, &ProductLookup::grdLines_CellButtonPressed);
+    connect(m_lookup, &ProductLookup::productChosen, this, &InvoiceLines::takeChosenProduct);
     connect(grdLines, &FlexGrid::RowDropped, this, [this](int, int) { renumberLines(); });
     for (auto [index, button] : linesPage->cmdBtrLine.asKeyValueRange())
         connect(button, &QToolButton::clicked, this, [this, index = index] { cmdBtrLine_Click(index); });
 }
 
-void frmInvoices::renumberLines()
+void InvoiceLines::renumberLines()
 {
-    RecordAccessObject &lines = *files.InvLin;
+    RecordAccessObject &lines = *m_lines;
     for (int i = 1; i <= grdLines->RowTotal() - 2; ++i) {
         const QString position = grdLines->CellValue(i, LineItemsPage::RowColumn);
         lines.SetPosition(position);
@@ -77,40 +88,28 @@ void frmInvoices::renumberLines()
         if (lines.Status() > 0)
             m_dialogs.message("Error updating new position", "Error");
         else // the row's next save compares with its new number, not the old
-            keepRowAsWritten(*grdLines, position, readBefore, lines.buffer());
+            m_rows.keepRowAsWritten(position, readBefore, lines.buffer());
     }
 }
 
-frmInvoices::StoredHeader frmInvoices::storedHeader()
+bool InvoiceLines::invoiceHasLines(const QString &invoice)
 {
-    const qint32 position = files.InvHdr->Position();
-    if (position <= 0)
-        return {};
-    m_storedHeaders.SetPosition(position);
-    m_storedHeaders.GetDirect();
-    if (m_storedHeaders.Status() != 0)
-        return {};
-    return {position, headerInvoiceNumber(m_storedHeaders)};
-}
-
-bool frmInvoices::invoiceHasLines(const QString &invoice)
-{
-    RecordAccessObject &lines = *files.InvLin;
+    RecordAccessObject &lines = *m_lines;
     firstLineOf(lines, invoice);
     return lines.Status() == 0 && lines.FieldValue("InvNo") == invoice;
 }
 
-void frmInvoices::linesFollowTheHeader()
+void InvoiceLines::linesFollowTheHeader()
 {
-    if (storedHeader() != m_linesLoadedFor)
+    if (m_storedHeaders.storedHeader() != m_linesLoadedFor)
         subLoadInvoiceLineItems();
 }
 
-void frmInvoices::subLoadInvoiceLineItems()
+void InvoiceLines::subLoadInvoiceLineItems()
 {
-    RecordAccessObject &lines = *files.InvLin;
+    RecordAccessObject &lines = *m_lines;
     // The lines of the header as stored: a number typed but not saved owns no lines yet.
-    m_linesLoadedFor = storedHeader();
+    m_linesLoadedFor = m_storedHeaders.storedHeader();
     const QString invoice = m_linesLoadedFor.number;
     if (!invoice.isEmpty())
         firstLineOf(lines, invoice);
@@ -122,11 +121,11 @@ void frmInvoices::subLoadInvoiceLineItems()
         grdLines->setCellValue(1, c, QString());
     grdLines->setCellFillColor(QColor()); // nothing of the invoice shown before remains
     grdLines->setCellTextColor(QColor());
-    m_lineRowsAsRead.clear();
+    m_rows.forgetRows();
 
     for (int r = 1; !invoice.isEmpty() && lines.Status() == 0 && lines.FieldValue("InvNo") == invoice; ++r) {
         grdLines->setCellValue(r, LineItemsPage::RowColumn, QString::number(lines.Position()));
-        m_lineRowsAsRead.insert(QString::number(lines.Position()), lines.buffer());
+        m_rows.rowShows(QString::number(lines.Position()), lines.buffer());
         grdLines->setCellValue(r, LineItemsPage::KeyColumn, lines.FieldValue("ItemKey"));
         grdLines->setCellValue(r, LineItemsPage::DescriptionColumn, lines.FieldValue("ItemDesc"));
         grdLines->setCellValue(r, LineItemsPage::UnitColumn, lines.FieldValue("UnitMeasure"));
@@ -143,10 +142,10 @@ void frmInvoices::subLoadInvoiceLineItems()
     }
 }
 
-void frmInvoices::subReadLines()
+void InvoiceLines::subReadLines()
 {
-    RecordAccessObject &lines = *files.InvLin;
-    const QString invoice = headerInvoiceNumber(*files.InvHdr);
+    RecordAccessObject &lines = *m_lines;
+    const QString invoice = m_header.FieldValue("InvNumber");
     m_linesLoadedFor = {-1, QString()}; // rows beyond this invoice's lines may hold another's
     firstLineOf(lines, invoice);
     for (int r = 1; lines.Status() == 0 && lines.FieldValue("InvNo") == invoice; ++r) {
@@ -165,12 +164,12 @@ void frmInvoices::subReadLines()
     }
 }
 
-void frmInvoices::subUpdateInvoiceLines(int &row)
+void InvoiceLines::subUpdateInvoiceLines(int &row)
 {
     // Only a row whose own cells were edited is written.
     if (!blnRowChanged || row == 0 || !grdLines->RowEdited(row))
         return;
-    RecordAccessObject &lines = *files.InvLin;
+    RecordAccessObject &lines = *m_lines;
     // The row belongs to the header the grid was loaded for, even when another is current now.
     const QString invoice = m_linesLoadedFor.number;
     if (invoice.isEmpty()) { // a line joins its header by the number: without one it would be lost
@@ -178,48 +177,17 @@ void frmInvoices::subUpdateInvoiceLines(int &row)
                           "Save your header data with an Invoice Number", Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
         return;
     }
-    if (!fetchGridRecord(lines, *grdLines, row))
+    if (!m_rows.fetchGridRecord(row))
         return;
     lines.SetFieldValue("InvNo", invoice);
     // A number the line cannot take is refused before anything is written.
     if (!writeGridRow(lines, *grdLines, row, LineFields, m_dialogs, "line"))
         return;
     lines.SetFieldValue("ItemLineNum", QString::number(row));
-    storeGridRow(lines, *grdLines, row);
+    m_rows.storeGridRow(row);
 }
 
-// A header another user changed, a file in use or a lost server keeps the
-// header and its lines; lines that cannot go once the header is gone are
-// left without it (deleting that number again clears them), never a header
-// without its lines.
-bool frmInvoices::deleteHeaderAndLines()
-{
-    RecordAccessObject &header = *files.InvHdr;
-    // The stored header's lines, whatever number its box shows now.
-    const StoredHeader stored = storedHeader();
-    if (header.Position() > 0 && stored.position == 0
-        && m_storedHeaders.Status() != records::status::InvalidPosition) {
-        // Without the stored number its lines cannot be named: nothing goes.
-        reportStatus(m_storedHeaders, RecordOperation::Delete);
-        return false;
-    }
-    if (stored.number.isEmpty()) { // a header without a number owns no lines
-        header.Delete();
-        return header.Status() == 0;
-    }
-    RecordAccessObject &lines = *files.InvLin;
-    lines.Clear();
-    lines.SetFieldValue("InvNo", stored.number); // the lines' key begins with their header's number
-    int linesStatus = 0;
-    header.DeleteWithDependents(lines, 1, linesStatus);
-    if (header.Status() != 0)
-        return false;
-    if (linesStatus > 0)
-        m_dialogs.message("Error " + statusText(linesStatus) + " updating lines.  New lines will be added", "Error");
-    return true;
-}
-
-void frmInvoices::cmdBtrLine_Click(int index)
+void InvoiceLines::cmdBtrLine_Click(int index)
 {
     if (index == 0) {
         subLoadInvoiceLineItems();
@@ -229,33 +197,36 @@ void frmInvoices::cmdBtrLine_Click(int index)
         return;
     const int row = grdLines->CursorRow();
     const int column = grdLines->CursorColumn();
-    if (deleteGridRow(*files.InvLin, *grdLines)) {
+    if (m_rows.deleteGridRow()) {
         subLoadInvoiceLineItems();
         selectAfterDeletion(*grdLines, row, column, LineItemsPage::KeyColumn);
     }
 }
 
-void frmInvoices::tabData_Click(int page)
+void InvoiceLines::takeChosenProduct(const RecordAccessObject &products)
 {
-    if (page == 2) {
-        grdProducts->setColumnHidden(0, true);
-        subLoadProducts();
+    int r = grdLines->CursorRow();
+    if (r == 0)
         return;
+    auto cells = productCells(productLineOf(products));
+    cells.prepend({LineItemsPage::KeyColumn, products.FieldValue("ProductKey")});
+    for (const auto &[column, value] : cells) {
+        grdLines->setCellValue(r, column, value);
+        grdLines->setCellEdited(r, column, true); // filled for the user: stored as typed cells are
     }
-    if (page != 1)
-        return;
-    subLoadInvoiceLineItems();
-    if (!m_linesLoadedFor.number.isEmpty()) {
-        grdLines->setColumnButton(LineItemsPage::SearchColumn, "...");
-        grdLines->setCursorRow(0);
-        grdLines->setCursorColumn(LineItemsPage::SearchColumn);
-        grdLines->setCellImage(ButtonPictures::search().pixmap(16, 16));
-        grdLines->setCellImageAlign(Qt::AlignRight | Qt::AlignVCenter);
-    } else {
-        m_dialogs.message("You must have an invoice number before entering lines",
-                          "Save your header data with an Invoice Number", Dialogs::Buttons::Ok,
-                          Dialogs::Icon::Critical);
-        for (int c = LineItemsPage::KeyColumn; c <= LineItemsPage::AmountColumn; ++c)
-            grdLines->setCellValue(1, c, QString());
+    blnRowChanged = true;
+    subUpdateInvoiceLines(r);
+}
+
+void InvoiceLines::fillLineFromKey(int row)
+{
+    const auto product = m_productKeys.find(grdLines->CellValue(row, LineItemsPage::KeyColumn));
+    if (!product)
+        return; // an unknown key stays as typed, without a word
+    for (const auto &[column, value] : productCells(*product)) {
+        if (!grdLines->CellValue(row, column).isEmpty())
+            continue; // what the user typed is never overwritten
+        grdLines->setCellValue(row, column, value);
+        grdLines->setCellEdited(row, column, true); // filled for the user: stored as typed cells are
     }
 }

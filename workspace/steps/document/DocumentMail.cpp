@@ -1,6 +1,6 @@
 // Step 3: the document mailed as a PDF attachment, the mail settings and the
 // address book.
-#include "frmInvoices.h"
+#include "DocumentMail.h"
 
 #include "AddressBook.h"
 #include "AddressBookDialog.h"
@@ -9,7 +9,6 @@
 #include "DesktopMailHandOff.h"
 #include "Dialogs.h"
 #include "DocumentOutput.h"
-#include "HeaderPage.h"
 #include "MailSendJob.h"
 #include "MailSettingsDialog.h"
 #include "SmtpSender.h"
@@ -19,8 +18,6 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
-#include <QMenu>
-#include <QMenuBar>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -88,41 +85,24 @@ std::optional<double> strictNumber(const QString &answer)
 
 } // namespace
 
-void frmInvoices::wireMail()
+DocumentMail::DocumentMail(documents::PrintDocument &document, Dialogs &dialogs, const QString &dataFolder,
+                           QWidget *window)
+    : QObject(window), passwordStore(std::make_unique<mail::KeyringPasswordStore>()), m_document(document),
+      m_dialogs(dialogs), m_dataFolder(dataFolder), m_window(window)
 {
-    passwordStore = std::make_unique<mail::KeyringPasswordStore>();
-    connect(cmdPP1[1], &QPushButton::clicked, this, &frmInvoices::subEmailPDF);
-    connect(mnuEmailPDF, &QAction::triggered, this, &frmInvoices::subEmailPDF);
-
-    QMenu *file = menuBar()->actions().constFirst()->menu();
-    mnuMailSettings = new QAction("Mail Settings...", this);
-    mnuImportVCard = new QAction("Import vCard...", this);
-    file->insertActions(mnuPrint, {mnuMailSettings, mnuImportVCard});
-    connect(mnuMailSettings, &QAction::triggered, this, &frmInvoices::editMailSettings);
-    connect(mnuImportVCard, &QAction::triggered, this, &frmInvoices::importVCard);
-
-    // Every finished document but an invoice's (a report) has no invoice number.
-    connect(&document, &documents::PrintDocument::finished, this, [this] { m_documentInvoiceNumber.reset(); });
 }
 
-QString frmInvoices::mailFolder() const
+QString DocumentMail::mailFolder() const
 {
     return QDir(localFolderFor(m_dataFolder)).absoluteFilePath(QStringLiteral("mail"));
 }
 
-QString frmInvoices::addressBookPath() const
+QString DocumentMail::addressBookPath() const
 {
     return QDir(localFolderFor(m_dataFolder)).absoluteFilePath(QStringLiteral("addresses.vcf"));
 }
 
-void frmInvoices::subEmailPDF()
-{
-    if (refuseSecondMailing() || refuseBeforeAnInvoice())
-        return;
-    subSendEmail();
-}
-
-bool frmInvoices::refuseSecondMailing()
+bool DocumentMail::refuseSecondMailing()
 {
     if (!m_mailing)
         return false;
@@ -130,7 +110,7 @@ bool frmInvoices::refuseSecondMailing()
     return true;
 }
 
-void frmInvoices::stopMailing()
+void DocumentMail::stopMailing()
 {
     if (!m_sendingJob)
         return;
@@ -139,14 +119,14 @@ void frmInvoices::stopMailing()
     m_sendingJob->waitForResult();
 }
 
-bool frmInvoices::editMailSettings()
+bool DocumentMail::editMailSettings()
 {
     return runMailSettings(nullptr);
 }
 
-bool frmInvoices::runMailSettings(QString *typedPassword)
+bool DocumentMail::runMailSettings(QString *typedPassword)
 {
-    MailSettingsDialog dialog(mail::MailAccount::load(), this);
+    MailSettingsDialog dialog(mail::MailAccount::load(), m_window);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     const mail::MailAccount account = dialog.account();
@@ -160,7 +140,7 @@ bool frmInvoices::runMailSettings(QString *typedPassword)
     return true;
 }
 
-void frmInvoices::importVCard()
+void DocumentMail::importVCard()
 {
     const QString path = m_dialogs.openFile(
         {"Import vCard", QDir::homePath(), "vCard files (*.vcf *.vcard);;All files (*)", QString()});
@@ -179,7 +159,7 @@ void frmInvoices::importVCard()
         m_dialogs.message(QStringLiteral("%1 address(es) added to the address book.").arg(added), "Import vCard");
 }
 
-std::optional<std::pair<mail::MailAccount, QString>> frmInvoices::signOnToMail(int &errorNumber)
+std::optional<std::pair<mail::MailAccount, QString>> DocumentMail::signOnToMail(int &errorNumber)
 {
     errorNumber = MailUserAbort;
     mail::MailAccount account = mail::MailAccount::load();
@@ -207,7 +187,7 @@ std::optional<std::pair<mail::MailAccount, QString>> frmInvoices::signOnToMail(i
     return std::pair{account, typed};
 }
 
-mail::SendResult frmInvoices::sendBehindProgress(const mail::MailAccount &account, const QString &password,
+mail::SendResult DocumentMail::sendBehindProgress(const mail::MailAccount &account, const QString &password,
                                                  const mail::MailMessage &message)
 {
     mail::MailSendJob job([account, password, message](const std::atomic_bool &cancel) {
@@ -215,7 +195,7 @@ mail::SendResult frmInvoices::sendBehindProgress(const mail::MailAccount &accoun
             return mail::handToMailProgram(message, cancel);
         return mail::sendBySmtp(account, password, message, cancel);
     });
-    SendingProgress progress(this);
+    SendingProgress progress(m_window);
     QEventLoop loop;
     connect(&job, &mail::MailSendJob::finished, &loop, &QEventLoop::quit);
     connect(&progress, &QProgressDialog::canceled, &job, &mail::MailSendJob::cancel);
@@ -232,7 +212,7 @@ mail::SendResult frmInvoices::sendBehindProgress(const mail::MailAccount &accoun
     return job.waitForResult();
 }
 
-mail::SendResult frmInvoices::sendAskingAgainForThePassword(const mail::MailAccount &account, QString password,
+mail::SendResult DocumentMail::sendAskingAgainForThePassword(const mail::MailAccount &account, QString password,
                                                             const mail::MailMessage &message)
 {
     bool typedAgain = false;
@@ -260,7 +240,7 @@ mail::SendResult frmInvoices::sendAskingAgainForThePassword(const mail::MailAcco
     }
 }
 
-void frmInvoices::subSendEmail()
+void DocumentMail::subSendEmail(const QString &pdfName)
 {
     if (refuseSecondMailing())
         return;
@@ -268,10 +248,7 @@ void frmInvoices::subSendEmail()
     m_mailingStopped = false;
     auto over = qScopeGuard([this] { m_mailing = false; });
 
-    // The PDF of the document on show, named after the invoice it was laid out for.
-    const QString fileName = m_documentInvoiceNumber ? mail::attachmentFileName(*m_documentInvoiceNumber)
-                                                     : QStringLiteral("report.pdf");
-    const QString pdf = QDir(mailFolder()).filePath(fileName);
+    const QString pdf = QDir(mailFolder()).filePath(pdfName);
     QString error;
     if (!QDir().mkpath(mailFolder())) {
         m_dialogs.message(QStringLiteral("The folder %1 cannot be made.").arg(mailFolder()), "Error");
@@ -280,7 +257,7 @@ void frmInvoices::subSendEmail()
     bool written = false;
     {
         const BusyPointer wait;
-        written = documents::ConvertToPdf(document, pdf, &error);
+        written = documents::ConvertToPdf(m_document, pdf, &error);
     }
     if (!written) {
         m_dialogs.message(error, "Error");
@@ -293,7 +270,7 @@ void frmInvoices::subSendEmail()
     if (!session) {
         const QString text = QStringLiteral("Error  %1 .  Email was not created.  Continue? No=end program").arg(signOnError);
         if (m_dialogs.message(text, "Error", Dialogs::Buttons::YesNo) == Dialogs::Answer::No)
-            close();
+            emit endProgramAsked();
         return;
     }
 
@@ -317,7 +294,7 @@ void frmInvoices::subSendEmail()
             m_dialogs.message(*unreadable, "Error");
             return;
         }
-        const auto picked = AddressBookDialog::pick(this, book.entries(), "Address Book", true);
+        const auto picked = AddressBookDialog::pick(m_window, book.entries(), "Address Book", true);
         if (!picked) {
             m_dialogs.message(SendingError);
             return;
@@ -342,7 +319,7 @@ void frmInvoices::subSendEmail()
             const QList<mail::Recipient> found = book.matches(name.isEmpty() ? address : name);
             std::optional<QList<mail::Recipient>> chosen = found;
             if (found.size() > 1)
-                chosen = AddressBookDialog::pick(this, found, caption, false);
+                chosen = AddressBookDialog::pick(m_window, found, caption, false);
             if (!chosen || chosen->isEmpty()) {
                 m_dialogs.message(SendingError);
                 return;

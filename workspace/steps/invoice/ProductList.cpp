@@ -1,5 +1,4 @@
-// The "Products" page: the product list, edited in place.
-#include "frmInvoices.h"
+#include "ProductList.h"
 
 #include "Dialogs.h"
 #include "GridFields.h"
@@ -16,9 +15,13 @@ const QList<GridField> ProductFields = {
 
 } // namespace
 
-void frmInvoices::wireProductsPage()
+ProductList::ProductList(std::shared_ptr<RecordAccessObject> Products, Dialogs &dialogs, bool &rowChanged,
+                         QObject *parent)
+    : QObject(parent), m_products(std::move(Products)), m_dialogs(dialogs), blnRowChanged(rowChanged),
+      productsPage(new ProductsPage), grdProducts(productsPage->grdProducts),
+      m_rows(*grdProducts, *m_products, dialogs, rowChanged, [this] { subLoadProducts(); })
 {
-    checkGridEdits(*grdProducts, files.Products->layout(), ProductFields, m_dialogs);
+    checkGridEdits(*grdProducts, m_products->layout(), ProductFields, m_dialogs);
     connect(grdProducts, &FlexGrid::CellLeaving, this, [this](int oldRow, int, int newRow, int, bool &) {
         if (oldRow != newRow)
             subUpdateProducts(oldRow);
@@ -34,17 +37,17 @@ void frmInvoices::wireProductsPage()
         connect(button, &QToolButton::clicked, this, [this, index = index] { cmdProducts_Click(index); });
 }
 
-void frmInvoices::subLoadProducts()
+void ProductList::subLoadProducts()
 {
-    RecordAccessObject &products = *files.Products;
+    RecordAccessObject &products = *m_products;
     products.GetFirst();
     grdProducts->setRowTotal(2);
     for (int c = 0; c < grdProducts->ColumnTotal(); ++c)
         grdProducts->setCellValue(1, c, QString());
-    m_productRowsAsRead.clear();
+    m_rows.forgetRows();
     for (int r = 1; products.Status() == 0; ++r) {
         grdProducts->setCellValue(r, ProductsPage::RecIdColumn, QString::number(products.Position()));
-        m_productRowsAsRead.insert(QString::number(products.Position()), products.buffer());
+        m_rows.rowShows(QString::number(products.Position()), products.buffer());
         grdProducts->setCellValue(r, ProductsPage::KeyColumn, products.FieldValue("ProductKey"));
         grdProducts->setCellValue(r, ProductsPage::DescriptionColumn, products.FieldValue("ProductDescription"));
         grdProducts->setCellValue(r, ProductsPage::UnitColumn, products.FieldValue("ProductUOM"));
@@ -56,20 +59,20 @@ void frmInvoices::subLoadProducts()
     }
 }
 
-void frmInvoices::subUpdateProducts(int &row)
+void ProductList::subUpdateProducts(int &row)
 {
     // Only a row whose own cells were edited is written.
     if (!blnRowChanged || row == 0 || !grdProducts->RowEdited(row))
         return;
-    RecordAccessObject &products = *files.Products;
-    if (!fetchGridRecord(products, *grdProducts, row))
+    RecordAccessObject &products = *m_products;
+    if (!m_rows.fetchGridRecord(row))
         return;
     if (!writeGridRow(products, *grdProducts, row, ProductFields, m_dialogs, "product"))
         return;
-    storeGridRow(products, *grdProducts, row);
+    m_rows.storeGridRow(row);
 }
 
-void frmInvoices::cmdProducts_Click(int index)
+void ProductList::cmdProducts_Click(int index)
 {
     switch (index) {
     case 0: // search mode
@@ -86,7 +89,7 @@ void frmInvoices::cmdProducts_Click(int index)
     case 4: {
         const int row = grdProducts->CursorRow();
         const int column = grdProducts->CursorColumn();
-        if (deleteGridRow(*files.Products, *grdProducts)) {
+        if (m_rows.deleteGridRow()) {
             subLoadProducts();
             selectAfterDeletion(*grdProducts, row, column, ProductsPage::KeyColumn);
         }

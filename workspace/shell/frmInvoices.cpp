@@ -1,0 +1,152 @@
+#include "frmInvoices.h"
+
+#include "AppInfo.h"
+#include "CompanyStep.h"
+#include "Dialogs.h"
+#include "DocumentMail.h"
+#include "DocumentStep.h"
+#include "HelpWindow.h"
+#include "InvoiceStep.h"
+#include "PrintPreview.h"
+#include "Twips.h"
+#include "WindowPlace.h"
+
+#include "Seekpane.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTabWidget>
+
+frmInvoices::frmInvoices(const WorkspaceSettings &settings, Dialogs &dialogs, QWidget *parent)
+    : QMainWindow(parent), m_dialogs(dialogs), m_registry(settings.registryFile), m_helpFile(settings.helpFile),
+      m_files(settings.dataFolder)
+{
+    auto *central = new QWidget;
+    setCentralWidget(central);
+
+    m_tab1 = new QTabWidget(central);
+    m_tab1->addTab(new QWidget, "Step 1 - Your Company Settings");
+    m_tab1->addTab(new QWidget, "Step 2 - Client Information");
+    m_tab1->addTab(new QWidget, "Step 3 - Create Invoice");
+
+    m_seekpane = new seekpane::Seekpane(central);
+    m_seekpane->InitProperties(); // a new control with no saved values: the defaults
+    m_seekpane->hide();
+
+    m_company = std::make_unique<CompanyStep>(m_files.Company, dialogs, *m_seekpane, central);
+    m_invoice = std::make_unique<InvoiceStep>(m_files.InvHdr, m_files.InvLin, m_files.Products, m_files.InvNum,
+                                              dialogs, *m_seekpane, central);
+    m_document = std::make_unique<DocumentStep>(*m_invoice, *m_company, dialogs, settings.dataFolder, central);
+    connect(&m_document->mail(), &DocumentMail::endProgramAsked, this, &QWidget::close);
+
+    buildMenus();
+    connect(m_tab1, &QTabWidget::currentChanged, this, &frmInvoices::tab1_Click);
+
+    Form_Load();
+}
+
+frmInvoices::~frmInvoices() = default;
+
+void frmInvoices::buildMenus()
+{
+    DocumentStep &document = *m_document;
+    QMenu *file = menuBar()->addMenu("&File");
+    mnuSavePDF = file->addAction("&Save PDF");
+    mnuEmailPDF = file->addAction("&Email PDF Invoice ");
+    mnuMailSettings = file->addAction("Mail Settings...");
+    mnuImportVCard = file->addAction("Import vCard...");
+    mnuPrint = file->addAction("&Print...");
+    connect(mnuSavePDF, &QAction::triggered, &document, &DocumentStep::subSavePDF);
+    connect(mnuEmailPDF, &QAction::triggered, &document, &DocumentStep::subEmailPDF);
+    connect(mnuMailSettings, &QAction::triggered, &document.mail(), &DocumentMail::editMailSettings);
+    connect(mnuImportVCard, &QAction::triggered, &document.mail(), &DocumentMail::importVCard);
+    connect(mnuPrint, &QAction::triggered, &document, &DocumentStep::printDocument);
+    file->addSeparator();
+    mnuExit = file->addAction("E&xit");
+    connect(mnuExit, &QAction::triggered, qApp, &QApplication::quit);
+
+    QMenu *help = menuBar()->addMenu("&Help");
+    mnuHelp = help->addAction("&Help");
+    mnuAbout = help->addAction("&About");
+    connect(mnuHelp, &QAction::triggered, this, [this] { showHelp(m_helpFile, m_dialogs, this); });
+    connect(mnuAbout, &QAction::triggered, this, &frmInvoices::showAbout);
+}
+
+void frmInvoices::Form_Load()
+{
+    setWindowTitle(AppInfo::ProductTitle + " - Ver. " + AppInfo::versionText());
+
+    // Sized from the screen, as a maximized window is, until the window is
+    // placed; from then on the steps follow the window's size.
+    resize(QGuiApplication::primaryScreen()->availableGeometry().size());
+    layOutSteps();
+    m_tab1->setCurrentIndex(0);
+    m_invoice->pages()->setCurrentIndex(0);
+    m_company->pages()->setCurrentIndex(0);
+    m_company->pages()->raise();
+    tab1_Click(0);
+
+    m_invoice->Form_Load();
+    m_company->Form_Load();
+
+    const QStringList unusable = m_files.unusableFiles();
+    if (!unusable.isEmpty())
+        m_dialogs.message(unusable.join("\n\n"), "Error", Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
+}
+
+void frmInvoices::layOutSteps()
+{
+    const int tabWidth = Twips::fromPixels(width()) - 100;
+    const int tabHeight = Twips::fromPixels(height()) - 1000;
+    m_tab1->setGeometry(Twips::rect(50, 50, tabWidth, tabHeight));
+    // The client and company tab sets keep their height while the window has
+    // room for it; a lower window shortens them, and their pages scroll.
+    const int room = Twips::fromPixels(centralWidget()->height()) - 400 - 50;
+    const int pagesHeight = centralWidget()->height() > 0 ? qMin(7500, room) : 7500;
+    m_invoice->pages()->setGeometry(Twips::rect(100, 400, tabWidth - 200, pagesHeight));
+    m_company->pages()->setGeometry(Twips::rect(100, 400, tabWidth - 200, pagesHeight));
+    m_document->resizePreview(tabWidth - 100, tabHeight - 1000);
+}
+
+void frmInvoices::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    layOutSteps();
+}
+
+bool frmInvoices::restorePlace()
+{
+    return WindowPlace::restore(*this);
+}
+
+void frmInvoices::tab1_Click(int page)
+{
+    m_company->pages()->setVisible(page == 0);
+    m_invoice->pages()->setVisible(page == 1);
+    m_document->setShown(page == 2);
+    if (page == 0)
+        m_company->pages()->raise();
+    if (page == 1) {
+        m_invoice->pages()->raise();
+        m_invoice->stepShown();
+    }
+}
+
+void frmInvoices::showAbout()
+{
+    if (!m_about)
+        m_about = new frmAbout(m_registry, m_dialogs, this);
+    m_about->show();
+    m_about->raise();
+    m_about->activateWindow();
+}
+
+void frmInvoices::closeEvent(QCloseEvent *event)
+{
+    m_document->mail().stopMailing();
+    WindowPlace::save(*this);
+    event->accept();
+    qApp->quit(); // the program lives as long as this window
+}

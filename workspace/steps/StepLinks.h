@@ -1,0 +1,51 @@
+// What one step of the main window asks of another: the invoice and the
+// company on screen, never the other step's boxes.
+#pragma once
+
+#include "InvoiceLayout.h"
+#include "ReportLayout.h"
+
+#include <QDate>
+#include <QString>
+
+#include <optional>
+
+// Why the invoices of a date range cannot be listed as asked, and whether a
+// report (listing nothing) still follows.
+struct ListingProblem {
+    QString text, title;
+    bool endOfFile = false;
+    bool reportFollows = false;
+};
+
+// The invoice step as the document step sees it.
+class InvoiceOnScreen {
+public:
+    // The header and lines on screen, the lines those of the header as stored;
+    // the company's part is left as it is.
+    virtual void putInvoiceOnScreen(documents::InvoiceData &data) = 0;
+    // The invoice number the header page shows.
+    virtual QString invoiceNumberOnScreen() const = 0;
+    // True while the header's boxes are open for editing.
+    virtual bool headerBeingEdited() const = 0;
+    // Saves the header being edited; false when the save was refused (and told why).
+    virtual bool saveHeaderBeingEdited() = 0;
+    // Lists the invoices dated from `start` to the day before `stop`, the header
+    // page following the walk; a problem when they cannot all be listed.
+    virtual std::optional<ListingProblem> listInvoicesDated(const QDate &start, const QDate &stop,
+                                                            QList<documents::ReportInvoice> &invoices) = 0;
+
+protected:
+    ~InvoiceOnScreen() = default;
+};
+
+// The company step as the document step sees it.
+class CompanyOnScreen {
+public:
+    // The company, its closing lines, titles and logo as shown.
+    virtual void putCompanyOnScreen(documents::InvoiceData &data) = 0;
+    virtual QString companyNameOnScreen() const = 0;
+
+protected:
+    ~CompanyOnScreen() = default;
+};

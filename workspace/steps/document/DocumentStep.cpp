@@ -1,0 +1,131 @@
+// Step 3: the invoice laid out on the print document, saved as PDF, printed
+// and mailed; the report frame over the preview.
+#include "DocumentStep.h"
+
+#include "AttachmentName.h"
+#include "Dialogs.h"
+#include "DocumentMail.h"
+#include "DocumentOutput.h"
+#include "InvoiceReport.h"
+#include "PrintPreview.h"
+#include "ReportFrame.h"
+#include "Twips.h"
+
+#include <QDir>
+#include <QPrinter>
+#include <QPushButton>
+#include <QStandardPaths>
+
+DocumentStep::DocumentStep(InvoiceOnScreen &invoice, CompanyOnScreen &company, Dialogs &dialogs,
+                           const QString &dataFolder, QWidget *parent)
+    : QObject(parent), m_invoice(invoice), m_company(company), m_dialogs(dialogs)
+{
+    pp1 = new documents::PrintPreview(&document, parent);
+
+    // Left to right: Generate Invoice, Save to PDF, Email PDF, Reports, then Print.
+    const QList<QPair<int, QString>> buttons{
+        {2, "Generate Invoice"}, {0, "Save to PDF"}, {1, "Email PDF"}, {3, "Reports"}};
+    int left = 500;
+    for (const auto &[index, caption] : buttons) {
+        auto *button = new QPushButton(caption, parent);
+        button->setGeometry(Twips::rect(left, 450, 1800, 375));
+        m_cmdPP1[index] = button;
+        left += 1900;
+    }
+    m_cmdPrint = new QPushButton("Print...", parent);
+    m_cmdPrint->setGeometry(Twips::rect(left, 450, 1800, 375));
+    pp1->move(Twips::point(500, 450));
+
+    m_report = new InvoiceReport(document, documentState, invoice, company, dialogs, parent);
+    m_mail = new DocumentMail(document, dialogs, dataFolder, parent->window());
+    connect(m_cmdPP1[2], &QPushButton::clicked, this, &DocumentStep::subGenerateInvoice);
+    connect(m_cmdPP1[0], &QPushButton::clicked, this, &DocumentStep::subSavePDF);
+    connect(m_cmdPP1[1], &QPushButton::clicked, this, &DocumentStep::subEmailPDF);
+    connect(m_cmdPP1[3], &QPushButton::clicked, this, &DocumentStep::cmdReports_Click);
+    connect(m_cmdPrint, &QPushButton::clicked, this, &DocumentStep::printDocument);
+    connect(m_report, &InvoiceReport::reportMade, this, [this](bool holdsReport) {
+        m_documentHolds = holdsReport ? DocumentHolds::Report : DocumentHolds::Nothing;
+    });
+    // Every finished document but an invoice's (a report) has no invoice number.
+    connect(&document, &documents::PrintDocument::finished, this, [this] { m_documentInvoiceNumber.reset(); });
+}
+
+void DocumentStep::setShown(bool shown)
+{
+    pp1->setVisible(shown);
+    for (QPushButton *button : std::as_const(m_cmdPP1))
+        button->setVisible(shown);
+    m_cmdPrint->setVisible(shown);
+    if (!shown)
+        return;
+    pp1->move(Twips::toPixels(50), pp1->y());
+    pp1->raise();
+    for (QPushButton *button : std::as_const(m_cmdPP1)) {
+        button->move(button->x(), pp1->y());
+        button->raise();
+    }
+    m_cmdPrint->move(m_cmdPrint->x(), pp1->y());
+    m_cmdPrint->raise();
+    m_report->frame()->raise(); // an open selection frame stands over the preview
+}
+
+void DocumentStep::resizePreview(int widthTwips, int heightTwips) { pp1->resize(Twips::size(widthTwips, heightTwips)); }
+
+void DocumentStep::cmdReports_Click() { m_report->cmdReports_Click(); }
+
+void DocumentStep::subGenerateInvoice()
+{
+    documents::InvoiceData data;
+    m_invoice.putInvoiceOnScreen(data);
+    m_company.putCompanyOnScreen(data);
+    documents::subGenerateInvoice(document, data, documentState);
+    m_documentHolds = DocumentHolds::Invoice;
+    m_documentInvoiceNumber = m_invoice.invoiceNumberOnScreen(); // the name its mailed PDF carries
+}
+
+bool DocumentStep::refuseBeforeAnInvoice()
+{
+    // The document is written whether it holds an invoice or a report.
+    if (m_documentHolds != DocumentHolds::Nothing)
+        return false;
+    m_dialogs.message("You must first generate invoice", "Please generate invoice first");
+    return true;
+}
+
+void DocumentStep::subSavePDF()
+{
+    if (refuseBeforeAnInvoice())
+        return;
+    // "c:\" where there is one; on this system the user's documents folder.
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QDir(folder).exists())
+        folder = QDir::homePath();
+    const QString path = m_dialogs.saveFile({"Save as PDF File", folder, QString(), "pdf"});
+    if (path.isEmpty())
+        return;
+    QString error;
+    if (!documents::ConvertToPdf(document, path, &error))
+        m_dialogs.message(error, "Error");
+}
+
+void DocumentStep::printDocument()
+{
+    if (refuseBeforeAnInvoice())
+        return;
+    QPrinter printer;
+    documents::preparePrinter(document, printer);
+    if (!m_dialogs.choosePrinter(printer))
+        return;
+    QString error;
+    if (!documents::printDocument(document, printer, &error))
+        m_dialogs.message(error, "Error");
+}
+
+void DocumentStep::subEmailPDF()
+{
+    if (m_mail->refuseSecondMailing() || refuseBeforeAnInvoice())
+        return;
+    // The PDF of the document on show, named after the invoice it was laid out for.
+    m_mail->subSendEmail(m_documentInvoiceNumber ? mail::attachmentFileName(*m_documentInvoiceNumber)
+                                                 : QStringLiteral("report.pdf"));
+}

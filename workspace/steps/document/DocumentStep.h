@@ -1,0 +1,65 @@
+#pragma once
+
+#include "InvoiceLayout.h"
+#include "PrintDocument.h"
+#include "StepLinks.h"
+
+#include <QMap>
+#include <QObject>
+
+#include <optional>
+
+class Dialogs;
+class DocumentMail;
+class InvoiceReport;
+class QPushButton;
+class QWidget;
+namespace documents { class PrintPreview; }
+
+// Step 3, create invoice: the preview of the document, Generate Invoice,
+// Save to PDF, Print, the report and mailing the document.
+class DocumentStep : public QObject {
+    Q_OBJECT
+public:
+    DocumentStep(InvoiceOnScreen &invoice, CompanyOnScreen &company, Dialogs &dialogs, const QString &dataFolder,
+                 QWidget *parent);
+
+    // Shows or hides the step's controls; shown, they stand over the others.
+    void setShown(bool shown);
+    // Lays the preview out over the room the window gives it, in twips.
+    void resizePreview(int widthTwips, int heightTwips);
+    documents::PrintPreview *preview() const { return pp1; }
+
+    void subGenerateInvoice();
+    void subSavePDF();
+    void printDocument();
+    void subEmailPDF();
+    void cmdReports_Click();
+    DocumentMail &mail() const { return *m_mail; }
+    InvoiceReport &report() const { return *m_report; }
+
+    // For tests: the step's buttons (0 Save to PDF, 1 Email PDF, 2 Generate Invoice, 3 Reports).
+    const QMap<int, QPushButton *> &cmdPP1() const { return m_cmdPP1; }
+    QPushButton *cmdPrint() const { return m_cmdPrint; }
+
+    documents::PrintDocument document;       // what the preview shows and saving writes
+    documents::DocumentState documentState;  // InvoiceGenerated, PrintY
+
+private:
+    // True (after telling the user) when the document holds neither an invoice nor a report.
+    bool refuseBeforeAnInvoice();
+
+    InvoiceOnScreen &m_invoice;
+    CompanyOnScreen &m_company;
+    Dialogs &m_dialogs;
+    documents::PrintPreview *pp1;
+    QMap<int, QPushButton *> m_cmdPP1;
+    QPushButton *m_cmdPrint;
+    InvoiceReport *m_report;
+    DocumentMail *m_mail;
+    // What the document holds: saving and printing refuse only when it holds neither.
+    enum class DocumentHolds { Nothing, Invoice, Report };
+    DocumentHolds m_documentHolds = DocumentHolds::Nothing;
+    // The invoice number the document on show was laid out for; nothing for another document.
+    std::optional<QString> m_documentInvoiceNumber;
+};

@@ -1,0 +1,162 @@
+#include "InvoiceHeader.h"
+
+#include "Dialogs.h"
+#include "HeaderPage.h"
+#include "InvoiceLines.h"
+#include "RecordPageActions.h"
+#include "Status.h"
+#include "StatusText.h"
+
+#include <QDate>
+
+InvoiceHeader::InvoiceHeader(std::shared_ptr<RecordAccessObject> InvHdr, RecordAccessObject &InvLin,
+                             StoredHeaders &storedHeaders, InvoiceLines &lines, Dialogs &dialogs,
+                             seekpane::Seekpane &search, QObject *parent)
+    : QObject(parent), m_header(std::move(InvHdr)), m_lines(InvLin), m_storedHeaders(storedHeaders),
+      m_invoiceLines(lines), m_dialogs(dialogs), m_search(search), headerPage(new HeaderPage(m_header.get()))
+{
+    for (auto [index, button] : headerPage->cmdBtr->buttons().asKeyValueRange())
+        m_cmdBtr[index] = button;
+    connect(headerPage->cmdBtr, &RecordButtons::clicked, this, &InvoiceHeader::cmdBtr_Click);
+    connect(headerPage->cmdButtons[1], &QToolButton::clicked, this, [this] { cmdButtons_Click(1); });
+}
+
+void InvoiceHeader::enableEveryButton()
+{
+    for (QAbstractButton *button : std::as_const(m_cmdBtr))
+        button->setEnabled(true);
+}
+
+bool InvoiceHeader::inEditMode() const { return headerPage->txtInvoiceNumber->isEnabledTo(headerPage); }
+
+void InvoiceHeader::subEnableForEditing()
+{
+    for (BoundTextBox *box : headerPage->allBoxes())
+        box->setEnabled(true);
+    headerPage->txtShip[0]->setFocus();
+    for (int index = 0; index <= 20; ++index)
+        if (QAbstractButton *button = m_cmdBtr.value(index))
+            button->setEnabled(false);
+    m_cmdBtr[3]->setEnabled(true);
+    m_cmdBtr[4]->setEnabled(true);
+    m_cmdBtr[1]->setEnabled(false);
+}
+
+void InvoiceHeader::subDisableForEditing()
+{
+    for (BoundTextBox *box : headerPage->allBoxes())
+        box->setEnabled(false);
+    for (int index = 0; index <= 20; ++index)
+        if (QAbstractButton *button = m_cmdBtr.value(index))
+            button->setEnabled(true);
+    m_cmdBtr[1]->setEnabled(false);
+}
+
+void InvoiceHeader::cmdButtons_Click(int index)
+{
+    if (index != 1)
+        return;
+    // Disabled boxes take the text as well; it is stored by the next save.
+    for (int i = 0; i <= 8; ++i)
+        headerPage->TxtCust[i]->setText(headerPage->txtShip[i]->text());
+}
+
+void InvoiceHeader::cmdBtr_Click(int index)
+{
+    RecordAccessObject &header = *m_header;
+    const qint32 shownBefore = header.Position();
+    switch (index) {
+    case 1:
+        subEnableForEditing();
+        return;
+    case 2:
+        header.Clear();
+        header.Refresh();
+        headerPage->txtInvDate->setText(QDate::currentDate().toString("MM-dd-yyyy"));
+        subEnableForEditing();
+        break;
+    case 3:
+        if (!boxesHoldValidText(m_dialogs, headerPage->allBoxes()) || !renameKeepsLines())
+            return; // nothing stored; the user's text stays for correcting
+        subDisableForEditing();
+        break;
+    case 4:
+        if (!confirmDeletion(m_dialogs))
+            return;
+        subDisableForEditing();
+        break;
+    case 9:
+        searchWith(m_search, m_dialogs, "Search Window", m_header);
+        break;
+    default:
+        break;
+    }
+    // A header that could not be deleted stays on show, as it is stored now.
+    bool deleted = false;
+    if (index == 4)
+        deleted = deleteHeaderAndLines();
+    else
+        header.Execute(index);
+    m_cmdBtr[1]->setEnabled(index != 2 && !deleted);
+    if (index == 2 && header.Status() != 0) {
+        const bool recordShown = showAgainAfterFailedNew(m_dialogs, header, shownBefore);
+        subDisableForEditing();
+        m_cmdBtr[1]->setEnabled(recordShown);
+        m_invoiceLines.subLoadInvoiceLineItems();
+        return;
+    }
+    if (deleted) {
+        header.Clear();
+        header.Refresh();
+    }
+    m_invoiceLines.subLoadInvoiceLineItems();
+    reportStatus(m_dialogs, header, index);
+}
+
+bool InvoiceHeader::renameKeepsLines()
+{
+    const StoredHeader stored = m_storedHeaders.storedHeader();
+    const QString wanted = m_header->FieldValue("InvNumber");
+    if (stored.position == 0 || stored.number.isEmpty() || stored.number == wanted)
+        return true;
+    if (!m_invoiceLines.invoiceHasLines(stored.number))
+        return true;
+    // The lines join their header by its number: a new number would leave them behind.
+    m_dialogs.message(QStringLiteral("Invoice %1 has line items, so its number cannot be changed to \"%2\".  "
+                                     "Nothing was saved; put the number back, or delete its lines first.")
+                          .arg(stored.number, wanted),
+                      "Error");
+    headerPage->txtInvoiceNumber->setFocus();
+    return false;
+}
+
+// A header another user changed, a file in use or a lost server keeps the
+// header and its lines; lines that cannot go once the header is gone are
+// left without it (deleting that number again clears them), never a header
+// without its lines.
+bool InvoiceHeader::deleteHeaderAndLines()
+{
+    RecordAccessObject &header = *m_header;
+    // The stored header's lines, whatever number its box shows now.
+    const StoredHeader stored = m_storedHeaders.storedHeader();
+    if (header.Position() > 0 && stored.position == 0
+        && m_storedHeaders.status() != records::status::InvalidPosition) {
+        // Without the stored number its lines cannot be named: nothing goes.
+        reportStatus(m_dialogs, m_storedHeaders.reader(), RecordOperation::Delete);
+        return false;
+    }
+    if (stored.number.isEmpty()) { // a header without a number owns no lines
+        header.Delete();
+        return header.Status() == 0;
+    }
+    RecordAccessObject &lines = m_lines;
+    lines.Clear();
+    lines.SetFieldValue("InvNo", stored.number); // the lines' key begins with their header's number
+    int linesStatus = 0;
+    header.DeleteWithDependents(lines, 1, linesStatus);
+    if (header.Status() != 0)
+        return false;
+    if (linesStatus > 0)
+        m_dialogs.message("Error " + statusText(linesStatus) + " updating lines.  New lines will be added", "Error");
+    return true;
+}

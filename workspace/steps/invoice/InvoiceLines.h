@@ -1,0 +1,68 @@
+#pragma once
+
+#include "GridRecords.h"
+#include "ProductKeyLookup.h"
+#include "StoredHeaders.h"
+
+#include <QObject>
+
+#include <memory>
+
+class Dialogs;
+class FlexGrid;
+class LineItemsPage;
+class ProductLookup;
+namespace seekpane { class Seekpane; }
+
+// The "Invoice Line Items" page: the lines of one stored header, each row
+// stored as soon as it is edited, and the product look-up that fills a line.
+class InvoiceLines : public QObject {
+    Q_OBJECT
+public:
+    InvoiceLines(std::shared_ptr<RecordAccessObject> InvLin, std::shared_ptr<RecordAccessObject> Products,
+                 const RecordAccessObject &InvHdr, StoredHeaders &storedHeaders, Dialogs &dialogs,
+                 seekpane::Seekpane &search, bool &blnRowChanged, QObject *parent);
+
+    LineItemsPage *page() const { return linesPage; }
+    FlexGrid *grid() const { return grdLines; }
+
+    void subLoadInvoiceLineItems();
+    // The grid holds exactly the lines of the stored header current now.
+    void loadedForTheCurrentHeader() { m_linesLoadedFor = m_storedHeaders.storedHeader(); }
+    // Reloads the line grid when it holds the lines of another header than the current one.
+    void linesFollowTheHeader();
+    // The stored header whose lines the line grid holds.
+    const StoredHeader &linesLoadedFor() const { return m_linesLoadedFor; }
+    // True when line items of `invoice` are stored.
+    bool invoiceHasLines(const QString &invoice);
+    void subReadLines();
+    void subUpdateInvoiceLines(int &row);
+    void cmdBtrLine_Click(int index);
+    // A known product key typed into a line's empty key cell fills the line's
+    // empty description, unit and price cells from the product.
+    void fillLineFromKey(int row);
+    ProductLookup &productLookup() const { return *m_lookup; }
+
+    // The total of the lines last read by subReadLines, each extension to the cent.
+    double dblInvoiceTotal = 0;
+
+private:
+    // Stores each line's row as its line number, after a row was dragged to a new place.
+    void renumberLines();
+    // The product chosen in the search window fills the current row.
+    void takeChosenProduct(const RecordAccessObject &products);
+
+    std::shared_ptr<RecordAccessObject> m_lines;
+    const RecordAccessObject &m_header;
+    StoredHeaders &m_storedHeaders;
+    Dialogs &m_dialogs;
+    bool &blnRowChanged;
+    LineItemsPage *linesPage;
+    FlexGrid *grdLines;
+    GridRecords m_rows;
+    ProductLookup *m_lookup;
+    // Finds products by a typed key without moving the shared product record.
+    ProductKeyLookup m_productKeys;
+    bool m_keyCellWasEmpty = false; // the key cell being edited held no key when its edit began
+    StoredHeader m_linesLoadedFor{-1, QString()}; // nothing loaded yet
+};

@@ -1,0 +1,154 @@
+// Step 2: the header, line items and products pages, and what the document
+// step reads of them.
+#include "InvoiceStep.h"
+
+#include "ButtonPictures.h"
+#include "Dialogs.h"
+#include "HeaderPage.h"
+#include "LineItemsPage.h"
+#include "PageLook.h"
+#include "ProductsPage.h"
+#include "StatusText.h"
+#include "Twips.h"
+
+#include <QLabel>
+#include <QScrollArea>
+#include <QScopeGuard>
+#include <QTabWidget>
+
+namespace {
+
+constexpr int EndOfFile = 9;
+const QString DateForm = QStringLiteral("MM-dd-yyyy");
+
+} // namespace
+
+InvoiceStep::InvoiceStep(std::shared_ptr<RecordAccessObject> InvHdr, std::shared_ptr<RecordAccessObject> InvLin,
+                         std::shared_ptr<RecordAccessObject> Products, std::shared_ptr<RecordAccessObject> InvNum,
+                         Dialogs &dialogs, seekpane::Seekpane &search, QWidget *parent)
+    : QObject(parent), m_InvHdr(InvHdr), m_InvNum(std::move(InvNum)), m_dialogs(dialogs), m_storedHeaders(*InvHdr),
+      tabData(new QTabWidget(parent)),
+      m_lines(InvLin, Products, *InvHdr, m_storedHeaders, dialogs, search, blnRowChanged, this),
+      m_products(Products, dialogs, blnRowChanged, this),
+      m_header(InvHdr, *InvLin, m_storedHeaders, m_lines, dialogs, search, this)
+{
+    tabData->addTab(scrollable(m_header.page()), "Invoice Header");
+    tabData->addTab(scrollable(m_lines.page()), "Invoice Line Items");
+    tabData->addTab(scrollable(m_products.page()), "Products");
+    for (const QList<QWidget *> &order :
+         {m_header.page()->readingOrder, m_lines.page()->readingOrder, m_products.page()->readingOrder})
+        chainTabOrder(order);
+    m_lblStep2 = new QLabel("Enter your data for your invoice or select a saved Client");
+    QFont bold = m_lblStep2->font();
+    bold.setBold(true);
+    m_lblStep2->setFont(bold);
+    m_lblStep2->setContentsMargins(0, 0, Twips::toPixels(200), 0);
+    tabData->setCornerWidget(m_lblStep2, Qt::TopRightCorner);
+    connect(tabData, &QTabWidget::currentChanged, this, &InvoiceStep::tabData_Click);
+}
+
+void InvoiceStep::Form_Load()
+{
+    m_InvHdr->GetFirst(); // status not checked: an empty file leaves the boxes blank
+    m_lines.subReadLines();
+    m_lines.loadedForTheCurrentHeader(); // the grid was empty: it now holds exactly this header's lines
+    m_header.subDisableForEditing();
+    m_header.enableEveryButton(); // at start every record button, Edit included, can be pressed
+}
+
+void InvoiceStep::stepShown()
+{
+    // Lines written into the grid by the report belong to other invoices:
+    // the page never shows them beside this invoice's Row cells.
+    if (tabData->currentIndex() == 1)
+        m_lines.subLoadInvoiceLineItems();
+}
+
+void InvoiceStep::tabData_Click(int page)
+{
+    if (page == 2) {
+        m_products.grid()->setColumnHidden(0, true);
+        m_products.subLoadProducts();
+        return;
+    }
+    if (page != 1)
+        return;
+    m_lines.subLoadInvoiceLineItems();
+    FlexGrid *grdLines = m_lines.grid();
+    if (!m_lines.linesLoadedFor().number.isEmpty()) {
+        grdLines->setColumnButton(LineItemsPage::SearchColumn, "...");
+        grdLines->setCursorRow(0);
+        grdLines->setCursorColumn(LineItemsPage::SearchColumn);
+        grdLines->setCellImage(ButtonPictures::search().pixmap(16, 16));
+        grdLines->setCellImageAlign(Qt::AlignRight | Qt::AlignVCenter);
+    } else {
+        m_dialogs.message("You must have an invoice number before entering lines",
+                            "Save your header data with an Invoice Number", Dialogs::Buttons::Ok,
+                            Dialogs::Icon::Critical);
+        for (int c = LineItemsPage::KeyColumn; c <= LineItemsPage::AmountColumn; ++c)
+            grdLines->setCellValue(1, c, QString());
+    }
+}
+
+void InvoiceStep::putInvoiceOnScreen(documents::InvoiceData &data)
+{
+    m_lines.linesFollowTheHeader(); // never another invoice's lines under this header
+    const HeaderPage &h = *m_header.page();
+    data.txtInvoiceNumber = h.txtInvoiceNumber->text();
+    data.txtInvDate = h.txtInvDate->text();
+    data.txtPO = h.txtPO->text();
+    data.txtReqBy = h.txtReqBy->text();
+    data.txtSalesPerson = h.txtSalesPerson->text();
+    data.txtTerms = h.txtTerms->text();
+    for (size_t i = 0; i < data.txtShip.size(); ++i) {
+        data.txtShip[i] = h.txtShip[int(i)]->text();
+        data.TxtCust[i] = h.TxtCust[int(i)]->text();
+    }
+    const FlexGrid &grdLines = *m_lines.grid();
+    data.grdLines.clear();
+    for (int r = 1; r < grdLines.RowTotal(); ++r)
+        data.grdLines.append({grdLines.CellValue(r, LineItemsPage::KeyColumn),
+                              grdLines.CellValue(r, LineItemsPage::DescriptionColumn),
+                              grdLines.CellValue(r, LineItemsPage::UnitColumn),
+                              grdLines.CellValue(r, LineItemsPage::QtyColumn),
+                              grdLines.CellValue(r, LineItemsPage::AmountColumn)});
+}
+
+QString InvoiceStep::invoiceNumberOnScreen() const { return m_header.page()->txtInvoiceNumber->text(); }
+
+bool InvoiceStep::saveHeaderBeingEdited()
+{
+    m_header.cmdBtr_Click(3);
+    return !m_header.inEditMode(); // a refused save was told why; the edit stays
+}
+
+std::optional<ListingProblem> InvoiceStep::listInvoicesDated(const QDate &start, const QDate &stop,
+                                                             QList<documents::ReportInvoice> &invoices)
+{
+    RecordAccessObject &header = *m_InvHdr;
+    // The walk leaves the last listed invoice on the header page; the grid follows it.
+    auto gridFollows = qScopeGuard([this] { m_lines.linesFollowTheHeader(); });
+    header.SetKeyNumber(4); // invoice date
+    header.SetFieldValue("invdate", start.toString(DateForm));
+    header.GetGreaterOrEqual();
+    if (header.Status() == EndOfFile)
+        return ListingProblem{"End of file", "End of file", true};
+    std::optional<ListingProblem> problem;
+    if (header.Status() != 0)
+        problem = ListingProblem{"Error " + statusText(header.Status()), "Error", false, true};
+
+    const HeaderPage &h = *m_header.page();
+    // Dates compared as dates: listed while at least one day before the stop date.
+    while (header.Status() == 0) {
+        const QDate invoiceDate = QDate::fromString(header.FieldValue("invdate"), DateForm);
+        if (!invoiceDate.isValid() || invoiceDate.daysTo(stop) <= 0)
+            break;
+        m_lines.dblInvoiceTotal = 0;
+        m_lines.subReadLines();
+        invoices.append({h.txtInvDate->text(), h.txtInvoiceNumber->text(), h.txtShip[0]->text(),
+                         h.txtShip[2]->text(), h.TxtCust[0]->text(), h.TxtCust[2]->text(),
+                         m_lines.dblInvoiceTotal});
+        header.GetNext();
+    }
+    return problem;
+}

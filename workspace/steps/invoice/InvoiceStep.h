@@ -1,0 +1,63 @@
+#pragma once
+
+#include "InvoiceHeader.h"
+#include "InvoiceLines.h"
+#include "ProductList.h"
+#include "StepLinks.h"
+#include "StoredHeaders.h"
+
+#include <QObject>
+
+#include <memory>
+
+class Dialogs;
+class QLabel;
+class QTabWidget;
+class QWidget;
+namespace seekpane { class Seekpane; }
+
+// Step 2, client information: the header, line items and products pages over
+// InvHdr.dat, InvLin.dat and Product.dat. The line grid belongs to one stored
+// header and follows it.
+class InvoiceStep : public QObject, public InvoiceOnScreen {
+    Q_OBJECT
+public:
+    InvoiceStep(std::shared_ptr<RecordAccessObject> InvHdr, std::shared_ptr<RecordAccessObject> InvLin,
+                std::shared_ptr<RecordAccessObject> Products, std::shared_ptr<RecordAccessObject> InvNum,
+                Dialogs &dialogs, seekpane::Seekpane &search, QWidget *parent);
+
+    // The step's three pages in their tab set, placed by the window.
+    QTabWidget *pages() const { return tabData; }
+    // Shows the first header with its lines, in view mode, every record button enabled.
+    void Form_Load();
+    // The step comes on screen: the line page never shows lines of another invoice.
+    void stepShown();
+    void tabData_Click(int page);
+
+    InvoiceHeader &header() { return m_header; }
+    InvoiceLines &lines() { return m_lines; }
+    ProductList &products() { return m_products; }
+    // The stored header current in InvHdr, as the file holds it.
+    StoredHeader storedHeader() { return m_storedHeaders.storedHeader(); }
+    RecordAccessObject &InvHdr() const { return *m_InvHdr; }
+    QLabel *lblStep2() const { return m_lblStep2; }
+
+    void putInvoiceOnScreen(documents::InvoiceData &data) override;
+    QString invoiceNumberOnScreen() const override;
+    bool headerBeingEdited() const override { return m_header.inEditMode(); }
+    bool saveHeaderBeingEdited() override;
+    std::optional<ListingProblem> listInvoicesDated(const QDate &start, const QDate &stop,
+                                                    QList<documents::ReportInvoice> &invoices) override;
+
+    bool blnRowChanged = false; // a row of either grid holds edits not yet stored
+
+private:
+    std::shared_ptr<RecordAccessObject> m_InvHdr, m_InvNum;
+    Dialogs &m_dialogs;
+    StoredHeaders m_storedHeaders;
+    QTabWidget *tabData;
+    QLabel *m_lblStep2;
+    InvoiceLines m_lines;
+    ProductList m_products;
+    InvoiceHeader m_header;
+};

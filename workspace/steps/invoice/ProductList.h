@@ -1,0 +1,35 @@
+#pragma once
+
+#include "GridRecords.h"
+
+#include <QObject>
+
+#include <memory>
+
+class Dialogs;
+class FlexGrid;
+class ProductsPage;
+
+// The "Products" page: the product list, edited in place.
+class ProductList : public QObject {
+    Q_OBJECT
+public:
+    ProductList(std::shared_ptr<RecordAccessObject> Products, Dialogs &dialogs, bool &blnRowChanged,
+                QObject *parent);
+
+    ProductsPage *page() const { return productsPage; }
+    FlexGrid *grid() const { return grdProducts; }
+    RecordAccessObject &Products() const { return *m_products; }
+
+    void subLoadProducts();
+    void subUpdateProducts(int &row);
+    void cmdProducts_Click(int index);
+
+private:
+    std::shared_ptr<RecordAccessObject> m_products;
+    Dialogs &m_dialogs;
+    bool &blnRowChanged;
+    ProductsPage *productsPage;
+    FlexGrid *grdProducts;
+    GridRecords m_rows;
+};
