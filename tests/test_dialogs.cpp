@@ -1,7 +1,7 @@
 // The real message boxes behind the Dialogs interface: which button Enter
 // presses, and the deletion question answered by a slip of Enter.
 #include "Dialogs.h"
-#include "frmInvoices.h"
+#include "MainWindowSteps.h"
 
 #include <QMessageBox>
 #include <QPushButton>

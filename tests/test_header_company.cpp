@@ -4,7 +4,7 @@
 #include "WorkspaceFixture.h"
 #include "SeekpaneTestSupport.h"
 #include "TitlesPage.h"
-#include "frmInvoices.h"
+#include "MainWindowSteps.h"
 
 #include <QAbstractButton>
 #include <QLabel>

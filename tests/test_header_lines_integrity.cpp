@@ -7,7 +7,7 @@
 #include "LineItemsPage.h"
 #include "SeekpaneTestSupport.h"
 #include "WorkspaceFixture.h"
-#include "frmInvoices.h"
+#include "MainWindowSteps.h"
 
 #include <QAbstractButton>
 #include <QPushButton>

@@ -3,7 +3,7 @@
 #include "HeaderPage.h"
 #include "PrintPreview.h"
 #include "WorkspaceFixture.h"
-#include "frmInvoices.h"
+#include "MainWindowSteps.h"
 
 #include <QProcess>
 #include <QPushButton>

@@ -6,7 +6,7 @@
 #include "MailSettingsDialog.h"
 #include "SmtpTestServer.h"
 #include "WorkspaceFixture.h"
-#include "frmInvoices.h"
+#include "MainWindowSteps.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -9,7 +9,7 @@
 #include "WorkspaceFixture.h"
 #include "SeekpaneTestSupport.h"
 #include "StoreMessages.h"
-#include "frmInvoices.h"
+#include "MainWindowSteps.h"
 
 #include <QLineEdit>
 #include <QTabWidget>

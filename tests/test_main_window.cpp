@@ -9,7 +9,7 @@
 #include "TitlesPage.h"
 #include "Twips.h"
 #include "frmAbout.h"
-#include "frmInvoices.h"
+#include "MainWindowSteps.h"
 #include "frmWelcome.h"
 #include "InjectedFaults.h"
 

@@ -8,7 +8,7 @@
 #include "ReportFrame.h"
 #include "Twips.h"
 #include "WorkspaceFixture.h"
-#include "frmInvoices.h"
+#include "MainWindowSteps.h"
 
 #include <QLineEdit>
 #include <QProcess>

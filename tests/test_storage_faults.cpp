@@ -10,7 +10,7 @@
 #include "RecordFile.h"
 #include "SeekpaneTestSupport.h"
 #include "WorkspaceFixture.h"
-#include "frmInvoices.h"
+#include "MainWindowSteps.h"
 
 #include <QAbstractButton>
 #include <QTabWidget>

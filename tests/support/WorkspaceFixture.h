@@ -4,7 +4,7 @@
 
 #include "RecordStore.h"
 #include "RecordingDialogs.h"
-#include "frmInvoices.h"
+#include "MainWindowSteps.h"
 
 #include <QTemporaryDir>
 #include <QTest>

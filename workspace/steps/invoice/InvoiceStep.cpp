@@ -28,9 +28,9 @@ InvoiceStep::InvoiceStep(std::shared_ptr<RecordAccessObject> InvHdr, std::shared
                          Dialogs &dialogs, seekpane::Seekpane &search, QWidget *parent)
     : QObject(parent), m_InvHdr(InvHdr), m_InvNum(std::move(InvNum)), m_dialogs(dialogs), m_storedHeaders(*InvHdr),
       tabData(new QTabWidget(parent)),
+      m_header(InvHdr, *InvLin, m_storedHeaders, m_lines, dialogs, search, this),
       m_lines(InvLin, Products, *InvHdr, m_storedHeaders, dialogs, search, blnRowChanged, this),
-      m_products(Products, dialogs, blnRowChanged, this),
-      m_header(InvHdr, *InvLin, m_storedHeaders, m_lines, dialogs, search, this)
+      m_products(Products, dialogs, blnRowChanged, this)
 {
     tabData->addTab(scrollable(m_header.page()), "Invoice Header");
     tabData->addTab(scrollable(m_lines.page()), "Invoice Line Items");

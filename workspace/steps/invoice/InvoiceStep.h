@@ -57,7 +57,8 @@ private:
     StoredHeaders m_storedHeaders;
     QTabWidget *tabData;
     QLabel *m_lblStep2;
+    // In the order the pages were always made, which Tab's order between them follows.
+    InvoiceHeader m_header;
     InvoiceLines m_lines;
     ProductList m_products;
-    InvoiceHeader m_header;
 };
