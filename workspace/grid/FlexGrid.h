@@ -10,6 +10,7 @@
 // by a handler. Handlers run as program code: what they do raises nothing.
 #pragma once
 
+#include "FlexGridDelegate.h"
 #include "FlexGridModel.h"
 
 #include <QElapsedTimer>
@@ -20,10 +21,11 @@
 #include <functional>
 
 class FixedHeader;
-class FlexGridDelegate;
 class QAbstractButton;
 
-class FlexGrid : public QTableView {
+// The implementation is one file per concern (FlexGrid.cpp: set-up, the user's
+// input, look); the private members below name the file of theirs.
+class FlexGrid : public QTableView, private FlexGridDelegate::Host {
     Q_OBJECT
 
 public:
@@ -112,8 +114,6 @@ public:
     int TypeSearchMode() const { return m_typeSearchMode; }
     void setTypeSearchMode(int mode);
 
-    using QTableView::edit;
-
 signals:
     // The user moves the current cell; a handler that sets cancel keeps it.
     // An open edit has been finished (EditDone) before this is raised.
@@ -147,6 +147,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    using QTableView::edit;
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
     void keyboardSearch(const QString &search) override;
 
@@ -156,7 +157,6 @@ protected slots:
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
-    friend class FlexGridDelegate;
     friend class GatedSelectionModel;
 
     // Who is acting: the program (moves pass silently) or the user (moves
@@ -178,25 +178,34 @@ private:
     };
 
     QModelIndex indexOf(int row, int col) const { return m_model->index(row - 1, col - 1); }
-    bool userMayMove(const QModelIndex &to);
-    void placeCursor(int row, int col); // a program move: raises nothing
     void updateRowHeight();
+    // FlexGridCells.cpp
+    GridCell currentCell() const;
+    void setCurrentCell(const GridCell &cell);
+    // FlexGridColumns.cpp
+    // One width, hidden flag and text limit per column; columns from firstNew on get the defaults.
+    void resizeColumnSettings(int firstNew);
     int titleWidth(int col) const; // pixels the title row's text and picture need
     void applyColumnWidth(int col);
     int firstVisibleColumn() const;
-    void typeSearch(const QString &typed);
-    bool onButton(const QModelIndex &index, const QPoint &pos) const;
-    // The edit's life: the delegate makes the editor and hands its keys and
-    // focus changes here; only these finish, refuse or cancel an edit.
-    void editorOpened(QWidget *editor, const QModelIndex &index);
-    bool editorEvent(QWidget *editor, QEvent *event);
+    // FlexGridCursor.cpp
+    void placeCursor(int row, int col); // a program move: raises nothing
+    Frame cellFrame(const QModelIndex &index) const override;
+    // FlexGridEditing.cpp, the edit's life: the delegate makes the editor and hands
+    // it, its keys and its focus loss here; only these open, check, finish or cancel an edit.
+    bool userMayMove(const QModelIndex &to);
+    void editorOpened(QWidget *editor, const QModelIndex &index) override;
+    bool editorEvent(QWidget *editor, QEvent *event) override;
     bool editAccepted(QWidget *editor);
     bool finishEdit(QAbstractItemDelegate::EndEditHint hint);
     void cancelEdit();
     void editorKeyPressed(int key, Qt::KeyboardModifiers modifiers);
+    // FlexGridButtons.cpp
+    bool onButton(const QModelIndex &index, const QPoint &pos) const;
+    bool buttonHeld(const QModelIndex &index) const override;
+    // FlexGridRowDrag.cpp and FlexGridTypeSearch.cpp
     void dropRow(int row, int newPosition);
-    GridCell currentCell() const;
-    void setCurrentCell(const GridCell &cell);
+    void typeSearch(const QString &typed);
 
     FlexGridModel *m_model;
     FixedHeader *m_rowHeader;

@@ -1,6 +1,5 @@
 #include "FlexGridDelegate.h"
 
-#include "FlexGrid.h"
 #include "FlexGridModel.h"
 
 #include <QApplication>
@@ -10,7 +9,10 @@
 
 #include <algorithm>
 
-FlexGridDelegate::FlexGridDelegate(FlexGrid *grid) : QStyledItemDelegate(grid), m_grid(grid) {}
+FlexGridDelegate::FlexGridDelegate(Host &host, const FlexGridModel &model, QWidget *view)
+    : QStyledItemDelegate(view), m_host(&host), m_model(model), m_view(view)
+{
+}
 
 QRect FlexGridDelegate::buttonRect(const QRect &cell, const QString &text, const QFontMetrics &metrics)
 {
@@ -21,7 +23,7 @@ QRect FlexGridDelegate::buttonRect(const QRect &cell, const QString &text, const
 
 QString FlexGridDelegate::buttonText(const QModelIndex &index) const
 {
-    return m_grid->m_model->buttonText(index.column() + 1);
+    return m_model.buttonText(index.column() + 1);
 }
 
 void FlexGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
@@ -57,17 +59,18 @@ void FlexGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
 
     if (buttonArea.isValid()) {
         QStyleOptionButton face;
-        face.initFrom(m_grid);
+        face.initFrom(m_view);
         face.rect = buttonArea;
         face.text = button;
-        face.state |= m_grid->m_pressedButton == index ? QStyle::State_Sunken : QStyle::State_Raised;
+        const bool held = m_host && m_host->buttonHeld(index);
+        face.state |= held ? QStyle::State_Sunken : QStyle::State_Raised;
         style->drawControl(QStyle::CE_PushButton, &face, painter, widget);
     }
 
-    if (index == m_grid->currentIndex()) {
-        const bool focused = m_grid->hasFocus() || m_grid->state() == QAbstractItemView::EditingState;
-        const QColor frame = focused ? option.palette.color(QPalette::Highlight)
-                                     : option.palette.color(QPalette::Mid);
+    const Host::Frame look = m_host ? m_host->cellFrame(index) : Host::Frame::None;
+    if (look != Host::Frame::None) {
+        const QColor frame = look == Host::Frame::Focused ? option.palette.color(QPalette::Highlight)
+                                                          : option.palette.color(QPalette::Mid);
         painter->save();
         painter->setPen(QPen(frame, 2));
         painter->setBrush(Qt::NoBrush);
@@ -82,7 +85,8 @@ QWidget *FlexGridDelegate::createEditor(QWidget *parent, const QStyleOptionViewI
     QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
     if (auto *line = qobject_cast<QLineEdit *>(editor))
         line->setAlignment(Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt()));
-    m_grid->editorOpened(editor, index);
+    if (m_host)
+        m_host->editorOpened(editor, index);
     return editor;
 }
 
@@ -100,9 +104,9 @@ void FlexGridDelegate::updateEditorGeometry(QWidget *editor, const QStyleOptionV
 
 bool FlexGridDelegate::eventFilter(QObject *object, QEvent *event)
 {
-    // The grid owns the edit: keys that end it and the loss of focus go there.
+    // The host owns the edit: keys that end it and the loss of focus go there.
     auto *editor = qobject_cast<QWidget *>(object);
-    if (m_grid && editor && (event->type() == QEvent::KeyPress || event->type() == QEvent::FocusOut))
-        return m_grid->editorEvent(editor, event);
+    if (m_host && editor && (event->type() == QEvent::KeyPress || event->type() == QEvent::FocusOut))
+        return m_host->editorEvent(editor, event);
     return QStyledItemDelegate::eventFilter(object, event);
 }
