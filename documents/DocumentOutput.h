@@ -14,6 +14,9 @@ namespace documents {
 // naming the file and the reason.
 bool ConvertToPdf(const PrintDocument &document, const QString &path, QString *error = nullptr);
 
+// The printer's two below are in target documents_widgets (DocumentPrinting.cpp):
+// a printer needs Qt Print Support, and with it Qt Widgets.
+
 // Sets the printer to the document's paper and orientation; call it before
 // showing the print dialog, so that the user's choices there win.
 void preparePrinter(const PrintDocument &document, QPrinter &printer);

@@ -4,19 +4,11 @@
 
 #include "InvoiceLayout.h"
 #include "ReportLayout.h"
+#include "ReportWalk.h"
 
-#include <QDate>
 #include <QString>
 
 #include <optional>
-
-// Why the invoices of a date range cannot be listed as asked, and whether a
-// report (listing nothing) still follows.
-struct ListingProblem {
-    QString text, title;
-    bool endOfFile = false;
-    bool reportFollows = false;
-};
 
 // The invoice step as the document step sees it.
 class InvoiceOnScreen {
@@ -30,10 +22,11 @@ public:
     virtual bool headerBeingEdited() const = 0;
     // Saves the header being edited; false when the save was refused (and told why).
     virtual bool saveHeaderBeingEdited() = 0;
-    // Lists the invoices dated from `start` to the day before `stop`, the header
-    // page following the walk; a problem when they cannot all be listed.
-    virtual std::optional<ListingProblem> listInvoicesDated(const QDate &start, const QDate &stop,
-                                                            QList<documents::ReportInvoice> &invoices) = 0;
+    // Lists the invoices dated from `start` to the day before `stop` (as typed)
+    // into `data`, the header page following the walk; a problem when they
+    // cannot be listed as asked.
+    virtual std::optional<books::ReportProblem> listInvoicesDated(const QString &start, const QString &stop,
+                                                                  documents::ReportData &data) = 0;
 
 protected:
     ~InvoiceOnScreen() = default;

@@ -13,10 +13,7 @@
 
 namespace {
 
-const QString DateForm = QStringLiteral("MM-dd-yyyy");
-const QString TypedDateForm = QStringLiteral("M-d-yyyy"); // also takes one-digit months and days
-
-QString today() { return QDate::currentDate().toString(DateForm); }
+QString today() { return QDate::currentDate().toString(QStringLiteral("MM-dd-yyyy")); }
 
 } // namespace
 
@@ -54,25 +51,11 @@ void InvoiceReport::cmdReport_Click()
         if (!m_invoice.saveHeaderBeingEdited())
             return; // the save was refused and told why; the edit stays
     }
-    const char *boxNames[] = {"Start Invoice Date", "Stop Invoice Date"};
-    QDate dates[2];
-    for (int i = 0; i < 2; ++i) {
-        const QString text = fraReports->txtReportdate[i]->text();
-        dates[i] = QDate::fromString(text.trimmed(), TypedDateForm);
-        if (!dates[i].isValid()) {
-            m_dialogs.message(QStringLiteral("The %1 \"%2\" is not a date.  Type it as month-day-year "
-                                             "(MM-DD-YYYY), for instance %3.")
-                                  .arg(boxNames[i], text, today()),
-                              "Error");
-            return;
-        }
-    }
     documents::ReportData data;
-    data.startDate = fraReports->txtReportdate[0]->text();
-    data.stopDate = fraReports->txtReportdate[1]->text();
     data.companyName = m_company.companyNameOnScreen();
     data.printedAt = QDateTime::currentDateTime();
-    const std::optional<ListingProblem> problem = m_invoice.listInvoicesDated(dates[0], dates[1], data.invoices);
+    const std::optional<books::ReportProblem> problem =
+        m_invoice.listInvoicesDated(fraReports->txtReportdate[0]->text(), fraReports->txtReportdate[1]->text(), data);
     if (problem)
         m_dialogs.message(problem->text, problem->title);
     if (problem && problem->endOfFile) {

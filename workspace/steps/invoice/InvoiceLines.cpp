@@ -7,6 +7,7 @@
 #include "LineItemsPage.h"
 #include "NumberPattern.h"
 #include "ProductLookup.h"
+#include "StoredLines.h"
 
 namespace {
 
@@ -156,10 +157,7 @@ void InvoiceLines::subReadLines()
         grdLines->setCellValue(r, LineItemsPage::QtyColumn, lines.FieldValue("ItemQty"));
         grdLines->setCellValue(r, LineItemsPage::UnitColumn, lines.FieldValue("UnitMeasure"));
         grdLines->setCellValue(r, LineItemsPage::AmountColumn, lines.FieldValue("ItemPrice"));
-        // Each extension as printed, to the cent, so totals add up to what the pages show.
-        dblInvoiceTotal = records::roundToDecimals(
-                              lines.FieldValue("ItemQty").toDouble() * lines.FieldValue("ItemPrice").toDouble(), 2)
-            + dblInvoiceTotal;
+        dblInvoiceTotal = books::lineExtension(lines) + dblInvoiceTotal;
         lines.GetNext();
     }
 }

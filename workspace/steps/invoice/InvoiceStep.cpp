@@ -8,25 +8,16 @@
 #include "LineItemsPage.h"
 #include "PageLook.h"
 #include "ProductsPage.h"
-#include "StatusText.h"
 #include "Twips.h"
 
 #include <QLabel>
 #include <QScrollArea>
-#include <QScopeGuard>
 #include <QTabWidget>
-
-namespace {
-
-constexpr int EndOfFile = 9;
-const QString DateForm = QStringLiteral("MM-dd-yyyy");
-
-} // namespace
 
 InvoiceStep::InvoiceStep(std::shared_ptr<RecordAccessObject> InvHdr, std::shared_ptr<RecordAccessObject> InvLin,
                          std::shared_ptr<RecordAccessObject> Products, std::shared_ptr<RecordAccessObject> InvNum,
                          Dialogs &dialogs, seekpane::Seekpane &search, QWidget *parent)
-    : QObject(parent), m_InvHdr(InvHdr), m_InvNum(std::move(InvNum)), m_dialogs(dialogs), m_storedHeaders(*InvHdr),
+    : QObject(parent), m_InvHdr(InvHdr), m_InvLin(InvLin), m_InvNum(std::move(InvNum)), m_dialogs(dialogs), m_storedHeaders(*InvHdr),
       tabData(new QTabWidget(parent)),
       m_header(InvHdr, *InvLin, m_storedHeaders, m_lines, dialogs, search, this),
       m_lines(InvLin, Products, *InvHdr, m_storedHeaders, dialogs, search, blnRowChanged, this),
@@ -122,33 +113,13 @@ bool InvoiceStep::saveHeaderBeingEdited()
     return !m_header.inEditMode(); // a refused save was told why; the edit stays
 }
 
-std::optional<ListingProblem> InvoiceStep::listInvoicesDated(const QDate &start, const QDate &stop,
-                                                             QList<documents::ReportInvoice> &invoices)
+std::optional<books::ReportProblem> InvoiceStep::listInvoicesDated(const QString &start, const QString &stop,
+                                                                   documents::ReportData &data)
 {
-    RecordAccessObject &header = *m_InvHdr;
-    // The walk leaves the last listed invoice on the header page; the grid follows it.
-    auto gridFollows = qScopeGuard([this] { m_lines.linesFollowTheHeader(); });
-    header.SetKeyNumber(4); // invoice date
-    header.SetFieldValue("invdate", start.toString(DateForm));
-    header.GetGreaterOrEqual();
-    if (header.Status() == EndOfFile)
-        return ListingProblem{"End of file", "End of file", true};
-    std::optional<ListingProblem> problem;
-    if (header.Status() != 0)
-        problem = ListingProblem{"Error " + statusText(header.Status()), "Error", false, true};
-
-    const HeaderPage &h = *m_header.page();
-    // Dates compared as dates: listed while at least one day before the stop date.
-    while (header.Status() == 0) {
-        const QDate invoiceDate = QDate::fromString(header.FieldValue("invdate"), DateForm);
-        if (!invoiceDate.isValid() || invoiceDate.daysTo(stop) <= 0)
-            break;
-        m_lines.dblInvoiceTotal = 0;
-        m_lines.subReadLines();
-        invoices.append({h.txtInvDate->text(), h.txtInvoiceNumber->text(), h.txtShip[0]->text(),
-                         h.txtShip[2]->text(), h.TxtCust[0]->text(), h.TxtCust[2]->text(),
-                         m_lines.dblInvoiceTotal});
-        header.GetNext();
-    }
+    const auto problem = books::walkReport(*m_InvHdr, *m_InvLin, start, stop, data);
+    if (!data.invoices.isEmpty())
+        m_lines.dblInvoiceTotal = data.invoices.constLast().total; // the total last read
+    // The walk leaves the header after the last listed on the header page; the grid follows it.
+    m_lines.linesFollowTheHeader();
     return problem;
 }

@@ -46,13 +46,13 @@ public:
     QString invoiceNumberOnScreen() const override;
     bool headerBeingEdited() const override { return m_header.inEditMode(); }
     bool saveHeaderBeingEdited() override;
-    std::optional<ListingProblem> listInvoicesDated(const QDate &start, const QDate &stop,
-                                                    QList<documents::ReportInvoice> &invoices) override;
+    std::optional<books::ReportProblem> listInvoicesDated(const QString &start, const QString &stop,
+                                                          documents::ReportData &data) override;
 
     bool blnRowChanged = false; // a row of either grid holds edits not yet stored
 
 private:
-    std::shared_ptr<RecordAccessObject> m_InvHdr, m_InvNum;
+    std::shared_ptr<RecordAccessObject> m_InvHdr, m_InvLin, m_InvNum;
     Dialogs &m_dialogs;
     StoredHeaders m_storedHeaders;
     QTabWidget *tabData;

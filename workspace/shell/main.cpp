@@ -6,7 +6,9 @@
 #include "ServerPasswords.h"
 #include "Dialogs.h"
 #include "HelpWindow.h"
+#include "InvoiceExport.h"
 #include "MailCommand.h"
+#include "ReportExport.h"
 #include "SystemRegistry.h"
 #include "frmInvoices.h"
 #include "frmWelcome.h"
@@ -20,6 +22,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -49,35 +52,28 @@ void withoutRuntimeFolderNotice(QtMsgType type, const QMessageLogContext &contex
     qtDefaultHandler(type, context, message);
 }
 
-// Runs a command-line answer over the window built without a screen: exit 0,
-// or 1 with the reason on standard error.
-template<typename Command>
-int runHeadless(const QString &folder, Command command)
+// A command-line answer's end: exit 0, or 1 with the reason on standard error.
+int answered(const std::optional<QString> &problem)
 {
-    if (const auto missing = missingForReading(folder)) {
-        std::fprintf(stderr, "invoices: %s\n", qPrintable(*missing));
-        return 1;
-    }
-    ConsoleDialogs console;
-    WorkspaceSettings settings{folder, SystemRegistry::defaultFilePath(), defaultHelpFile()};
-    settings.commandLine = true;
-    frmInvoices window(settings, console);
-    if (const std::optional<QString> problem = command(window)) {
-        std::fprintf(stderr, "invoices: %s\n", qPrintable(*problem));
-        return 1;
-    }
-    return 0;
+    if (!problem)
+        return 0;
+    std::fprintf(stderr, "invoices: %s\n", qPrintable(*problem));
+    return 1;
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    // Answers on the command line need no screen: an export lays the window out offscreen.
-    if (!opensTheWindow(argc, argv) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    // Answers on the command line need no screen, and make no window: without
+    // a QApplication no widget can even be created (Qt stops the program at
+    // the first), while fonts and PDF writing need only Qt Gui.
+    const bool windowed = opensTheWindow(argc, argv);
+    if (!windowed && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qtDefaultHandler = qInstallMessageHandler(withoutRuntimeFolderNotice);
-    QApplication app(argc, argv);
+    const std::unique_ptr<QGuiApplication> app =
+        windowed ? std::make_unique<QApplication>(argc, argv) : std::make_unique<QGuiApplication>(argc, argv);
     setUpApplication();
 
     QCommandLineParser parser;
@@ -111,11 +107,11 @@ int main(int argc, char *argv[])
     mailOptions.addTo(parser);
     parser.addPositionalArgument(QStringLiteral("STOP"), QStringLiteral("With --report: the stop date."),
                                  QStringLiteral("[STOP]"));
-    parser.process(app);
+    parser.process(*app);
     const QString folder = parser.isSet(dataDir) ? parser.value(dataDir) : configuredDataFolder();
     // The user's address lets the books cross the network unencrypted: said once.
     const QString unencrypted = unencryptedWarning(folder);
-    if (!opensTheWindow(argc, argv) && !unencrypted.isEmpty())
+    if (!windowed && !unencrypted.isEmpty())
         std::fprintf(stderr, "invoices: warning: %s\n", qPrintable(unencrypted));
     mail::KeyringPasswordStore keyring{QString::fromLatin1(ServerPasswords::KeyringService)};
     ServerPasswords serverPasswords(keyring);
@@ -133,9 +129,8 @@ int main(int argc, char *argv[])
             std::fprintf(stderr, "invoices: --export-invoice needs --company NUMBER and --output FILE.pdf\n");
             return 2;
         }
-        return runHeadless(folder, [&](frmInvoices &window) {
-            return window.exportInvoice(parser.value(exportInvoice), parser.value(company), parser.value(output));
-        });
+        return answered(commandline::exportInvoice(folder, parser.value(exportInvoice), parser.value(company),
+                                                   parser.value(output)));
     }
     if (parser.isSet(report)) {
         const QString path = parser.value(output);
@@ -145,12 +140,16 @@ int main(int argc, char *argv[])
                                  "or FILE.csv\n");
             return 2;
         }
-        return runHeadless(folder, [&](frmInvoices &window) {
-            return window.exportReport(parser.value(report), positional[0], parser.value(company), path);
-        });
+        return answered(
+            commandline::exportReport(folder, parser.value(report), positional[0], parser.value(company), path));
     }
     if (!positional.isEmpty()) {
         std::fprintf(stderr, "invoices: unexpected argument \"%s\"\n", qPrintable(positional[0]));
+        return 2;
+    }
+    if (!windowed) { // --company, --output or a mail option without the answer it belongs to
+        std::fprintf(stderr, "invoices: --company, --output and the mail options go with --export-invoice or "
+                             "--report\n");
         return 2;
     }
 
@@ -177,5 +176,5 @@ int main(int argc, char *argv[])
             dialogs.message(unencrypted, QStringLiteral("Connection not encrypted"), Dialogs::Buttons::Ok,
                             Dialogs::Icon::Warning);
         });
-    return app.exec();
+    return QApplication::exec();
 }

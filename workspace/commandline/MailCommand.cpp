@@ -1,15 +1,13 @@
 #include "MailCommand.h"
 
 #include "DataFolder.h"
+#include "InvoiceExport.h"
 
 #include "AddressBook.h"
 #include "AttachmentName.h"
 #include "DesktopMailHandOff.h"
-#include "Dialogs.h"
-#include "HelpWindow.h"
+#include "PasswordStore.h"
 #include "SmtpSender.h"
-#include "SystemRegistry.h"
-#include "frmInvoices.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -92,16 +90,15 @@ int mailExportedInvoice(const QCommandLineParser &parser, const MailOptions &opt
                                           "or give it in INVOICES_SMTP_PASSWORD.").arg(account.userName, account.server));
     }
 
-    if (const auto missing = missingForReading(dataFolder))
+    commandline::ReadingRun run(dataFolder, commandline::toStandardError);
+    if (const auto missing = run.start())
         return fail(1, *missing);
-    ConsoleDialogs console;
-    WorkspaceSettings settings{dataFolder, SystemRegistry::defaultFilePath(), defaultHelpFile()};
-    settings.commandLine = true; // the data folder and its record files are there: the caller checked
-    frmInvoices window(settings, console);
-    if (!QDir().mkpath(window.mailFolder()))
-        return fail(1, QStringLiteral("The folder %1 cannot be made.").arg(window.mailFolder()));
-    message.attachmentPath = QDir(window.mailFolder()).filePath(mail::attachmentFileName(invoiceNumber));
-    if (const auto problem = window.exportInvoice(invoiceNumber, companyNumber, message.attachmentPath))
+    const QString local = localFolderFor(dataFolder); // mailed PDFs and the address book stay on this machine
+    const QString mailFolder = QDir(local).absoluteFilePath(QStringLiteral("mail"));
+    if (!QDir().mkpath(mailFolder))
+        return fail(1, QStringLiteral("The folder %1 cannot be made.").arg(mailFolder));
+    message.attachmentPath = QDir(mailFolder).filePath(mail::attachmentFileName(invoiceNumber));
+    if (const auto problem = commandline::writeInvoice(run, invoiceNumber, companyNumber, message.attachmentPath))
         return fail(1, *problem);
 
     const std::atomic_bool cancel = false;
@@ -111,7 +108,7 @@ int mailExportedInvoice(const QCommandLineParser &parser, const MailOptions &opt
     if (!result.sent)
         return fail(1, "Error when trying to email.  " + result.description);
 
-    mail::AddressBook book(window.addressBookPath());
+    mail::AddressBook book(QDir(local).absoluteFilePath(QStringLiteral("addresses.vcf")));
     if (!book.load() && book.merge(message.recipients) > 0)
         if (const auto problem = book.save())
             return fail(1, QStringLiteral("The invoice was mailed, but ") + *problem);

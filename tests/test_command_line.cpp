@@ -1,0 +1,376 @@
+// The command line's answers (--export-invoice, --report, --mail-to) read
+// from the record files without a window: run in-process under a
+// QGuiApplication, where Qt stops the program at the first widget made; the
+// invoice they read against what the main window shows and generates; and
+// the messages and reasons the program has always given.
+#include "CompanyPage.h"
+#include "FlexGrid.h"
+#include "HeaderPage.h"
+#include "InvoiceExport.h"
+#include "LineItemsPage.h"
+#include "MailAccount.h"
+#include "MailCommand.h"
+#include "PdfWords.h"
+#include "ReportExport.h"
+#include "StoredInvoice.h"
+#include "TitlesPage.h"
+#include "WorkspaceFixture.h"
+
+#include "DocumentOutput.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QtTest>
+
+#include <cstring>
+
+namespace {
+
+// Books for these tests, written straight into a folder's record files.
+class Books {
+public:
+    explicit Books(QString folder) : m_folder(std::move(folder)) {}
+
+    void put(const char *file, const QList<QPair<QString, QString>> &fields) const
+    {
+        RecordAccessObject records(*records::layoutForFile(file),
+                                   QString::fromStdString(records::recordFileLocation(m_folder.toStdString(), file)));
+        records.Clear();
+        for (const auto &[name, value] : fields)
+            records.SetFieldValue(name, value);
+        records.Insert();
+        QCOMPARE(records.Status(), 0);
+    }
+    // A logo with see-through parts, so that its pixel format matters.
+    QString logo(const QString &name) const
+    {
+        QImage image(120, 40, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setBrush(QColor(200, 30, 30, 160));
+        painter.drawEllipse(5, 5, 110, 30);
+        painter.end();
+        const QString path = QDir(m_folder).filePath(name);
+        image.save(path);
+        return path;
+    }
+    void company(const QString &number, const QString &name, const QString &logoPath) const
+    {
+        put("Company.dat", {{"CompanyNumber", number}, {"CompanyName", name}, {"CompanyAttn", "Zoë Ørsted"},
+                            {"CompanyAddr1", "Straße 5"}, {"CompanyCityStZip", "München 80331"},
+                            {"CompanyCountry", "Deutschland"}, {"ImageFile", logoPath},
+                            {"MsgLine1", "Danke schön — merci"}, {"LBL-Invoice", "RECHNUNG"},
+                            {"LBL-ItemDesc", "Beschreibung"}, {"LBL-TTLDue", "Summe fällig"}});
+    }
+    void invoice(const QString &number, const QString &date, int lineCount) const
+    {
+        put("InvHdr.dat", {{"InvNumber", number}, {"InvDate", date}, {"ShipName", "Café Ünal"},
+                           {"ShipAttn", "Łukasz Żółw"}, {"ShipAddr1", "Rue de l'Église 7"}, {"ShipCity", "Genève"},
+                           {"CustName", "Ñandú S.A."}, {"CustAddr1", "Calle Año 3"}, {"PONumber", "PO-ß1"},
+                           {"ReqBy", "Jürgen"}, {"SalesPerson", "Renée"}, {"Terms", "Netto 30"}});
+        for (int i = 1; i <= lineCount; ++i)
+            put("InvLin.dat",
+                {{"InvNo", number}, {"ItemLineNum", QString::number(i)}, {"ItemKey", QString("K-%1é").arg(i)},
+                 {"ItemDesc", i % 7 == 0 ? QString("Lange Beschreibung %1 äöü WWWWWWWWWWWWWWWWWWWWWW").arg(i)
+                                         : QString("Artikel %1 – Größe XL").arg(i)},
+                 {"ItemQty", QString::number(i % 5 + 1)}, {"UnitMeasure", "Stück"},
+                 {"ItemPrice", QString::number(1.005 * i, 'f', 3)}});
+    }
+
+private:
+    QString m_folder;
+};
+
+// The words of two PDFs, text and place, are the same.
+void compareWords(const QString &expectedPdf, const QString &actualPdf)
+{
+    const QList<support::Word> expected = support::readWords(expectedPdf);
+    const QList<support::Word> actual = support::readWords(actualPdf);
+    QVERIFY(!expected.isEmpty());
+    QCOMPARE(actual.size(), expected.size());
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        QCOMPARE(actual[i].page, expected[i].page);
+        QCOMPARE(actual[i].text, expected[i].text);
+        QCOMPARE(actual[i].box, expected[i].box);
+    }
+}
+
+QStringList wordsOf(const QString &pdf)
+{
+    QStringList words;
+    for (const support::Word &word : support::readWords(pdf))
+        words << word.text;
+    return words;
+}
+
+// The messages a run says, as "title: text".
+struct Said {
+    QStringList lines;
+    commandline::Messages messages()
+    {
+        return [this](const QString &title, const QString &text) { lines << title + ": " + text; };
+    }
+};
+
+} // namespace
+
+// The window's invoice and the command line's, on the same books.
+class CommandLineTest : public QObject, private WorkspaceFixture {
+    Q_OBJECT
+private slots:
+    void init() { startAfresh(); }
+    void cleanup() { m_window.reset(); }
+    void readInvoiceIsWhatTheWindowShows_data();
+    void readInvoiceIsWhatTheWindowShows();
+    void unreadableLogoIsToldAsTheWindowTellsIt();
+};
+
+void CommandLineTest::readInvoiceIsWhatTheWindowShows_data()
+{
+    QTest::addColumn<int>("lineCount");
+    QTest::newRow("non-ASCII, with a logo") << 3;
+    QTest::newRow("long, three pages") << 70;
+    QTest::newRow("no lines") << 0;
+}
+
+void CommandLineTest::readInvoiceIsWhatTheWindowShows()
+{
+    QFETCH(int, lineCount);
+    const Books books(m_dir->path());
+    books.company("7", "Müller & Söhne GmbH", books.logo("logo.png"));
+    books.invoice("2001", "03-15-2026", lineCount);
+
+    frmInvoices &w = window(); // the first company
+    w.cmdBtr[12]->click();     // the invoice shown as the header page's First shows it
+    w.tab1->setCurrentIndex(2);
+    w.cmdPP1[2]->click();
+    QVERIFY(w.documentState.InvoiceGenerated);
+    const QString windowPdf = m_dir->filePath("window.pdf");
+    QString error;
+    QVERIFY2(documents::ConvertToPdf(w.document, windowPdf, &error), qPrintable(error));
+
+    // Field by field against the boxes, the grid and the logo.
+    books::BookFiles files(m_dir->path());
+    books::StoredInvoice read;
+    QCOMPARE(books::readStoredInvoice(files, "2001", "7", read), std::nullopt);
+    const documents::InvoiceData &d = read.data;
+    const HeaderPage &h = *w.headerPage;
+    QCOMPARE(d.txtInvoiceNumber, h.txtInvoiceNumber->text());
+    QCOMPARE(d.txtInvDate, h.txtInvDate->text());
+    QCOMPARE(d.txtPO, h.txtPO->text());
+    QCOMPARE(d.txtReqBy, h.txtReqBy->text());
+    QCOMPARE(d.txtSalesPerson, h.txtSalesPerson->text());
+    QCOMPARE(d.txtTerms, h.txtTerms->text());
+    for (size_t i = 0; i < d.txtShip.size(); ++i) {
+        QCOMPARE(d.txtShip[i], h.txtShip[int(i)]->text());
+        QCOMPARE(d.TxtCust[i], h.TxtCust[int(i)]->text());
+    }
+    for (size_t i = 0; i < d.txtComp.size(); ++i)
+        QCOMPARE(d.txtComp[i], w.companyPage->txtComp[int(i)]->text());
+    for (size_t i = 0; i < d.txtTitles.size(); ++i)
+        QCOMPARE(d.txtTitles[i], w.titlesPage->txtTitles[int(i)]->text());
+    QCOMPARE(d.txtShip[0], QString("Café Ünal"));
+    QCOMPARE(d.txtComp[1], QString("Müller & Söhne GmbH"));
+    QVERIFY(!d.p1.isNull());
+    QCOMPARE(d.p1, w.companyPage->p1->pixmap().toImage());
+    QCOMPARE(d.grdLines.size(), w.grdLines->RowTotal() - 1);
+    QCOMPARE(d.grdLines.size(), lineCount + 1); // the grid's empty row for a new line
+    for (int r = 1; r < w.grdLines->RowTotal(); ++r) {
+        const documents::InvoiceLineRow &row = d.grdLines[r - 1];
+        QCOMPARE(row.key, w.grdLines->CellValue(r, LineItemsPage::KeyColumn));
+        QCOMPARE(row.description, w.grdLines->CellValue(r, LineItemsPage::DescriptionColumn));
+        QCOMPARE(row.unit, w.grdLines->CellValue(r, LineItemsPage::UnitColumn));
+        QCOMPARE(row.quantity, w.grdLines->CellValue(r, LineItemsPage::QtyColumn));
+        QCOMPARE(row.price, w.grdLines->CellValue(r, LineItemsPage::AmountColumn));
+    }
+
+    // The PDF's words and their places.
+    const QString commandPdf = m_dir->filePath("command.pdf");
+    QCOMPARE(commandline::exportInvoice(m_dir->path(), "2001", "7", commandPdf), std::nullopt);
+    compareWords(windowPdf, commandPdf);
+    if (lineCount > 26)
+        QVERIFY(wordsOf(commandPdf).contains("3")); // "Page n of 3"
+}
+
+void CommandLineTest::unreadableLogoIsToldAsTheWindowTellsIt()
+{
+    const Books books(m_dir->path());
+    books.company("7", "Broken Logo Ltd", m_dir->filePath("nothere.png"));
+    books.invoice("2001", "03-15-2026", 1);
+    window();
+    Said said;
+    QCOMPARE(commandline::exportInvoice(m_dir->path(), "2001", "7", m_dir->filePath("out.pdf"), said.messages()),
+             std::nullopt);
+    QCOMPARE(m_dialogs.messages(), QStringList{"Error File not found"});
+    QCOMPARE(said.lines, QStringList{"Error: Error File not found"});
+}
+
+// The answers under a QGuiApplication: a widget made anywhere on their way
+// would stop the program.
+class CommandsWithoutWidgets : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void noWidgetCanBeMade();
+    void exportWritesTheInvoice();
+    void reportWritesPdfAndCsv();
+    void mailToHandsTheInvoiceToTheMailProgram();
+    void problemsAreToldAsBefore_data();
+    void problemsAreToldAsBefore();
+    void unusableFileIsToldAndTheRunGoesOn();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+};
+
+void CommandsWithoutWidgets::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    const Books books(m_dir->path());
+    books.company("1", "Harbor Street Supply", books.logo("logo.png"));
+    books.company("2", "Missing Logo Ltd", path("nothere.png"));
+    books.company("3", "Broken Logo Ltd", path("broken.png"));
+    QFile broken(path("broken.png"));
+    QVERIFY(broken.open(QIODevice::WriteOnly));
+    broken.write("not a picture");
+    broken.close();
+    books.invoice("1001", "12-01-2026", 3);
+    books.invoice("1002", "12-10-2026", 40);
+}
+
+void CommandsWithoutWidgets::noWidgetCanBeMade()
+{
+    QVERIFY(!qobject_cast<QApplication *>(QCoreApplication::instance()));
+    QVERIFY(qobject_cast<QGuiApplication *>(QCoreApplication::instance()));
+}
+
+void CommandsWithoutWidgets::exportWritesTheInvoice()
+{
+    Said said;
+    QCOMPARE(commandline::exportInvoice(m_dir->path(), "1002", "1", path("out.pdf"), said.messages()), std::nullopt);
+    QCOMPARE(said.lines, QStringList());
+    const QStringList words = wordsOf(path("out.pdf"));
+    for (const char *expected : {"1002", "Café", "Ünal", "Harbor", "K-40é", "Stück"})
+        QVERIFY2(words.contains(QString::fromUtf8(expected)), expected);
+    QVERIFY(support::runTool("pdfimages", {"-list", path("out.pdf")}).contains("smask")); // the logo, see-through
+}
+
+void CommandsWithoutWidgets::reportWritesPdfAndCsv()
+{
+    QCOMPARE(commandline::exportReport(m_dir->path(), "12-01-2026", "12-31-2026", "1", path("out.pdf")),
+             std::nullopt);
+    const QStringList words = wordsOf(path("out.pdf"));
+    for (const char *expected : {"Harbor", "Café", "Ñandú", "12-01-2026"})
+        QVERIFY2(words.contains(QString::fromUtf8(expected)), expected);
+    QCOMPARE(commandline::exportReport(m_dir->path(), "12-01-2026", "12-11-2026", "1", path("out.csv")),
+             std::nullopt);
+    QFile csv(path("out.csv"));
+    QVERIFY(csv.open(QIODevice::ReadOnly));
+    const QByteArray text = csv.readAll();
+    // 1001: 2 x 1.005 -> 2.01, 3 x 2.01 = 6.03, 4 x 3.015 -> 12.06 (each rounded to cents)
+    QVERIFY2(text.contains(",20.10\r\n"), text.constData());
+    QVERIFY(text.contains("\"1002\""));
+}
+
+void CommandsWithoutWidgets::mailToHandsTheInvoiceToTheMailProgram()
+{
+    QTemporaryDir bin;
+    QFile script(bin.filePath("xdg-email"));
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write(("#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + bin.filePath("arguments") + "'\n").toUtf8());
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray pathBefore = qgetenv("PATH");
+    qputenv("PATH", bin.path().toLocal8Bit() + ':' + pathBefore);
+    mail::MailAccount account;
+    account.method = mail::SendMethod::DesktopMailProgram;
+    account.save();
+
+    QCommandLineParser parser;
+    const MailOptions options;
+    options.addTo(parser);
+    QVERIFY(parser.parse({"invoices", "--mail-to", "office@bayside.example", "--subject", "Rechnung 1001"}));
+    const int status = mailExportedInvoice(parser, options, m_dir->path(), "1001", "1");
+    qputenv("PATH", pathBefore);
+    QCOMPARE(status, 0);
+    QFile arguments(bin.filePath("arguments"));
+    QVERIFY(arguments.open(QIODevice::ReadOnly));
+    const QString handedOver = QString::fromUtf8(arguments.readAll());
+    const QString pdf = QDir(m_dir->filePath("mail")).filePath("1001.pdf");
+    QVERIFY2(handedOver.contains(pdf), qPrintable(handedOver));
+    QVERIFY(wordsOf(pdf).contains("Harbor"));
+}
+
+void CommandsWithoutWidgets::problemsAreToldAsBefore_data()
+{
+    QTest::addColumn<QString>("invoice");
+    QTest::addColumn<QString>("company");
+    QTest::addColumn<QString>("reason"); // %1 the folder
+    QTest::addColumn<QStringList>("said");
+    QTest::newRow("no such invoice") << "9999" << "1" << "There is no invoice numbered \"9999\" in %1/InvHdr.dat."
+                                     << QStringList();
+    QTest::newRow("no company number") << "1001" << "abc" << "\"abc\" is not a company number." << QStringList();
+    QTest::newRow("no such company") << "1001" << "77" << "There is no company numbered 77 in %1/Company.dat."
+                                     << QStringList();
+    QTest::newRow("logo not found") << "1001" << "2" << QString() << QStringList{"Error: Error File not found"};
+    QTest::newRow("logo no picture") << "1001" << "3" << QString()
+                                     << QStringList{"Error: Error Unsupported image format"};
+}
+
+void CommandsWithoutWidgets::problemsAreToldAsBefore()
+{
+    QFETCH(QString, invoice);
+    QFETCH(QString, company);
+    QFETCH(QString, reason);
+    QFETCH(QStringList, said);
+    Said messages;
+    const auto problem = commandline::exportInvoice(m_dir->path(), invoice, company, path("out.pdf"),
+                                                    messages.messages());
+    if (reason.isEmpty()) {
+        QCOMPARE(problem, std::nullopt);
+        QVERIFY(QFile::exists(path("out.pdf")));
+    } else {
+        QCOMPARE(problem, std::optional<QString>(QString(reason).replace("%1", m_dir->path())));
+        QVERIFY(!QFile::exists(path("out.pdf")));
+    }
+    QCOMPARE(messages.lines, said);
+}
+
+void CommandsWithoutWidgets::unusableFileIsToldAndTheRunGoesOn()
+{
+    QFile lines(path("InvLin.dat"));
+    QVERIFY(lines.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    lines.write("garbage\n");
+    lines.close();
+    Said said;
+    QCOMPARE(commandline::exportInvoice(m_dir->path(), "1001", "1", path("out.pdf"), said.messages()), std::nullopt);
+    QCOMPARE(said.lines, QStringList{"Error: The file " + path("InvLin.dat")
+                                     + " is not a record file of this program (file is not a database)."});
+    QVERIFY(!wordsOf(path("out.pdf")).contains("K-1é")); // no line could be read
+}
+
+// The window's cases need a QApplication; "--without-widgets" runs the
+// commands' own under a QGuiApplication.
+int main(int argc, char *argv[])
+{
+    // The mail account these tests save stays in their own configuration folder.
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", home.filePath("config").toLocal8Bit());
+    if (argc > 1 && std::strcmp(argv[1], "--without-widgets") == 0) {
+        argv[1] = argv[0]; // the option taken out: the program's name, then the test's own arguments
+        int count = argc - 1;
+        QGuiApplication app(count, argv + 1);
+        CommandsWithoutWidgets test;
+        return QTest::qExec(&test, count, argv + 1);
+    }
+    QApplication app(argc, argv);
+    CommandLineTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_command_line.moc"

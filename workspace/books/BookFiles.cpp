@@ -1,0 +1,32 @@
+#include "BookFiles.h"
+
+#include "RecordStore.h"
+
+namespace books {
+
+namespace {
+
+QString locationOf(const QString &dataFolder, const char *fileName)
+{
+    return QString::fromStdString(records::recordFileLocation(dataFolder.toStdString(), fileName));
+}
+
+} // namespace
+
+BookFiles::BookFiles(const QString &dataFolder)
+    : Company(*records::layoutForFile("Company.dat"), locationOf(dataFolder, "Company.dat")),
+      InvHdr(*records::layoutForFile("InvHdr.dat"), locationOf(dataFolder, "InvHdr.dat")),
+      InvLin(*records::layoutForFile("InvLin.dat"), locationOf(dataFolder, "InvLin.dat"))
+{
+}
+
+QStringList BookFiles::unusableFiles()
+{
+    QStringList problems;
+    for (RecordAccessObject *object : {&Company, &InvHdr, &InvLin})
+        if (object->open() != 0)
+            problems << object->openError();
+    return problems;
+}
+
+} // namespace books

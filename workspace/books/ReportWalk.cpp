@@ -1,0 +1,58 @@
+#include "ReportWalk.h"
+
+#include "StatusText.h"
+#include "StoredLines.h"
+
+#include <QDate>
+
+namespace books {
+
+namespace {
+
+constexpr int EndOfFile = 9;
+const QString DateForm = QStringLiteral("MM-dd-yyyy");
+const QString TypedDateForm = QStringLiteral("M-d-yyyy"); // also takes one-digit months and days
+
+} // namespace
+
+std::optional<ReportProblem> walkReport(RecordAccessObject &header, RecordAccessObject &lines, const QString &start,
+                                        const QString &stop, documents::ReportData &data)
+{
+    const char *boxNames[] = {"Start Invoice Date", "Stop Invoice Date"};
+    const QString texts[2] = {start, stop};
+    QDate dates[2];
+    for (int i = 0; i < 2; ++i) {
+        dates[i] = QDate::fromString(texts[i].trimmed(), TypedDateForm);
+        if (!dates[i].isValid())
+            return ReportProblem{QStringLiteral("The %1 \"%2\" is not a date.  Type it as month-day-year "
+                                                "(MM-DD-YYYY), for instance %3.")
+                                     .arg(boxNames[i], texts[i], QDate::currentDate().toString(DateForm)),
+                                 "Error"};
+    }
+    data.startDate = start;
+    data.stopDate = stop;
+
+    header.SetKeyNumber(4); // invoice date
+    header.SetFieldValue("invdate", dates[0].toString(DateForm));
+    header.GetGreaterOrEqual();
+    if (header.Status() == EndOfFile)
+        return ReportProblem{"End of file", "End of file", true};
+    std::optional<ReportProblem> problem;
+    if (header.Status() != 0)
+        problem = ReportProblem{"Error " + statusText(header.Status()), "Error", false, true};
+
+    // Dates compared as dates: listed while at least one day before the stop date.
+    while (header.Status() == 0) {
+        const QDate invoiceDate = QDate::fromString(header.FieldValue("invdate"), DateForm);
+        if (!invoiceDate.isValid() || invoiceDate.daysTo(dates[1]) <= 0)
+            break;
+        const QString number = header.FieldValue("InvNumber");
+        data.invoices.append({header.FieldValue("InvDate"), number, header.FieldValue("ShipName"),
+                              header.FieldValue("ShipAddr1"), header.FieldValue("CustName"),
+                              header.FieldValue("CustAddr1"), storedInvoiceTotal(lines, number)});
+        header.GetNext();
+    }
+    return problem;
+}
+
+} // namespace books

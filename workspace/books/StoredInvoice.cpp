@@ -1,0 +1,99 @@
+#include "StoredInvoice.h"
+
+#include "LogoPicture.h"
+#include "StoredLines.h"
+
+#include <QPixmap>
+
+namespace books {
+
+namespace {
+
+const QStringList ShipFields{"ShipName", "ShipAttn", "ShipAddr1", "ShipAddr2", "ShipCity"};
+const QStringList CustomerFields{"CustName", "CustAttn", "CustAddr1", "CustAddr2", "CustCity"};
+const QStringList CompanyFields{"CompanyNumber", "CompanyName", "CompanyAttn", "CompanyAddr1",
+                                "CompanyAddr2", "CompanyCityStZip", "CompanyPhone", "CompanyCountry",
+                                "MsgLine1", "MsgLine2", "MsgLine3"};
+const QStringList TitleFields{"LBL-InvNo", "LBL-Date", "LBL-CustNo", "LBL-Invoice", "LBL-PO",
+                              "LBL-ReqBy", "LBL-Salesp", "LBL-Terms", "LBL-Itemkey", "LBL-ItemDesc",
+                              "LBL-ItemQty", "LBL-ItemUnit", "LBL-ItemPrice", "LBL-ItemExt", "LBL-TTLDue"};
+
+template<size_t N>
+void readFields(const RecordAccessObject &record, const QStringList &fields, std::array<QString, N> &texts)
+{
+    Q_ASSERT(fields.size() == qsizetype(N));
+    for (size_t i = 0; i < N; ++i)
+        texts[i] = record.FieldValue(fields[qsizetype(i)]);
+}
+
+} // namespace
+
+std::optional<QString> findInvoice(RecordAccessObject &header, const QString &invoiceNumber)
+{
+    header.SetKeyNumber(2); // invoice number
+    header.Clear();
+    header.SetFieldValue("InvNumber", invoiceNumber);
+    header.GetGreaterOrEqual();
+    if (header.Status() != 0 || header.FieldValue("InvNumber") != invoiceNumber.trimmed())
+        return QStringLiteral("There is no invoice numbered \"%1\" in %2.").arg(invoiceNumber, header.shownPath());
+    return std::nullopt;
+}
+
+std::optional<QString> findCompany(RecordAccessObject &company, const QString &companyNumber)
+{
+    company.SetKeyNumber(0);
+    company.Clear();
+    try {
+        company.SetFieldValue("CompanyNumber", companyNumber);
+    } catch (const RecordAccessError &) {
+        return QStringLiteral("\"%1\" is not a company number.").arg(companyNumber);
+    }
+    const QString wanted = company.FieldValue("CompanyNumber");
+    company.GetGreaterOrEqual();
+    if (company.Status() != 0 || company.FieldValue("CompanyNumber") != wanted)
+        return QStringLiteral("There is no company numbered %1 in %2.").arg(wanted, company.shownPath());
+    return std::nullopt;
+}
+
+StoredInvoice gatherStoredInvoice(BookFiles &files)
+{
+    StoredInvoice invoice;
+    documents::InvoiceData &data = invoice.data;
+    const RecordAccessObject &header = files.InvHdr;
+    data.txtInvoiceNumber = header.FieldValue("InvNumber");
+    data.txtInvDate = header.FieldValue("InvDate");
+    data.txtPO = header.FieldValue("PONumber");
+    data.txtReqBy = header.FieldValue("ReqBy");
+    data.txtSalesPerson = header.FieldValue("SalesPerson");
+    data.txtTerms = header.FieldValue("Terms");
+    readFields(header, ShipFields, data.txtShip);
+    readFields(header, CustomerFields, data.TxtCust);
+    readFields(files.Company, CompanyFields, data.txtComp);
+    readFields(files.Company, TitleFields, data.txtTitles);
+
+    const QString logoPath = files.Company.FieldValue("ImageFile");
+    if (!logoPath.isEmpty()) {
+        const LogoReading logo = readLogo(logoPath);
+        // The window holds the logo as a pixmap: the same round trip gives the
+        // picture the same pixel format, and the PDF the same image bytes.
+        if (!logo.image.isNull())
+            data.p1 = QPixmap::fromImage(logo.image).toImage();
+        else
+            invoice.logoProblem = "Error " + logo.problem;
+    }
+    data.grdLines = invoiceLineRows(files.InvLin, data.txtInvoiceNumber);
+    return invoice;
+}
+
+std::optional<QString> readStoredInvoice(BookFiles &files, const QString &invoiceNumber, const QString &companyNumber,
+                                         StoredInvoice &invoice)
+{
+    if (const auto problem = findInvoice(files.InvHdr, invoiceNumber))
+        return problem;
+    if (const auto problem = findCompany(files.Company, companyNumber))
+        return problem;
+    invoice = gatherStoredInvoice(files);
+    return std::nullopt;
+}
+
+} // namespace books

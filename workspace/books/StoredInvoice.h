@@ -1,0 +1,37 @@
+// One invoice read from the record files into the value the invoice layout
+// draws: the header, its lines, the company and its logo, each text as the
+// main window's boxes and line grid show it.
+#pragma once
+
+#include "BookFiles.h"
+#include "InvoiceLayout.h"
+
+#include <optional>
+
+namespace books {
+
+// Positions `header` on the invoice numbered `invoiceNumber` (key 2); the
+// reason when there is none.
+std::optional<QString> findInvoice(RecordAccessObject &header, const QString &invoiceNumber);
+
+// Positions `company` on the company numbered `companyNumber` (key 0); the
+// reason when the text is no company number or there is no such company.
+std::optional<QString> findCompany(RecordAccessObject &company, const QString &companyNumber);
+
+struct StoredInvoice {
+    documents::InvoiceData data;
+    // Why the company's logo could not be read, as the window says it; empty
+    // when it was read or the company names none.
+    QString logoProblem;
+};
+
+// The header, lines and company as the records `files` are positioned on hold
+// them (after findInvoice and findCompany). Reads `files.InvLin`.
+StoredInvoice gatherStoredInvoice(BookFiles &files);
+
+// Finds and reads invoice `invoiceNumber` with company `companyNumber`; the
+// reason when either is missing.
+std::optional<QString> readStoredInvoice(BookFiles &files, const QString &invoiceNumber, const QString &companyNumber,
+                                         StoredInvoice &invoice);
+
+} // namespace books

@@ -1,0 +1,47 @@
+#include "StoredLines.h"
+
+#include "NumberPattern.h"
+
+namespace books {
+
+void forEachLineOf(RecordAccessObject &lines, const QString &invoice, const std::function<void()> &line)
+{
+    lines.SetKeyNumber(0); // InvNo, ItemLineNum
+    lines.SetFieldValue("InvNo", invoice);
+    lines.SetFieldValue("ItemLineNum", "0");
+    lines.GetGreaterOrEqual();
+    while (lines.Status() == 0 && lines.FieldValue("InvNo") == invoice) {
+        line();
+        lines.GetNext();
+    }
+}
+
+double lineExtension(const RecordAccessObject &lines)
+{
+    return records::roundToDecimals(lines.FieldValue("ItemQty").toDouble() * lines.FieldValue("ItemPrice").toDouble(),
+                                    2);
+}
+
+double storedInvoiceTotal(RecordAccessObject &lines, const QString &invoice)
+{
+    double total = 0;
+    // Each extension as printed, to the cent, so totals add up to what the pages show.
+    forEachLineOf(lines, invoice, [&] { total = lineExtension(lines) + total; });
+    return total;
+}
+
+QList<documents::InvoiceLineRow> invoiceLineRows(RecordAccessObject &lines, const QString &invoice)
+{
+    QList<documents::InvoiceLineRow> rows;
+    if (!invoice.isEmpty()) // a header without a number owns no lines
+        forEachLineOf(lines, invoice, [&] {
+            rows.append({lines.FieldValue("ItemKey"), lines.FieldValue("ItemDesc"), lines.FieldValue("UnitMeasure"),
+                         lines.FieldValue("ItemQty"),
+                         QString::fromStdString(
+                             records::formatWithPattern(lines.FieldValue("ItemPrice").toDouble(), "#####.00"))});
+        });
+    rows.append({QString(), QString(), QString(), QString(), QString()});
+    return rows;
+}
+
+} // namespace books
