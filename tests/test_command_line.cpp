@@ -145,20 +145,20 @@ void CommandLineTest::readInvoiceIsWhatTheWindowShows()
     books.invoice("2001", "03-15-2026", lineCount);
 
     frmInvoices &w = window(); // the first company
-    w.cmdBtr[12]->click();     // the invoice shown as the header page's First shows it
-    w.tab1->setCurrentIndex(2);
-    w.cmdPP1[2]->click();
-    QVERIFY(w.documentState.InvoiceGenerated);
+    w.invoice().header().cmdBtr()[12]->click();     // the invoice shown as the header page's First shows it
+    w.tab1()->setCurrentIndex(2);
+    w.document().cmdPP1()[2]->click();
+    QVERIFY(w.document().documentState.InvoiceGenerated);
     const QString windowPdf = m_dir->filePath("window.pdf");
     QString error;
-    QVERIFY2(documents::ConvertToPdf(w.document, windowPdf, &error), qPrintable(error));
+    QVERIFY2(documents::ConvertToPdf(w.document().document, windowPdf, &error), qPrintable(error));
 
     // Field by field against the boxes, the grid and the logo.
     books::BookFiles files(m_dir->path());
     books::StoredInvoice read;
     QCOMPARE(books::readStoredInvoice(files, "2001", "7", read), std::nullopt);
     const documents::InvoiceData &d = read.data;
-    const HeaderPage &h = *w.headerPage;
+    const HeaderPage &h = *w.invoice().header().page();
     QCOMPARE(d.txtInvoiceNumber, h.txtInvoiceNumber->text());
     QCOMPARE(d.txtInvDate, h.txtInvDate->text());
     QCOMPARE(d.txtPO, h.txtPO->text());
@@ -170,22 +170,22 @@ void CommandLineTest::readInvoiceIsWhatTheWindowShows()
         QCOMPARE(d.TxtCust[i], h.TxtCust[int(i)]->text());
     }
     for (size_t i = 0; i < d.txtComp.size(); ++i)
-        QCOMPARE(d.txtComp[i], w.companyPage->txtComp[int(i)]->text());
+        QCOMPARE(d.txtComp[i], w.company().companyPage()->txtComp[int(i)]->text());
     for (size_t i = 0; i < d.txtTitles.size(); ++i)
-        QCOMPARE(d.txtTitles[i], w.titlesPage->txtTitles[int(i)]->text());
+        QCOMPARE(d.txtTitles[i], w.company().titlesPage()->txtTitles[int(i)]->text());
     QCOMPARE(d.txtShip[0], QString("Café Ünal"));
     QCOMPARE(d.txtComp[1], QString("Müller & Söhne GmbH"));
     QVERIFY(!d.p1.isNull());
-    QCOMPARE(d.p1, w.companyPage->p1->pixmap().toImage());
-    QCOMPARE(d.grdLines.size(), w.grdLines->RowTotal() - 1);
+    QCOMPARE(d.p1, w.company().companyPage()->p1->pixmap().toImage());
+    QCOMPARE(d.grdLines.size(), w.invoice().lines().grid()->RowTotal() - 1);
     QCOMPARE(d.grdLines.size(), lineCount + 1); // the grid's empty row for a new line
-    for (int r = 1; r < w.grdLines->RowTotal(); ++r) {
+    for (int r = 1; r < w.invoice().lines().grid()->RowTotal(); ++r) {
         const documents::InvoiceLineRow &row = d.grdLines[r - 1];
-        QCOMPARE(row.key, w.grdLines->CellValue(r, LineItemsPage::KeyColumn));
-        QCOMPARE(row.description, w.grdLines->CellValue(r, LineItemsPage::DescriptionColumn));
-        QCOMPARE(row.unit, w.grdLines->CellValue(r, LineItemsPage::UnitColumn));
-        QCOMPARE(row.quantity, w.grdLines->CellValue(r, LineItemsPage::QtyColumn));
-        QCOMPARE(row.price, w.grdLines->CellValue(r, LineItemsPage::AmountColumn));
+        QCOMPARE(row.key, w.invoice().lines().grid()->CellValue(r, LineItemsPage::KeyColumn));
+        QCOMPARE(row.description, w.invoice().lines().grid()->CellValue(r, LineItemsPage::DescriptionColumn));
+        QCOMPARE(row.unit, w.invoice().lines().grid()->CellValue(r, LineItemsPage::UnitColumn));
+        QCOMPARE(row.quantity, w.invoice().lines().grid()->CellValue(r, LineItemsPage::QtyColumn));
+        QCOMPARE(row.price, w.invoice().lines().grid()->CellValue(r, LineItemsPage::AmountColumn));
     }
 
     // The PDF's words and their places.

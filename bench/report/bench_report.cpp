@@ -7,6 +7,8 @@
 #include "NoSyncVfs.h"
 
 #include "Dialogs.h"
+#include "DocumentStep.h"
+#include "InvoiceReport.h"
 #include "ReportFrame.h"
 #include "frmInvoices.h"
 
@@ -84,13 +86,14 @@ void buildFolder(const QString &folder, int headers)
 // the median of `rounds` runs.
 double reportSeconds(frmInvoices &window, int fromDay, int days, int rounds)
 {
-    window.fraReports->txtReportdate[0]->setText(day(fromDay));
-    window.fraReports->txtReportdate[1]->setText(day(fromDay + days));
+    InvoiceReport &report = window.document().report();
+    report.frame()->txtReportdate[0]->setText(day(fromDay));
+    report.frame()->txtReportdate[1]->setText(day(fromDay + days));
     std::vector<double> times;
     for (int r = 0; r < rounds; ++r) {
         QElapsedTimer timer;
         timer.start();
-        window.cmdReport_Click();
+        report.cmdReport_Click();
         times.push_back(double(timer.nsecsElapsed()) / 1e9);
     }
     std::sort(times.begin(), times.end());
@@ -121,8 +124,7 @@ Run measure(const QString &folder, int headers, int rounds)
     std::printf("  %d headers, %d lines written in %.1f s\n", headers, headers * LinesPerInvoice,
                 double(build.elapsed()) / 1000);
     SilentDialogs dialogs;
-    WorkspaceSettings settings{folder, QDir(folder).filePath("none.reg"), QDir(folder).filePath("none.html")};
-    settings.commandLine = true;
+    const WorkspaceSettings settings{folder, QDir(folder).filePath("none.reg"), QDir(folder).filePath("none.html")};
     frmInvoices window(settings, dialogs);
     const int totalDays = headers / HeadersPerDay;
     const int thousand = 1000 / HeadersPerDay;
