@@ -132,20 +132,24 @@ private slots:
 void CommandLineTest::readInvoiceIsWhatTheWindowShows_data()
 {
     QTest::addColumn<int>("lineCount");
-    QTest::newRow("non-ASCII, with a logo") << 3;
-    QTest::newRow("long, three pages") << 70;
-    QTest::newRow("no lines") << 0;
+    QTest::addColumn<bool>("firstPressed"); // else generated as the window starts, on the first invoice
+    QTest::newRow("non-ASCII, with a logo") << 3 << true;
+    QTest::newRow("long, three pages") << 70 << true;
+    QTest::newRow("no lines") << 0 << true;
+    QTest::newRow("generated at once after the start") << 3 << false;
 }
 
 void CommandLineTest::readInvoiceIsWhatTheWindowShows()
 {
     QFETCH(int, lineCount);
+    QFETCH(bool, firstPressed);
     const Books books(m_dir->path());
     books.company("7", "Müller & Söhne GmbH", books.logo("logo.png"));
     books.invoice("2001", "03-15-2026", lineCount);
 
     frmInvoices &w = window(); // the first company
-    w.invoice().header().cmdBtr()[12]->click();     // the invoice shown as the header page's First shows it
+    if (firstPressed)
+        w.invoice().header().cmdBtr()[12]->click(); // the invoice shown as the header page's First shows it
     w.tab1()->setCurrentIndex(2);
     w.document().cmdPP1()[2]->click();
     QVERIFY(w.document().documentState.InvoiceGenerated);

@@ -27,8 +27,6 @@ public:
     FlexGrid *grid() const { return grdLines; }
 
     void subLoadInvoiceLineItems();
-    // The grid holds exactly the lines of the stored header current now.
-    void loadedForTheCurrentHeader() { m_linesLoadedFor = m_storedHeaders.storedHeader(); }
     // Reloads the line grid when it holds the lines of another header than the current one.
     void linesFollowTheHeader();
     // The stored header whose lines the line grid holds.

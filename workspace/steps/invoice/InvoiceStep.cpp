@@ -41,8 +41,10 @@ InvoiceStep::InvoiceStep(std::shared_ptr<RecordAccessObject> InvHdr, std::shared
 void InvoiceStep::Form_Load()
 {
     m_InvHdr->GetFirst(); // status not checked: an empty file leaves the boxes blank
-    m_lines.subReadLines();
-    m_lines.loadedForTheCurrentHeader(); // the grid was empty: it now holds exactly this header's lines
+    m_lines.subReadLines(); // the invoice's total
+    // The grid then holds this header's lines as the line page shows them, so
+    // that an invoice generated at once prints what the page would show.
+    m_lines.linesFollowTheHeader();
     m_header.subDisableForEditing();
     m_header.enableEveryButton(); // at start every record button, Edit included, can be pressed
 }
