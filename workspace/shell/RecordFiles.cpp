@@ -4,10 +4,10 @@
 
 namespace {
 
-std::shared_ptr<RecordAccessObject> openObject(const QString &folder, const char *fileName, bool createFolder)
+std::shared_ptr<RecordAccessObject> openObject(const QString &folder, const char *fileName)
 {
     const std::string location = folder.toStdString();
-    if (createFolder && !records::isServerLocation(location))
+    if (!records::isServerLocation(location))
         QDir().mkpath(folder); // one that cannot be made shows up as files that cannot be opened
     const records::RecordLayout &layout = *records::layoutForFile(fileName);
     return std::make_shared<RecordAccessObject>(
@@ -16,20 +16,20 @@ std::shared_ptr<RecordAccessObject> openObject(const QString &folder, const char
 
 } // namespace
 
-RecordFiles::RecordFiles(const QString &dataFolder, bool createFolder)
-    : Products(openObject(dataFolder, "Product.dat", createFolder)),
-      Company(openObject(dataFolder, "Company.dat", createFolder)),
-      InvHdr(openObject(dataFolder, "InvHdr.dat", createFolder)),
-      InvLin(openObject(dataFolder, "InvLin.dat", createFolder)),
-      InvNum(openObject(dataFolder, "InvNum.dat", createFolder))
+RecordFiles::RecordFiles(const QString &dataFolder)
+    : Products(openObject(dataFolder, "Product.dat")),
+      Company(openObject(dataFolder, "Company.dat")),
+      InvHdr(openObject(dataFolder, "InvHdr.dat")),
+      InvLin(openObject(dataFolder, "InvLin.dat")),
+      InvNum(openObject(dataFolder, "InvNum.dat"))
 {
 }
 
-QStringList RecordFiles::unusableFiles(bool withProducts) const
+QStringList RecordFiles::unusableFiles() const
 {
     QStringList problems;
     for (const auto &object : {Products, Company, InvHdr, InvLin})
-        if ((withProducts || object != Products) && object->open() != 0)
+        if (object->open() != 0)
             problems << object->openError();
     return problems; // nothing ever reads InvNum.dat, so it is left unopened
 }

@@ -52,7 +52,8 @@ public:
     bool blnRowChanged = false; // a row of either grid holds edits not yet stored
 
 private:
-    std::shared_ptr<RecordAccessObject> m_InvHdr, m_InvLin, m_InvNum;
+    std::shared_ptr<RecordAccessObject> m_InvHdr, m_InvLin;
+    std::shared_ptr<RecordAccessObject> m_InvNum; // the invoice numbers kept apart; nothing reads them yet
     Dialogs &m_dialogs;
     StoredHeaders m_storedHeaders;
     QTabWidget *tabData;
