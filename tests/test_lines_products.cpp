@@ -1,6 +1,7 @@
 // The line-items page, the product look-up and the products page, through the
 // real window, real grids and real record files; where another desktop takes
 // part, on a data folder and on a private PostgreSQL server.
+#include "FlexGridLook.h"
 #include "GridDriving.h"
 #include "HeaderPage.h"
 #include "LocalPgServer.h"
@@ -240,9 +241,9 @@ void LinesProductsTest::loadsLinesInOrder()
     QVERIFY(!grid->CellValue(1, 0).isEmpty());
     grid->setCursorRow(1);
     grid->setCursorColumn(0);
-    QCOMPARE(grid->CellFillColor(), QColor(255, 255, 0));
-    QCOMPARE(grid->CellTextColor(), QColor(255, 255, 0));
-    QCOMPARE(grid->ColumnButton(1), QString("..."));
+    QCOMPARE(FlexGridLook(*grid).CellFillColor(), QColor(255, 255, 0));
+    QCOMPARE(FlexGridLook(*grid).CellTextColor(), QColor(255, 255, 0));
+    QCOMPARE(FlexGridLook(*grid).ColumnButton(1), QString("..."));
     QVERIFY(m_dialogs.shown.isEmpty());
 }
 
@@ -260,7 +261,7 @@ void LinesProductsTest::nothingLeftFromThePreviousInvoice()
         QCOMPARE(grid->CellValue(1, c), QString());
     grid->setCursorRow(1);
     grid->setCursorColumn(0);
-    QVERIFY(grid->CellFillColor() != QColor(255, 255, 0));
+    QVERIFY(FlexGridLook(*grid).CellFillColor() != QColor(255, 255, 0));
 }
 
 void LinesProductsTest::savingARowStoresItsRowAsLineNumber()
@@ -696,8 +697,8 @@ void LinesProductsTest::productsSearchMode()
     QTest::keyClick(grid, Qt::Key_F2);
     QVERIFY(!window().invoice().blnRowChanged); // no editing in search mode
     window().invoice().products().page()->cmdProducts[2]->click();
-    QCOMPARE(grid->EditingMode(), 2);
-    QCOMPARE(grid->TypeSearchMode(), 0);
+    QCOMPARE(FlexGridLook(*grid).EditingMode(), 2);
+    QCOMPARE(FlexGridLook(*grid).TypeSearchMode(), 0);
 }
 
 void LinesProductsTest::productsDeleteAndHiddenRecId()
@@ -976,7 +977,7 @@ void LinesProductsTest::headingsAreNotCut()
         if (c == LineItemsPage::SearchColumn && page == 1) {
             grid->setCursorRow(0);
             grid->setCursorColumn(c);
-            needed += grid->CellImage().width();
+            needed += FlexGridLook(*grid).CellImage().width();
         }
         QVERIFY2(grid->columnWidth(c - 1) >= needed,
                  qPrintable(QStringLiteral("\"%1\" is %2 wide, needs %3").arg(title).arg(grid->columnWidth(c - 1)).arg(needed)));

@@ -2,6 +2,7 @@
 // which actions raise which notifications, in which order, and what the cells
 // hold afterwards.
 #include "FlexGrid.h"
+#include "FlexGridLook.h"
 #include "GridDriving.h"
 
 #include <QApplication>
@@ -398,7 +399,7 @@ void TestFlexGrid::editing()
 
     auto grid = shownGrid();
     grid->setEditingMode(mode);
-    QCOMPARE(grid->EditingMode(), mode);
+    QCOMPARE(FlexGridLook(*grid).EditingMode(), mode);
     Recorder log(*grid);
     log.cancelEditing = cancelStart;
     placeCursor(*grid, {2, 3});
@@ -436,7 +437,7 @@ void TestFlexGrid::rowDragging()
     auto grid = letterGrid();
     placeCursor(*grid, {1, 1});
     grid->setRowDragging(on);
-    QCOMPARE(grid->RowDragging(), on);
+    QCOMPARE(FlexGridLook(*grid).RowDragging(), on);
     Recorder log(*grid);
 
     QWidget *handles = grid->verticalHeader()->viewport();
@@ -486,7 +487,7 @@ void TestFlexGrid::columnButton()
     grid->setColumnTotal(7);
     grid->setColumnWidthTwips(1, 915);
     grid->setColumnButton(1, "...");
-    QCOMPARE(grid->ColumnButton(1), QStringLiteral("..."));
+    QCOMPARE(FlexGridLook(*grid).ColumnButton(1), QStringLiteral("..."));
     placeCursor(*grid, start);
     Recorder log(*grid);
     log.cancelLeaving = cancel;
@@ -563,7 +564,7 @@ void TestFlexGrid::typeSearch()
     for (int r = 1; r <= keys.size(); ++r)
         grid->setCellValue(r, 2, keys[r - 1]);
     grid->setTypeSearchMode(mode);
-    QCOMPARE(grid->TypeSearchMode(), mode);
+    QCOMPARE(FlexGridLook(*grid).TypeSearchMode(), mode);
     grid->setEditingMode(0);
     placeCursor(*grid, {startRow, 2});
     Recorder log(*grid);
@@ -572,7 +573,7 @@ void TestFlexGrid::typeSearch()
     QStringList expected;
     for (const QChar ch : typed) {
         if (ch == '|') {
-            QTest::qWait(FlexGrid::TypeSearchPauseMs + 100);
+            QTest::qWait(FlexGridLook::TypeSearchPauseMs + 100);
             continue;
         }
         QTest::keyClick(grid.get(), ch.toLatin1());
@@ -646,10 +647,10 @@ void TestFlexGrid::cellLook()
     grid->setCellImage(picture);
     grid->setCellImageAlign(rightCentre);
 
-    QCOMPARE(grid->CellFillColor(), QColor(255, 255, 0));
-    QCOMPARE(grid->CellTextColor(), QColor(255, 255, 0));
-    QCOMPARE(grid->CellImage().size(), picture.size());
-    QCOMPARE(grid->CellImageAlign(), rightCentre);
+    QCOMPARE(FlexGridLook(*grid).CellFillColor(), QColor(255, 255, 0));
+    QCOMPARE(FlexGridLook(*grid).CellTextColor(), QColor(255, 255, 0));
+    QCOMPARE(FlexGridLook(*grid).CellImage().size(), picture.size());
+    QCOMPARE(FlexGridLook(*grid).CellImageAlign(), rightCentre);
     if (cell.row > 0 || cell.col > 0) { // what the view draws
         QCOMPARE(roleOf(*grid, cell.row, cell.col, Qt::BackgroundRole).value<QBrush>().color(), QColor(255, 255, 0));
         QCOMPARE(roleOf(*grid, cell.row, cell.col, Qt::ForegroundRole).value<QBrush>().color(), QColor(255, 255, 0));
@@ -658,9 +659,9 @@ void TestFlexGrid::cellLook()
 
     // Only the addressed cell changed; its neighbour below keeps the normal look.
     grid->setCursorRow(cell.row + 1);
-    QVERIFY(!grid->CellFillColor().isValid());
-    QVERIFY(!grid->CellTextColor().isValid());
-    QVERIFY(grid->CellImage().isNull());
+    QVERIFY(!FlexGridLook(*grid).CellFillColor().isValid());
+    QVERIFY(!FlexGridLook(*grid).CellTextColor().isValid());
+    QVERIFY(FlexGridLook(*grid).CellImage().isNull());
 }
 
 void TestFlexGrid::columnWidthsInTwips_data()
@@ -679,7 +680,7 @@ void TestFlexGrid::columnWidthsInTwips()
 
     auto grid = shownGrid(4, 7);
     grid->setColumnWidthTwips(col, twips);
-    QCOMPARE(grid->ColumnWidthTwips(col), twips);
+    QCOMPARE(FlexGridLook(*grid).ColumnWidthTwips(col), twips);
     const int pixels = int(std::lround(twips * grid->screen()->logicalDotsPerInchX() / 1440.0));
     const int shown = col == 0 ? grid->verticalHeader()->width() : grid->columnWidth(col - 1);
     QCOMPARE(shown, pixels);
@@ -716,7 +717,8 @@ void TestFlexGrid::alignment()
     grid->setCellValue(row, 2, text);
     QCOMPARE(roleOf(*grid, row, 2, Qt::TextAlignmentRole).toInt(), expected);
     // The other alignment of the column is untouched.
-    QCOMPARE(row == 0 ? grid->ColumnAlignment(2) : grid->TitleAlignment(2), GridAlign::General);
+    const FlexGridLook look(*grid);
+    QCOMPARE(row == 0 ? look.ColumnAlignment(2) : look.TitleAlignment(2), GridAlign::General);
 }
 
 void TestFlexGrid::rowsFollowTheFont()

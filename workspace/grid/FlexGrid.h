@@ -8,6 +8,9 @@
 // program does - setting the current cell, changing the row count, removing
 // rows, writing cells - raises none, so a reading loop is never interrupted
 // by a handler. Handlers run as program code: what they do raises nothing.
+//
+// The program sets the look and behaviour below and never reads them back;
+// FlexGridLook reads them, for whoever checks what the grid shows.
 #pragma once
 
 #include "FlexGridDelegate.h"
@@ -31,8 +34,6 @@ class FlexGrid : public QTableView, private FlexGridDelegate::Host {
 public:
     // The key code EditorKeyDown reports for both Return and Enter.
     static constexpr int KeyEnter = 13;
-    // After this pause typed characters start a new search text.
-    static constexpr int TypeSearchPauseMs = 1000;
 
     explicit FlexGrid(QWidget *parent = nullptr);
     ~FlexGrid() override;
@@ -72,30 +73,22 @@ public:
     void setCursorColumn(int col);
 
     // The look of the current cell.
-    QPixmap CellImage() const;
     void setCellImage(const QPixmap &image);
-    Qt::Alignment CellImageAlign() const;
     void setCellImageAlign(Qt::Alignment align);
-    QColor CellFillColor() const;
     void setCellFillColor(const QColor &color);
-    QColor CellTextColor() const;
     void setCellTextColor(const QColor &color);
 
     // Columns. A non-empty button text puts a button with that label into
     // every cell of the column below the title row. A hidden column takes no
     // room and cannot be reached by the user; its cells keep their texts.
-    QString ColumnButton(int col) const;
     void setColumnButton(int col, const QString &text);
     bool ColumnHidden(int col) const;
     void setColumnHidden(int col, bool hidden);
     // A column is never drawn narrower than its title needs, whatever width it is given.
-    int ColumnWidthTwips(int col) const;
     void setColumnWidthTwips(int col, int twips);
     // How the column shows its cells' texts; the texts themselves stay as written.
     void setColumnDisplay(int col, std::function<QString(const QString &)> shown);
-    GridAlign ColumnAlignment(int col) const;
     void setColumnAlignment(int col, GridAlign align);
-    GridAlign TitleAlignment(int col) const;
     void setTitleAlignment(int col, GridAlign align);
     // The column's editor takes only text for which `fits` is true: typing or
     // pasting more is refused as it happens. Empty: no limit.
@@ -107,11 +100,8 @@ public:
     // TypeSearchMode: 0 off, 2 typing searches the current column from the
     // current row down (letter case ignored); any other value counts as 2.
     // The font is the widget's (setFont); rows follow its height.
-    bool RowDragging() const;
     void setRowDragging(bool on);
-    int EditingMode() const { return m_editingMode; }
     void setEditingMode(int mode);
-    int TypeSearchMode() const { return m_typeSearchMode; }
     void setTypeSearchMode(int mode);
 
 signals:
@@ -158,6 +148,10 @@ protected slots:
 
 private:
     friend class GatedSelectionModel;
+    friend class FlexGridLook;
+
+    // After this pause typed characters start a new search text.
+    static constexpr int TypeSearchPauseMs = 1000;
 
     // Who is acting: the program (moves pass silently) or the user (moves
     // raise CellLeaving, finished edits EditDone).

@@ -3,11 +3,6 @@
 
 #include <QMouseEvent>
 
-QString FlexGrid::ColumnButton(int col) const
-{
-    return col >= 0 && col < ColumnTotal() ? m_model->buttonText(col) : QString();
-}
-
 void FlexGrid::setColumnButton(int col, const QString &text)
 {
     if (col >= 0 && col < ColumnTotal())

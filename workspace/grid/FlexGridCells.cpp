@@ -74,8 +74,6 @@ GridCell FlexGrid::currentCell() const { return m_model->cell(CursorRow(), Curso
 
 void FlexGrid::setCurrentCell(const GridCell &cell) { m_model->setCell(CursorRow(), CursorColumn(), cell); }
 
-QPixmap FlexGrid::CellImage() const { return currentCell().image; }
-
 void FlexGrid::setCellImage(const QPixmap &image)
 {
     GridCell cell = currentCell();
@@ -85,8 +83,6 @@ void FlexGrid::setCellImage(const QPixmap &image)
         applyColumnWidth(CursorColumn());
 }
 
-Qt::Alignment FlexGrid::CellImageAlign() const { return currentCell().imageAlign; }
-
 void FlexGrid::setCellImageAlign(Qt::Alignment align)
 {
     GridCell cell = currentCell();
@@ -94,16 +90,12 @@ void FlexGrid::setCellImageAlign(Qt::Alignment align)
     setCurrentCell(cell);
 }
 
-QColor FlexGrid::CellFillColor() const { return currentCell().fill; }
-
 void FlexGrid::setCellFillColor(const QColor &color)
 {
     GridCell cell = currentCell();
     cell.fill = color;
     setCurrentCell(cell);
 }
-
-QColor FlexGrid::CellTextColor() const { return currentCell().textColor; }
 
 void FlexGrid::setCellTextColor(const QColor &color)
 {

@@ -67,8 +67,6 @@ int FlexGrid::firstVisibleColumn() const
 
 // ---- widths
 
-int FlexGrid::ColumnWidthTwips(int col) const { return m_widthTwips.value(col); }
-
 void FlexGrid::setColumnWidthTwips(int col, int twips)
 {
     if (col < 0 || col >= ColumnTotal())
@@ -107,15 +105,11 @@ void FlexGrid::setColumnDisplay(int col, std::function<QString(const QString &)>
         m_model->setColumnDisplay(col, std::move(shown));
 }
 
-GridAlign FlexGrid::ColumnAlignment(int col) const { return m_model->columnAlignment(col); }
-
 void FlexGrid::setColumnAlignment(int col, GridAlign align)
 {
     if (col >= 0 && col < ColumnTotal())
         m_model->setColumnAlignment(col, align);
 }
-
-GridAlign FlexGrid::TitleAlignment(int col) const { return m_model->titleAlignment(col); }
 
 void FlexGrid::setTitleAlignment(int col, GridAlign align)
 {

@@ -5,8 +5,6 @@
 
 #include <QPainter>
 
-bool FlexGrid::RowDragging() const { return m_rowHeader->rowDragging(); }
-
 void FlexGrid::setRowDragging(bool on) { m_rowHeader->setRowDragging(on); }
 
 void FlexGrid::dropRow(int row, int newPosition)
