@@ -3,14 +3,15 @@
 #include "AppInfo.h"
 #include "ProgramIcon.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QIcon>
 
 void setUpApplication()
 {
-    QApplication::setApplicationName(QStringLiteral("invoices"));
-    QApplication::setApplicationVersion(AppInfo::versionText());
-    qApp->setProperty(ApplicationTitleProperty, AppInfo::ApplicationTitle);
-    QApplication::setWindowIcon(programIcons());
+    // The command line runs under a QGuiApplication: nothing here may take it for a QApplication.
+    QGuiApplication::setApplicationName(QStringLiteral("invoices"));
+    QGuiApplication::setApplicationVersion(AppInfo::versionText());
+    QCoreApplication::instance()->setProperty(ApplicationTitleProperty, AppInfo::ApplicationTitle);
+    QGuiApplication::setWindowIcon(programIcons());
     QGuiApplication::setDesktopFileName(QStringLiteral("org.varnello.invoices")); // the installed desktop entry
 }
