@@ -27,6 +27,16 @@ QString localFolderFor(const QString &dataFolder)
     return records::isServerLocation(dataFolder.toStdString()) ? defaultDataFolderPath() : dataFolder;
 }
 
+QString mailFolderFor(const QString &dataFolder)
+{
+    return QDir(localFolderFor(dataFolder)).absoluteFilePath(QStringLiteral("mail"));
+}
+
+QString addressBookFor(const QString &dataFolder)
+{
+    return QDir(localFolderFor(dataFolder)).absoluteFilePath(QStringLiteral("addresses.vcf"));
+}
+
 std::optional<QString> missingForReading(const QString &folder)
 {
     // On a server a missing file reads as an empty one; nothing is left behind on this machine.

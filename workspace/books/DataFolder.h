@@ -17,6 +17,9 @@ QString configuredDataFolder();
 // book): in the data folder, or in the default folder when the record files
 // are on a server.
 QString localFolderFor(const QString &dataFolder);
+// The folder mailed PDFs are written to, and the address book, for that data folder.
+QString mailFolderFor(const QString &dataFolder);
+QString addressBookFor(const QString &dataFolder);
 
 // A command that only reads must create nothing: the folder and the record
 // files it reads must be there before the window opens them (opening a

@@ -4,12 +4,22 @@
 
 namespace books {
 
-void forEachLineOf(RecordAccessObject &lines, const QString &invoice, const std::function<void()> &line)
+void firstLineOf(RecordAccessObject &lines, const QString &invoice)
 {
     lines.SetKeyNumber(0); // InvNo, ItemLineNum
     lines.SetFieldValue("InvNo", invoice);
     lines.SetFieldValue("ItemLineNum", "0");
     lines.GetGreaterOrEqual();
+}
+
+QString linePriceAsShown(const RecordAccessObject &lines)
+{
+    return QString::fromStdString(records::formatWithPattern(lines.FieldValue("ItemPrice").toDouble(), "#####.00"));
+}
+
+void forEachLineOf(RecordAccessObject &lines, const QString &invoice, const std::function<void()> &line)
+{
+    firstLineOf(lines, invoice);
     while (lines.Status() == 0 && lines.FieldValue("InvNo") == invoice) {
         line();
         lines.GetNext();
@@ -36,9 +46,7 @@ QList<documents::InvoiceLineRow> invoiceLineRows(RecordAccessObject &lines, cons
     if (!invoice.isEmpty()) // a header without a number owns no lines
         forEachLineOf(lines, invoice, [&] {
             rows.append({lines.FieldValue("ItemKey"), lines.FieldValue("ItemDesc"), lines.FieldValue("UnitMeasure"),
-                         lines.FieldValue("ItemQty"),
-                         QString::fromStdString(
-                             records::formatWithPattern(lines.FieldValue("ItemPrice").toDouble(), "#####.00"))});
+                         lines.FieldValue("ItemQty"), linePriceAsShown(lines)});
         });
     rows.append({QString(), QString(), QString(), QString(), QString()});
     return rows;

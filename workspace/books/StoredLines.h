@@ -9,6 +9,13 @@
 
 namespace books {
 
+// Positions `lines` on the first stored line of `invoice` (or past it, when
+// it has none): key 0, InvNo then ItemLineNum.
+void firstLineOf(RecordAccessObject &lines, const QString &invoice);
+
+// The line's price as the line grid shows it, to two places.
+QString linePriceAsShown(const RecordAccessObject &lines);
+
 // Calls `line` with `lines` positioned on each stored line of `invoice`, in
 // line-number order. Moves `lines` and its key number.
 void forEachLineOf(RecordAccessObject &lines, const QString &invoice, const std::function<void()> &line);

@@ -93,8 +93,7 @@ int mailExportedInvoice(const QCommandLineParser &parser, const MailOptions &opt
     commandline::ReadingRun run(dataFolder, commandline::toStandardError);
     if (const auto missing = run.start())
         return fail(1, *missing);
-    const QString local = localFolderFor(dataFolder); // mailed PDFs and the address book stay on this machine
-    const QString mailFolder = QDir(local).absoluteFilePath(QStringLiteral("mail"));
+    const QString mailFolder = mailFolderFor(dataFolder); // mailed PDFs and the address book stay on this machine
     if (!QDir().mkpath(mailFolder))
         return fail(1, QStringLiteral("The folder %1 cannot be made.").arg(mailFolder));
     message.attachmentPath = QDir(mailFolder).filePath(mail::attachmentFileName(invoiceNumber));
@@ -108,7 +107,7 @@ int mailExportedInvoice(const QCommandLineParser &parser, const MailOptions &opt
     if (!result.sent)
         return fail(1, "Error when trying to email.  " + result.description);
 
-    mail::AddressBook book(QDir(local).absoluteFilePath(QStringLiteral("addresses.vcf")));
+    mail::AddressBook book(addressBookFor(dataFolder));
     if (!book.load() && book.merge(message.recipients) > 0)
         if (const auto problem = book.save())
             return fail(1, QStringLiteral("The invoice was mailed, but ") + *problem);

@@ -92,15 +92,9 @@ DocumentMail::DocumentMail(documents::PrintDocument &document, Dialogs &dialogs,
 {
 }
 
-QString DocumentMail::mailFolder() const
-{
-    return QDir(localFolderFor(m_dataFolder)).absoluteFilePath(QStringLiteral("mail"));
-}
+QString DocumentMail::mailFolder() const { return mailFolderFor(m_dataFolder); }
 
-QString DocumentMail::addressBookPath() const
-{
-    return QDir(localFolderFor(m_dataFolder)).absoluteFilePath(QStringLiteral("addresses.vcf"));
-}
+QString DocumentMail::addressBookPath() const { return addressBookFor(m_dataFolder); }
 
 bool DocumentMail::refuseSecondMailing()
 {

@@ -41,7 +41,7 @@ DocumentStep::DocumentStep(InvoiceOnScreen &invoice, CompanyOnScreen &company, D
     connect(m_cmdPP1[2], &QPushButton::clicked, this, &DocumentStep::subGenerateInvoice);
     connect(m_cmdPP1[0], &QPushButton::clicked, this, &DocumentStep::subSavePDF);
     connect(m_cmdPP1[1], &QPushButton::clicked, this, &DocumentStep::subEmailPDF);
-    connect(m_cmdPP1[3], &QPushButton::clicked, this, &DocumentStep::cmdReports_Click);
+    connect(m_cmdPP1[3], &QPushButton::clicked, m_report, &InvoiceReport::cmdReports_Click);
     connect(m_cmdPrint, &QPushButton::clicked, this, &DocumentStep::printDocument);
     connect(m_report, &InvoiceReport::reportMade, this, [this](bool holdsReport) {
         m_documentHolds = holdsReport ? DocumentHolds::Report : DocumentHolds::Nothing;
@@ -70,8 +70,6 @@ void DocumentStep::setShown(bool shown)
 }
 
 void DocumentStep::resizePreview(int widthTwips, int heightTwips) { pp1->resize(Twips::size(widthTwips, heightTwips)); }
-
-void DocumentStep::cmdReports_Click() { m_report->cmdReports_Click(); }
 
 void DocumentStep::subGenerateInvoice()
 {

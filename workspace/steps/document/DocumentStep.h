@@ -34,7 +34,6 @@ public:
     void subSavePDF();
     void printDocument();
     void subEmailPDF();
-    void cmdReports_Click();
     DocumentMail &mail() const { return *m_mail; }
     InvoiceReport &report() const { return *m_report; }
 

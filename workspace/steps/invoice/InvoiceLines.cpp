@@ -5,7 +5,6 @@
 #include "Dialogs.h"
 #include "GridFields.h"
 #include "LineItemsPage.h"
-#include "NumberPattern.h"
 #include "ProductLookup.h"
 #include "StoredLines.h"
 
@@ -21,14 +20,6 @@ const QList<GridField> LineFields = {
     {LineItemsPage::QtyColumn, "ItemQty", "Qty"},
     {LineItemsPage::AmountColumn, "ItemPrice", "Amount"},
 };
-
-// Positions the line file on the first line of `invoice`.
-void firstLineOf(RecordAccessObject &lines, const QString &invoice)
-{
-    lines.SetFieldValue("InvNo", invoice);
-    lines.SetFieldValue("ItemLineNum", "0");
-    lines.GetGreaterOrEqual();
-}
 
 // The line grid's cells a product fills, with their values.
 QList<QPair<int, QString>> productCells(const ProductLine &product)
@@ -96,7 +87,7 @@ void InvoiceLines::renumberLines()
 bool InvoiceLines::invoiceHasLines(const QString &invoice)
 {
     RecordAccessObject &lines = *m_lines;
-    firstLineOf(lines, invoice);
+    books::firstLineOf(lines, invoice);
     return lines.Status() == 0 && lines.FieldValue("InvNo") == invoice;
 }
 
@@ -113,7 +104,7 @@ void InvoiceLines::subLoadInvoiceLineItems()
     m_linesLoadedFor = m_storedHeaders.storedHeader();
     const QString invoice = m_linesLoadedFor.number;
     if (!invoice.isEmpty())
-        firstLineOf(lines, invoice);
+        books::firstLineOf(lines, invoice);
 
     grdLines->setCursorColumn(0);
     grdLines->setCursorRow(1);
@@ -131,9 +122,7 @@ void InvoiceLines::subLoadInvoiceLineItems()
         grdLines->setCellValue(r, LineItemsPage::DescriptionColumn, lines.FieldValue("ItemDesc"));
         grdLines->setCellValue(r, LineItemsPage::UnitColumn, lines.FieldValue("UnitMeasure"));
         grdLines->setCellValue(r, LineItemsPage::QtyColumn, lines.FieldValue("ItemQty"));
-        grdLines->setCellValue(r, LineItemsPage::AmountColumn,
-                               QString::fromStdString(records::formatWithPattern(
-                                   lines.FieldValue("ItemPrice").toDouble(), "#####.00")));
+        grdLines->setCellValue(r, LineItemsPage::AmountColumn, books::linePriceAsShown(lines));
         lines.GetNext();
         grdLines->setCursorColumn(0);
         grdLines->setCursorRow(r);
@@ -148,7 +137,7 @@ void InvoiceLines::subReadLines()
     RecordAccessObject &lines = *m_lines;
     const QString invoice = m_header.FieldValue("InvNumber");
     m_linesLoadedFor = {-1, QString()}; // rows beyond this invoice's lines may hold another's
-    firstLineOf(lines, invoice);
+    books::firstLineOf(lines, invoice);
     for (int r = 1; lines.Status() == 0 && lines.FieldValue("InvNo") == invoice; ++r) {
         if (r >= grdLines->RowTotal())
             grdLines->AppendRow(); // a long invoice never loses lines off the grid's end
