@@ -24,28 +24,18 @@ void registerFaces()
 void drawText(QPainter &painter, const PageItem &item)
 {
     const QFont font = pageFont(item.style);
-    const QFontMetricsF metrics(font);
     painter.setFont(font);
     painter.setPen(toQColor(item.style.textColor));
 
-    if (item.kind == PageItem::Kind::Text) {
-        painter.drawText(QPointF(item.left, item.top + metrics.ascent()), item.text);
-        return;
-    }
-
+    const QRectF line = textLineRect(item);
+    const QFontMetricsF metrics(font);
     const qreal textWidth = metrics.horizontalAdvance(item.text);
-    const qreal lineHeight = metrics.ascent() + metrics.descent();
-    const qreal baseline = item.alignment == TextAlign::LeftTop
-        ? item.top + metrics.ascent()
-        : item.top + (item.height - lineHeight) / 2 + metrics.ascent();
     // A text wider than its box is drawn condensed so that it never reaches
     // into the next column.
-    const qreal squeeze = textWidth > item.width && item.width > 0 ? item.width / textWidth : 1.0;
-    const qreal drawnWidth = textWidth * squeeze;
-    const qreal x = item.alignment == TextAlign::RightMiddle ? item.right() - drawnWidth : item.left;
+    const qreal squeeze = textWidth > 0 ? line.width() / textWidth : 1.0;
 
     painter.save();
-    painter.translate(x, baseline);
+    painter.translate(line.left(), line.top() + metrics.ascent());
     painter.scale(squeeze, 1.0);
     painter.drawText(QPointF(0, 0), item.text);
     painter.restore();
@@ -62,6 +52,20 @@ QFont pageFont(const TextStyle &style)
     font.setUnderline(style.underline);
     font.setHintingPreference(QFont::PreferNoHinting); // the same metrics on every device
     return font;
+}
+
+QRectF textLineRect(const PageItem &item)
+{
+    const QFontMetricsF metrics(pageFont(item.style));
+    const qreal textWidth = metrics.horizontalAdvance(item.text);
+    const qreal lineHeight = metrics.ascent() + metrics.descent();
+    if (item.kind != PageItem::Kind::TextInBox)
+        return QRectF(item.left, item.top, textWidth, lineHeight);
+
+    const qreal top = item.alignment == TextAlign::LeftTop ? item.top : item.top + (item.height - lineHeight) / 2;
+    const qreal drawnWidth = textWidth > item.width && item.width > 0 ? item.width : textWidth;
+    const qreal left = item.alignment == TextAlign::RightMiddle ? item.right() - drawnWidth : item.left;
+    return QRectF(left, top, drawnWidth, lineHeight);
 }
 
 void scaleToTwips(QPainter &painter, const QPaintDevice &device)

@@ -5,6 +5,7 @@
 #include "PrintDocument.h"
 
 #include <QFont>
+#include <QRectF>
 
 class QPainter;
 class QPaintDevice;
@@ -14,6 +15,11 @@ namespace documents {
 // The face behind a font name. "Curr" is a monospaced face with Courier's
 // metrics: Liberation Mono, or another Courier-compatible face when that is missing.
 QFont pageFont(const TextStyle &style);
+
+// Where a text item's line stands on the page, in twips: from the left edge of
+// its first character to the end of its last as drawn (condensed when the box
+// is narrower), from the top of the line to its bottom (ascent and descent).
+QRectF textLineRect(const PageItem &item);
 
 // Scales the painter so that one unit is one twip on a device whose origin is
 // the page's top-left corner (a full-page printer, the PDF writer).
