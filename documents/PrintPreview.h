@@ -1,6 +1,8 @@
 // The preview of a print document: one page at a time, white on grey, with a
 // small toolbar for zoom and pages. It follows its document: when the document
-// is finished anew the preview shows its first page.
+// is finished anew the preview shows its first page. A screen reader finds
+// every page's text under the page view (PreviewAccessibility), and the
+// toolbar's buttons by spoken names, their tooltips as descriptions.
 #pragma once
 
 #include "PrintDocument.h"
