@@ -20,13 +20,14 @@ struct ReadingLine {
     QList<PlacedText> texts;
 };
 
-// Two texts share a line when either one's middle lies within the other's height:
-// plain overlap would chain a tall heading onto the rows above and below it.
+// Two texts share a line when each one's middle lies within the other's
+// height: a large title beside a line of small print stands apart from it, and
+// plain overlap would chain a tall text onto the rows above and below it.
 bool sharesLine(const ReadingLine &line, const QRectF &rect)
 {
     const double lineMiddle = (line.top + line.bottom) / 2;
     const double middle = rect.center().y();
-    return (middle >= line.top && middle <= line.bottom) || (lineMiddle >= rect.top() && lineMiddle <= rect.bottom());
+    return middle >= line.top && middle <= line.bottom && lineMiddle >= rect.top() && lineMiddle <= rect.bottom();
 }
 
 } // namespace

@@ -66,14 +66,11 @@ PageItem picture(int left, int top)
 QStringList pdfWordsInReadingOrder(QList<Word> words)
 {
     std::stable_sort(words.begin(), words.end(), [](const Word &a, const Word &b) { return a.box.top() < b.box.top(); });
+    const auto within = [](const QRectF &box, double y) { return y >= box.top() && y <= box.bottom(); };
     QList<QList<Word>> rows;
     for (const Word &word : std::as_const(words)) {
-        const bool sameRow = !rows.isEmpty()
-            && ((word.box.center().y() >= rows.last().first().box.top()
-                 && word.box.center().y() <= rows.last().first().box.bottom())
-                || (rows.last().first().box.center().y() >= word.box.top()
-                    && rows.last().first().box.center().y() <= word.box.bottom()));
-        if (sameRow)
+        const QRectF rowStart = rows.isEmpty() ? QRectF() : rows.last().first().box;
+        if (!rows.isEmpty() && within(rowStart, word.box.center().y()) && within(word.box, rowStart.center().y()))
             rows.last().append(word);
         else
             rows.append({word});
@@ -120,6 +117,11 @@ void PageReadingTest::readsRowsTopToBottomAndLeftToRight_data()
         << Page{{inBox("Notes", 400, 1000, 3000, 3000, TextAlign::LeftTop), text("Below", 4000, 2400),
                  text("Beside", 4000, 1000)}}
         << QString("Notes\tBeside\nBelow");
+    QTest::newRow("a large title beside small print stands on its own line")
+        << Page{{text("Springfield", 400, 1000),
+                 [] { PageItem title = text("INVOICE", 6000, 950); title.style.fontSize = 28; return title; }(),
+                 text("Industrial Way", 400, 700)}}
+        << QString("Industrial Way\nINVOICE\nSpringfield");
     QTest::newRow("two rows close together stay two rows")
         << Page{{text("Upper", 400, 1000), text("Lower", 400, 1250), text("Upper right", 3000, 1000)}}
         << QString("Upper\tUpper right\nLower");
