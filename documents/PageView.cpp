@@ -71,6 +71,13 @@ void PageView::documentChanged()
 
 void PageView::currentPageChanged() { announcePreviewPage(this); }
 
+void PageView::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    // After the focus event Qt sends for the view itself, so the page's comes last and stays.
+    QMetaObject::invokeMethod(this, [this] { announcePreviewFocus(this); }, Qt::QueuedConnection);
+}
+
 void PageView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);

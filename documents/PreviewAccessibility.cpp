@@ -58,6 +58,10 @@ public:
         state.readOnly = true;
         state.multiLine = true;
         state.offscreen = !isOnScreen();
+        // The page on screen takes the keyboard with the view, so a screen
+        // reader lands on its text rather than on the document around it.
+        state.focusable = isOnScreen();
+        state.focused = isOnScreen() && m_view->hasFocus();
         return state;
     }
 
@@ -163,6 +167,11 @@ public:
         return -1;
     }
 
+    QAccessibleInterface *focusChild() const override
+    {
+        return view()->hasFocus() ? child(view()->preview()->currentPage()) : nullptr;
+    }
+
     QAccessibleInterface *childAt(int x, int y) const override
     {
         const int current = view()->preview()->currentPage();
@@ -226,6 +235,7 @@ void announcePreviewDocument(PageView *view, const QStringList &before)
     QAccessible::updateAccessibility(&reordered);
     QAccessibleEvent described(view, QAccessible::DescriptionChanged);
     QAccessible::updateAccessibility(&described);
+    announcePreviewFocus(view);
 }
 
 void announcePreviewPage(PageView *view)
@@ -236,8 +246,20 @@ void announcePreviewPage(PageView *view)
     for (int i = 0; i < qMin(int(document->pages().size()), document->pageCount()); ++i) {
         QAccessible::State offscreen;
         offscreen.offscreen = true;
+        offscreen.focusable = true;
         QAccessibleStateChangeEvent moved(QAccessible::accessibleInterface(document->pages().at(i)), offscreen);
         QAccessible::updateAccessibility(&moved);
+    }
+    announcePreviewFocus(view);
+}
+
+void announcePreviewFocus(PageView *view)
+{
+    if (!QAccessible::isActive() || !view->hasFocus())
+        return;
+    if (QAccessibleInterface *page = QAccessible::queryAccessibleInterface(view)->focusChild()) {
+        QAccessibleEvent focused(page, QAccessible::Focus);
+        QAccessible::updateAccessibility(&focused);
     }
 }
 

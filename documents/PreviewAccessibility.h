@@ -21,4 +21,7 @@ void announcePreviewDocument(PageView *view, const QStringList &before);
 // The view turned to another page: the pages' on-screen states changed.
 void announcePreviewPage(PageView *view);
 
+// The view holds the keyboard: a screen reader is taken on to the text of the page on screen.
+void announcePreviewFocus(PageView *view);
+
 } // namespace documents

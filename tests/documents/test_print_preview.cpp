@@ -349,6 +349,16 @@ void PrintPreviewTest::everyKeyboardStopHasANameAndShowsItself()
     view->setFocus();
     QTRY_VERIFY(view->hasFocus());
     QCOMPARE(QColor(view->grab().toImage().pixel(frame)), view->palette().color(QPalette::Highlight));
+
+    // A screen reader is taken on to the text of the page on screen.
+    QAccessibleInterface *reader = readerDocument(preview);
+    QCOMPARE(reader->focusChild(), reader->child(0));
+    QVERIFY(reader->child(0)->state().focused);
+    QVERIFY(!reader->child(1)->state().focusable);
+    preview.nextPage();
+    QCOMPARE(reader->focusChild(), reader->child(1));
+    QVERIFY(reader->child(1)->state().focused);
+    QVERIFY(!reader->child(0)->state().focused);
 }
 
 void PrintPreviewTest::pageKeysScrollThePage()
