@@ -116,8 +116,10 @@ public:
 
     ~PageViewAccessible() override
     {
+        // At the program's end Qt's cache may have taken the pages already.
         for (QAccessible::Id id : std::as_const(m_pages))
-            QAccessible::deleteAccessibleInterface(id);
+            if (QAccessible::accessibleInterface(id))
+                QAccessible::deleteAccessibleInterface(id);
     }
 
     PageView *view() const { return static_cast<PageView *>(widget()); }
