@@ -20,6 +20,8 @@ private slots:
     void everyControlIsNamed();
     void keyChosenAtTheKeyboard();
     void gridReachedByTabChoosesWithEnter();
+    void pageBarPagesAtTheKeyboard_data();
+    void pageBarPagesAtTheKeyboard();
 
 private:
     void search(const char *file, int indexNumber)
@@ -140,6 +142,30 @@ void SeekpaneKeyboardTest::gridReachedByTabChoosesWithEnter()
     QTest::keyClick(grid(), Qt::Key_Return);
     QTRY_VERIFY(!searchWindow());
     QCOMPARE(searchState().ChosenPosition, firstPosition);
+}
+
+void SeekpaneKeyboardTest::pageBarPagesAtTheKeyboard_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Down") << int(Qt::Key_Down);
+    QTest::newRow("Page Down") << int(Qt::Key_PageDown);
+}
+
+void SeekpaneKeyboardTest::pageBarPagesAtTheKeyboard()
+{
+    QFETCH(int, key);
+    m_dir = std::make_unique<QTemporaryDir>();
+    makeProducts(*m_dir, 60); // more than a page
+    m_control->SetHeightPercent(60);
+    search("Product.dat", 0);
+    const QStringList first = column(0);
+    QVERIFY(first.size() > 1 && first.size() < 60);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), scrollBar());
+    QTest::keyClick(scrollBar(), Qt::Key(key));
+    // The next page starts where the first ended, as the bar's arrow pages.
+    QCOMPARE(column(0).first(), first.last());
 }
 
 QTEST_MAIN(SeekpaneKeyboardTest)
