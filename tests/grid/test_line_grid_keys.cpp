@@ -1,7 +1,7 @@
 // The invoice's line grid in the main window, at the keyboard alone: a key
 // on the Search cell opens the product search, a product chosen there with
-// the keyboard fills and stores the line, and keys that choose nothing
-// store no empty line.
+// the keyboard fills and stores the line, keys that choose nothing store no
+// empty line, and Tab out of the grid's last edit stores what was typed.
 #include "LineItemsPage.h"
 #include "SeekpaneTestSupport.h"
 #include "WorkspaceFixture.h"
@@ -20,6 +20,7 @@ private slots:
     void searchKeyFillsTheLine();
     void keysThatChooseNothingStoreNoLine_data();
     void keysThatChooseNothingStoreNoLine();
+    void tabOutOfTheLastEditStoresTheLine();
 
 private:
     // The lines page shown, the focus on the Search cell of the row after the stored line.
@@ -124,6 +125,21 @@ void LineGridKeysTest::keysThatChooseNothingStoreNoLine()
     QTest::qWait(700); // the product look-up's timer looks once more
     QCOMPARE(storedLines(), QStringList({"OLD:1"}));
     QVERIFY(grid->CellValue(2, LineItemsPage::SearchColumn).isEmpty());
+}
+
+void LineGridKeysTest::tabOutOfTheLastEditStoresTheLine()
+{
+    FlexGrid *grid = onTheEntryRowsSearchCell();
+    QTest::keyClick(grid, Qt::Key_End);
+    QCOMPARE(grid->CursorColumn(), int(LineItemsPage::AmountColumn));
+    QTest::keyClick(grid, Qt::Key_7);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    // Out of the grid to the button after it, the typed price stored with a new line.
+    QCOMPARE(QApplication::focusWidget(), window().invoice().lines().page()->cmdBtrLine[4]);
+    QCOMPARE(storedLines(), QStringList({"OLD:1", ":2"}));
+    auto lines = object("InvLin.dat");
+    lines->GetLast();
+    QCOMPARE(lines->FieldValue("ItemPrice").toDouble(), 7.0);
 }
 
 QTEST_MAIN(LineGridKeysTest)
