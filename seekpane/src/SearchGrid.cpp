@@ -29,6 +29,7 @@ SearchGrid::SearchGrid(QWidget *parent) : QTableWidget(parent)
     setSelectionBehavior(SelectRows);
     setSelectionMode(SingleSelection);
     setWordWrap(false);
+    setTabKeyNavigation(false); // the arrows move between rows; Tab goes on to the next control
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff); // the window's scroll bar pages
     verticalHeader()->hide();
     m_rowPixels = qMax(twips::toPixels(DesignRowHeight), fontMetrics().height() + 4);

@@ -81,9 +81,12 @@ frmSearch::frmSearch()
 
     cbo1 = new QComboBox(m_surface);
     cbo1->setObjectName("cbo1");
+    cbo1->setAccessibleName("Search By");
+    Label1->setBuddy(cbo1);
     cbo1->setGeometry(twips::rect(3000, 240, 4455, 315));
-    // Reached by clicking only: entering it removes the key-field boxes.
-    cbo1->setFocusPolicy(Qt::ClickFocus);
+    // A click into it removes the key-field boxes; Tab passes through it and
+    // leaves them, they go only when another key is chosen.
+    cbo1->setFocusPolicy(Qt::StrongFocus);
     cbo1->installEventFilter(this);
     connect(cbo1, &QComboBox::activated, this, [this] { handle([this] { cbo1_Click(); }); });
 
@@ -103,12 +106,15 @@ frmSearch::frmSearch()
 
     grdSearch = new SearchGrid(m_surface);
     grdSearch->setGeometry(twips::rect(GridLeft, 840, 5175, 2535));
+    grdSearch->setAccessibleName("Search results");
     grdSearch->installEventFilter(this); // Enter chooses the current row
     connect(grdSearch, &QTableWidget::cellDoubleClicked, this,
             [this](int row) { handle([this, row] { grdSearch_DblClick(row + 1); }); });
 
     vS = new QScrollBar(Qt::Vertical, m_surface);
     vS->setObjectName("vS");
+    vS->setAccessibleName("Result pages");
+    vS->setFocusPolicy(Qt::StrongFocus); // its arrow and page keys page as its arrows do
     vS->setGeometry(twips::rect(5400, 840, ScrollBarWidth, 2535));
     vS->setRange(0, ScrollMaximum);
     vS->setSingleStep(1);
@@ -129,6 +135,10 @@ frmSearch::frmSearch()
     Timer1->setInterval(1000);
     Timer1->setSingleShot(true);
     connect(Timer1, &QTimer::timeout, this, [this] { handle([this] { Timer1_Timer(); }); });
+
+    // Tab reads as the eye does: the key, its boxes (added later), the results, the pages.
+    setTabOrder(cbo1, grdSearch);
+    setTabOrder(grdSearch, vS);
 
     SetSize(7455, 3015);
     SetPlace(6600, 1980);
@@ -176,6 +186,10 @@ void frmSearch::addKeyField(int index, const QString &caption)
     box->setObjectName("txtSearch");
     box->setGeometry(twips::rect(FieldBoxLeft, keyFieldTop(index), FieldBoxWidth, FieldBoxHeight));
     setIndex(box, index);
+    box->setAccessibleName(caption.trimmed());
+    label->setBuddy(box);
+    setTabOrder(index > 1 ? txtSearch.last() : static_cast<QWidget *>(cbo1), box);
+    setTabOrder(box, grdSearch);
     box->installEventFilter(this);
     connect(box, &QLineEdit::textChanged, this, &frmSearch::txtSearch_Change);
     connect(box, &QLineEdit::returnPressed, this, [this] { handle([this] { subRefreshGridWithData(); }); });
@@ -451,8 +465,11 @@ bool frmSearch::eventFilter(QObject *watched, QEvent *event)
     }
     if (event->type() == QEvent::FocusIn) {
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (watched == cbo1 && reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+        const bool byTab = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
+        if (watched == cbo1 && !byTab && reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
             handle([this] { cbo1_GotFocus(); });
+        else if (watched == grdSearch && grdSearch->currentRow() < 0 && grdSearch->rowCount() > 0)
+            grdSearch->setCurrentCell(0, 0); // a row for Enter to choose, as soon as the grid is reached
         else if (auto *box = qobject_cast<QLineEdit *>(watched))
             box->selectAll();
     }

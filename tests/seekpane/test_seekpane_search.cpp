@@ -246,7 +246,7 @@ void SeekpaneSearchTest::keyListAndKeyFields()
         shown.append(keyList()->itemText(i));
     QCOMPARE(shown, entries);
     QCOMPARE(keyList()->currentIndex(), indexNumber);
-    QCOMPARE(keyList()->focusPolicy(), Qt::ClickFocus); // never reached by Tab
+    QCOMPARE(keyList()->focusPolicy(), Qt::StrongFocus); // reached by Tab and by a click
     QStringList captions;
     for (QLabel *label : keyFieldLabels())
         captions.append(label->text());

@@ -77,6 +77,7 @@ FlexGrid::FlexGrid(QWidget *parent)
     updateRowHeight();
     setEditingMode(2);
     placeCursor(1, 1);
+    nameByTitles();
 }
 
 // An open editor still sends events while the view's base classes are torn down.
@@ -101,6 +102,18 @@ bool FlexGrid::viewportEvent(QEvent *event)
 }
 
 // ---- look
+
+void FlexGrid::nameByTitles()
+{
+    if (!accessibleName().isEmpty() && accessibleName() != m_titlesName)
+        return; // the page's own name stays
+    QStringList titles;
+    for (int col = 1; col < ColumnTotal(); ++col)
+        if (!ColumnHidden(col) && !CellValue(0, col).isEmpty())
+            titles << CellValue(0, col);
+    m_titlesName = titles.isEmpty() ? tr("Grid") : tr("Grid: %1").arg(titles.join(QStringLiteral(", ")));
+    setAccessibleName(m_titlesName);
+}
 
 void FlexGrid::updateRowHeight()
 {

@@ -25,6 +25,7 @@
 
 class FixedHeader;
 class QAbstractButton;
+class QKeyEvent;
 
 // The implementation is one file per concern (FlexGrid.cpp: set-up, the user's
 // input, look); the private members below name the file of theirs.
@@ -79,7 +80,8 @@ public:
     void setCellTextColor(const QColor &color);
 
     // Columns. A non-empty button text puts a button with that label into
-    // every cell of the column below the title row. A hidden column takes no
+    // every cell of the column below the title row; a key typed there presses
+    // or does nothing, it never starts an edit. A hidden column takes no
     // room and cannot be reached by the user; its cells keep their texts.
     void setColumnButton(int col, const QString &text);
     bool ColumnHidden(int col) const;
@@ -117,7 +119,9 @@ signals:
     void ValidateEdit(int row, int col, const QString &text, bool &cancel);
     // The user finished editing a cell; its new text is in the grid.
     void EditDone(int row, int col);
-    // The user clicked the button of a cell, which became the current cell first.
+    // The user clicked the button of a cell, which became the current cell first,
+    // or pressed F4, Alt+Down or Space on the current cell (F4 and Alt+Down in
+    // its open editor too, once the edit is finished).
     void CellButtonPressed(int row, int col);
     // The user dragged the row at row to newPosition; the rows between moved
     // by one, and the grid already shows the new order.
@@ -140,6 +144,7 @@ protected:
     using QTableView::edit;
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
     void keyboardSearch(const QString &search) override;
+    bool focusNextPrevChild(bool next) override;
 
 protected slots:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
@@ -173,6 +178,8 @@ private:
 
     QModelIndex indexOf(int row, int col) const { return m_model->index(row - 1, col - 1); }
     void updateRowHeight();
+    // A grid its page has not named is named by its shown column titles; an editor by its column's.
+    void nameByTitles();
     // FlexGridCells.cpp
     GridCell currentCell() const;
     void setCurrentCell(const GridCell &cell);
@@ -195,8 +202,23 @@ private:
     void cancelEdit();
     void editorKeyPressed(int key, Qt::KeyboardModifiers modifiers);
     // FlexGridButtons.cpp
+    bool hasButton(const QModelIndex &index) const;
+    void pressButton(const QModelIndex &index); // raises CellButtonPressed
     bool onButton(const QModelIndex &index, const QPoint &pos) const;
     bool buttonHeld(const QModelIndex &index) const override;
+    // FlexGridKeys.cpp
+    // Ctrl+Tab, Ctrl+Shift+Tab, Ctrl+PageUp, Ctrl+PageDown: the enclosing pages' keys.
+    static bool pageKey(const QKeyEvent *event);
+    // F4 and Alt+Down press a cell's button; so does Space while no edit is open.
+    static bool buttonKey(const QKeyEvent *event, bool editing);
+    static bool tabBackwards(const QKeyEvent *event);
+    // Whether Tab (next) or Shift+Tab leaves the grid from the current cell.
+    bool tabLeavesGrid(bool next);
+    void leaveGrid(bool next);
+    // The grid's own keys; true when the key is dealt with (a page key is left ignored).
+    bool gridKeyPressed(QKeyEvent *event);
+    // A key of an open editor that presses the cell's button or leaves the grid; true when it did.
+    bool editorKeyBeyondCell(const QKeyEvent *event);
     // FlexGridRowDrag.cpp and FlexGridTypeSearch.cpp
     void dropRow(int row, int newPosition);
     void typeSearch(const QString &typed);
@@ -220,4 +242,5 @@ private:
     QPersistentModelIndex m_pressedButton;
     QString m_searchText;
     QElapsedTimer m_searchClock;
+    QString m_titlesName; // the accessible name the grid gave itself
 };

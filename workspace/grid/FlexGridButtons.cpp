@@ -1,4 +1,5 @@
-// FlexGrid's column buttons: their labels, and the clicks that press them (CellButtonPressed).
+// FlexGrid's column buttons: their labels, and the clicks that press them (CellButtonPressed);
+// FlexGridKeys.cpp presses them from the keyboard.
 #include "FlexGrid.h"
 
 #include <QMouseEvent>
@@ -7,6 +8,17 @@ void FlexGrid::setColumnButton(int col, const QString &text)
 {
     if (col >= 0 && col < ColumnTotal())
         m_model->setButtonText(col, text);
+}
+
+bool FlexGrid::hasButton(const QModelIndex &index) const
+{
+    return index.isValid() && !m_model->buttonText(index.column() + 1).isEmpty();
+}
+
+void FlexGrid::pressButton(const QModelIndex &index)
+{
+    ActorScope program(*this, Actor::Program);
+    emit CellButtonPressed(index.row() + 1, index.column() + 1);
 }
 
 bool FlexGrid::onButton(const QModelIndex &index, const QPoint &pos) const
@@ -41,10 +53,8 @@ void FlexGrid::mouseReleaseEvent(QMouseEvent *event)
     if (!pressed.isValid())
         return;
     viewport()->update(visualRect(pressed));
-    if (onButton(pressed, event->position().toPoint())) {
-        ActorScope program(*this, Actor::Program);
-        emit CellButtonPressed(pressed.row() + 1, pressed.column() + 1);
-    }
+    if (onButton(pressed, event->position().toPoint()))
+        pressButton(pressed);
 }
 
 void FlexGrid::mouseDoubleClickEvent(QMouseEvent *event)

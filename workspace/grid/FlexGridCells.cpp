@@ -36,8 +36,10 @@ void FlexGrid::setCellValue(int row, int col, const QString &text)
     cell.text = text;
     cell.edited = false;
     m_model->setCell(row, col, cell);
-    if (row == 0)
+    if (row == 0) {
         applyColumnWidth(col);
+        nameByTitles();
+    }
 }
 
 bool FlexGrid::CellEdited(int row, int col) const

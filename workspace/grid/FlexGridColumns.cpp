@@ -55,6 +55,7 @@ void FlexGrid::setColumnHidden(int col, bool hidden)
     else
         QTableView::setColumnHidden(col - 1, hidden);
     updateGeometries();
+    nameByTitles();
 }
 
 int FlexGrid::firstVisibleColumn() const

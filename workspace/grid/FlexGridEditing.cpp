@@ -53,6 +53,9 @@ bool FlexGrid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event
         return false;
     if (trigger != AllEditTriggers && !(editTriggers() & trigger))
         return false;
+    // A key typed on a button cell is no text for it (Space presses the button).
+    if (trigger == AnyKeyPressed && hasButton(index))
+        return false;
     const QPersistentModelIndex cell(index);
     bool cancel = false;
     {
@@ -68,6 +71,7 @@ void FlexGrid::editorOpened(QWidget *editor, const QModelIndex &index)
 {
     m_editor = editor;
     m_editIndex = index;
+    editor->setAccessibleName(m_model->cell(0, index.column() + 1).text); // the column's title
     const auto &fits = m_textFits.value(index.column() + 1);
     if (auto *line = qobject_cast<QLineEdit *>(editor); line && fits)
         line->setValidator(new TextFitsValidator(fits, line));
@@ -97,16 +101,19 @@ bool FlexGrid::editorEvent(QWidget *editor, QEvent *event)
     editorKeyPressed(press->key(), press->modifiers());
     if (editor != m_editor || m_refusals != refusals)
         return true; // a handler ended the edit or refused its text
+    if (pageKey(press))
+        return false; // the editor has no use for them: they go on to the pages
+    if (editorKeyBeyondCell(press))
+        return true;
     switch (press->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
         finishEdit(QAbstractItemDelegate::SubmitModelCache);
         return true;
     case Qt::Key_Tab:
-        finishEdit(QAbstractItemDelegate::EditNextItem);
-        return true;
     case Qt::Key_Backtab:
-        finishEdit(QAbstractItemDelegate::EditPreviousItem);
+        finishEdit(tabBackwards(press) ? QAbstractItemDelegate::EditPreviousItem
+                                       : QAbstractItemDelegate::EditNextItem);
         return true;
     case Qt::Key_Escape:
         cancelEdit();

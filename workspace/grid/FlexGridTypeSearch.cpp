@@ -13,6 +13,8 @@ void FlexGrid::setTypeSearchMode(int mode)
 
 void FlexGrid::keyPressEvent(QKeyEvent *event)
 {
+    if (gridKeyPressed(event))
+        return;
     const QString text = event->text();
     const bool command = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     if (m_typeSearchMode != 0 && !text.isEmpty() && text.at(0).isPrint() && !command) {
