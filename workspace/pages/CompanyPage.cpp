@@ -1,6 +1,7 @@
 #include "CompanyPage.h"
 
 #include "BoxGroups.h"
+#include "FocusRing.h"
 #include "PageLook.h"
 #include "Twips.h"
 
@@ -18,6 +19,7 @@ CompanyPage::CompanyPage(RecordAccessObject *Company, QWidget *parent) : QWidget
     txtImage = new BoundTextBox(Company, "ImageFile", this);
     txtImage->setAccessibleName("Image File");
     cmdGetImage = new QPushButton("?", this);
+    cmdGetImage->setAccessibleName("Choose logo picture");
     cmdGetImage->setFixedWidth(Twips::toPixels(420));
     p1 = new QLabel(this);
     p1->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -76,4 +78,5 @@ CompanyPage::CompanyPage(RecordAccessObject *Company, QWidget *parent) : QWidget
     for (QToolButton *button : cmdBtr2->leftToRight())
         chain.append(button);
     readingOrder = chain;
+    ringFocusClearly(readingOrder);
 }
