@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QtTest>
@@ -70,6 +71,7 @@ private slots:
     void boxesSayWhoseTheyAre();
     void scrollAreaIsNoTabStop_data();
     void scrollAreaIsNoTabStop();
+    void pageKeysScrollFromABox();
     void focusedControlWearsARing_data();
     void focusedControlWearsARing();
 
@@ -204,6 +206,24 @@ void PagesNamedAndFocusSeenTest::scrollAreaIsNoTabStop()
                                 .arg(spokenName(control)).arg(spot.x()).arg(spot.y())
                                 .arg(seen.width()).arg(seen.height())));
     }
+}
+
+void PagesNamedAndFocusSeenTest::pageKeysScrollFromABox()
+{
+    // The area takes no focus, so Page Down reaches it from the box that has.
+    frmInvoices &w = window();
+    w.resize(700, 300); // the page scrolls down
+    auto *header = static_cast<HeaderPage *>(showPage("header"));
+    QTRY_COMPARE(w.size(), QSize(700, 300));
+    auto *area = qobject_cast<QScrollArea *>(header->parentWidget()->parentWidget());
+    QVERIFY(area);
+    header->txtShip[0]->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY(header->txtShip[0]->hasFocus());
+    QCOMPARE(area->verticalScrollBar()->value(), 0);
+    QVERIFY(area->verticalScrollBar()->maximum() > 0);
+    QTest::keyClick(header->txtShip[0], Qt::Key_PageDown);
+    QVERIFY(area->verticalScrollBar()->value() > 0);
+    QVERIFY(header->txtShip[0]->hasFocus());
 }
 
 void PagesNamedAndFocusSeenTest::focusedControlWearsARing_data()

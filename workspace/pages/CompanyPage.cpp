@@ -22,6 +22,7 @@ CompanyPage::CompanyPage(RecordAccessObject *Company, QWidget *parent) : QWidget
     cmdGetImage->setAccessibleName("Choose logo picture");
     cmdGetImage->setFixedWidth(Twips::toPixels(420));
     p1 = new QLabel(this);
+    p1->setAccessibleName("Company logo");
     p1->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 
     // Two columns read top to bottom: the company, then its closing message
