@@ -33,12 +33,16 @@ WHOLE_RUN_SECONDS = 90
 WALK_STOPPED = "the walk stopped short"
 
 
-class Stopped(Exception):
-    """The run took longer than it may."""
+class Stopped(BaseException):
+    """The run took longer than it may, or was stopped: no `except Exception` of the walk holds it up."""
 
 
 def on_alarm(signum, frame):
     raise Stopped(f"the walk took longer than {WHOLE_RUN_SECONDS} s")
+
+
+def on_terminate(signum, frame):
+    raise Stopped("stopped from outside (a test time-out)")
 
 
 def start(command, **options):
@@ -437,21 +441,23 @@ def run(invoices, sample_data):
     log = None
     work = tempfile.mkdtemp(prefix="accessibility-tree-")
     try:
-        display = start_x_server(processes)
-        processes.append(start([BUS_LAUNCHER, "--launch-immediately"],
-                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
-        wait_for_accessibility_bus()
-
         data = os.path.join(work, "data")
         home = os.path.join(work, "home")
         runtime = os.path.join(work, "runtime")
         for folder in (home, runtime):
             os.makedirs(folder, mode=0o700)
-        env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
-                   HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
+        # Everything started here keeps its files in the temporary folder: the
+        # accessibility bus its socket, the program its settings.
+        env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
                    XDG_DATA_HOME=os.path.join(home, ".local/share"), XDG_CACHE_HOME=os.path.join(home, ".cache"),
                    XDG_STATE_HOME=os.path.join(home, ".local/state"), XDG_RUNTIME_DIR=runtime)
         env.pop("QT_ACCESSIBILITY", None)
+        display = start_x_server(processes)
+        env.update(DISPLAY=display, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+        processes.append(start([BUS_LAUNCHER, "--launch-immediately"], env=env,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+        wait_for_accessibility_bus()
+
         subprocess.run([sample_data, data], check=True, env=env, stdout=subprocess.DEVNULL, timeout=30)
         log = open(os.path.join(work, "invoices.log"), "w")
         program_process = start([invoices, "--data-dir", data], env=env, stdout=log, stderr=subprocess.STDOUT)
@@ -462,13 +468,14 @@ def run(invoices, sample_data):
         try:
             program.take_keyboard()
             walk_every_page(program, views)
-        except Exception as error:  # what was seen so far is still told
+        except (Exception, Stopped) as error:  # what was seen so far is still told
             views.append((WALK_STOPPED, [("", str(error))]))
             log.flush()
             with open(log.name) as said:
                 print("The program said:\n" + said.read()[-3000:])
     finally:
         signal.alarm(0)  # the clean-up runs whole
+        signal.signal(signal.SIGTERM, signal.SIG_IGN)
         if log is not None:
             log.close()
         for process in reversed(processes):
@@ -499,6 +506,7 @@ def main():
     if "DBUS_SESSION_BUS_ADDRESS" not in os.environ:
         sys.exit("run me inside dbus-run-session")
     signal.signal(signal.SIGALRM, on_alarm)
+    signal.signal(signal.SIGTERM, on_terminate)  # the clean-up still runs
     signal.alarm(WHOLE_RUN_SECONDS)
     try:
         sys.exit(run(args.invoices, args.sample_data))
