@@ -5,6 +5,7 @@
 #include "HeaderPage.h"
 #include "LineItemsPage.h"
 #include "PageLook.h"
+#include "PagesOnScreen.h"
 #include "ProductsPage.h"
 #include "TitlesPage.h"
 #include "WorkspaceFixture.h"
@@ -113,21 +114,7 @@ private:
 
 QWidget *PagesAtTheKeyboardTest::showPage(const QString &name)
 {
-    frmInvoices &w = window();
-    if (name == "company" || name == "titles") {
-        w.tab1()->setCurrentIndex(0);
-        w.company().pages()->setCurrentIndex(name == "company" ? 0 : 1);
-        w.company().subEnableForEditing2();
-        return name == "company" ? static_cast<QWidget *>(w.company().companyPage()) : w.company().titlesPage();
-    }
-    w.tab1()->setCurrentIndex(1);
-    const int index = name == "header" ? 0 : name == "lines" ? 1 : 2;
-    w.invoice().pages()->setCurrentIndex(index);
-    if (name == "header") {
-        w.invoice().header().subEnableForEditing();
-        return w.invoice().header().page();
-    }
-    return name == "lines" ? static_cast<QWidget *>(w.invoice().lines().page()) : w.invoice().products().page();
+    return showPageForEditing(window(), name);
 }
 
 void PagesAtTheKeyboardTest::tabFollowsTheEye_data()

@@ -1,6 +1,7 @@
 #include "CompanyPage.h"
 
 #include "BoxGroups.h"
+#include "FocusRing.h"
 #include "PageLook.h"
 #include "Twips.h"
 
@@ -18,8 +19,10 @@ CompanyPage::CompanyPage(RecordAccessObject *Company, QWidget *parent) : QWidget
     txtImage = new BoundTextBox(Company, "ImageFile", this);
     txtImage->setAccessibleName("Image File");
     cmdGetImage = new QPushButton("?", this);
+    cmdGetImage->setAccessibleName("Choose logo picture");
     cmdGetImage->setFixedWidth(Twips::toPixels(420));
     p1 = new QLabel(this);
+    p1->setAccessibleName("Company logo");
     p1->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 
     // Two columns read top to bottom: the company, then its closing message
@@ -76,4 +79,5 @@ CompanyPage::CompanyPage(RecordAccessObject *Company, QWidget *parent) : QWidget
     for (QToolButton *button : cmdBtr2->leftToRight())
         chain.append(button);
     readingOrder = chain;
+    ringFocusClearly(readingOrder);
 }

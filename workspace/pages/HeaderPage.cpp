@@ -2,6 +2,7 @@
 
 #include "BoxGroups.h"
 #include "ButtonPictures.h"
+#include "FocusRing.h"
 #include "PageLook.h"
 #include "Twips.h"
 
@@ -10,8 +11,10 @@
 
 namespace {
 
-// The nine address boxes of one group under its heading, in a column of their own.
-QWidget *addressGroup(const QString &heading, const QString &firstLabel, const QVector<BoundTextBox *> &boxes)
+// The nine address boxes of one group under its heading, in a column of their
+// own. State and zip stand unlabelled beside the city: `owner` names them.
+QWidget *addressGroup(const QString &heading, const QString &owner, const QString &firstLabel,
+                      const QVector<BoundTextBox *> &boxes)
 {
     auto *group = new QWidget;
     auto *grid = new QGridLayout(group);
@@ -23,6 +26,8 @@ QWidget *addressGroup(const QString &heading, const QString &firstLabel, const Q
         grid->addWidget(new QLabel(labels[row]), row + 1, 0);
         boxes[boxOfRow[row]]->setAccessibleName(heading + " " + labels[row]);
         if (row == 4) { // city, state and zip share one row
+            boxes[5]->setAccessibleName(owner + " State");
+            boxes[6]->setAccessibleName(owner + " Zip");
             auto *line = new QHBoxLayout;
             line->setSpacing(Twips::toPixels(60));
             line->addWidget(boxes[4], 3);
@@ -56,15 +61,16 @@ HeaderPage::HeaderPage(RecordAccessObject *InvHdr, QWidget *parent) : QWidget(pa
     txtSalesPerson = new BoundTextBox(InvHdr, "SalesPerson", this);
     txtTerms = new BoundTextBox(InvHdr, "Terms", this);
     txtInvDate = new BoundTextBox(InvHdr, "InvDate", this);
-    cmdButtons[1] = recordButton(QString(), ButtonPictures::copy(), "Copy Shipto fields to Customer fields", this);
+    cmdButtons[1] = recordButton(QString(), ButtonPictures::copy(), "Copy Ship To to Customer",
+                                 "Copy Shipto fields to Customer fields", this);
 
     // Three columns read top to bottom, left to right: ship-to, the copy
     // button, customer, then the order boxes; the record buttons below.
     auto *columns = new QHBoxLayout;
     columns->setSpacing(Twips::toPixels(120));
-    columns->addWidget(addressGroup("Ship To", "Ship Name", txtShip), 1);
+    columns->addWidget(addressGroup("Ship To", "Ship To", "Ship Name", txtShip), 1);
     columns->addWidget(cmdButtons[1], 0, Qt::AlignCenter);
-    columns->addWidget(addressGroup("Customer - Mail Address", "Cust Name:", TxtCust), 1);
+    columns->addWidget(addressGroup("Customer - Mail Address", "Customer", "Cust Name:", TxtCust), 1);
     columns->addSpacing(Twips::toPixels(300));
 
     auto *orderColumn = new QWidget;
@@ -114,6 +120,7 @@ HeaderPage::HeaderPage(RecordAccessObject *InvHdr, QWidget *parent) : QWidget(pa
     for (QToolButton *button : cmdBtr->leftToRight())
         chain.append(button);
     readingOrder = chain;
+    ringFocusClearly(readingOrder);
 }
 
 QVector<BoundTextBox *> HeaderPage::allBoxes() const

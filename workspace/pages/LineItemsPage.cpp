@@ -1,6 +1,7 @@
 #include "LineItemsPage.h"
 
 #include "ButtonPictures.h"
+#include "FocusRing.h"
 #include "PageLook.h"
 #include "RecordButtons.h"
 #include "Twips.h"
@@ -42,6 +43,7 @@ LineItemsPage::LineItemsPage(QWidget *parent) : QWidget(parent)
     setPalette(palette);
 
     grdLines = new FlexGrid(this);
+    grdLines->setAccessibleName("Invoice line items");
     grdLines->setGeometry(Twips::rect(240, 600, 8535, 4575));
     QFont font = grdLines->font();
     font.setPointSizeF(8.25);
@@ -79,12 +81,13 @@ LineItemsPage::LineItemsPage(QWidget *parent) : QWidget(parent)
     arrow->setGeometry(Twips::toPixels(300), Twips::toPixels(5200), Twips::toPixels(660),
                        Twips::toPixels(5640) + caption->height() / 2 - Twips::toPixels(5200));
 
-    cmdBtrLine[4] = recordButton(QString(), ButtonPictures::remove(), "Delete Row", this);
+    cmdBtrLine[4] = recordButton(QString(), ButtonPictures::remove(), "Delete row", "Delete Row", this);
     cmdBtrLine[4]->move(Twips::point(600, 6120));
-    cmdBtrLine[0] = recordButton(QString(), ButtonPictures::refresh(), "Refresh Data", this);
+    cmdBtrLine[0] = recordButton(QString(), ButtonPictures::refresh(), "Refresh lines", "Refresh Data", this);
     cmdBtrLine[0]->move(Twips::point(1200, 6120));
 
     readingOrder = {grdLines, cmdBtrLine[4], cmdBtrLine[0]};
+    ringFocusClearly(readingOrder);
     // Placed by position: the page needs the room of what it holds, and
     // scrolls when the window is smaller.
     setMinimumSize(roomOfChildren(this) + Twips::size(120, 120));

@@ -1,5 +1,6 @@
 #include "PageLook.h"
 
+#include <QApplication>
 #include <QColor>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -60,7 +61,17 @@ QScrollArea *scrollable(QWidget *page)
     auto *area = new QScrollArea;
     area->setFrameShape(QFrame::NoFrame);
     area->setWidgetResizable(true);
+    // The area shows nothing of its own, so Tab passes it by; keys the focused
+    // control leaves unused (Page Up, Page Down) still scroll it.
+    area->setFocusPolicy(Qt::NoFocus);
     area->setWidget(page);
+    // Whatever brings the focus into the page (Tab from the page tabs, the
+    // program) brings the control into view; a click leaves the page where
+    // the user holds it.
+    QObject::connect(qApp, &QApplication::focusChanged, area, [area, page](QWidget *, QWidget *now) {
+        if (now && page->isAncestorOf(now) && QGuiApplication::mouseButtons() == Qt::NoButton)
+            area->ensureWidgetVisible(now);
+    });
     return area;
 }
 

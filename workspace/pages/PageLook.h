@@ -30,4 +30,5 @@ void chainTabOrder(const QList<QWidget *> &widgets);
 QSize roomOfChildren(const QWidget *page);
 
 // `page` in a scroll area that shows scroll bars where the page does not fit.
+// The area takes no focus; the control that does is scrolled into view.
 QScrollArea *scrollable(QWidget *page);

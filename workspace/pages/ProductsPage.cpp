@@ -2,6 +2,7 @@
 
 #include "ButtonPictures.h"
 #include "NumberPattern.h"
+#include "FocusRing.h"
 #include "PageLook.h"
 #include "RecordButtons.h"
 #include "Twips.h"
@@ -11,6 +12,7 @@
 ProductsPage::ProductsPage(QWidget *parent) : QWidget(parent)
 {
     grdProducts = new FlexGrid(this);
+    grdProducts->setAccessibleName("Products");
     grdProducts->setGeometry(Twips::rect(120, 480, 9255, 5295));
     QFont font = grdProducts->font();
     font.setPointSizeF(8.25);
@@ -44,17 +46,20 @@ ProductsPage::ProductsPage(QWidget *parent) : QWidget(parent)
         return number ? QString::fromStdString(records::formatWithPattern(price, "#####.00")) : text;
     });
 
-    struct Button { int index, x; QIcon picture; const char *toolTip; };
-    const Button buttons[] = {{0, 600, ButtonPictures::searchMode(), "Search Mode - Allows you to search using grid but not edit data"},
-                              {2, 1200, ButtonPictures::editMode(), "Edit Mode - Allows you to edit but not search data"},
-                              {4, 1800, ButtonPictures::remove(), "Delete Row"},
-                              {1, 2400, ButtonPictures::refresh(), "Reload Data"}};
+    struct Button { int index, x; QIcon picture; const char *name, *toolTip; };
+    const Button buttons[] = {{0, 600, ButtonPictures::searchMode(), "Search mode",
+                               "Search Mode - Allows you to search using grid but not edit data"},
+                              {2, 1200, ButtonPictures::editMode(), "Edit mode",
+                               "Edit Mode - Allows you to edit but not search data"},
+                              {4, 1800, ButtonPictures::remove(), "Delete row", "Delete Row"},
+                              {1, 2400, ButtonPictures::refresh(), "Reload products", "Reload Data"}};
     for (const Button &b : buttons) {
-        cmdProducts[b.index] = recordButton(QString(), b.picture, b.toolTip, this);
+        cmdProducts[b.index] = recordButton(QString(), b.picture, b.name, b.toolTip, this);
         cmdProducts[b.index]->move(Twips::point(b.x, 6120));
     }
 
     readingOrder = {grdProducts, cmdProducts[0], cmdProducts[2], cmdProducts[4], cmdProducts[1]};
+    ringFocusClearly(readingOrder);
     // Placed by position: the page needs the room of what it holds, and
     // scrolls when the window is smaller.
     setMinimumSize(roomOfChildren(this) + Twips::size(120, 120));

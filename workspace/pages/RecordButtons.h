@@ -26,5 +26,7 @@ private:
     QList<QToolButton *> m_leftToRight;
 };
 
-// A 420 x 420 twip picture or face button with a tool-tip.
-QToolButton *recordButton(const QString &face, const QIcon &picture, const QString &toolTip, QWidget *parent);
+// A 420 x 420 twip picture or face button with a tool-tip; `name` is what a
+// screen reader says for it, the tool-tip its description.
+QToolButton *recordButton(const QString &face, const QIcon &picture, const QString &name, const QString &toolTip,
+                          QWidget *parent);

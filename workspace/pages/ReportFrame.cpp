@@ -1,5 +1,6 @@
 #include "ReportFrame.h"
 
+#include "FocusRing.h"
 #include "Twips.h"
 
 #include <QGridLayout>
@@ -14,10 +15,12 @@ ReportFrame::ReportFrame(QWidget *parent) : QGroupBox("Report Selection", parent
     auto *grid = new QGridLayout(this);
     grid->setHorizontalSpacing(Twips::toPixels(120));
     const char *captions[] = {"Start Invoice Date:", "Stop Invoice Date:"};
+    const char *names[] = {"Report from date", "Report to date"}; // else both take the frame's title
     for (int i = 0; i < 2; ++i) {
         grid->addWidget(new QLabel(captions[i]), 0, i);
         txtReportdate[i] = new QLineEdit;
         txtReportdate[i]->setPlaceholderText("MM-DD-YYYY");
+        txtReportdate[i]->setAccessibleName(names[i]);
         txtReportdate[i]->setMinimumWidth(Twips::toPixels(1500));
         grid->addWidget(txtReportdate[i], 1, i);
     }
@@ -26,5 +29,6 @@ ReportFrame::ReportFrame(QWidget *parent) : QGroupBox("Report Selection", parent
     cmdCloseReport = new QPushButton("Close");
     grid->addWidget(cmdReport, 2, 0);
     grid->addWidget(cmdCloseReport, 2, 1);
+    ringFocusClearly({txtReportdate[0], txtReportdate[1], cmdReport, cmdCloseReport});
     setFixedSize(sizeHint());
 }

@@ -1,0 +1,31 @@
+// The window's pages brought on screen by name, as the page tests reach them.
+#pragma once
+
+#include "CompanyPage.h"
+#include "HeaderPage.h"
+#include "LineItemsPage.h"
+#include "MainWindowSteps.h"
+#include "ProductsPage.h"
+#include "TitlesPage.h"
+
+#include <QTabWidget>
+
+// Shows page `name` of `w` ("company", "titles", "header", "lines",
+// "products") in edit mode where it has one; the page's own widget.
+inline QWidget *showPageForEditing(frmInvoices &w, const QString &name)
+{
+    if (name == "company" || name == "titles") {
+        w.tab1()->setCurrentIndex(0);
+        w.company().pages()->setCurrentIndex(name == "company" ? 0 : 1);
+        w.company().subEnableForEditing2();
+        return name == "company" ? static_cast<QWidget *>(w.company().companyPage()) : w.company().titlesPage();
+    }
+    w.tab1()->setCurrentIndex(1);
+    const int index = name == "header" ? 0 : name == "lines" ? 1 : 2;
+    w.invoice().pages()->setCurrentIndex(index);
+    if (name == "header") {
+        w.invoice().header().subEnableForEditing();
+        return w.invoice().header().page();
+    }
+    return name == "lines" ? static_cast<QWidget *>(w.invoice().lines().page()) : w.invoice().products().page();
+}

@@ -1,0 +1,15 @@
+// A focus that can be seen from across the room.
+#pragma once
+
+#include <QList>
+
+class QWidget;
+
+// Buttons and text boxes among `controls` draw their keyboard focus as a ring
+// two pixels wide in the palette's highlight colour, however the focus came;
+// the style's own is a faint line, on buttons only after Tab. The rest of
+// their look stays the application style's. Other widgets are left alone.
+void ringFocusClearly(const QList<QWidget *> &controls);
+
+// The ring's width in pixels.
+inline constexpr int FocusRingWidth = 2;
