@@ -296,6 +296,16 @@ void KeyboardCommandsTest::ctrlTabReachesEveryPage()
     w.invoice().header().page()->txtPO->setFocus();
     press(w, Qt::Key_Tab, Qt::ControlModifier);
     QCOMPARE(where(), (QPair<int, int>(1, 1)));
+    // And from the product grid.
+    w.invoice().pages()->setCurrentIndex(2);
+    w.invoice().products().grid()->setFocus();
+    press(w, Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(where(), (QPair<int, int>(2, 0)));
+    press(w, Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(where(), (QPair<int, int>(1, 2)));
+    w.invoice().products().grid()->setFocus();
+    press(w, Qt::Key_PageUp, Qt::ControlModifier);
+    QCOMPARE(where(), (QPair<int, int>(0, 0)));
 }
 
 void KeyboardCommandsTest::ctrlPageDownReachesEveryStep()

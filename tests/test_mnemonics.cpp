@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTabBar>
@@ -66,6 +67,7 @@ private slots:
     void noTwoAlikeOnAnyPage();
     void everyStepPageAndButtonHasOne();
     void altLetterPressesTheButton();
+    void noTwoAlikeInAnyMenu();
 };
 
 void MnemonicsTest::noTwoAlikeOnAnyPage_data()
@@ -144,6 +146,25 @@ void MnemonicsTest::altLetterPressesTheButton()
     QCOMPARE(w.tab1()->currentIndex(), 0);
     QTest::keyClick(&w, Qt::Key_T, Qt::AltModifier); // Invoice &Titles
     QCOMPARE(w.company().pages()->currentIndex(), 1);
+}
+
+void MnemonicsTest::noTwoAlikeInAnyMenu()
+{
+    frmInvoices &w = window();
+    for (QAction *title : w.menuBar()->actions()) {
+        QMenu *menu = title->menu();
+        QVERIFY(menu);
+        QMap<QChar, QStringList> byLetter;
+        for (QAction *item : menu->actions()) {
+            if (item->isSeparator())
+                continue;
+            const QChar letter = mnemonicOf(item->text());
+            QVERIFY2(!letter.isNull(), qPrintable(item->text()));
+            byLetter[letter] << item->text();
+        }
+        for (const QStringList &texts : std::as_const(byLetter))
+            QVERIFY2(texts.size() == 1, qPrintable(texts.join(" | ")));
+    }
 }
 
 QTEST_MAIN(MnemonicsTest)
