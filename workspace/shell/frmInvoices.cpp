@@ -59,7 +59,11 @@ frmInvoices::frmInvoices(const WorkspaceSettings &settings, Dialogs &dialogs, QW
     Form_Load();
 }
 
-frmInvoices::~frmInvoices() = default;
+frmInvoices::~frmInvoices()
+{
+    // The menu follows the tab sets, which outlive the steps it asks.
+    delete m_recordMenu;
+}
 
 void frmInvoices::buildMenus()
 {
