@@ -28,10 +28,10 @@ void StatusLineTest::aNotificationInTheStatusBar()
 {
     frmInvoices &w = window();
     StatusNote *note = w.statusNote();
-    QVERIFY(note->isVisible());
     QVERIFY(w.statusBar()->isAncestorOf(note));
-    QCOMPARE(note->text(), QString());
+    QVERIFY(!note->isVisible()); // nothing to tell yet: no empty alert for a reader to speak
     note->tell("Invoice generated.");
+    QVERIFY(note->isVisible());
     QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(note);
     QVERIFY(reader);
     QCOMPARE(reader->role(), QAccessible::AlertMessage);

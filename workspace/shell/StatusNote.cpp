@@ -34,6 +34,7 @@ StatusNote::StatusNote(QWidget *parent) : QLabel(parent)
     }();
     (void)installed;
     setTextFormat(Qt::PlainText);
+    hide(); // an empty alert is never shown: readers would speak it at start
 }
 
 void StatusNote::tell(const QString &message)
@@ -44,6 +45,10 @@ void StatusNote::tell(const QString &message)
         QAccessible::updateAccessibility(&nameChanged);
     }
     setText(message);
+    if (isHidden()) {
+        show(); // tells it shown
+        return;
+    }
     QAccessibleEvent shown(this, QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&shown);
 }
