@@ -338,7 +338,8 @@ void KeyboardCommandsTest::stepThreeReadsButtonsFirst()
     frmInvoices &w = window();
     w.tab1()->setCurrentIndex(2);
     DocumentStep &document = w.document();
-    document.cmdPP1()[2]->setFocus(Qt::TabFocusReason);
+    w.tab1()->tabBar()->setFocus(Qt::TabFocusReason);
+    press(w, Qt::Key_Tab); // from the step tabs, the first button along the preview's top
     QList<QWidget *> order{QApplication::focusWidget()};
     for (int i = 0; i < 5; ++i) {
         press(w, Qt::Key_Tab);
