@@ -3,6 +3,7 @@
 #include "CompanyPage.h"
 #include "GridDriving.h"
 #include "HeaderPage.h"
+#include "LineItemsPage.h"
 #include "ProductsPage.h"
 #include "StatusNote.h"
 #include "TitlesPage.h"
@@ -21,6 +22,7 @@ private slots:
     void aNotificationInTheStatusBar();
     void recordSaves();
     void productRowStored();
+    void lineRowStored();
     void generateAndPdf();
 };
 
@@ -77,6 +79,19 @@ void StatusLineTest::productRowStored()
     griddriving::typeIntoCell(*w.invoice().products().grid(), 1, ProductsPage::KeyColumn, "NEW");
     QCOMPARE(m_dialogs.messages(), QStringList());
     QCOMPARE(w.statusNote()->text(), QString("Product saved."));
+}
+
+void StatusLineTest::lineRowStored()
+{
+    auto header = object("InvHdr.dat");
+    header->SetFieldValue("InvNumber", "1001");
+    header->Insert();
+    frmInvoices &w = window();
+    w.tab1()->setCurrentIndex(1);
+    w.invoice().pages()->setCurrentIndex(1);
+    griddriving::typeIntoCell(*w.invoice().lines().grid(), 1, LineItemsPage::KeyColumn, "NEW");
+    QCOMPARE(m_dialogs.messages(), QStringList());
+    QCOMPARE(w.statusNote()->text(), QString("Line item saved."));
 }
 
 void StatusLineTest::generateAndPdf()
