@@ -65,6 +65,7 @@ private slots:
     void cleanup() { m_window.reset(); }
     void noTwoAlikeOnAnyPage_data();
     void noTwoAlikeOnAnyPage();
+    void reportFrameComesBackWithItsStep();
     void everyStepPageAndButtonHasOne();
     void altLetterPressesTheButton();
     void noTwoAlikeInAnyMenu();
@@ -82,6 +83,8 @@ void MnemonicsTest::noTwoAlikeOnAnyPage_data()
     QTest::newRow("products") << 1 << 2 << false;
     QTest::newRow("create invoice") << 2 << 0 << false;
     QTest::newRow("create invoice, report frame open") << 2 << 0 << true;
+    QTest::newRow("company details, report frame left open") << 0 << 0 << true;
+    QTest::newRow("invoice header, report frame left open") << 1 << 0 << true;
 }
 
 void MnemonicsTest::noTwoAlikeOnAnyPage()
@@ -90,13 +93,15 @@ void MnemonicsTest::noTwoAlikeOnAnyPage()
     QFETCH(int, page);
     QFETCH(bool, reportOpen);
     frmInvoices &w = window();
+    if (reportOpen) { // opened on step 3, left open for the page
+        w.tab1()->setCurrentIndex(2);
+        w.document().cmdPP1()[3]->click();
+    }
     w.tab1()->setCurrentIndex(step);
     if (step == 0)
         w.company().pages()->setCurrentIndex(page);
     if (step == 1)
         w.invoice().pages()->setCurrentIndex(page);
-    if (reportOpen)
-        w.document().cmdPP1()[3]->click();
     QMap<QChar, QStringList> byLetter;
     for (const QString &text : reachableTexts(w))
         if (const QChar letter = mnemonicOf(text); !letter.isNull())
@@ -107,6 +112,25 @@ void MnemonicsTest::noTwoAlikeOnAnyPage()
             clashes << QStringLiteral("%1: %2").arg(letter, texts.join(" | "));
     QVERIFY2(clashes.isEmpty(), qPrintable(clashes.join("; ")));
     QVERIFY(byLetter.size() >= 7); // the menu bar's and the steps' letters at least
+}
+
+void MnemonicsTest::reportFrameComesBackWithItsStep()
+{
+    frmInvoices &w = window();
+    w.tab1()->setCurrentIndex(2);
+    w.document().cmdPP1()[3]->click();
+    const ReportFrame &frame = *w.document().report().frame();
+    QVERIFY(frame.isVisible());
+    w.tab1()->setCurrentIndex(0);
+    QVERIFY(!frame.isVisible());
+    w.tab1()->setCurrentIndex(1);
+    QVERIFY(!frame.isVisible());
+    w.tab1()->setCurrentIndex(2);
+    QVERIFY(frame.isVisible()); // as it was left
+    w.document().report().cmdCloseReport_Click();
+    w.tab1()->setCurrentIndex(0);
+    w.tab1()->setCurrentIndex(2);
+    QVERIFY(!frame.isVisible()); // closed stays closed
 }
 
 void MnemonicsTest::everyStepPageAndButtonHasOne()

@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QStandardPaths>
 
+#include <utility>
+
 DocumentStep::DocumentStep(InvoiceOnScreen &invoice, CompanyOnScreen &company, Dialogs &dialogs,
                            const QString &dataFolder, QWidget *parent)
     : QObject(parent), m_invoice(invoice), m_company(company), m_dialogs(dialogs)
@@ -87,8 +89,16 @@ void DocumentStep::setShown(bool shown)
     for (QPushButton *button : std::as_const(m_cmdPP1))
         button->setVisible(shown);
     m_cmdPrint->setVisible(shown);
-    if (!shown)
+    // A selection frame left open goes with its step and comes back with it:
+    // behind another step's pages it would still take Tab and Alt letters.
+    ReportFrame *frame = m_report->frame();
+    if (!shown) {
+        m_reportFrameLeftOpen = m_reportFrameLeftOpen || !frame->isHidden();
+        frame->hide();
         return;
+    }
+    if (std::exchange(m_reportFrameLeftOpen, false))
+        frame->show();
     pp1->move(Twips::toPixels(50), pp1->y());
     pp1->raise();
     for (QPushButton *button : std::as_const(m_cmdPP1)) {
@@ -97,7 +107,7 @@ void DocumentStep::setShown(bool shown)
     }
     m_cmdPrint->move(m_cmdPrint->x(), pp1->y());
     m_cmdPrint->raise();
-    m_report->frame()->raise(); // an open selection frame stands over the preview
+    frame->raise(); // an open selection frame stands over the preview
 }
 
 void DocumentStep::resizePreview(int widthTwips, int heightTwips) { pp1->resize(Twips::size(widthTwips, heightTwips)); }

@@ -71,4 +71,5 @@ private:
     DocumentHolds m_documentHolds = DocumentHolds::Nothing;
     // The invoice number the document on show was laid out for; nothing for another document.
     std::optional<QString> m_documentInvoiceNumber;
+    bool m_reportFrameLeftOpen = false; // the selection frame was open when the step was left
 };
