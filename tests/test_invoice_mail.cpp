@@ -5,6 +5,7 @@
 #include "HeaderPage.h"
 #include "MailSettingsDialog.h"
 #include "SmtpTestServer.h"
+#include "StatusNote.h"
 #include "WorkspaceFixture.h"
 #include "MainWindowSteps.h"
 
@@ -15,6 +16,7 @@
 #include <QDirIterator>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSpinBox>
@@ -87,11 +89,11 @@ public:
     }
 
 protected:
-    Answer showMessage(const QString &text, const QString &title, Buttons buttons, Icon icon,
-                       Answer preferred) override
+    Answer showMessage(const QString &text, const QString &title, Buttons buttons, Icon icon, Answer preferred,
+                       Answer escape) override
     {
         note(title);
-        return RecordingDialogs::showMessage(text, title, buttons, icon, preferred);
+        return RecordingDialogs::showMessage(text, title, buttons, icon, preferred, escape);
     }
 
 private:
@@ -175,6 +177,7 @@ private slots:
     void mailingThroughTheWindow();
     void signOnCancelledAsksToContinue_data();
     void signOnCancelledAsksToContinue();
+    void escapeOnTheSignOnQuestionGoesOn();
     void firstMailingOpensMailSettings();
     void mailedFileCarriesTheGeneratedInvoicesNumber();
     void cancelStopsTheSendAndTheWindowAnswers();
@@ -475,9 +478,35 @@ void InvoiceMailTest::signOnCancelledAsksToContinue()
     QCOMPARE(m_dialogs.messages(), QStringList{SignOnError});
     QCOMPARE(m_dialogs.shown.last().title, QString("Error"));
     QCOMPARE(m_dialogs.shown.last().buttons, Dialogs::Buttons::YesNo);
+    QVERIFY(m_dialogs.shown.last().preferred == Dialogs::Answer::Yes);
+    QVERIFY(m_dialogs.shown.last().escape == Dialogs::Answer::Yes); // Esc goes on; only No ends the program
     QCOMPARE(w.isVisible(), continueAnswer);
     QVERIFY(!QApplication::overrideCursor());
     QCOMPARE(smtp.received().size(), 0);
+}
+
+void InvoiceMailTest::escapeOnTheSignOnQuestionGoesOn()
+{
+    // The real box, answered by the Esc key.
+    QtDialogs dialogs;
+    frmInvoices w(WorkspaceSettings{books(), m_dir->filePath("none.reg"), m_dir->filePath("none.html")}, dialogs);
+    dialogs.setParent(&w);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.tab1()->setCurrentIndex(2);
+    w.document().cmdPP1()[2]->click();
+    ModalAnswer<MailSettingsDialog> settings([](MailSettingsDialog &d) { d.reject(); });
+    QString text, defaultButton;
+    ModalAnswer<QMessageBox> box([&](QMessageBox &b) {
+        text = b.text();
+        defaultButton = b.defaultButton() ? b.defaultButton()->text().remove('&') : QString();
+        QTest::keyClick(&b, Qt::Key_Escape);
+    });
+    w.document().cmdPP1()[1]->click();
+    QCOMPARE(settings.captions, QStringList{"Mail Settings"});
+    QCOMPARE(text, SignOnError);
+    QCOMPARE(defaultButton, QString("Yes"));
+    QVERIFY(w.isVisible()); // the program goes on
 }
 
 void InvoiceMailTest::firstMailingOpensMailSettings()
@@ -506,6 +535,7 @@ void InvoiceMailTest::firstMailingOpensMailSettings()
     QCOMPARE(m_dialogs.messages(),
              QStringList{"There is no desktop keyring to keep the password in; it will be asked for at each mailing."});
     QCOMPARE(smtp.received().size(), 1);
+    QCOMPARE(w.statusNote()->text(), QString("Email sent to office@bayside.example."));
     const mail::MailAccount kept = mail::MailAccount::load();
     QCOMPARE(kept.server, QString("127.0.0.1"));
     QCOMPARE(kept.senderAddress, QString("billing@harbor.example"));

@@ -129,12 +129,12 @@ void MainWindowTest::startPageAndSubPages()
     frmInvoices window(settings(), m_dialogs);
     window.show();
     QCOMPARE(window.tab1()->count(), 3);
-    QCOMPARE(window.tab1()->tabText(0), QString("Step 1 - Your Company Settings"));
-    QCOMPARE(window.tab1()->tabText(1), QString("Step 2 - Client Information"));
-    QCOMPARE(window.tab1()->tabText(2), QString("Step 3 - Create Invoice"));
+    QCOMPARE(window.tab1()->tabText(0), QString("Step &1 - Your Company Settings"));
+    QCOMPARE(window.tab1()->tabText(1), QString("Step &2 - Client Information"));
+    QCOMPARE(window.tab1()->tabText(2), QString("Step &3 - Create Invoice"));
     QCOMPARE(window.tab1()->currentIndex(), 0);
-    QCOMPARE(window.company().pages()->tabText(window.company().pages()->currentIndex()), QString("Your Company Details"));
-    QCOMPARE(window.company().pages()->tabText(1), QString("Invoice Titles"));
+    QCOMPARE(window.company().pages()->tabText(window.company().pages()->currentIndex()), QString("Your &Company Details"));
+    QCOMPARE(window.company().pages()->tabText(1), QString("Invoice &Titles"));
     QVERIFY(window.company().pages()->isVisible());
     QVERIFY(!window.invoice().pages()->isVisible());
     QVERIFY(!window.document().preview()->isVisible());
@@ -142,9 +142,9 @@ void MainWindowTest::startPageAndSubPages()
     window.tab1()->setCurrentIndex(1);
     QVERIFY(window.invoice().pages()->isVisible());
     QVERIFY(!window.company().pages()->isVisible());
-    QCOMPARE(window.invoice().pages()->tabText(window.invoice().pages()->currentIndex()), QString("Invoice Header"));
-    QCOMPARE(window.invoice().pages()->tabText(1), QString("Invoice Line Items"));
-    QCOMPARE(window.invoice().pages()->tabText(2), QString("Products"));
+    QCOMPARE(window.invoice().pages()->tabText(window.invoice().pages()->currentIndex()), QString("Invoice H&eader"));
+    QCOMPARE(window.invoice().pages()->tabText(1), QString("Invoice &Line Items"));
+    QCOMPARE(window.invoice().pages()->tabText(2), QString("&Products"));
     QVERIFY(window.invoice().lblStep2()->isVisible());
     QCOMPARE(window.invoice().lblStep2()->text(), QString("Enter your data for your invoice or select a saved Client"));
     QVERIFY(window.invoice().lblStep2()->font().bold());
@@ -177,7 +177,7 @@ void MainWindowTest::pageSwitchingMovesThePreview()
         left = button->x() + button->width();
         QVERIFY(stacking.indexOf(button) > stacking.indexOf(window.document().preview())); // in front of the preview
     }
-    QCOMPARE(captions, QStringList({"Generate Invoice", "Save to PDF", "Email PDF", "Reports"}));
+    QCOMPARE(captions, QStringList({"&Generate Invoice", "&Save to PDF", "&Email PDF", "Re&ports"}));
     QVERIFY(stacking.indexOf(window.document().preview()) > stacking.indexOf(window.tab1()));
 
     window.tab1()->setCurrentIndex(0);
@@ -194,7 +194,7 @@ void MainWindowTest::menus()
     QStringList titles;
     for (QAction *menu : window.menuBar()->actions())
         titles << menu->text();
-    QCOMPARE(titles, QStringList({"&File", "&Help"}));
+    QCOMPARE(titles, QStringList({"&File", "&Record", "&View", "&Help"}));
     QCOMPARE(window.mnuSavePDF->text(), QString("&Save PDF"));
     QCOMPARE(window.mnuEmailPDF->text(), QString("&Email PDF Invoice "));
     QCOMPARE(window.mnuExit->text(), QString("E&xit"));

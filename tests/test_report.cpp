@@ -115,7 +115,7 @@ void ReportTest::reportsButtonOpensTheFrameWithToday()
     frmInvoices &w = window();
     w.tab1()->setCurrentIndex(2);
     QVERIFY(w.document().cmdPP1()[3]->isEnabled());
-    QCOMPARE(w.document().cmdPP1()[3]->text(), QString("Reports"));
+    QCOMPARE(w.document().cmdPP1()[3]->text(), QString("Re&ports"));
     QVERIFY(!w.document().report().frame()->isVisible());
     w.document().report().frame()->txtReportdate[0]->setText("01-01-2020");
     w.document().cmdPP1()[3]->click();
@@ -126,7 +126,7 @@ void ReportTest::reportsButtonOpensTheFrameWithToday()
     QCOMPARE(w.document().report().frame()->txtReportdate[1]->text(), today);
     QCOMPARE(w.document().report().frame()->pos(), Twips::point(500, 500));
     QCOMPARE(w.document().report().frame()->cmdReport->toolTip(), QString("Print Report"));
-    QCOMPARE(w.document().report().frame()->cmdCloseReport->text(), QString("Close"));
+    QCOMPARE(w.document().report().frame()->cmdCloseReport->text(), QString("&Close"));
     w.document().report().frame()->cmdCloseReport->click();
     QVERIFY(!w.document().report().frame()->isVisible());
 }

@@ -103,7 +103,7 @@ double reportSeconds(frmInvoices &window, int fromDay, int days, int rounds)
 // Dialogs that fail the run on any message: a report here never has one to show.
 class SilentDialogs : public ConsoleDialogs {
 protected:
-    Answer showMessage(const QString &text, const QString &title, Buttons, Icon, Answer) override
+    Answer showMessage(const QString &text, const QString &title, Buttons, Icon, Answer, Answer) override
     {
         std::fprintf(stderr, "unexpected message: %s: %s\n", qPrintable(title), qPrintable(text));
         std::exit(1);

@@ -21,6 +21,7 @@ public:
         QString title;
         Buttons buttons = Buttons::Ok;
         Answer preferred = Answer::Yes; // the button Enter presses in a Yes/No box
+        Answer escape = Answer::No;     // the answer Esc gives in a Yes/No box
     };
 
     QList<Shown> shown;
@@ -80,9 +81,10 @@ public:
     }
 
 protected:
-    Answer showMessage(const QString &text, const QString &title, Buttons buttons, Icon, Answer preferred) override
+    Answer showMessage(const QString &text, const QString &title, Buttons buttons, Icon, Answer preferred,
+                       Answer escape) override
     {
-        shown.append({"message", text, title, buttons, preferred});
+        shown.append({"message", text, title, buttons, preferred, escape});
         if (whileShown)
             whileShown();
         if (!messageAnswers.isEmpty())

@@ -12,13 +12,13 @@
 #include <cstdio>
 
 Dialogs::Answer Dialogs::message(const QString &text, const QString &title, Buttons buttons, Icon icon,
-                                 Answer preferred)
+                                 Answer preferred, Answer escape)
 {
-    return showMessage(text, title.isEmpty() ? AppInfo::ApplicationTitle : title, buttons, icon, preferred);
+    return showMessage(text, title.isEmpty() ? AppInfo::ApplicationTitle : title, buttons, icon, preferred, escape);
 }
 
 Dialogs::Answer QtDialogs::showMessage(const QString &text, const QString &title, Buttons buttons, Icon icon,
-                                       Answer preferred)
+                                       Answer preferred, Answer escape)
 {
     static const QMessageBox::Icon icons[] = {QMessageBox::NoIcon, QMessageBox::Information,
                                               QMessageBox::Warning, QMessageBox::Critical,
@@ -27,6 +27,7 @@ Dialogs::Answer QtDialogs::showMessage(const QString &text, const QString &title
     if (buttons == Buttons::YesNo) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(preferred == Answer::No ? QMessageBox::No : QMessageBox::Yes);
+        box.setEscapeButton(escape == Answer::Yes ? QMessageBox::Yes : QMessageBox::No);
         return box.exec() == QMessageBox::Yes ? Answer::Yes : Answer::No;
     }
     box.setStandardButtons(QMessageBox::Ok);
@@ -81,8 +82,8 @@ bool QtDialogs::choosePrinter(QPrinter &printer)
 }
 
 Dialogs::Answer ConsoleDialogs::showMessage(const QString &text, const QString &title, Buttons buttons, Icon,
-                                            Answer)
+                                            Answer, Answer escape)
 {
     std::fprintf(stderr, "%s: %s\n", qPrintable(title), qPrintable(text));
-    return buttons == Buttons::YesNo ? Answer::No : Answer::Ok;
+    return buttons == Buttons::YesNo ? escape : Answer::Ok;
 }

@@ -20,9 +20,11 @@ public:
     virtual ~Dialogs() = default;
 
     // A message box; without a title of its own it carries the application title.
-    // `preferred` is the button Enter presses (Yes unless No is asked for).
+    // `preferred` is the button Enter presses (Yes unless No is asked for);
+    // `escape` the answer Esc or closing the box gives, which must be the safe
+    // one (No unless that ends the program or loses data).
     Answer message(const QString &text, const QString &title = QString(), Buttons buttons = Buttons::Ok,
-                   Icon icon = Icon::None, Answer preferred = Answer::Yes);
+                   Icon icon = Icon::None, Answer preferred = Answer::Yes, Answer escape = Answer::No);
     // An input box; cancel gives empty text.
     virtual QString input(const QString &prompt, const QString &title, const QString &defaultText) = 0;
     // An input box whose text is not shown as typed; cancel gives empty text.
@@ -35,11 +37,11 @@ public:
 
 protected:
     virtual Answer showMessage(const QString &text, const QString &title, Buttons buttons, Icon icon,
-                               Answer preferred) = 0;
+                               Answer preferred, Answer escape) = 0;
 };
 
 // Dialogs for a run without a screen: messages go to standard error, and
-// every question is answered as a cancel.
+// every question is answered as a cancel (a Yes/No box as Esc answers it).
 class ConsoleDialogs : public Dialogs {
 public:
     QString input(const QString &, const QString &, const QString &) override { return {}; }
@@ -48,8 +50,8 @@ public:
     bool choosePrinter(QPrinter &) override { return false; }
 
 protected:
-    Answer showMessage(const QString &text, const QString &title, Buttons buttons, Icon icon,
-                       Answer preferred) override;
+    Answer showMessage(const QString &text, const QString &title, Buttons buttons, Icon icon, Answer preferred,
+                       Answer escape) override;
 };
 
 // The real dialogs, on Qt's message boxes and file dialogs.
@@ -65,8 +67,8 @@ public:
     bool choosePrinter(QPrinter &printer) override;
 
 protected:
-    Answer showMessage(const QString &text, const QString &title, Buttons buttons, Icon icon,
-                       Answer preferred) override;
+    Answer showMessage(const QString &text, const QString &title, Buttons buttons, Icon icon, Answer preferred,
+                       Answer escape) override;
 
 private:
     QWidget *m_parent;

@@ -24,9 +24,9 @@ ReportFrame::ReportFrame(QWidget *parent) : QGroupBox("Report Selection", parent
         txtReportdate[i]->setMinimumWidth(Twips::toPixels(1500));
         grid->addWidget(txtReportdate[i], 1, i);
     }
-    cmdReport = new QPushButton(QIcon::fromTheme("document-print"), "Print");
+    cmdReport = new QPushButton(QIcon::fromTheme("document-print"), "Pri&nt");
     cmdReport->setToolTip("Print Report");
-    cmdCloseReport = new QPushButton("Close");
+    cmdCloseReport = new QPushButton("&Close");
     grid->addWidget(cmdReport, 2, 0);
     grid->addWidget(cmdCloseReport, 2, 1);
     ringFocusClearly({txtReportdate[0], txtReportdate[1], cmdReport, cmdCloseReport});

@@ -46,8 +46,8 @@ TitlesPage::TitlesPage(RecordAccessObject *Company, QWidget *parent) : QWidget(p
         layout->setRowStretch(g.last - g.first + 2, 1);
         grid->addWidget(frame, g.row, g.column);
     }
-    cmdSettings[4] = new QPushButton("Reset to Defaults", this);
-    cmdSave = new QPushButton("Save Record", this);
+    cmdSettings[4] = new QPushButton("Reset to &Defaults", this);
+    cmdSave = new QPushButton("&Save Record", this);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(cmdSettings[4]);
     buttons->addWidget(cmdSave);

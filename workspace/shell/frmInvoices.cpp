@@ -7,7 +7,10 @@
 #include "DocumentStep.h"
 #include "HelpWindow.h"
 #include "InvoiceStep.h"
+#include "PageSwitching.h"
 #include "PrintPreview.h"
+#include "RecordMenu.h"
+#include "StatusNote.h"
 #include "Twips.h"
 #include "WindowPlace.h"
 
@@ -17,6 +20,7 @@
 #include <QCloseEvent>
 #include <QMenuBar>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTabWidget>
 
 frmInvoices::frmInvoices(const WorkspaceSettings &settings, Dialogs &dialogs, QWidget *parent)
@@ -27,9 +31,9 @@ frmInvoices::frmInvoices(const WorkspaceSettings &settings, Dialogs &dialogs, QW
     setCentralWidget(central);
 
     m_tab1 = new QTabWidget(central);
-    m_tab1->addTab(new QWidget, "Step 1 - Your Company Settings");
-    m_tab1->addTab(new QWidget, "Step 2 - Client Information");
-    m_tab1->addTab(new QWidget, "Step 3 - Create Invoice");
+    m_tab1->addTab(new QWidget, "Step &1 - Your Company Settings");
+    m_tab1->addTab(new QWidget, "Step &2 - Client Information");
+    m_tab1->addTab(new QWidget, "Step &3 - Create Invoice");
 
     m_seekpane = new seekpane::Seekpane(central);
     m_seekpane->InitProperties(); // a new control with no saved values: the defaults
@@ -43,11 +47,23 @@ frmInvoices::frmInvoices(const WorkspaceSettings &settings, Dialogs &dialogs, QW
 
     buildMenus();
     connect(m_tab1, &QTabWidget::currentChanged, this, &frmInvoices::tab1_Click);
+    for (QTabWidget *tabs : {m_tab1, m_company->pages(), m_invoice->pages()})
+        connect(tabs, &QTabWidget::currentChanged, m_recordMenu, &RecordMenu::follow);
+
+    m_statusNote = new StatusNote;
+    statusBar()->addWidget(m_statusNote, 1);
+    connect(m_company.get(), &CompanyStep::told, m_statusNote, &StatusNote::tell);
+    connect(m_invoice.get(), &InvoiceStep::told, m_statusNote, &StatusNote::tell);
+    connect(m_document.get(), &DocumentStep::told, m_statusNote, &StatusNote::tell);
 
     Form_Load();
 }
 
-frmInvoices::~frmInvoices() = default;
+frmInvoices::~frmInvoices()
+{
+    // The menu follows the tab sets, which outlive the steps it asks.
+    delete m_recordMenu;
+}
 
 void frmInvoices::buildMenus()
 {
@@ -55,8 +71,8 @@ void frmInvoices::buildMenus()
     QMenu *file = menuBar()->addMenu("&File");
     mnuSavePDF = file->addAction("&Save PDF");
     mnuEmailPDF = file->addAction("&Email PDF Invoice ");
-    mnuMailSettings = file->addAction("Mail Settings...");
-    mnuImportVCard = file->addAction("Import vCard...");
+    mnuMailSettings = file->addAction("&Mail Settings...");
+    mnuImportVCard = file->addAction("Import &vCard...");
     mnuPrint = file->addAction("&Print...");
     connect(mnuSavePDF, &QAction::triggered, &document, &DocumentStep::subSavePDF);
     connect(mnuEmailPDF, &QAction::triggered, &document, &DocumentStep::subEmailPDF);
@@ -67,11 +83,30 @@ void frmInvoices::buildMenus()
     mnuExit = file->addAction("E&xit");
     connect(mnuExit, &QAction::triggered, qApp, &QApplication::quit);
 
+    m_recordMenu = new RecordMenu(menuBar()->addMenu("&Record"), [this] { return buttonsOnShow(); }, m_dialogs);
+    m_pageSwitching = new PageSwitching(m_tab1, {m_company->pages(), m_invoice->pages(), nullptr},
+                                        menuBar()->addMenu("&View"));
+
     QMenu *help = menuBar()->addMenu("&Help");
     mnuHelp = help->addAction("&Help");
+    mnuHelp->setShortcut(Qt::Key_F1);
     mnuAbout = help->addAction("&About");
     connect(mnuHelp, &QAction::triggered, this, [this] { showHelp(m_helpFile, m_dialogs, this); });
     connect(mnuAbout, &QAction::triggered, this, &frmInvoices::showAbout);
+}
+
+PageButtons frmInvoices::buttonsOnShow() const
+{
+    switch (m_tab1->currentIndex()) {
+    case 0:
+        return m_company->buttonsOnShow();
+    case 1:
+        return m_invoice->buttonsOnShow();
+    case 2:
+        return m_document->buttonsOnShow();
+    default:
+        return {};
+    }
 }
 
 void frmInvoices::Form_Load()
@@ -90,6 +125,7 @@ void frmInvoices::Form_Load()
 
     m_invoice->Form_Load();
     m_company->Form_Load();
+    m_recordMenu->follow();
 
     const QStringList unusable = m_files.unusableFiles();
     if (!unusable.isEmpty())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PageCommands.h"
 #include "RecordFiles.h"
 #include "SystemRegistry.h"
 #include "frmAbout.h"
@@ -13,7 +14,10 @@ class CompanyStep;
 class Dialogs;
 class DocumentStep;
 class InvoiceStep;
+class PageSwitching;
 class QTabWidget;
+class RecordMenu;
+class StatusNote;
 namespace seekpane { class Seekpane; }
 
 // Where the main window finds its data folder, registry file and help file.
@@ -37,6 +41,11 @@ public:
     DocumentStep &document() const { return *m_document; }
     QTabWidget *tab1() const { return m_tab1; } // the three steps
     seekpane::Seekpane *Seekpane1() const { return m_seekpane; }
+    // The Record menu, acting on the page on show; the moves between pages.
+    RecordMenu &recordMenu() const { return *m_recordMenu; }
+    PageSwitching &pageSwitching() const { return *m_pageSwitching; }
+    // The status line's last word of what was done.
+    StatusNote *statusNote() const { return m_statusNote; }
 
     QAction *mnuSavePDF;
     QAction *mnuEmailPDF;
@@ -58,6 +67,8 @@ protected:
 
 private:
     void buildMenus();
+    // The buttons of the page the window shows now.
+    PageButtons buttonsOnShow() const;
     void Form_Load();
     // The tab sets and the preview follow the window's size.
     void layOutSteps();
@@ -74,4 +85,7 @@ private:
     std::unique_ptr<InvoiceStep> m_invoice;
     std::unique_ptr<DocumentStep> m_document;
     QPointer<frmAbout> m_about;
+    RecordMenu *m_recordMenu = nullptr;
+    PageSwitching *m_pageSwitching = nullptr;
+    StatusNote *m_statusNote = nullptr;
 };

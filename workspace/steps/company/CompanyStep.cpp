@@ -22,8 +22,8 @@ CompanyStep::CompanyStep(std::shared_ptr<RecordAccessObject> company, Dialogs &d
     tabCompany = new QTabWidget(parent);
     m_companyPage = new CompanyPage(m_company.get());
     m_titlesPage = new TitlesPage(m_company.get());
-    tabCompany->addTab(scrollable(m_companyPage), "Your Company Details");
-    tabCompany->addTab(scrollable(m_titlesPage), "Invoice Titles");
+    tabCompany->addTab(scrollable(m_companyPage), "Your &Company Details");
+    tabCompany->addTab(scrollable(m_titlesPage), "Invoice &Titles");
     chainTabOrder(m_companyPage->readingOrder);
     chainTabOrder(m_titlesPage->readingOrder);
 
@@ -33,6 +33,7 @@ CompanyStep::CompanyStep(std::shared_ptr<RecordAccessObject> company, Dialogs &d
     connect(m_companyPage->cmdBtr2, &RecordButtons::clicked, this, &CompanyStep::cmdBtr2_Click);
     connect(m_titlesPage->cmdSave, &QPushButton::clicked, this, [this] { cmdBtr2_Click(0); });
     connect(m_titlesPage->cmdSettings[4], &QPushButton::clicked, this, &CompanyStep::subSetTitleToDefault);
+    showShortcutsInToolTips(companyPageButtons());
     connect(m_companyPage->cmdGetImage, &QPushButton::clicked, this, &CompanyStep::cmdGetImage_Click);
     // The letterhead on screen is always the company shown, however it became current.
     // The search window reads many companies while it builds a page: the logo is
@@ -137,7 +138,8 @@ void CompanyStep::cmdBtr2_Click(int index)
     m_cmdBtr2[1]->setEnabled(index != 2 && index != 4);
     const int operation = index == 0 ? 3 : index;
     company.Execute(operation);
-    if (index == 2 && company.Status() != 0) {
+    const bool done = company.Status() == 0;
+    if (index == 2 && !done) {
         const bool recordShown = showAgainAfterFailedNew(m_dialogs, company, shownBefore);
         subDisableForEditing2();
         m_cmdBtr2[1]->setEnabled(recordShown);
@@ -148,6 +150,24 @@ void CompanyStep::cmdBtr2_Click(int index)
         company.Refresh();
     }
     reportStatus(m_dialogs, company, operation);
+    if (operation == 3 && done)
+        emit told(index == 0 ? QStringLiteral("Invoice titles saved.") : QStringLiteral("Company saved."));
+    if (index == 4 && done)
+        emit told(QStringLiteral("Company deleted."));
+}
+
+PageButtons CompanyStep::buttonsOnShow() const
+{
+    if (tabCompany->currentIndex() == 1)
+        return PageButtons{{{PageCommand::Save, m_titlesPage->cmdSave}}};
+    return companyPageButtons();
+}
+
+PageButtons CompanyStep::companyPageButtons() const
+{
+    QMap<int, QAbstractButton *> recordButtons(m_cmdBtr2);
+    recordButtons.remove(0); // the titles page's Save
+    return recordPageButtons(recordButtons);
 }
 
 void CompanyStep::cmdGetImage_Click()

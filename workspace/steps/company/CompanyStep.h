@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PageCommands.h"
 #include "RecordAccessObject.h"
 #include "StepLinks.h"
 
@@ -44,6 +45,8 @@ public:
 
     void putCompanyOnScreen(documents::InvoiceData &data) override;
     QString companyNameOnScreen() const override;
+    // The buttons of the page on show, for the Record menu and its keys.
+    PageButtons buttonsOnShow() const;
 
     // For tests: the pages, the record buttons (0 is the titles page's Save) and the file.
     CompanyPage *companyPage() const { return m_companyPage; }
@@ -51,8 +54,13 @@ public:
     const QMap<int, QAbstractButton *> &cmdBtr2() const { return m_cmdBtr2; }
     RecordAccessObject &Company() const { return *m_company; }
 
+signals:
+    // A short word of what was done ("Company saved."), for the status line.
+    void told(const QString &message);
+
 private:
     QVector<BoundTextBox *> companyBoxes() const;
+    PageButtons companyPageButtons() const;
 
     std::shared_ptr<RecordAccessObject> m_company;
     Dialogs &m_dialogs;

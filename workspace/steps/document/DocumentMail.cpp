@@ -263,7 +263,10 @@ void DocumentMail::subSendEmail(const QString &pdfName)
     const auto session = signOnToMail(signOnError);
     if (!session) {
         const QString text = QStringLiteral("Error  %1 .  Email was not created.  Continue? No=end program").arg(signOnError);
-        if (m_dialogs.message(text, "Error", Dialogs::Buttons::YesNo) == Dialogs::Answer::No)
+        // Esc goes on: only a chosen No ends the program.
+        if (m_dialogs.message(text, "Error", Dialogs::Buttons::YesNo, Dialogs::Icon::None, Dialogs::Answer::Yes,
+                              Dialogs::Answer::Yes)
+            == Dialogs::Answer::No)
             emit endProgramAsked();
         return;
     }
@@ -334,6 +337,13 @@ void DocumentMail::subSendEmail(const QString &pdfName)
         m_dialogs.message("Error when trying to email.  " + result.description, "Error");
         return;
     }
+    QStringList addresses;
+    for (const mail::Recipient &recipient : std::as_const(message.recipients))
+        addresses << recipient.address;
+    if (session->first.method == mail::SendMethod::DesktopMailProgram)
+        emit told(QStringLiteral("Email to %1 handed to the mail program.").arg(addresses.join(QStringLiteral(", "))));
+    else
+        emit told(QStringLiteral("Email sent to %1.").arg(addresses.join(QStringLiteral(", "))));
     // Every address mailed to joins the book.
     if (book.merge(message.recipients) > 0 && !unreadable)
         if (const auto problem = book.save())

@@ -40,6 +40,8 @@ public:
     std::unique_ptr<mail::PasswordStore> passwordStore;
 
 signals:
+    // A short word of what was done ("Email sent to ..."), for the status line.
+    void told(const QString &message);
     // The user answered that the program is to end.
     void endProgramAsked();
 

@@ -12,9 +12,12 @@
 #include "Twips.h"
 
 #include <QDir>
+#include <QLineEdit>
 #include <QPrinter>
 #include <QPushButton>
 #include <QStandardPaths>
+
+#include <utility>
 
 DocumentStep::DocumentStep(InvoiceOnScreen &invoice, CompanyOnScreen &company, Dialogs &dialogs,
                            const QString &dataFolder, QWidget *parent)
@@ -24,7 +27,7 @@ DocumentStep::DocumentStep(InvoiceOnScreen &invoice, CompanyOnScreen &company, D
 
     // Left to right: Generate Invoice, Save to PDF, Email PDF, Reports, then Print.
     const QList<QPair<int, QString>> buttons{
-        {2, "Generate Invoice"}, {0, "Save to PDF"}, {1, "Email PDF"}, {3, "Reports"}};
+        {2, "&Generate Invoice"}, {0, "&Save to PDF"}, {1, "&Email PDF"}, {3, "Re&ports"}};
     int left = 500;
     for (const auto &[index, caption] : buttons) {
         auto *button = new QPushButton(caption, parent);
@@ -32,7 +35,7 @@ DocumentStep::DocumentStep(InvoiceOnScreen &invoice, CompanyOnScreen &company, D
         m_cmdPP1[index] = button;
         left += 1900;
     }
-    m_cmdPrint = new QPushButton("Print...", parent);
+    m_cmdPrint = new QPushButton("Pr&int...", parent);
     m_cmdPrint->setGeometry(Twips::rect(left, 450, 1800, 375));
     pp1->move(Twips::point(500, 450));
 
@@ -41,13 +44,43 @@ DocumentStep::DocumentStep(InvoiceOnScreen &invoice, CompanyOnScreen &company, D
     connect(m_cmdPP1[2], &QPushButton::clicked, this, &DocumentStep::subGenerateInvoice);
     connect(m_cmdPP1[0], &QPushButton::clicked, this, &DocumentStep::subSavePDF);
     connect(m_cmdPP1[1], &QPushButton::clicked, this, &DocumentStep::subEmailPDF);
-    connect(m_cmdPP1[3], &QPushButton::clicked, m_report, &InvoiceReport::cmdReports_Click);
+    connect(m_cmdPP1[3], &QPushButton::clicked, this, &DocumentStep::openReportFrame);
+    // Closed, the frame hands the focus back to the button that opened it.
+    connect(m_report->frame()->cmdCloseReport, &QPushButton::clicked, m_cmdPP1[3], qOverload<>(&QWidget::setFocus));
     connect(m_cmdPrint, &QPushButton::clicked, this, &DocumentStep::printDocument);
     connect(m_report, &InvoiceReport::reportMade, this, [this](bool holdsReport) {
         m_documentHolds = holdsReport ? DocumentHolds::Report : DocumentHolds::Nothing;
     });
+    connect(m_mail, &DocumentMail::told, this, &DocumentStep::told);
+    orderTheTabChain();
     // Every finished document but an invoice's (a report) has no invoice number.
     connect(&document, &documents::PrintDocument::finished, this, [this] { m_documentInvoiceNumber.reset(); });
+}
+
+void DocumentStep::orderTheTabChain()
+{
+    // Tab reads as the eye does: the buttons along the preview's upper edge
+    // left to right (the report frame, when open, after Reports), then the
+    // preview's own controls.
+    const ReportFrame &frame = *m_report->frame();
+    QList<QWidget *> chain{m_cmdPP1[2], m_cmdPP1[0], m_cmdPP1[1], m_cmdPP1[3], frame.txtReportdate[0],
+                           frame.txtReportdate[1], frame.cmdReport, frame.cmdCloseReport, m_cmdPrint};
+    for (QWidget *w = pp1->nextInFocusChain(); w != pp1 && pp1->isAncestorOf(w); w = w->nextInFocusChain())
+        if (w->focusPolicy() & Qt::TabFocus) // Qt orders only widgets Tab can reach
+            chain.append(w);
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        QWidget::setTabOrder(chain[i - 1], chain[i]);
+}
+
+void DocumentStep::openReportFrame()
+{
+    m_report->cmdReports_Click();
+    m_report->frame()->txtReportdate[0]->setFocus(Qt::OtherFocusReason);
+}
+
+PageButtons DocumentStep::buttonsOnShow() const
+{
+    return PageButtons{{{PageCommand::Generate, m_cmdPP1[2]}, {PageCommand::Print, m_cmdPrint}}};
 }
 
 void DocumentStep::setShown(bool shown)
@@ -56,8 +89,16 @@ void DocumentStep::setShown(bool shown)
     for (QPushButton *button : std::as_const(m_cmdPP1))
         button->setVisible(shown);
     m_cmdPrint->setVisible(shown);
-    if (!shown)
+    // A selection frame left open goes with its step and comes back with it:
+    // behind another step's pages it would still take Tab and Alt letters.
+    ReportFrame *frame = m_report->frame();
+    if (!shown) {
+        m_reportFrameLeftOpen = m_reportFrameLeftOpen || !frame->isHidden();
+        frame->hide();
         return;
+    }
+    if (std::exchange(m_reportFrameLeftOpen, false))
+        frame->show();
     pp1->move(Twips::toPixels(50), pp1->y());
     pp1->raise();
     for (QPushButton *button : std::as_const(m_cmdPP1)) {
@@ -66,7 +107,7 @@ void DocumentStep::setShown(bool shown)
     }
     m_cmdPrint->move(m_cmdPrint->x(), pp1->y());
     m_cmdPrint->raise();
-    m_report->frame()->raise(); // an open selection frame stands over the preview
+    frame->raise(); // an open selection frame stands over the preview
 }
 
 void DocumentStep::resizePreview(int widthTwips, int heightTwips) { pp1->resize(Twips::size(widthTwips, heightTwips)); }
@@ -79,6 +120,7 @@ void DocumentStep::subGenerateInvoice()
     documents::subGenerateInvoice(document, data, documentState);
     m_documentHolds = DocumentHolds::Invoice;
     m_documentInvoiceNumber = m_invoice.invoiceNumberOnScreen(); // the name its mailed PDF carries
+    emit told(QStringLiteral("Invoice generated."));
 }
 
 bool DocumentStep::refuseBeforeAnInvoice()
@@ -102,8 +144,11 @@ void DocumentStep::subSavePDF()
     if (path.isEmpty())
         return;
     QString error;
-    if (!documents::ConvertToPdf(document, path, &error))
+    if (!documents::ConvertToPdf(document, path, &error)) {
         m_dialogs.message(error, "Error");
+        return;
+    }
+    emit told(QStringLiteral("PDF saved as %1.").arg(QDir::toNativeSeparators(path)));
 }
 
 void DocumentStep::printDocument()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "InvoiceLayout.h"
+#include "PageCommands.h"
 #include "PrintDocument.h"
 #include "StepLinks.h"
 
@@ -34,6 +35,10 @@ public:
     void subSavePDF();
     void printDocument();
     void subEmailPDF();
+    // The report frame comes up with the focus in its first date box.
+    void openReportFrame();
+    // The buttons of the step, for the Record menu and its keys.
+    PageButtons buttonsOnShow() const;
     DocumentMail &mail() const { return *m_mail; }
     InvoiceReport &report() const { return *m_report; }
 
@@ -44,7 +49,12 @@ public:
     documents::PrintDocument document;       // what the preview shows and saving writes
     documents::DocumentState documentState;  // InvoiceGenerated, PrintY
 
+signals:
+    // A short word of what was done ("Invoice generated."), for the status line.
+    void told(const QString &message);
+
 private:
+    void orderTheTabChain();
     // True (after telling the user) when the document holds neither an invoice nor a report.
     bool refuseBeforeAnInvoice();
 
@@ -61,4 +71,5 @@ private:
     DocumentHolds m_documentHolds = DocumentHolds::Nothing;
     // The invoice number the document on show was laid out for; nothing for another document.
     std::optional<QString> m_documentInvoiceNumber;
+    bool m_reportFrameLeftOpen = false; // the selection frame was open when the step was left
 };

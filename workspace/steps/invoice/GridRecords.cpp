@@ -69,7 +69,7 @@ void GridRecords::keepRowAsWritten(const QString &position, const std::string &r
         *read = written;
 }
 
-void GridRecords::storeGridRow(int row)
+bool GridRecords::storeGridRow(int row)
 {
     if (m_grid.CellValue(row, 0).isEmpty()) {
         m_records.Insert();
@@ -85,13 +85,16 @@ void GridRecords::storeGridRow(int row)
         m_rowChanged = false;
         m_grid.clearRowEdited(row); // stored: the row holds nothing unwritten
         m_rowsAsRead.insert(m_grid.CellValue(row, 0), m_records.buffer());
-    } else if (status == records::status::Conflict) {
+        return true;
+    }
+    if (status == records::status::Conflict) {
         m_dialogs.message(m_records.openError(), "Changed by another user");
         m_reload();
     } else if (status == 5)
         m_dialogs.message("Duplicate product key entry attempted.  Please edit your existing entry", "Error");
     else if (status > 0)
         m_dialogs.message("Error on insert.  Error number " + statusText(status), "Error");
+    return false;
 }
 
 bool GridRecords::deleteGridRow()

@@ -35,8 +35,9 @@ public:
     // cell; false when there is nothing to store, it cannot be found, or
     // another user changed it since the grid read it (the grid is then read again).
     bool fetchGridRecord(int row);
-    // Inserts (no position yet) or updates the row's record and reports the outcome.
-    void storeGridRow(int row);
+    // Inserts (no position yet) or updates the row's record and reports the
+    // outcome; true when it was stored.
+    bool storeGridRow(int row);
     // Deletes the current row's record and removes the row, unless another
     // user changed or deleted it since the grid read it (said so). True when
     // the grid is to be read again; false on the title row and when the read

@@ -109,8 +109,13 @@ void InvoiceHeader::cmdBtr_Click(int index)
         header.Clear();
         header.Refresh();
     }
+    const bool done = index == 4 ? deleted : header.Status() == 0;
     m_invoiceLines.subLoadInvoiceLineItems();
     reportStatus(m_dialogs, header, index);
+    if (index == 3 && done)
+        emit told(QStringLiteral("Invoice header saved."));
+    if (index == 4 && done)
+        emit told(QStringLiteral("Invoice deleted."));
 }
 
 bool InvoiceHeader::renameKeepsLines()

@@ -35,6 +35,10 @@ public:
     // True while the boxes are open for editing.
     bool inEditMode() const;
 
+signals:
+    // A short word of what was done ("Invoice header saved."), for the status line.
+    void told(const QString &message);
+
 private:
     // Deletes the stored header and, only once it is gone, its lines; true
     // when the header is gone.

@@ -171,7 +171,8 @@ void InvoiceLines::subUpdateInvoiceLines(int &row)
     if (!writeGridRow(lines, *grdLines, row, LineFields, m_dialogs, "line"))
         return;
     lines.SetFieldValue("ItemLineNum", QString::number(row));
-    m_rows.storeGridRow(row);
+    if (m_rows.storeGridRow(row))
+        emit told(QStringLiteral("Line item saved."));
 }
 
 void InvoiceLines::cmdBtrLine_Click(int index)

@@ -44,6 +44,10 @@ public:
     // The total of the lines last read by subReadLines, each extension to the cent.
     double dblInvoiceTotal = 0;
 
+signals:
+    // A short word of what was done ("Line item saved."), for the status line.
+    void told(const QString &message);
+
 private:
     // Stores each line's row as its line number, after a row was dragged to a new place.
     void renumberLines();

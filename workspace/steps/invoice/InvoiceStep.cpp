@@ -23,9 +23,9 @@ InvoiceStep::InvoiceStep(std::shared_ptr<RecordAccessObject> InvHdr, std::shared
       m_lines(InvLin, Products, *InvHdr, m_storedHeaders, dialogs, search, blnRowChanged, this),
       m_products(Products, dialogs, blnRowChanged, this)
 {
-    tabData->addTab(scrollable(m_header.page()), "Invoice Header");
-    tabData->addTab(scrollable(m_lines.page()), "Invoice Line Items");
-    tabData->addTab(scrollable(m_products.page()), "Products");
+    tabData->addTab(scrollable(m_header.page()), "Invoice H&eader");
+    tabData->addTab(scrollable(m_lines.page()), "Invoice &Line Items");
+    tabData->addTab(scrollable(m_products.page()), "&Products");
     for (const QList<QWidget *> &order :
          {m_header.page()->readingOrder, m_lines.page()->readingOrder, m_products.page()->readingOrder})
         chainTabOrder(order);
@@ -36,7 +36,33 @@ InvoiceStep::InvoiceStep(std::shared_ptr<RecordAccessObject> InvHdr, std::shared
     m_lblStep2->setContentsMargins(0, 0, Twips::toPixels(200), 0);
     tabData->setCornerWidget(m_lblStep2, Qt::TopRightCorner);
     connect(tabData, &QTabWidget::currentChanged, this, &InvoiceStep::tabData_Click);
+    for (int page = 0; page < tabData->count(); ++page)
+        showShortcutsInToolTips(pageButtons(page));
+    connect(&m_header, &InvoiceHeader::told, this, &InvoiceStep::told);
+    connect(&m_lines, &InvoiceLines::told, this, &InvoiceStep::told);
+    connect(&m_products, &ProductList::told, this, &InvoiceStep::told);
 }
+
+PageButtons InvoiceStep::pageButtons(int page) const
+{
+    switch (page) {
+    case 0:
+        return recordPageButtons(m_header.cmdBtr());
+    case 1: // the line grid's Delete Row does not ask
+        return PageButtons{{{PageCommand::Delete, m_lines.page()->cmdBtrLine.value(4)}}, false};
+    case 2: {
+        const auto &buttons = m_products.page()->cmdProducts;
+        return PageButtons{{{PageCommand::Search, buttons.value(0)},
+                            {PageCommand::Edit, buttons.value(2)},
+                            {PageCommand::Delete, buttons.value(4)}},
+                           false};
+    }
+    default:
+        return {};
+    }
+}
+
+PageButtons InvoiceStep::buttonsOnShow() const { return pageButtons(tabData->currentIndex()); }
 
 void InvoiceStep::Form_Load()
 {

@@ -2,6 +2,7 @@
 
 #include "InvoiceHeader.h"
 #include "InvoiceLines.h"
+#include "PageCommands.h"
 #include "ProductList.h"
 #include "StepLinks.h"
 #include "StoredHeaders.h"
@@ -41,6 +42,8 @@ public:
     StoredHeader storedHeader() { return m_storedHeaders.storedHeader(); }
     RecordAccessObject &InvHdr() const { return *m_InvHdr; }
     QLabel *lblStep2() const { return m_lblStep2; }
+    // The buttons of the page on show, for the Record menu and its keys.
+    PageButtons buttonsOnShow() const;
 
     void putInvoiceOnScreen(documents::InvoiceData &data) override;
     QString invoiceNumberOnScreen() const override;
@@ -51,7 +54,13 @@ public:
 
     bool blnRowChanged = false; // a row of either grid holds edits not yet stored
 
+signals:
+    // A short word of what one of the pages did, for the status line.
+    void told(const QString &message);
+
 private:
+    PageButtons pageButtons(int page) const;
+
     std::shared_ptr<RecordAccessObject> m_InvHdr, m_InvLin;
     std::shared_ptr<RecordAccessObject> m_InvNum; // the invoice numbers kept apart; nothing reads them yet
     Dialogs &m_dialogs;

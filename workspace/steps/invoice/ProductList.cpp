@@ -69,7 +69,8 @@ void ProductList::subUpdateProducts(int &row)
         return;
     if (!writeGridRow(products, *grdProducts, row, ProductFields, m_dialogs, "product"))
         return;
-    m_rows.storeGridRow(row);
+    if (m_rows.storeGridRow(row))
+        emit told(QStringLiteral("Product saved."));
 }
 
 void ProductList::cmdProducts_Click(int index)

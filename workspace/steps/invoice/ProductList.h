@@ -25,6 +25,10 @@ public:
     void subUpdateProducts(int &row);
     void cmdProducts_Click(int index);
 
+signals:
+    // A short word of what was done ("Product saved."), for the status line.
+    void told(const QString &message);
+
 private:
     std::shared_ptr<RecordAccessObject> m_products;
     Dialogs &m_dialogs;

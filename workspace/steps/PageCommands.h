@@ -1,0 +1,31 @@
+// What the window's Record menu and its keys act on: the buttons of the page
+// on show, by the command each performs.
+#pragma once
+
+#include <QKeySequence>
+#include <QList>
+#include <QMap>
+
+class QAbstractButton;
+
+enum class PageCommand { First, Previous, Next, Last, Search, New, Edit, Save, Delete, Generate, Print };
+
+struct PageButtons {
+    // A command the page has no button for is absent.
+    QMap<PageCommand, QAbstractButton *> buttons;
+    // Whether the page's Delete button asks before it deletes; when it does
+    // not, the Delete key and the menu ask first.
+    bool deleteAsks = true;
+};
+
+// The record buttons' operation codes (first 12, previous 7, next 6, last 13,
+// search 9, new 2, edit 1, save 3, delete 4) as commands.
+PageButtons recordPageButtons(const QMap<int, QAbstractButton *> &byOperation);
+
+// The keys of a command, the first the one menus show: Ctrl+ and Alt+Home
+// and End for first and last, Alt+PageUp and PageDown for previous and next
+// (Ctrl+PageUp and PageDown belong to the tabs), Ctrl+F, N, E, S, Del, G, P.
+QList<QKeySequence> shortcutsFor(PageCommand command);
+// Each button's tool-tip tells its keys ("Save Record (Ctrl+S)"); its
+// accessible description keeps the tool-tip's own text.
+void showShortcutsInToolTips(const PageButtons &page);
