@@ -144,7 +144,9 @@ void PagesNamedAndFocusSeenTest::pictureButtonsKeepTheirLook()
     for (const auto &[index, face, toolTip, name] : expected) {
         QToolButton *button = buttons->button(index);
         QCOMPARE(button->text(), face);
-        QCOMPARE(button->toolTip(), toolTip);
+        // The tool-tip still begins with its text; the window adds the button's keys after it.
+        QVERIFY2(button->toolTip() == toolTip || button->toolTip().startsWith(toolTip + " ("),
+                 qPrintable(button->toolTip()));
         QCOMPARE(spokenName(button), name);
         QCOMPARE(QAccessible::queryAccessibleInterface(button)->text(QAccessible::Description), toolTip);
     }

@@ -101,15 +101,19 @@ void LineGridKeysTest::keysThatChooseNothingStoreNoLine_data()
 {
     QTest::addColumn<QList<int>>("keys");
     QTest::addColumn<bool>("searches"); // the search window opens on the first key
-    QTest::newRow("Space then Enter") << QList<int>{Qt::Key_Space, Qt::Key_Return} << true;
-    QTest::newRow("a letter then Enter") << QList<int>{Qt::Key_X, Qt::Key_Return} << false;
-    QTest::newRow("F4 then Esc") << QList<int>{Qt::Key_F4, Qt::Key_Escape} << true;
+    QTest::addColumn<QString>("searchCell"); // what the Search cell shows afterwards
+    QTest::newRow("Space then Enter") << QList<int>{Qt::Key_Space, Qt::Key_Return} << true << QString();
+    QTest::newRow("a letter then Enter") << QList<int>{Qt::Key_X, Qt::Key_Return} << false << QString();
+    QTest::newRow("F4 then Esc") << QList<int>{Qt::Key_F4, Qt::Key_Escape} << true << QString();
+    // F2 still edits the cell; its text holds no field of the line.
+    QTest::newRow("F2, a letter, Enter") << QList<int>{Qt::Key_F2, Qt::Key_X, Qt::Key_Return} << false << "x";
 }
 
 void LineGridKeysTest::keysThatChooseNothingStoreNoLine()
 {
     QFETCH(QList<int>, keys);
     QFETCH(bool, searches);
+    QFETCH(QString, searchCell);
     FlexGrid *grid = onTheEntryRowsSearchCell();
     QTest::keyClick(grid, Qt::Key(keys.first()));
     if (searches) {
@@ -124,7 +128,7 @@ void LineGridKeysTest::keysThatChooseNothingStoreNoLine()
     QTest::keyClick(grid, Qt::Key_Up);
     QTest::qWait(700); // the product look-up's timer looks once more
     QCOMPARE(storedLines(), QStringList({"OLD:1"}));
-    QVERIFY(grid->CellValue(2, LineItemsPage::SearchColumn).isEmpty());
+    QCOMPARE(grid->CellValue(2, LineItemsPage::SearchColumn), searchCell);
 }
 
 void LineGridKeysTest::tabOutOfTheLastEditStoresTheLine()

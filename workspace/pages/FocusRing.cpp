@@ -80,3 +80,8 @@ void ringFocusClearly(const QList<QWidget *> &controls)
             control->setStyle(focusRingStyle());
     }
 }
+
+void ringFocusClearlyEverywhere()
+{
+    QApplication::setStyle(new FocusRingStyle); // the application owns it
+}

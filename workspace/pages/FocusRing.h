@@ -11,5 +11,9 @@ class QWidget;
 // their look stays the application style's. Other widgets are left alone.
 void ringFocusClearly(const QList<QWidget *> &controls);
 
+// The same ring on every button and box of the program, its dialogs and the
+// search window included. Called once, after the application is made.
+void ringFocusClearlyEverywhere();
+
 // The ring's width in pixels.
 inline constexpr int FocusRingWidth = 2;

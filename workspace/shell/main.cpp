@@ -11,6 +11,7 @@
 #include "ReportExport.h"
 #include "SystemRegistry.h"
 #include "frmInvoices.h"
+#include "FocusRing.h"
 #include "frmWelcome.h"
 
 #include <QApplication>
@@ -153,6 +154,7 @@ int main(int argc, char *argv[])
         return 2;
     }
 
+    ringFocusClearlyEverywhere();
     frmWelcome splash;
     splash.move(QGuiApplication::primaryScreen()->availableGeometry().center() - splash.rect().center());
     splash.show();

@@ -8,6 +8,8 @@
 #include "ProductLookup.h"
 #include "StoredLines.h"
 
+#include <algorithm>
+
 namespace {
 
 const QColor Yellow(255, 255, 0);
@@ -155,6 +157,10 @@ void InvoiceLines::subUpdateInvoiceLines(int &row)
 {
     // Only a row whose own cells were edited is written.
     if (!blnRowChanged || row == 0 || !grdLines->RowEdited(row))
+        return;
+    // Text typed into the Search cell alone is no line: the cell holds no field.
+    if (std::none_of(LineFields.begin(), LineFields.end(),
+                     [&](const GridField &f) { return grdLines->CellEdited(row, f.column); }))
         return;
     RecordAccessObject &lines = *m_lines;
     // The row belongs to the header the grid was loaded for, even when another is current now.
