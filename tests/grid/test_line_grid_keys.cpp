@@ -7,6 +7,7 @@
 #include "WorkspaceFixture.h"
 
 #include <QStandardPaths>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -21,6 +22,7 @@ private slots:
     void keysThatChooseNothingStoreNoLine_data();
     void keysThatChooseNothingStoreNoLine();
     void tabOutOfTheLastEditStoresTheLine();
+    void tabIntoTheGridStandsOnACell();
 
 private:
     // The lines page shown, the focus on the Search cell of the row after the stored line.
@@ -147,4 +149,21 @@ void LineGridKeysTest::tabOutOfTheLastEditStoresTheLine()
 }
 
 QTEST_MAIN(LineGridKeysTest)
+void LineGridKeysTest::tabIntoTheGridStandsOnACell()
+{
+    // As loaded, the cursor stands on the titles; Tab from the page's tab
+    // lands on a cell of the grid, where F4 opens the product search.
+    window().tab1()->setCurrentIndex(1);
+    window().invoice().pages()->setCurrentIndex(1);
+    QTabBar *tabs = window().invoice().pages()->tabBar();
+    tabs->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(tabs, Qt::Key_Tab);
+    FlexGrid *grid = window().invoice().lines().grid();
+    QTRY_VERIFY(grid->hasFocus());
+    QCOMPARE(grid->CursorRow(), 1);
+    QVERIFY(grid->currentIndex().isValid());
+    QTest::keyClick(grid, Qt::Key_F4);
+    QTRY_VERIFY(support::searchWindow());
+}
+
 #include "test_line_grid_keys.moc"

@@ -145,6 +145,7 @@ protected:
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
     void keyboardSearch(const QString &search) override;
     bool focusNextPrevChild(bool next) override;
+    void focusInEvent(QFocusEvent *event) override;
 
 protected slots:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;

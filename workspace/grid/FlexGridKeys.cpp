@@ -4,6 +4,7 @@
 #include "FlexGrid.h"
 
 #include <QHeaderView>
+#include <QFocusEvent>
 #include <QKeyEvent>
 
 #include <utility>
@@ -69,6 +70,20 @@ bool FlexGrid::focusNextPrevChild(bool next)
         return QTableView::focusNextPrevChild(next); // the next cell
     leaveGrid(next);
     return true;
+}
+
+void FlexGrid::focusInEvent(QFocusEvent *event)
+{
+    QTableView::focusInEvent(event);
+    // Reached with Tab while the cursor stands on a fixed cell, the grid shows
+    // a cell of its own, where the next key acts (Qt does this only for a
+    // view whose current cell was never set).
+    const bool byTab = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    if (byTab && !currentIndex().isValid()) {
+        const QModelIndex first = moveCursor(MoveNext, Qt::NoModifier);
+        if (first.isValid())
+            setCurrentIndex(first);
+    }
 }
 
 bool FlexGrid::gridKeyPressed(QKeyEvent *event)
