@@ -64,6 +64,7 @@ void FlexGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
         face.text = button;
         const bool held = m_host && m_host->buttonHeld(index);
         face.state |= held ? QStyle::State_Sunken : QStyle::State_Raised;
+        face.state &= ~QStyle::State_HasFocus; // the cell's frame shows the focus, not every button
         style->drawControl(QStyle::CE_PushButton, &face, painter, widget);
     }
 
