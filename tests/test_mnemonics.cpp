@@ -162,6 +162,8 @@ void MnemonicsTest::altLetterPressesTheButton()
     QVERIFY(!w.document().report().frame()->isVisible());
     QTest::keyClick(&w, Qt::Key_P, Qt::AltModifier); // Re&ports; a button pressed by its letter shows the press first
     QTRY_VERIFY(w.document().report().frame()->isVisible());
+    QTest::keyClick(&w, Qt::Key_O, Qt::AltModifier); // St&op Invoice Date: its box
+    QTRY_COMPARE(QApplication::focusWidget(), w.document().report().frame()->txtReportdate[1]);
     QTest::keyClick(&w, Qt::Key_G, Qt::AltModifier); // &Generate Invoice
     QTRY_COMPARE(w.statusNote()->text(), QString("Invoice generated."));
     QTest::keyClick(&w, Qt::Key_C, Qt::AltModifier); // &Close

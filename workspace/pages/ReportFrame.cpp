@@ -14,11 +14,13 @@ ReportFrame::ReportFrame(QWidget *parent) : QGroupBox("Report Selection", parent
     setAutoFillBackground(true); // it stands over the preview
     auto *grid = new QGridLayout(this);
     grid->setHorizontalSpacing(Twips::toPixels(120));
-    const char *captions[] = {"Start Invoice Date:", "Stop Invoice Date:"};
+    const char *captions[] = {"St&art Invoice Date:", "St&op Invoice Date:"};
     const char *names[] = {"Report from date", "Report to date"}; // else both take the frame's title
     for (int i = 0; i < 2; ++i) {
-        grid->addWidget(new QLabel(captions[i]), 0, i);
+        auto *caption = new QLabel(captions[i]);
+        grid->addWidget(caption, 0, i);
         txtReportdate[i] = new QLineEdit;
+        caption->setBuddy(txtReportdate[i]); // Alt and the letter go to the box
         txtReportdate[i]->setPlaceholderText("MM-DD-YYYY");
         txtReportdate[i]->setAccessibleName(names[i]);
         txtReportdate[i]->setMinimumWidth(Twips::toPixels(1500));
