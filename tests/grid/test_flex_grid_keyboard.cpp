@@ -25,9 +25,11 @@ public:
 protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
+        if (event->type() != QEvent::KeyPress)
+            return false;
         const auto *press = static_cast<QKeyEvent *>(event);
         const QList<int> modifierKeys = {Qt::Key_Control, Qt::Key_Shift, Qt::Key_Alt, Qt::Key_Meta};
-        if (event->type() == QEvent::KeyPress && !modifierKeys.contains(press->key()))
+        if (!modifierKeys.contains(press->key()))
             keys << QKeySequence(press->keyCombination()).toString();
         return false;
     }
