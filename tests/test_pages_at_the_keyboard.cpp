@@ -90,14 +90,7 @@ class PagesAtTheKeyboardTest : public QObject, public WorkspaceFixture {
     Q_OBJECT
 private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
-    void init()
-    {
-        startAfresh();
-        addCompany(1, "Harbor Supply");
-        auto headers = object("InvHdr.dat");
-        headers->SetFieldValue("InvNumber", "1001");
-        headers->Insert();
-    }
+    void init() { startWithCompanyAndInvoice(); }
     void cleanup() { QSettings(QStringLiteral("invoices"), QStringLiteral("invoices")).clear(); }
     void tabFollowsTheEye_data();
     void tabFollowsTheEye();

@@ -228,7 +228,7 @@ void ReportTest::nonZeroStatusStillPrintsAnEmptyReport()
     QVERIFY(damaged.open(QIODevice::WriteOnly));
     damaged.write("this is not a record file, and far too short to be one\n");
     damaged.close();
-    frmInvoices &w = window();
+    window(); // made now: its load step reports the unusable file
     m_dialogs.shown.clear(); // the load step's report of the unusable file
     makeReport("12-01-2026", "12-31-2026");
     QCOMPARE(m_dialogs.shown.size(), 1);

@@ -128,11 +128,7 @@ private:
 
 void TabChainTest::init()
 {
-    startAfresh();
-    addCompany(1, "Harbor Supply");
-    auto headers = object("InvHdr.dat");
-    headers->SetFieldValue("InvNumber", "1001");
-    headers->Insert();
+    startWithCompanyAndInvoice();
     addLine("1001", 1, "P0001", "2", "3.5");
     support::makeProducts(*m_dir, 3);
 }

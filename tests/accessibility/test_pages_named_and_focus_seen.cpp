@@ -55,15 +55,12 @@ int ringPixels(QWidget *control)
 class PagesNamedAndFocusSeenTest : public QObject, public WorkspaceFixture {
     Q_OBJECT
 private slots:
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
-    void init()
+    void initTestCase()
     {
-        startAfresh();
-        addCompany(1, "Harbor Supply");
-        auto headers = object("InvHdr.dat");
-        headers->SetFieldValue("InvNumber", "1001");
-        headers->Insert();
+        QStandardPaths::setTestModeEnabled(true);
+        ringFocusClearlyEverywhere(); // as the program does at start
     }
+    void init() { startWithCompanyAndInvoice(); }
     void cleanup() { QSettings(QStringLiteral("invoices"), QStringLiteral("invoices")).clear(); }
     void everyControlSaysWhatItIs_data();
     void everyControlSaysWhatItIs();

@@ -57,6 +57,16 @@ protected:
         QCOMPARE(company->Status(), 0);
     }
 
+    // A fresh folder with one company and the header of invoice 1001: every page has a record to show.
+    void startWithCompanyAndInvoice()
+    {
+        startAfresh();
+        addCompany(1, "Harbor Supply");
+        auto headers = object("InvHdr.dat");
+        headers->SetFieldValue("InvNumber", "1001");
+        headers->Insert();
+    }
+
     // The main window over the folder, made, shown and activated at first use.
     frmInvoices &window()
     {

@@ -1,7 +1,6 @@
 #include "CompanyPage.h"
 
 #include "BoxGroups.h"
-#include "FocusRing.h"
 #include "PageLook.h"
 #include "Twips.h"
 
@@ -79,5 +78,4 @@ CompanyPage::CompanyPage(RecordAccessObject *Company, QWidget *parent) : QWidget
     for (QToolButton *button : cmdBtr2->leftToRight())
         chain.append(button);
     readingOrder = chain;
-    ringFocusClearly(readingOrder);
 }

@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPointer>
 #include <QProxyStyle>
 #include <QStyleFactory>
 #include <QStyleOption>
@@ -60,26 +59,7 @@ private:
     }
 };
 
-QStyle *focusRingStyle()
-{
-    // One for the program, gone with the application after its windows.
-    static QPointer<FocusRingStyle> style;
-    if (!style) {
-        style = new FocusRingStyle;
-        style->setParent(qApp);
-    }
-    return style;
-}
-
 } // namespace
-
-void ringFocusClearly(const QList<QWidget *> &controls)
-{
-    for (QWidget *control : controls) {
-        if (qobject_cast<QAbstractButton *>(control) || qobject_cast<QLineEdit *>(control))
-            control->setStyle(focusRingStyle());
-    }
-}
 
 void ringFocusClearlyEverywhere()
 {

@@ -2,7 +2,6 @@
 
 #include "BoxGroups.h"
 #include "ButtonPictures.h"
-#include "FocusRing.h"
 #include "PageLook.h"
 #include "Twips.h"
 
@@ -120,7 +119,6 @@ HeaderPage::HeaderPage(RecordAccessObject *InvHdr, QWidget *parent) : QWidget(pa
     for (QToolButton *button : cmdBtr->leftToRight())
         chain.append(button);
     readingOrder = chain;
-    ringFocusClearly(readingOrder);
 }
 
 QVector<BoundTextBox *> HeaderPage::allBoxes() const

@@ -1,7 +1,6 @@
 #include "LineItemsPage.h"
 
 #include "ButtonPictures.h"
-#include "FocusRing.h"
 #include "PageLook.h"
 #include "RecordButtons.h"
 #include "Twips.h"
@@ -87,7 +86,6 @@ LineItemsPage::LineItemsPage(QWidget *parent) : QWidget(parent)
     cmdBtrLine[0]->move(Twips::point(1200, 6120));
 
     readingOrder = {grdLines, cmdBtrLine[4], cmdBtrLine[0]};
-    ringFocusClearly(readingOrder);
     // Placed by position: the page needs the room of what it holds, and
     // scrolls when the window is smaller.
     setMinimumSize(roomOfChildren(this) + Twips::size(120, 120));

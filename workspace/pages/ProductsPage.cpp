@@ -2,7 +2,6 @@
 
 #include "ButtonPictures.h"
 #include "NumberPattern.h"
-#include "FocusRing.h"
 #include "PageLook.h"
 #include "RecordButtons.h"
 #include "Twips.h"
@@ -59,7 +58,6 @@ ProductsPage::ProductsPage(QWidget *parent) : QWidget(parent)
     }
 
     readingOrder = {grdProducts, cmdProducts[0], cmdProducts[2], cmdProducts[4], cmdProducts[1]};
-    ringFocusClearly(readingOrder);
     // Placed by position: the page needs the room of what it holds, and
     // scrolls when the window is smaller.
     setMinimumSize(roomOfChildren(this) + Twips::size(120, 120));

@@ -1,6 +1,5 @@
 #include "ReportFrame.h"
 
-#include "FocusRing.h"
 #include "Twips.h"
 
 #include <QGridLayout>
@@ -31,6 +30,5 @@ ReportFrame::ReportFrame(QWidget *parent) : QGroupBox("Report Selection", parent
     cmdCloseReport = new QPushButton("&Close");
     grid->addWidget(cmdReport, 2, 0);
     grid->addWidget(cmdCloseReport, 2, 1);
-    ringFocusClearly({txtReportdate[0], txtReportdate[1], cmdReport, cmdCloseReport});
     setFixedSize(sizeHint());
 }

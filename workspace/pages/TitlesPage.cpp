@@ -1,7 +1,6 @@
 #include "TitlesPage.h"
 
 #include "BoxGroups.h"
-#include "FocusRing.h"
 #include "PageLook.h"
 #include "Twips.h"
 
@@ -60,5 +59,4 @@ TitlesPage::TitlesPage(RecordAccessObject *Company, QWidget *parent) : QWidget(p
     QList<QWidget *> chain(txtTitles.begin(), txtTitles.end()); // the invoice's own order, group by group
     chain += {cmdSettings[4], cmdSave};
     readingOrder = chain;
-    ringFocusClearly(readingOrder);
 }
