@@ -28,8 +28,35 @@ struct InvoiceLineRow {
     QString unit;        // column 4, unit measure
     QString quantity;    // column 5
     QString price;       // column 6, unit price
+    // The line's tax cells where the grid shows them (empty otherwise): the
+    // VAT cell as typed ("19", "0 Z", "AE") and the unit code ("C62").
+    QString vat;
+    QString unitCode;
 
     bool operator==(const InvoiceLineRow &) const = default;
+};
+
+// The seller's tax and payment data, from the company's "Tax and Payment"
+// page: each box as its current text, a value not given (blank or not valid)
+// as empty text.
+struct SellerTaxData {
+    QString vatScheme;       // "", "S" or "E"
+    QString countryCode;     // "DE"
+    QString currencyCode;    // "EUR"
+    QString defaultVatRate;  // "19"
+    QString vatId, taxNumber, iban, bic, sellerEmail, exemptionReason;
+
+    bool operator==(const SellerTaxData &) const = default;
+};
+
+// The invoice's own tax and payment data, from the header's tax page.
+struct InvoiceTaxData {
+    QString dueDate;          // MM-DD-YYYY as shown
+    QString documentType;     // "" or "380" invoice, "381" credit note
+    QString buyerReference, buyerVatId, buyerEmail, buyerCountryCode, shipCountryCode;
+    QString precedingInvoice; // a credit note's corrected invoice number
+
+    bool operator==(const InvoiceTaxData &) const = default;
 };
 
 // Everything the invoice reads from the main window, each box as its current text.
@@ -44,6 +71,8 @@ struct InvoiceData {
     std::array<QString, 11> txtComp;
     std::array<QString, InvoiceTitleCount> txtTitles;
     QImage p1; // the logo picture; empty when none is loaded
+    SellerTaxData sellerTax;
+    InvoiceTaxData invoiceTax;
 
     // Line grid rows 1 .. RowTotal - 1, in order (grdLines[0] is grid row 1);
     // the title row is not included.

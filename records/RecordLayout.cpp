@@ -90,7 +90,10 @@ RecordLayout product()
         {"ProductUOM", 90, 10, T::String},
         {"ProductQty", 100, 4, T::Float},
         {"ProductCost", 104, 4, T::Float},
-        {"Spare", 108, 101, T::String},
+        {"VatCategory", 108, 2, T::String},
+        {"VatRate", 110, 8, T::Float},
+        {"UnitCode", 118, 3, T::String},
+        {"Spare", 121, 88, T::String},
     }, {}};
     l.keys = {key(l, {"ProductKey"}, false), key(l, {"ProductDescription"}, true)};
     return l;
@@ -127,7 +130,16 @@ RecordLayout company()
         {"LBL-ItemPrice", 797, 20, T::String},
         {"LBL-ItemExt", 817, 20, T::String},
         {"LBL-TTLDue", 837, 20, T::String},
-        {"Spare", 857, 181, T::String},
+        {"VatScheme", 857, 1, T::String},
+        {"CountryCode", 858, 2, T::String},
+        {"CurrencyCode", 860, 3, T::String},
+        {"DefaultVatRate", 863, 8, T::Float},
+        {"VatId", 871, 20, T::String},
+        {"TaxNumber", 891, 18, T::String},
+        {"Iban", 909, 34, T::String},
+        {"Bic", 943, 11, T::String},
+        {"SellerEmail", 954, 44, T::String},
+        {"ExemptionReason", 998, 40, T::String},
     }, {}};
     l.keys = {key(l, {"CompanyNumber"}, false), key(l, {"CompanyName"}, true),
               key(l, {"CompanyAddr1"}, true)};
@@ -163,8 +175,15 @@ RecordLayout invoiceHeader()
         {"SalesPerson", 669, 30, T::String},
         {"CustZip", 699, 15, T::String},
         {"CustNumber", 714, 15, T::String},
-        {"CompDate", 729, 4, T::Date},
-        {"Spare", 733, 167, T::String},
+        {"DueDate", 729, 4, T::Date},
+        {"DocumentType", 733, 3, T::String},
+        {"BuyerReference", 736, 46, T::String},
+        {"BuyerVatId", 782, 20, T::String},
+        {"BuyerEmail", 802, 50, T::String},
+        {"BuyerCountryCode", 852, 2, T::String},
+        {"ShipCountryCode", 854, 2, T::String},
+        {"PrecedingInvoice", 856, 30, T::String},
+        {"Spare", 886, 14, T::String},
     }, {}};
     // Two invoices with one number would share their lines, so non-blank
     // numbers are unique; unsaved new headers all carry a blank number and
@@ -185,8 +204,10 @@ RecordLayout invoiceLine()
         {"ItemQty", 112, 4, T::Float},
         {"UnitMeasure", 116, 10, T::String},
         {"ItemPrice", 126, 8, T::Float},
-        {"ItemTax", 134, 8, T::Float},
-        {"Spare", 142, 101, T::String},
+        {"ItemTax", 134, 8, T::Float},   // the line's VAT rate, percent
+        {"VatCategory", 142, 2, T::String},
+        {"UnitCode", 144, 3, T::String},
+        {"Spare", 147, 96, T::String},
     }, {}};
     l.keys = {key(l, {"InvNo", "ItemLineNum"}, true)};
     return l;

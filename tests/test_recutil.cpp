@@ -429,7 +429,7 @@ private slots:
             + text("INV-1002", 30) + blanks(30) + blanks(30) + text("Net 15", 30) // InvNumber .. Terms
             + date(3, 15, 2024) // InvDate at 635
             + blanks(30) + blanks(30) + blanks(15) + blanks(15) // JobNumber, SalesPerson, CustZip, CustNumber
-            + zeros(4) // CompDate at 729: no date
+            + zeros(4) // DueDate at 729: no date
             + blanks(167); // Spare
         const QByteArray baker = text("Bäcker & Söhne", 40) + blanks(40) + blanks(40) + blanks(40) + blanks(30)
             + blanks(15) + blanks(15) + blanks(15) + blanks(30) + text("", 40) + blanks(40) + blanks(40)
@@ -439,7 +439,7 @@ private slots:
         QTest::newRow("InvHdr")
             << "InvHdr.dat"
             << QList<Fields>{{{"ShipName", "Bäcker & Söhne"}, {"CustCity", "Köln"}, {"InvDate", "12-31-1999"},
-                              {"JobNumber", "JOB-5"}, {"CompDate", "2/29/2024"}},
+                              {"JobNumber", "JOB-5"}, {"DueDate", "2/29/2024"}},
                              {{"ShipName", "Acme Supply"}, {"CustName", "Acme Supply"}, {"InvNumber", "INV-1002"},
                               {"Terms", "Net 15"}, {"InvDate", "03-15-2024"}}}
             << QByteArray("900," + acme + "\r\n" + "900," + baker + "\r\n" + "\x1a");
@@ -564,7 +564,7 @@ private slots:
                                 << QList<Fields>{{{"ShipName", "Acme"}, {"InvDate", "01-01-2024"}},
                                                  {{"ShipName", "Acme"}, {"CustName", "Zoë"}},
                                                  {{"ShipName", ""}, {"InvNumber", "INV-9"},
-                                                  {"CompDate", "02-29-2000"}}};
+                                                  {"DueDate", "02-29-2000"}}};
         QTest::newRow("Company") << "Company.dat"
                                  << QList<Fields>{{{"CompanyNumber", "2"}, {"CompanyName", "Zweigstelle Köln"}},
                                                   {{"CompanyNumber", "-1"}, {"CompanyName", "Archive"}},
@@ -796,7 +796,7 @@ private slots:
                            "ShipZip=", "ShipPhone=", "ShipCountry=", "CustName=", "CustAttn=", "CustAddr1=",
                            "CustAddr2=", "CustCity=", "CustState=", "CustPhone=", "CustCountry=", "InvNumber=",
                            "PONumber=", "ReqBy=", "Terms=  Net 30", "InvDate=03-05-2024", "JobNumber=",
-                           "SalesPerson=", "CustZip=", "CustNumber=C-1", "CompDate="}
+                           "SalesPerson=", "CustZip=", "CustNumber=C-1", "DueDate="}
                        .join('\t')
                 + '\n';
     }
@@ -1531,7 +1531,7 @@ private slots:
                     {"CustPhone", "217-555-0199"}, {"CustCountry", "USA"}, {"InvNumber", "INV-1002"},
                     {"PONumber", "PO-5531"}, {"ReqBy", "J. Smith"}, {"Terms", "Net 15"}, {"InvDate", "01-02-2024"},
                     {"JobNumber", "J-88"}, {"SalesPerson", "Bob Roe"}, {"CustZip", "62702"},
-                    {"CustNumber", "C-0007"}, {"CompDate", ""}, {"Spare", ""}},
+                    {"CustNumber", "C-0007"}, {"DueDate", ""}, {"Spare", ""}},
                    {{"ShipName", "Müller GmbH"}, {"ShipAttn", "Wareneingang"}, {"ShipAddr1", "Hauptstraße 12"},
                     {"ShipAddr2", ""}, {"ShipCity", "München"}, {"ShipState", "BY"}, {"ShipZip", "80331"},
                     {"ShipPhone", "+49 89 123456"}, {"ShipCountry", "Deutschland"}, {"CustName", "Müller GmbH"},
@@ -1540,7 +1540,7 @@ private slots:
                     {"CustCountry", "Deutschland"}, {"InvNumber", "INV-1001"}, {"PONumber", "PO-77"},
                     {"ReqBy", "K. Weber"}, {"Terms", "Net 30"}, {"InvDate", "12-31-1999"}, {"JobNumber", "JOB-5"},
                     {"SalesPerson", "Ann Lee"}, {"CustZip", "80331"}, {"CustNumber", "C-0042"},
-                    {"CompDate", "02-29-2024"}, {"Spare", ""}}};
+                    {"DueDate", "02-29-2024"}, {"Spare", ""}}};
         QTest::newRow("InvLin")
             << "InvLin.dat"
             << QList<Fields>{{{"InvNo", "INV-1001"}, {"ItemLineNum", "1"}, {"ItemKey", "BOLT-M8"},
