@@ -64,6 +64,12 @@ QString BoundTextBox::expectedForm() const
     return QStringLiteral("text");
 }
 
+void BoundTextBox::showStoredAs(std::function<QString(const QString &)> shown)
+{
+    m_shown = std::move(shown);
+    showBuffer();
+}
+
 void BoundTextBox::showBuffer()
 {
     if (!m_source)
@@ -71,7 +77,8 @@ void BoundTextBox::showBuffer()
     m_showing = true;
     // A number of no record reads as nothing, not as 0.
     const bool noNumber = m_type != records::FieldType::String && m_source->holdsNoRecord();
-    setText(noNumber ? QString() : m_source->FieldValue(m_fieldName));
+    const QString stored = noNumber ? QString() : m_source->FieldValue(m_fieldName);
+    setText(m_shown ? m_shown(stored) : stored);
     m_invalidMessage.clear();
     m_showing = false;
 }

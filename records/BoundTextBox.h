@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QPointer>
 
+#include <functional>
+
 #include "RecordLayout.h"
 
 class RecordAccessObject;
@@ -23,6 +25,10 @@ public:
     QString invalidTextMessage() const { return m_invalidMessage; }
     // What the field takes, for messages: "a date written MM-DD-YYYY", ...
     QString expectedForm() const;
+    // Shows the stored text through `shown` (for example as empty when the
+    // stored bytes hold no valid value); the buffer keeps its bytes until the
+    // user types.
+    void showStoredAs(std::function<QString(const QString &)> shown);
 
 protected:
     void focusInEvent(QFocusEvent *event) override;
@@ -35,5 +41,6 @@ private:
     QString m_fieldName;
     records::FieldType m_type;
     QString m_invalidMessage;
+    std::function<QString(const QString &)> m_shown;
     bool m_showing = false;
 };

@@ -38,6 +38,8 @@ public:
     // The company, its closing lines, titles and logo as shown.
     virtual void putCompanyOnScreen(documents::InvoiceData &data) = 0;
     virtual QString companyNameOnScreen() const = 0;
+    // The seller's tax and payment data as its page shows them.
+    virtual documents::SellerTaxData sellerTaxOnScreen() const = 0;
 
 protected:
     ~CompanyOnScreen() = default;
