@@ -7,7 +7,6 @@
 #include <FieldCodec.h>
 #include <NumberPattern.h>
 
-
 #include <cmath>
 
 namespace tax {

@@ -115,7 +115,10 @@ QString vatCellText(const std::optional<QString> &category, std::optional<double
         return {};
     if (categoryIsZeroRated(*category))
         return QStringLiteral("0 ") + *category;
-    return rate ? rateText(*rate) : *category;
+    if (!rate)
+        return *category;
+    // A bare "0" reads back as zero rated, so a standard rate of 0 names its category.
+    return *rate == 0 ? QStringLiteral("0 S") : rateText(*rate);
 }
 
 std::optional<VatCell> readVatCell(const QString &text)

@@ -106,6 +106,7 @@ void VatCategoryTest::cellText_data()
     QTest::newRow("standard 19") << category("S") << rate(19) << "19";
     QTest::newRow("standard 5.5") << category("S") << rate(5.5) << "5.5";
     QTest::newRow("standard at the default rate") << category("S") << noRate << "S";
+    QTest::newRow("standard at 0") << category("S") << rate(0) << "0 S";
     QTest::newRow("zero rated") << category("Z") << rate(0) << "0 Z";
     QTest::newRow("reverse charge without a rate") << category("AE") << noRate << "0 AE";
     QTest::newRow("neither") << noCategory << noRate << "";
