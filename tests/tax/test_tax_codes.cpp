@@ -39,6 +39,8 @@ void TaxCodesTest::countryFromText_data()
     QTest::addColumn<QString>("code"); // empty: no country
     QTest::newRow("alpha-3 USA") << "USA" << "US";
     QTest::newRow("U.S.A.") << "U.S.A." << "US";
+    QTest::newRow("U.S.") << "U.S." << "US";
+    QTest::newRow("u.k.") << "u.k." << "GB";
     QTest::newRow("United States, blanks around") << "  united states " << "US";
     QTest::newRow("United States of America") << "United States of America" << "US";
     QTest::newRow("Germany") << "Germany" << "DE";
