@@ -69,6 +69,8 @@ void VatCategoryTest::settleLineTax_data()
     QTest::newRow("blank line, no default rate") << noCategory << noRate << charges << noRate << "S" << 0.0;
     QTest::newRow("standard with its own rate") << category("S") << rate(7) << charges << rate(19) << "S" << 7.0;
     QTest::newRow("standard without a rate") << category("S") << noRate << charges << rate(19) << "S" << 19.0;
+    QTest::newRow("standard at 0 takes the default") << category("S") << rate(0) << charges << rate(19) << "S"
+                                                     << 19.0;
     QTest::newRow("zero rated") << category("Z") << noRate << charges << rate(19) << "Z" << 0.0;
     QTest::newRow("zero rated ignores a rate") << category("Z") << rate(19) << charges << rate(19) << "Z" << 0.0;
     QTest::newRow("reverse charge") << category("AE") << rate(19) << charges << rate(19) << "AE" << 0.0;
@@ -106,7 +108,7 @@ void VatCategoryTest::cellText_data()
     QTest::newRow("standard 19") << category("S") << rate(19) << "19";
     QTest::newRow("standard 5.5") << category("S") << rate(5.5) << "5.5";
     QTest::newRow("standard at the default rate") << category("S") << noRate << "S";
-    QTest::newRow("standard at 0") << category("S") << rate(0) << "0 S";
+    QTest::newRow("standard at 0 takes the default") << category("S") << rate(0) << "S";
     QTest::newRow("zero rated") << category("Z") << rate(0) << "0 Z";
     QTest::newRow("reverse charge without a rate") << category("AE") << noRate << "0 AE";
     QTest::newRow("neither") << noCategory << noRate << "";
@@ -124,7 +126,7 @@ void VatCategoryTest::cellText()
     QVERIFY(cell);
     if (category) {
         QCOMPARE(cell->category, category);
-        QCOMPARE(cell->rate.value_or(-1), *category == u"S" ? rate.value_or(-1) : 0.0);
+        QCOMPARE(cell->rate.value_or(0), *category == u"S" ? rate.value_or(0) : 0.0);
     } else {
         QVERIFY(!cell->category && !cell->rate);
     }
@@ -150,6 +152,7 @@ void VatCategoryTest::readCell_data()
     QTest::newRow("empty") << "  " << true << noCategory << noRate;
     QTest::newRow("zero-rated category with a rate") << "7 Z" << false << noCategory << noRate;
     QTest::newRow("two rates") << "19 7" << false << noCategory << noRate;
+    QTest::newRow("standard at 0") << "0 S" << false << noCategory << noRate;
     QTest::newRow("two categories") << "S Z" << false << noCategory << noRate;
     QTest::newRow("percent alone") << "%" << false << noCategory << noRate;
     QTest::newRow("percent first") << "% 19" << false << noCategory << noRate;
