@@ -114,7 +114,7 @@ void InvoiceTaxLayout::drawFormParts(PrintDocument &pp1) const
     const QString sellerId = !seller.vatId.isEmpty() ? QStringLiteral("VAT ID: %1").arg(seller.vatId)
         : !seller.taxNumber.isEmpty()                ? QStringLiteral("Tax number: %1").arg(seller.taxNumber)
                                                      : QString();
-    pp1.PrintInBox(sellerId, 2600, 1600, 4800, 250); // under the letterhead, left of the invoice box
+    pp1.PrintInBox(sellerId, 2600, 1650, 4800, 250); // under the letterhead, left of the invoice box
     if (!invoice.buyerVatId.isEmpty())
         pp1.PrintInBox(QStringLiteral("VAT ID: %1").arg(invoice.buyerVatId), 700, 3750, 6600, 250);
 }

@@ -236,13 +236,15 @@ void InvoiceTaxesTest::figuresReadBackAndAddUp()
     const QList<Word> words = readWords(writePdf(data, m_dir), &page);
     QCOMPARE(words.last().page + 1, pages);
 
-    // Nothing leaves the page, no two words overlap.
+    // Nothing leaves the page, no two words overlap. Lines of a block stand
+    // 10 points apart, so a 10-point word's box reaches 1.3 points into the
+    // next line's: ascender and descender, not ink over ink.
     for (const Word &word : words) {
         QVERIFY2(QRectF(QPointF(0, 0), page).contains(word.box), qPrintable(word.text));
         for (const Word &other : words)
             if (&other != &word && other.page == word.page) {
                 const QRectF common = word.box.intersected(other.box);
-                QVERIFY2(common.width() < 0.5 || common.height() < 0.5,
+                QVERIFY2(common.width() < 0.5 || common.height() < 2,
                          qPrintable(QStringLiteral("\"%1\" overlaps \"%2\"").arg(word.text, other.text)));
             }
     }
