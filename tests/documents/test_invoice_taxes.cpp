@@ -150,7 +150,7 @@ private:
 void InvoiceTaxesTest::figuresReadBackAndAddUp_data()
 {
     QTest::addColumn<InvoiceData>("data");
-    QTest::addColumn<QStringList>("printed"); // whole printed lines, in this order
+    QTest::addColumn<QStringList>("printed"); // printed lines, in this order
     QTest::addColumn<QString>("due");
     QTest::addColumn<int>("pages");
 
@@ -255,7 +255,10 @@ void InvoiceTaxesTest::figuresReadBackAndAddUp()
         texts << l.text();
     qsizetype from = 0;
     for (const QString &expected : printed) {
-        const qsizetype at = texts.indexOf(expected, from);
+        // Words side by side on the page read as one line: the letterhead's and the invoice box's.
+        const auto found = std::find_if(texts.begin() + from, texts.end(),
+                                        [&](const QString &text) { return text.contains(expected); });
+        const qsizetype at = found == texts.end() ? -1 : found - texts.begin();
         QVERIFY2(at >= 0, qPrintable(expected + "\nin\n" + texts.join('\n')));
         from = at + 1;
     }
@@ -280,11 +283,11 @@ void InvoiceTaxesTest::figuresReadBackAndAddUp()
             QCOMPARE(cents(m.captured(3)), vatCents(cents(m.captured(2)), m.captured(1).toDouble()));
             vatSum += cents(m.captured(3));
             groupNets += cents(m.captured(2));
-        } else if (l.page == pages - 1 && l.words.first().box.top() > 700
-                   && std::any_of(l.words.begin(), l.words.end(),
-                                  [&](const Word &w) { return w.text == data.txtInvoiceNumber; }))
-            totalDue = cents(l.words.last().text); // the total box: the number, then the amount
+        }
     }
+    for (const Word &word : words) // the total box's amount ends at 11000 twips, 550 points
+        if (word.page == pages - 1 && word.box.top() > 700 && std::abs(word.box.right() - 550) < 1)
+            totalDue = cents(word.text);
     QCOMPARE(totalDue, cents(due));
     if (charges) {
         QCOMPARE(net, extensions);
