@@ -28,9 +28,9 @@ struct ReportInvoice {
 struct ReportData {
     QString startDate, stopDate; // the two date boxes' texts, printed as typed
     QString companyName;         // txtComp 1
-    SellerTaxData sellerTax;     // the company's scheme and default rate decide the listed totals
     QDateTime printedAt;         // the date and time in every page header
     QList<ReportInvoice> invoices; // in the order listed
+    SellerTaxData sellerTax;       // the company's scheme and default rate decide the listed totals
 };
 
 // The sum of the listed totals as printed, that is each rounded to cents.

@@ -412,9 +412,9 @@ void CommandsWithoutWidgets::taxedInvoiceIsExportedAsItsPagePrintsIt()
 
     Said said;
     QCOMPARE(commandline::exportInvoice(m_dir->path(), "2001", "4", path("taxed.pdf"), said.messages()), std::nullopt);
-    QString text;
-    for (const support::Word &word : support::readWords(path("taxed.pdf")))
-        text += word.text + ' ';
+    // The page's lines as they stand, each run of blanks one blank.
+    const QString text = support::runTool("pdftotext", {"-layout", path("taxed.pdf"), "-"})
+                             .replace(QRegularExpression(" +"), " ");
     // 100.00 + 10.00 + 5.00 at the company's 19 %, 24.99 at 7 %.
     for (const char *expected : {"Net total: 139.99", "VAT 19 % of 115.00: 21.85", "VAT 7 % of 24.99: 1.75",
                                  "2001 163.59", "VAT ID: DE123456789", "VAT ID: ATU12345678",
