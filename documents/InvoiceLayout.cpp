@@ -143,7 +143,7 @@ int extraHeight(const FittedText &description)
 // One line row. Every cell of a line is one line step high, so that the
 // texts of a row, centred in their cells, stand on one baseline; a wrapped
 // description continues below its first line and the row grows by as much.
-void drawLine(PrintDocument &pp1, const InvoiceLineRow &row, DocumentState &state)
+void drawLine(PrintDocument &pp1, const InvoiceLineRow &row, const InvoiceTaxLayout &taxes, DocumentState &state)
 {
     state.PrintY += LineStep;
     const int y = state.PrintY;
@@ -175,6 +175,7 @@ void drawLine(PrintDocument &pp1, const InvoiceLineRow &row, DocumentState &stat
         pp1.PrintInBox(format(price, "######.00"), 8600, y, 1500, h);
         pp1.PrintInBox(format(lineExtension(row), "######.00"), 10000, y, 1500, h);
     }
+    taxes.drawLineRate(pp1, row, y, h);
     state.PrintY = qint16(state.PrintY + extraHeight(description));
 }
 
@@ -281,7 +282,7 @@ void subGenerateInvoice(PrintDocument &pp1, const InvoiceData &data, DocumentSta
 
         const auto [first, last] = pages.at(page);
         for (int r = first; r <= last; ++r)
-            drawLine(pp1, data.grdLines.at(r - 1), state);
+            drawLine(pp1, data.grdLines.at(r - 1), taxes, state);
 
         if (pageCount > 1) {
             pp1.TextAlignment(TextAlign::LeftMiddle);

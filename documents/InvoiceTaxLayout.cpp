@@ -21,6 +21,7 @@ constexpr int MessagesHeight = 1250;   // the three closing messages, their gaps
 constexpr int LabelLeft = 1000, LabelWidth = 8900; // labels end just before the extension column
 constexpr int AmountLeft = 10000, AmountWidth = 1500;
 constexpr int NoteWidth = 10500;
+constexpr int RateLeft = 7400, RateWidth = 550; // between the quantity's right edge and the unit
 
 // The foot left of the total box, below the line box.
 constexpr int FootLeft = 700;
@@ -117,6 +118,21 @@ void InvoiceTaxLayout::drawFormParts(PrintDocument &pp1) const
     pp1.PrintInBox(sellerId, 2600, 1650, 4800, 250); // under the letterhead, left of the invoice box
     if (!invoice.buyerVatId.isEmpty())
         pp1.PrintInBox(QStringLiteral("VAT ID: %1").arg(invoice.buyerVatId), 700, 3750, 6600, 250);
+}
+
+void InvoiceTaxLayout::drawLineRate(PrintDocument &pp1, const InvoiceLineRow &row, int top, int height) const
+{
+    if (m_scheme != tax::VatScheme::Charges)
+        return;
+    const tax::LineTax settled = lineTax(row.vat, m_data.sellerTax);
+    QString text = QStringLiteral("%1 %").arg(tax::rateText(settled.rate));
+    if (settled.category != u"S")
+        text += QLatin1Char(' ') + settled.category;
+    const double documentSize = pp1.FontSize();
+    pp1.FontSize(8);
+    pp1.TextAlignment(TextAlign::LeftMiddle);
+    pp1.PrintInBox(text, RateLeft, top, RateWidth, height);
+    pp1.FontSize(documentSize);
 }
 
 int InvoiceTaxLayout::tailHeight() const

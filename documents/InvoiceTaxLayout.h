@@ -24,6 +24,10 @@ public:
     // letterhead and the buyer's under the customer block.
     void drawFormParts(PrintDocument &pp1) const;
 
+    // A line's VAT rate, between its quantity and unit, when the seller
+    // charges VAT: "19 %", or "0 % AE" for a category other than standard.
+    void drawLineRate(PrintDocument &pp1, const InvoiceLineRow &row, int top, int height) const;
+
     // The twips the summary and the closing messages need below the last
     // line, when they must end inside the line box (the foot below it holds
     // the payment data); 0 when the page keeps the layout without tax data.

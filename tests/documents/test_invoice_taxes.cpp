@@ -271,11 +271,16 @@ void InvoiceTaxesTest::figuresReadBackAndAddUp()
     for (const InvoiceLineRow &row : data.grdLines)
         keys << row.key;
     qint64 extensions = 0, net = -1, vatSum = 0, groupNets = 0, totalDue = -1;
+    QMap<double, qint64> rowNetsByRate, groupNetsByRate; // a row's rate stands before its "%"
     static const QRegularExpression vatLine(R"(^VAT ([0-9.]+) % .*of ([0-9.]+): ([0-9.]+)$)");
     for (const TextLine &l : lines) {
         const QString text = l.text();
-        if (keys.contains(l.words.first().text) && !l.words.first().text.isEmpty())
+        if (keys.contains(l.words.first().text) && !l.words.first().text.isEmpty()) {
             extensions += cents(l.words.last().text);
+            for (qsizetype i = 1; i < l.words.size(); ++i)
+                if (l.words[i].text == "%")
+                    rowNetsByRate[l.words[i - 1].text.toDouble()] += cents(l.words.last().text);
+        }
         else if (text.startsWith("Net total: "))
             net = cents(l.words.last().text);
         else if (const auto m = vatLine.match(text); m.hasMatch()) {
@@ -283,6 +288,7 @@ void InvoiceTaxesTest::figuresReadBackAndAddUp()
             QCOMPARE(cents(m.captured(3)), vatCents(cents(m.captured(2)), m.captured(1).toDouble()));
             vatSum += cents(m.captured(3));
             groupNets += cents(m.captured(2));
+            groupNetsByRate[m.captured(1).toDouble()] += cents(m.captured(2));
         }
     }
     for (const Word &word : words) // the total box's amount ends at 11000 twips, 550 points
@@ -292,6 +298,7 @@ void InvoiceTaxesTest::figuresReadBackAndAddUp()
     if (charges) {
         QCOMPARE(net, extensions);
         QCOMPARE(groupNets, net);
+        QCOMPARE(rowNetsByRate, groupNetsByRate); // each rate's net is the sum of its lines
         QCOMPARE(net + vatSum, totalDue);
     } else {
         QCOMPARE(extensions, totalDue);
