@@ -221,6 +221,20 @@ void InvoiceTaxesTest::figuresReadBackAndAddUp_data()
                                                     "Net total: 15.00", "VAT 19 % of 15.00: 2.85"}
                                      << "17.85" << 1;
 
+    // Every field at its full width stays on the page and clear of the rest.
+    InvoiceData wide = taxedInvoice({line("W1", "Widget", "1", "10", "AE")});
+    wide.sellerTax.vatId.clear();
+    wide.sellerTax.taxNumber = QString(18, 'N');
+    wide.sellerTax.iban = "MT84MALT011000012345MTLCAST001S" + QString("WWW");
+    wide.sellerTax.bic = QString(11, 'W');
+    wide.sellerTax.exemptionReason = QString(40, 'W');
+    wide.invoiceTax.buyerVatId = QString(20, 'W');
+    wide.invoiceTax.documentType = "381";
+    wide.invoiceTax.precedingInvoice = QString(30, 'W');
+    QTest::newRow("fields at full width") << wide
+                                          << QStringList{"Tax number: " + QString(18, 'N'), "CREDIT NOTE",
+                                                         "Corrects invoice " + QString(30, 'W'), "Net total: 10.00"}
+                                          << "10.00" << 1;
     QTest::newRow("exempt seller") << taxedInvoice({line("J1", "Lesson", "2", "45.50"), line("J2", "Book", "1", "12")}, "E")
                                    << QStringList{"Exempt as a small business (section 19)"} << "103.00" << 1;
 }
