@@ -234,7 +234,7 @@ void PagesNamedAndFocusSeenTest::focusedControlWearsARing_data()
     QTest::newRow("face button") << "company browsing" << "First record";
     QTest::newRow("push button") << "titles" << "Reset to Defaults";
     QTest::newRow("text box") << "header" << "PO#";
-    QTest::newRow("choice") << "tax" << "VAT scheme";
+    QTest::newRow("choice") << "tax" << "No VAT on the invoice"; // a choice is read by its entry, its label beside
     QTest::newRow("report date box") << "report" << "Report from date";
     QTest::newRow("report button") << "report" << "Close";
 }

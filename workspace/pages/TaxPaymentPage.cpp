@@ -22,7 +22,9 @@ QGroupBox *boxGroup(const QString &heading, const QList<QPair<QString, QWidget *
     auto *frame = new QGroupBox(heading);
     auto *grid = new QGridLayout(frame);
     for (int row = 0; row < rows.size(); ++row) {
-        grid->addWidget(new QLabel(rows[row].first + ":"), row, 0);
+        auto *caption = new QLabel(rows[row].first + ":");
+        caption->setBuddy(rows[row].second); // a screen reader says it with the control
+        grid->addWidget(caption, row, 0);
         grid->addWidget(rows[row].second, row, 1, Qt::AlignLeft);
     }
     grid->setRowStretch(int(rows.size()), 1);

@@ -38,7 +38,9 @@ CompanyStep::CompanyStep(std::shared_ptr<RecordAccessObject> company, Dialogs &d
     // as they are until the user types into the box.
     m_taxPage->cboVatScheme->showStoredAs([](const QString &stored) { return tax::givenText("VatScheme", stored); });
     for (BoundTextBox *box : std::as_const(m_taxPage->txtTax))
-        box->showStoredAs([field = box->fieldName()](const QString &stored) { return tax::givenText(field, stored); });
+        box->showStoredAs([field = box->fieldName(), company = m_company.get()](const QString &stored) {
+            return shownTaxText(field, stored, company->FieldValue("VatScheme"));
+        });
     m_codeProposals = new TaxCodeProposals(m_companyPage->txtComp[7], m_taxPage->txtTax[TaxPaymentPage::CountryCode],
                                            m_taxPage->txtTax[TaxPaymentPage::CurrencyCode], this);
     connect(m_company.get(), &RecordAccessObject::bufferShown, m_codeProposals, &TaxCodeProposals::companyShown);

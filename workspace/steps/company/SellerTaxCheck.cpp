@@ -1,5 +1,6 @@
 #include "SellerTaxCheck.h"
 
+#include "StoredTaxValues.h"
 #include "TaxCodes.h"
 #include "VatCategory.h"
 
@@ -12,6 +13,15 @@ const QString NothingSaved = QStringLiteral("  Nothing was saved; please correct
 using Check = std::function<std::optional<QString>(const QString &text, const QString &caption)>;
 
 } // namespace
+
+QString shownTaxText(const QString &field, const QString &stored, const QString &storedScheme)
+{
+    const QString given = tax::givenText(field, stored);
+    if (field == "DefaultVatRate" && tax::givenRate(given) == 0.0
+        && tax::vatSchemeFromCode(tax::givenText("VatScheme", storedScheme)) != tax::VatScheme::Charges)
+        return {};
+    return given;
+}
 
 QString tidiedTaxText(const QString &field, const QString &text)
 {

@@ -19,6 +19,12 @@ struct TaxBoxNote {
 // The caption the user sees for each field's box ("Iban" -> "IBAN").
 using TaxCaptions = QHash<QString, QString>;
 
+// What the box of `field` shows of the stored text: nothing for a value not
+// given (blank or not valid). A rate of zero bytes is what every company
+// stored before it had tax data, so it shows as a rate only when
+// `storedScheme` says the company charges VAT (a 0 % the user confirmed).
+QString shownTaxText(const QString &field, const QString &stored, const QString &storedScheme);
+
 // The text as it is checked and stored: codes and identifiers in capitals
 // and without blanks around, the IBAN without blanks, the rest trimmed.
 QString tidiedTaxText(const QString &field, const QString &text);
