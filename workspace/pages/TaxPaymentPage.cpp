@@ -42,6 +42,11 @@ TaxPaymentPage::TaxPaymentPage(RecordAccessObject *Company, QWidget *parent) : Q
                                       this);
     cboVatScheme->setAccessibleName("VAT scheme");
     cboVatScheme->setToolTip("No VAT on the invoice: invoices print as they always have");
+    // Read in view mode as the boxes are: dark text on the window's grey.
+    QPalette schemePalette = boxPalette(cboVatScheme->palette());
+    schemePalette.setColor(QPalette::Disabled, QPalette::ButtonText,
+                           schemePalette.color(QPalette::Disabled, QPalette::Text));
+    cboVatScheme->setPalette(schemePalette);
     txtTax = boundBoxes(Company, Fields, this);
     const int widths[] = {900, 900, 900, 3000, 2700, 5600, 5600, 1800, 5600}; // twips, by Box
     for (int i = 0; i < txtTax.size(); ++i) {
@@ -53,7 +58,8 @@ TaxPaymentPage::TaxPaymentPage(RecordAccessObject *Company, QWidget *parent) : Q
     txtTax[CurrencyCode]->setToolTip("Three letters, such as EUR or USD; an empty box proposes the currency of the "
                                      "country");
     txtTax[DefaultVatRate]->setToolTip("The rate of lines and products that name none, such as 19");
-    txtTax[ExemptionReason]->setPlaceholderText("such as: VAT exempt as a small business");
+    txtTax[ExemptionReason]->setToolTip("Printed when the company is exempt from VAT, such as: VAT exempt as a "
+                                        "small business");
     txtTax[Iban]->setToolTip("Blanks between the groups are taken out when the company is saved");
     cmdSave = new QPushButton("&Save Record", this);
 
