@@ -2,6 +2,7 @@
 // and no two things reachable at once on a page share one.
 #include "ReportFrame.h"
 #include "StatusNote.h"
+#include "TaxPaymentPage.h"
 #include "TitlesPage.h"
 #include "WorkspaceFixture.h"
 
@@ -78,6 +79,7 @@ void MnemonicsTest::noTwoAlikeOnAnyPage_data()
     QTest::addColumn<bool>("reportOpen");
     QTest::newRow("company details") << 0 << 0 << false;
     QTest::newRow("invoice titles") << 0 << 1 << false;
+    QTest::newRow("tax and payment") << 0 << 2 << false;
     QTest::newRow("invoice header") << 1 << 0 << false;
     QTest::newRow("invoice line items") << 1 << 1 << false;
     QTest::newRow("products") << 1 << 2 << false;
@@ -147,7 +149,8 @@ void MnemonicsTest::everyStepPageAndButtonHasOne()
     texts << frame.cmdReport->text() << frame.cmdCloseReport->text();
     const TitlesPage &titles = *w.company().titlesPage();
     texts << titles.cmdSettings[4]->text() << titles.cmdSave->text();
-    QCOMPARE(texts.size(), 17);
+    texts << w.company().taxPage()->cmdSave->text();
+    QCOMPARE(texts.size(), 19); // the steps' and pages' tabs, the buttons with text
     for (const QString &text : std::as_const(texts)) {
         QVERIFY2(!mnemonicOf(text).isNull(), qPrintable(text));
         // the text read stays as it was: one '&' more, nothing else
@@ -172,6 +175,8 @@ void MnemonicsTest::altLetterPressesTheButton()
     QCOMPARE(w.tab1()->currentIndex(), 0);
     QTest::keyClick(&w, Qt::Key_T, Qt::AltModifier); // Invoice &Titles
     QCOMPARE(w.company().pages()->currentIndex(), 1);
+    QTest::keyClick(&w, Qt::Key_P, Qt::AltModifier); // Tax and &Payment
+    QCOMPARE(w.company().pages()->currentIndex(), 2);
 }
 
 void MnemonicsTest::noTwoAlikeInAnyMenu()

@@ -116,6 +116,7 @@ void PagesAtTheKeyboardTest::tabFollowsTheEye_data()
     QTest::addColumn<int>("reachable"); // how many widgets the walk meets
     QTest::newRow("Your Company Details") << "company" << 11 + 2 + 2; // boxes, "?" and image file, Save and Delete
     QTest::newRow("Invoice Titles") << "titles" << 15 + 2;
+    QTest::newRow("Tax and Payment") << "tax" << 1 + 9 + 1; // the scheme, the boxes, Save
     QTest::newRow("Invoice Header") << "header" << 18 + 1 + 6 + 2; // Save and Delete in edit mode
     QTest::newRow("Invoice Line Items") << "lines" << 1 + 2;
     QTest::newRow("Products") << "products" << 1 + 4;
@@ -155,6 +156,7 @@ void PagesAtTheKeyboardTest::disabledBoxesStayReadable_data()
     QTest::addColumn<QString>("page");
     QTest::newRow("Your Company Details") << "company";
     QTest::newRow("Invoice Titles") << "titles";
+    QTest::newRow("Tax and Payment") << "tax";
     QTest::newRow("Invoice Header") << "header";
 }
 
@@ -193,7 +195,7 @@ void PagesAtTheKeyboardTest::disabledBoxesStayReadable()
 void PagesAtTheKeyboardTest::everyPartReachableInASmallWindow_data()
 {
     QTest::addColumn<QString>("page");
-    for (const char *page : {"company", "titles", "header", "lines", "products"})
+    for (const char *page : {"company", "titles", "tax", "header", "lines", "products"})
         QTest::newRow(page) << page;
 }
 

@@ -7,6 +7,7 @@
 #include "LineItemsPage.h"
 #include "PrintPreview.h"
 #include "ProductsPage.h"
+#include "TaxPaymentPage.h"
 #include "TitlesPage.h"
 #include "SeekpaneTestSupport.h"
 #include "WorkspaceFixture.h"
@@ -143,10 +144,12 @@ void TabChainTest::cleanup()
 QList<QWidget *> TabChainTest::showPage(const QString &name)
 {
     frmInvoices &w = window();
-    if (name == "company" || name == "titles") {
+    if (name == "company" || name == "titles" || name == "tax") {
         w.tab1()->setCurrentIndex(0);
-        w.company().pages()->setCurrentIndex(name == "company" ? 0 : 1);
+        w.company().pages()->setCurrentIndex(name == "company" ? 0 : name == "titles" ? 1 : 2);
         w.company().subEnableForEditing2();
+        if (name == "tax")
+            return {w.company().taxPage()};
         return {name == "company" ? static_cast<QWidget *>(w.company().companyPage()) : w.company().titlesPage()};
     }
     if (name == "step 3") {
@@ -173,6 +176,7 @@ void TabChainTest::pagesLetTheFocusGo_data()
     QTest::addColumn<int>("grids"); // how many grids the page's chain holds
     QTest::newRow("Step 1: Your Company Details") << "company" << 0;
     QTest::newRow("Step 1: Invoice Titles") << "titles" << 0;
+    QTest::newRow("Step 1: Tax and Payment") << "tax" << 0;
     QTest::newRow("Step 2: Invoice Header") << "header" << 0;
     QTest::newRow("Step 2: Invoice Line Items") << "lines" << 1;
     QTest::newRow("Step 2: Products") << "products" << 1;

@@ -61,9 +61,18 @@ QString makeLogo(const QDir &folder)
     return path;
 }
 
-constexpr const char *Usage = "usage: sample_data FOLDER\n"
+constexpr const char *Usage = "usage: sample_data [--taxed] FOLDER\n"
                               "Fills FOLDER (made when missing) with a sample company, products and invoices.\n"
-                              "A folder that already holds record files is left alone.\n";
+                              "A folder that already holds record files is left alone.\n"
+                              "  --taxed  the company charges VAT: German tax and payment data (VAT at 19 %,\n"
+                              "           a VAT ID, an IBAN and BIC, an e-mail address for invoices)\n";
+
+// The sample company's tax and payment data with --taxed: a German seller
+// that charges VAT, its identifiers well formed (the IBAN's check digits hold).
+const QList<QPair<QString, QString>> GermanTaxData{
+    {"VatScheme", "S"}, {"CountryCode", "DE"}, {"CurrencyCode", "EUR"}, {"DefaultVatRate", "19"},
+    {"VatId", "DE136695976"}, {"TaxNumber", "2893081508152"}, {"Iban", "DE89370400440532013000"},
+    {"Bic", "COBADEFFXXX"}, {"SellerEmail", "invoices@harbor-supply.example"}};
 
 } // namespace
 
@@ -73,15 +82,17 @@ int main(int argc, char *argv[])
         std::fputs(Usage, stdout);
         return 0;
     }
-    if (argc != 2 || argv[1][0] == '-') { // an option this tool does not know is never taken for a folder
+    const bool taxed = argc == 3 && std::strcmp(argv[1], "--taxed") == 0;
+    const char *folderArgument = argv[argc - 1];
+    if ((argc != 2 && !taxed) || folderArgument[0] == '-') { // an option this tool does not know is never taken for a folder
         std::fputs(Usage, stderr);
         return 2;
     }
     qputenv("QT_QPA_PLATFORM", "offscreen"); // draws the logo; needs no screen
     QGuiApplication app(argc, argv);
-    const QDir folder(QString::fromLocal8Bit(argv[1]));
+    const QDir folder(QString::fromLocal8Bit(folderArgument));
     if (!QDir().mkpath(folder.path())) {
-        std::fprintf(stderr, "sample_data: cannot create the folder %s\n", argv[1]);
+        std::fprintf(stderr, "sample_data: cannot create the folder %s\n", folderArgument);
         return 1;
     }
     for (const char *file : {"Product.dat", "Company.dat", "InvHdr.dat", "InvLin.dat"})
@@ -89,7 +100,7 @@ int main(int argc, char *argv[])
             return 0;
 
     Sample sample(folder.path());
-    bool ok = sample.insert("Company.dat", {{"CompanyNumber", "1"},
+    QList<QPair<QString, QString>> company{{"CompanyNumber", "1"},
                                             {"CompanyName", "Harbor Street Supply"},
                                             {"CompanyAttn", "Dana Whitfield"},
                                             {"CompanyAddr1", "120 Harbor Street"},
@@ -108,7 +119,10 @@ int main(int argc, char *argv[])
                                             {"LBL-Itemkey", "Item Key"}, {"LBL-ItemDesc", "Description"},
                                             {"LBL-ItemQty", "Quantity"}, {"LBL-ItemUnit", "Unit"},
                                             {"LBL-ItemPrice", "Unit Price"}, {"LBL-ItemExt", "Extension"},
-                                            {"LBL-TTLDue", "Total Due"}});
+                                            {"LBL-TTLDue", "Total Due"}};
+    if (taxed)
+        company += GermanTaxData;
+    bool ok = sample.insert("Company.dat", company);
     const QList<QStringList> products{{"BOLT-M8", "Hex bolt M8 x 40, zinc plated", "box", "12.5"},
                                       {"NUT-M8", "Hex nut M8, zinc plated", "box", "6.75"},
                                       {"ROPE-12", "Polyester rope 12 mm", "m", "1.9"},

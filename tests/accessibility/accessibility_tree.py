@@ -4,7 +4,7 @@
 Run inside `dbus-run-session`. Starts an X server, the accessibility bus, the
 program on sample data, all of its own, and walks the program's accessibility
 tree (AT-SPI, what Orca speaks) on every view a user reaches: step 1 (company
-details, invoice titles), step 2 (invoice header, line items and products, each
+details, invoice titles, tax and payment), step 2 (invoice header, line items and products, each
 grid with a cell being edited), step 3 (before and after Generate Invoice, the
 report frame open) and the search window. Pages and buttons are worked through
 their AT-SPI actions, as a screen-reader user works them; only the cell editor
@@ -395,6 +395,8 @@ def walk_every_page(program, views):
     check("Step 1, Your Company Details")
     program.open_tab("Invoice Titles")
     check("Step 1, Invoice Titles")
+    program.open_tab("Tax and Payment")
+    check("Step 1, Tax and Payment")
 
     program.open_tab("Step 2 - Client Information")
     program.open_tab("Invoice Header")

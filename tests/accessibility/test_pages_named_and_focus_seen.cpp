@@ -103,7 +103,7 @@ void PagesNamedAndFocusSeenTest::everyControlSaysWhatItIs_data()
 {
     QTest::addColumn<QString>("page");
     for (const char *page :
-         {"company", "company browsing", "titles", "header", "header browsing", "lines", "products", "report"})
+         {"company", "company browsing", "titles", "tax", "header", "header browsing", "lines", "products", "report"})
         QTest::newRow(page) << page;
 }
 
@@ -171,7 +171,7 @@ void PagesNamedAndFocusSeenTest::boxesSayWhoseTheyAre()
 void PagesNamedAndFocusSeenTest::scrollAreaIsNoTabStop_data()
 {
     QTest::addColumn<QString>("page");
-    for (const char *page : {"company", "titles", "header", "lines", "products"})
+    for (const char *page : {"company", "titles", "tax", "header", "lines", "products"})
         QTest::newRow(page) << page;
 }
 
@@ -234,6 +234,7 @@ void PagesNamedAndFocusSeenTest::focusedControlWearsARing_data()
     QTest::newRow("face button") << "company browsing" << "First record";
     QTest::newRow("push button") << "titles" << "Reset to Defaults";
     QTest::newRow("text box") << "header" << "PO#";
+    QTest::newRow("choice") << "tax" << "No VAT on the invoice"; // a choice is read by its entry, its label beside
     QTest::newRow("report date box") << "report" << "Report from date";
     QTest::newRow("report button") << "report" << "Close";
 }

@@ -6,18 +6,21 @@
 #include "LineItemsPage.h"
 #include "MainWindowSteps.h"
 #include "ProductsPage.h"
+#include "TaxPaymentPage.h"
 #include "TitlesPage.h"
 
 #include <QTabWidget>
 
-// Shows page `name` of `w` ("company", "titles", "header", "lines",
+// Shows page `name` of `w` ("company", "titles", "tax", "header", "lines",
 // "products") in edit mode where it has one; the page's own widget.
 inline QWidget *showPageForEditing(frmInvoices &w, const QString &name)
 {
-    if (name == "company" || name == "titles") {
+    if (name == "company" || name == "titles" || name == "tax") {
         w.tab1()->setCurrentIndex(0);
-        w.company().pages()->setCurrentIndex(name == "company" ? 0 : 1);
+        w.company().pages()->setCurrentIndex(name == "company" ? 0 : name == "titles" ? 1 : 2);
         w.company().subEnableForEditing2();
+        if (name == "tax")
+            return w.company().taxPage();
         return name == "company" ? static_cast<QWidget *>(w.company().companyPage()) : w.company().titlesPage();
     }
     w.tab1()->setCurrentIndex(1);

@@ -39,7 +39,7 @@ public:
                             const QWidget *widget) const override
     {
         QProxyStyle::drawComplexControl(control, option, painter, widget);
-        if (control == CC_ToolButton)
+        if (control == CC_ToolButton || control == CC_ComboBox)
             drawRing(option, painter);
     }
 

@@ -1,4 +1,4 @@
-// Step 1: the company and its invoice titles, record buttons, modes and the logo.
+// Step 1: the company, its invoice titles and tax data, record buttons, modes and the logo.
 #include "CompanyStep.h"
 
 #include "CompanyPage.h"
@@ -7,6 +7,10 @@
 #include "LogoPicture.h"
 #include "PageLook.h"
 #include "RecordPageActions.h"
+#include "SellerTaxCheck.h"
+#include "StoredTaxValues.h"
+#include "TaxCodeProposals.h"
+#include "TaxPaymentPage.h"
 #include "TitlesPage.h"
 
 #include <QLabel>
@@ -22,10 +26,25 @@ CompanyStep::CompanyStep(std::shared_ptr<RecordAccessObject> company, Dialogs &d
     tabCompany = new QTabWidget(parent);
     m_companyPage = new CompanyPage(m_company.get());
     m_titlesPage = new TitlesPage(m_company.get());
+    m_taxPage = new TaxPaymentPage(m_company.get());
     tabCompany->addTab(scrollable(m_companyPage), "Your &Company Details");
     tabCompany->addTab(scrollable(m_titlesPage), "Invoice &Titles");
+    tabCompany->addTab(scrollable(m_taxPage), "Tax and &Payment");
     chainTabOrder(m_companyPage->readingOrder);
     chainTabOrder(m_titlesPage->readingOrder);
+    chainTabOrder(m_taxPage->readingOrder);
+
+    // Bytes older programs left in these fields show as nothing, and stay
+    // as they are until the user types into the box.
+    m_taxPage->cboVatScheme->showStoredAs([](const QString &stored) { return tax::givenText("VatScheme", stored); });
+    for (BoundTextBox *box : std::as_const(m_taxPage->txtTax))
+        box->showStoredAs([field = box->fieldName(), company = m_company.get()](const QString &stored) {
+            return shownTaxText(field, stored, company->FieldValue("VatScheme"));
+        });
+    m_codeProposals = new TaxCodeProposals(m_companyPage->txtComp[7], m_taxPage->txtTax[TaxPaymentPage::CountryCode],
+                                           m_taxPage->txtTax[TaxPaymentPage::CurrencyCode], this);
+    connect(m_company.get(), &RecordAccessObject::bufferShown, m_codeProposals, &TaxCodeProposals::companyShown);
+    connect(m_taxPage->cmdSave, &QPushButton::clicked, this, [this] { cmdBtr2_Click(3); });
 
     for (auto [index, button] : m_companyPage->cmdBtr2->buttons().asKeyValueRange())
         m_cmdBtr2[index] = button;
@@ -43,6 +62,11 @@ CompanyStep::CompanyStep(std::shared_ptr<RecordAccessObject> company, Dialogs &d
     m_logoFollows->setInterval(0);
     connect(m_logoFollows, &QTimer::timeout, this, &CompanyStep::logoFollowsTheCompany);
     connect(m_company.get(), &RecordAccessObject::bufferShown, m_logoFollows, qOverload<>(&QTimer::start));
+    m_taxFollows = new QTimer(this);
+    m_taxFollows->setSingleShot(true);
+    m_taxFollows->setInterval(0);
+    connect(m_taxFollows, &QTimer::timeout, this, &CompanyStep::tellSellerTax);
+    connect(m_company.get(), &RecordAccessObject::bufferShown, m_taxFollows, qOverload<>(&QTimer::start));
 }
 
 void CompanyStep::Form_Load()
@@ -52,12 +76,15 @@ void CompanyStep::Form_Load()
     subDisableForEditing2();
     for (QAbstractButton *button : std::as_const(m_cmdBtr2))
         button->setEnabled(true); // at start every record button, Edit included, can be pressed
+    m_taxPage->cmdSave->setEnabled(true);
+    tellSellerTax();
 }
 
 QVector<BoundTextBox *> CompanyStep::companyBoxes() const
 {
     QVector<BoundTextBox *> boxes = m_companyPage->txtComp;
     boxes += m_titlesPage->txtTitles;
+    boxes += m_taxPage->txtTax;
     return boxes;
 }
 
@@ -65,6 +92,7 @@ void CompanyStep::subEnableForEditing2()
 {
     for (BoundTextBox *box : companyBoxes())
         box->setEnabled(true);
+    m_taxPage->cboVatScheme->setEnabled(true);
     m_companyPage->txtImage->setEnabled(true);
     for (int index = 0; index <= 20; ++index)
         if (QAbstractButton *button = m_cmdBtr2.value(index))
@@ -73,16 +101,19 @@ void CompanyStep::subEnableForEditing2()
     m_cmdBtr2[0]->setEnabled(true);
     m_cmdBtr2[4]->setEnabled(true);
     m_cmdBtr2[1]->setEnabled(false);
+    m_taxPage->cmdSave->setEnabled(true); // the tax page's Save goes with the titles page's
 }
 
 void CompanyStep::subDisableForEditing2()
 {
     for (BoundTextBox *box : companyBoxes())
         box->setEnabled(false); // the image-file box stays enabled
+    m_taxPage->cboVatScheme->setEnabled(false);
     for (int index = 0; index <= 20; ++index)
         if (QAbstractButton *button = m_cmdBtr2.value(index))
             button->setEnabled(true);
     m_cmdBtr2[1]->setEnabled(false);
+    m_taxPage->cmdSave->setEnabled(true);
 }
 
 void CompanyStep::subSetTitleToDefault()
@@ -120,7 +151,12 @@ void CompanyStep::cmdBtr2_Click(int index)
     }
     case 0:
     case 3:
-        if (!boxesHoldValidText(m_dialogs, companyBoxes()))
+        for (BoundTextBox *box : companyBoxes())
+            if (!box->holdsValidText()) {
+                focusOn(box); // the message below moves the focus there, which needs its page in front
+                break;
+            }
+        if (!boxesHoldValidText(m_dialogs, companyBoxes()) || !taxBoxesCanBeSaved())
             return;
         subDisableForEditing2();
         break;
@@ -154,12 +190,16 @@ void CompanyStep::cmdBtr2_Click(int index)
         emit told(index == 0 ? QStringLiteral("Invoice titles saved.") : QStringLiteral("Company saved."));
     if (index == 4 && done)
         emit told(QStringLiteral("Company deleted."));
+    if (index == 2 || operation == 3 || index == 4)
+        tellSellerTax(); // positioning tells it through the buffer shown
 }
 
 PageButtons CompanyStep::buttonsOnShow() const
 {
     if (tabCompany->currentIndex() == 1)
         return PageButtons{{{PageCommand::Save, m_titlesPage->cmdSave}}};
+    if (tabCompany->currentIndex() == 2)
+        return PageButtons{{{PageCommand::Save, m_taxPage->cmdSave}}};
     return companyPageButtons();
 }
 
@@ -230,6 +270,88 @@ void CompanyStep::putCompanyOnScreen(documents::InvoiceData &data)
     for (size_t i = 0; i < data.txtTitles.size(); ++i)
         data.txtTitles[i] = m_titlesPage->txtTitles[int(i)]->text();
     data.p1 = m_companyPage->p1->pixmap().isNull() ? QImage() : m_companyPage->p1->pixmap().toImage();
+    data.sellerTax = sellerTaxOnScreen();
 }
 
 QString CompanyStep::companyNameOnScreen() const { return m_companyPage->txtComp[1]->text(); }
+
+documents::SellerTaxData CompanyStep::sellerTaxTyped() const
+{
+    const auto typed = [this](TaxPaymentPage::Box box) {
+        const BoundTextBox *text = m_taxPage->txtTax[box];
+        return tidiedTaxText(text->fieldName(), text->text());
+    };
+    documents::SellerTaxData data;
+    data.vatScheme = m_taxPage->cboVatScheme->code();
+    data.countryCode = typed(TaxPaymentPage::CountryCode);
+    data.currencyCode = typed(TaxPaymentPage::CurrencyCode);
+    data.defaultVatRate = typed(TaxPaymentPage::DefaultVatRate);
+    data.vatId = typed(TaxPaymentPage::VatId);
+    data.taxNumber = typed(TaxPaymentPage::TaxNumber);
+    data.iban = typed(TaxPaymentPage::Iban);
+    data.bic = typed(TaxPaymentPage::Bic);
+    data.sellerEmail = typed(TaxPaymentPage::SellerEmail);
+    data.exemptionReason = typed(TaxPaymentPage::ExemptionReason);
+    return data;
+}
+
+documents::SellerTaxData CompanyStep::sellerTaxOnScreen() const
+{
+    // A text typed but not valid counts as not given, as stored bytes do.
+    documents::SellerTaxData data = sellerTaxTyped();
+    const auto given = [](const char *field, QString &text) { text = tax::givenText(field, text); };
+    given("VatScheme", data.vatScheme);
+    given("CountryCode", data.countryCode);
+    given("CurrencyCode", data.currencyCode);
+    given("DefaultVatRate", data.defaultVatRate);
+    given("VatId", data.vatId);
+    given("TaxNumber", data.taxNumber);
+    given("Iban", data.iban);
+    given("Bic", data.bic);
+    given("SellerEmail", data.sellerEmail);
+    given("ExemptionReason", data.exemptionReason);
+    return data;
+}
+
+bool CompanyStep::taxBoxesCanBeSaved()
+{
+    // Stored as checked: tidied where the user left blanks or small letters.
+    // A box left as shown keeps the field's bytes.
+    for (BoundTextBox *box : std::as_const(m_taxPage->txtTax))
+        if (const QString tidied = tidiedTaxText(box->fieldName(), box->text()); tidied != box->text())
+            box->setText(tidied);
+    TaxCaptions captions;
+    for (int i = 0; i < TaxPaymentPage::Fields.size(); ++i)
+        captions.insert(TaxPaymentPage::Fields[i], TaxPaymentPage::Captions[i]);
+    const documents::SellerTaxData typed = sellerTaxTyped();
+    const auto boxOf = [this](const QString &field) {
+        return m_taxPage->txtTax[int(TaxPaymentPage::Fields.indexOf(field))];
+    };
+    if (const auto refusal = sellerTaxRefusal(typed, captions)) {
+        m_dialogs.message(refusal->text, "Error");
+        focusOn(boxOf(refusal->field));
+        return false;
+    }
+    if (const auto doubt = sellerTaxDoubt(typed, captions)) {
+        if (m_dialogs.message(doubt->text, "Please confirm", Dialogs::Buttons::YesNo, Dialogs::Icon::Question)
+            != Dialogs::Answer::Yes) {
+            focusOn(boxOf(doubt->field));
+            return false;
+        }
+    }
+    return true;
+}
+
+void CompanyStep::focusOn(QWidget *box)
+{
+    for (int page = 0; page < tabCompany->count(); ++page)
+        if (tabCompany->widget(page)->isAncestorOf(box))
+            tabCompany->setCurrentIndex(page);
+    box->setFocus();
+}
+
+void CompanyStep::tellSellerTax()
+{
+    m_taxFollows->stop();
+    emit sellerTaxShown(sellerTaxOnScreen());
+}

@@ -17,18 +17,20 @@ class QAbstractButton;
 class QTabWidget;
 class QTimer;
 class QWidget;
+class TaxCodeProposals;
+class TaxPaymentPage;
 class TitlesPage;
 namespace seekpane { class Seekpane; }
 
-// Step 1, your company settings: the company and titles pages over Company.dat,
-// their record buttons, the titles' defaults and the logo.
+// Step 1, your company settings: the company, titles and tax pages over
+// Company.dat, their record buttons, the titles' defaults and the logo.
 class CompanyStep : public QObject, public CompanyOnScreen {
     Q_OBJECT
 public:
     CompanyStep(std::shared_ptr<RecordAccessObject> company, Dialogs &dialogs, seekpane::Seekpane &search,
                 QWidget *parent);
 
-    // The step's two pages in their tab set, placed by the window.
+    // The step's three pages in their tab set, placed by the window.
     QTabWidget *pages() const { return tabCompany; }
     // Shows the first company, in view mode, every record button enabled.
     void Form_Load();
@@ -45,22 +47,35 @@ public:
 
     void putCompanyOnScreen(documents::InvoiceData &data) override;
     QString companyNameOnScreen() const override;
+    documents::SellerTaxData sellerTaxOnScreen() const override;
     // The buttons of the page on show, for the Record menu and its keys.
     PageButtons buttonsOnShow() const;
 
     // For tests: the pages, the record buttons (0 is the titles page's Save) and the file.
     CompanyPage *companyPage() const { return m_companyPage; }
     TitlesPage *titlesPage() const { return m_titlesPage; }
+    TaxPaymentPage *taxPage() const { return m_taxPage; }
     const QMap<int, QAbstractButton *> &cmdBtr2() const { return m_cmdBtr2; }
     RecordAccessObject &Company() const { return *m_company; }
 
 signals:
     // A short word of what was done ("Company saved."), for the status line.
     void told(const QString &message);
+    // The seller's tax data of the company shown, each time another company
+    // is shown or the one shown is saved, made new or deleted.
+    void sellerTaxShown(const documents::SellerTaxData &tax);
 
 private:
     QVector<BoundTextBox *> companyBoxes() const;
     PageButtons companyPageButtons() const;
+    // The tax boxes' texts as typed, tidied as they are stored.
+    documents::SellerTaxData sellerTaxTyped() const;
+    // False, after telling why, when the tax boxes hold what the company
+    // cannot be saved with or the user would rather not save it so.
+    bool taxBoxesCanBeSaved();
+    // Brings the page of `box` to the front and gives `box` the focus.
+    void focusOn(QWidget *box);
+    void tellSellerTax();
 
     std::shared_ptr<RecordAccessObject> m_company;
     Dialogs &m_dialogs;
@@ -68,8 +83,11 @@ private:
     QTabWidget *tabCompany;
     CompanyPage *m_companyPage;
     TitlesPage *m_titlesPage;
+    TaxPaymentPage *m_taxPage;
+    TaxCodeProposals *m_codeProposals;
     QMap<int, QAbstractButton *> m_cmdBtr2;
     QString m_logoShown;            // the image file whose picture the logo box holds
     QSet<QString> m_logosReported;  // image files that could not be read, already told
     QTimer *m_logoFollows = nullptr; // loads the logo once the company shown has settled
+    QTimer *m_taxFollows = nullptr;  // tells the seller's tax data once the company shown has settled
 };

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "BoundChoiceBox.h"
+#include "BoundTextBox.h"
+
+#include <QVector>
+#include <QWidget>
+
+class QPushButton;
+
+// The "Tax and Payment" page: the current company's VAT scheme, codes and
+// identifiers, and the account its customers pay into.
+class TaxPaymentPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit TaxPaymentPage(RecordAccessObject *Company, QWidget *parent = nullptr);
+
+    // The boxes' fields, in the order of txtTax, and the caption each box
+    // goes by (its label without the colon, and its name for a screen reader).
+    static const QStringList Fields;
+    static const QStringList Captions;
+    enum Box { CountryCode, CurrencyCode, DefaultVatRate, VatId, TaxNumber, ExemptionReason, Iban, Bic, SellerEmail };
+
+    BoundChoiceBox *cboVatScheme;  // "", "S" or "E"
+    QVector<BoundTextBox *> txtTax; // by Box
+    QPushButton *cmdSave;           // saves the company like its Save button
+
+    // The page's widgets in the order the eye reads them, Tab's order.
+    QList<QWidget *> readingOrder;
+};
