@@ -25,6 +25,8 @@ bool isVatCategory(const QString &code);
 QString vatCategoryName(const QString &code);
 // True for the categories whose rate is always 0 (all but "S").
 bool categoryIsZeroRated(const QString &code);
+// Where the category stands in the order above ("S" 0 ... "O" 6; others after).
+int vatCategoryOrder(const QString &code);
 
 // A line's tax as it applies: its category and rate in percent.
 struct LineTax {
