@@ -10,6 +10,8 @@
 #include "VatCategory.h"
 #include "WorkspaceFixture.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QtTest>

@@ -268,8 +268,8 @@ void InvoiceTaxPageTest::boxesFollowTheHeaderModes()
         QVERIFY(!control->isEnabled());
     // The header's keys act on the tax page: Ctrl+E opens it for editing.
     window().invoice().pages()->setCurrentIndex(InvoiceStep::TaxPageIndex);
-    page.txtBuyerReference->setFocus();
-    QTest::keyClick(window().focusWidget(), Qt::Key_E, Qt::ControlModifier);
+    QWidget *focus = QApplication::focusWidget();
+    QTest::keyClick(focus ? focus : static_cast<QWidget *>(&window()), Qt::Key_E, Qt::ControlModifier);
     QVERIFY(window().invoice().header().inEditMode());
 }
 

@@ -81,6 +81,7 @@ void MnemonicsTest::noTwoAlikeOnAnyPage_data()
     QTest::newRow("invoice header") << 1 << 0 << false;
     QTest::newRow("invoice line items") << 1 << 1 << false;
     QTest::newRow("products") << 1 << 2 << false;
+    QTest::newRow("tax and payment") << 1 << 3 << false;
     QTest::newRow("create invoice") << 2 << 0 << false;
     QTest::newRow("create invoice, report frame open") << 2 << 0 << true;
     QTest::newRow("company details, report frame left open") << 0 << 0 << true;

@@ -55,7 +55,8 @@ protected:
         QCOMPARE(store->open(), 0);
         std::string read;
         QCOMPARE(store->getFirst(0, read), 0);
-        QCOMPARE(store->update(bytes), 0);
+        std::string written = bytes;
+        QCOMPARE(store->update(written), 0);
     }
     // A company profile stored directly in the folder's Company.dat.
     void addCompany(int number, const QString &name)

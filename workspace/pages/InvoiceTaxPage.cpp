@@ -49,7 +49,9 @@ InvoiceTaxPage::InvoiceTaxPage(RecordAccessObject *InvHdr, QWidget *parent) : QW
 
     // Bytes older programs left in these places show as nothing and stay
     // stored until the user types over them.
-    for (BoundTextBox *box : allBoxes() << txtDocumentType) {
+    QVector<BoundTextBox *> stored = allBoxes();
+    stored.append(txtDocumentType);
+    for (BoundTextBox *box : std::as_const(stored)) {
         const QString field = box->fieldName();
         box->showStoredAs([field](const QString &stored) { return tax::givenText(field, stored); });
     }
