@@ -82,7 +82,7 @@ private:
     void choose(QComboBox *box, int choice)
     {
         box->setFocus();
-        while (box->currentIndex() != choice)
+        for (int press = 0; press < box->count() && box->currentIndex() != choice; ++press)
             QTest::keyClick(box, box->currentIndex() < choice ? Qt::Key_Down : Qt::Key_Up);
     }
 };
