@@ -12,6 +12,7 @@
 
 #include <QAbstractItemView>
 #include <QCompleter>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QtTest>
@@ -135,7 +136,12 @@ void GridTaxColumnsTest::columnsFollowTheScheme()
     // Before any tax data the grids are as they always were.
     QVERIFY(lines()->ColumnHidden(LineItemsPage::VatColumn));
     QVERIFY(lines()->ColumnHidden(LineItemsPage::UnitCodeColumn));
+    const int widthBefore = lines()->width();
     step().followSellerTax(sellerWithScheme(scheme));
+    // The columns shown are seen whole, without scrolling sideways.
+    QVERIFY2(lines()->horizontalHeader()->length() <= lines()->viewport()->width(),
+             qPrintable(QStringLiteral("%1 of columns in %2").arg(lines()->horizontalHeader()->length())
+                            .arg(lines()->viewport()->width())));
     QCOMPARE(!lines()->ColumnHidden(LineItemsPage::VatColumn), vatShown);
     QCOMPARE(!lines()->ColumnHidden(LineItemsPage::UnitCodeColumn), unitCodeShown);
     QCOMPARE(lines()->CellValue(0, LineItemsPage::VatColumn), QString("VAT"));
@@ -146,6 +152,7 @@ void GridTaxColumnsTest::columnsFollowTheScheme()
     // And back: a company without tax data shows the grids as before.
     step().followSellerTax(sellerWithScheme(""));
     QVERIFY(lines()->ColumnHidden(LineItemsPage::VatColumn));
+    QCOMPARE(lines()->width(), widthBefore);
     QVERIFY(products()->ColumnHidden(ProductsPage::UnitCodeColumn));
 }
 

@@ -148,7 +148,7 @@ void MnemonicsTest::everyStepPageAndButtonHasOne()
     texts << frame.cmdReport->text() << frame.cmdCloseReport->text();
     const TitlesPage &titles = *w.company().titlesPage();
     texts << titles.cmdSettings[4]->text() << titles.cmdSave->text();
-    QCOMPARE(texts.size(), 17);
+    QCOMPARE(texts.size(), 18);
     for (const QString &text : std::as_const(texts)) {
         QVERIFY2(!mnemonicOf(text).isNull(), qPrintable(text));
         // the text read stays as it was: one '&' more, nothing else

@@ -2,6 +2,7 @@
 #include "FlexGrid.h"
 
 #include <QApplication>
+#include <QStyle>
 #include <QCompleter>
 #include <QHeaderView>
 #include <QStandardItemModel>
@@ -11,6 +12,8 @@
 #include <QMetaProperty>
 #include <QScopedValueRollback>
 #include <QValidator>
+
+#include <algorithm>
 
 namespace {
 
@@ -71,6 +74,14 @@ void offerChoices(QLineEdit *line, const QList<FlexGrid::Choice> &choices)
     list->setHeaderHidden(true);
     list->setRootIsDecorated(false);
     list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Wide enough for every value with its meaning, however narrow the cell.
+    const QFontMetrics metrics(line->font());
+    int widest = 0;
+    for (const FlexGrid::Choice &choice : choices)
+        widest = std::max(widest, metrics.horizontalAdvance(choice.value + "    " + choice.meaning));
+    list->setMinimumWidth(widest + 4 * metrics.averageCharWidth()
+                          + list->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
     completer->setPopup(list);
     line->setCompleter(completer);
 }

@@ -77,7 +77,8 @@ InvoiceTaxPage::InvoiceTaxPage(RecordAccessObject *InvHdr, QWidget *parent) : QW
                                                {"Buyer Country Code", txtBuyerCountryCode},
                                                {"Ship To Country Code", txtShipCountryCode}}),
                        1);
-    auto *note = new QLabel("Stored with the invoice header: Edit Record and Save Record act on this page too.");
+    auto *note = new QLabel("These fields belong to the invoice header: Edit Record and Save Record (Ctrl+E, Ctrl+S) open and "
+                             "store them with it.");
     QFont italic = note->font();
     italic.setItalic(true);
     note->setFont(italic);

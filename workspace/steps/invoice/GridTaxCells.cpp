@@ -1,8 +1,13 @@
 #include "GridTaxCells.h"
 
 #include "Dialogs.h"
+#include "PageLook.h"
 #include "StoredTaxValues.h"
 #include "TaxCodes.h"
+
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QStyle>
 
 namespace {
 
@@ -18,6 +23,28 @@ std::optional<tax::VatCell> readTypedVat(const QString &text)
     if (cell->category && tax::categoryIsZeroRated(*cell->category) && cell->rate && *cell->rate != 0)
         return std::nullopt;
     return cell;
+}
+
+// The grid is as wide as its page made it while the tax columns are hidden,
+// and grows to show them whole; its page makes room for it. `property`
+// keeps a widget's width as its page made it.
+int designWidth(QWidget &widget, const char *property, int now)
+{
+    if (!widget.property(property).isValid())
+        widget.setProperty(property, now);
+    return widget.property(property).toInt();
+}
+
+void fitWidthToColumns(FlexGrid &grid, bool taxShown)
+{
+    const int design = designWidth(grid, "designWidth", grid.width());
+    const int around = grid.width() - grid.viewport()->width()
+        + (grid.verticalScrollBar()->isVisible() ? 0 : grid.style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    grid.resize(taxShown ? std::max(design, grid.horizontalHeader()->length() + around) : design, grid.height());
+    if (QWidget *page = grid.parentWidget()) {
+        const int pageDesign = designWidth(*page, "designMinimumWidth", page->minimumWidth());
+        page->setMinimumWidth(std::max(pageDesign, roomOfChildren(page).width() + grid.x()));
+    }
 }
 
 QString refusal(int row, const QString &title, const QString &text, const QString &what)
@@ -47,6 +74,7 @@ void showTaxColumns(FlexGrid &grid, const TaxColumns &columns, tax::VatScheme sc
 {
     grid.setColumnHidden(columns.vat, scheme != tax::VatScheme::Charges);
     grid.setColumnHidden(columns.unitCode, scheme == tax::VatScheme::None);
+    fitWidthToColumns(grid, scheme != tax::VatScheme::None);
 }
 
 void checkTaxCells(FlexGrid &grid, const TaxColumns &columns, Dialogs &dialogs)

@@ -39,7 +39,8 @@ InvoiceStep::InvoiceStep(std::shared_ptr<RecordAccessObject> InvHdr, std::shared
     tabData->setCornerWidget(m_lblStep2, Qt::TopRightCorner);
     connect(tabData, &QTabWidget::currentChanged, this, &InvoiceStep::tabData_Click);
     for (int page = 0; page < tabData->count(); ++page)
-        showShortcutsInToolTips(pageButtons(page));
+        if (page != TaxPageIndex) // the header's own buttons, which already tell their keys
+            showShortcutsInToolTips(pageButtons(page));
     connect(&m_header, &InvoiceHeader::told, this, &InvoiceStep::told);
     // A box a refused save names is brought on screen, whichever page holds it.
     connect(&m_header, &InvoiceHeader::refusedBox, this, [this](QWidget *box) {
