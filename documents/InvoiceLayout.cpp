@@ -2,15 +2,16 @@
 
 #include "DescriptionFit.h"
 #include "InvoiceAmounts.h"
+#include "InvoiceDrawing.h"
+#include "InvoiceTaxLayout.h"
 #include "NumberReading.h"
-
-#include "NumberPattern.h"
 
 namespace documents {
 
 namespace {
 
 using namespace Colors;
+using namespace invoicedrawing;
 
 constexpr int LineStep = 300; // twips from one line to the next
 constexpr int LineBoxBottom = 13600; // the last line ends here
@@ -18,19 +19,6 @@ constexpr int DescriptionLeft = 3000;
 constexpr int DescriptionWidth = 3000;
 constexpr int TitleRight = 11800; // the right edge of the boxes
 constexpr int TitleHeight = 500;
-
-QString format(double value, const char *pattern)
-{
-    return QString::fromStdString(records::formatWithPattern(value, pattern));
-}
-
-// A text at (x, y): the cursor set, then one line printed there.
-void printAt(PrintDocument &pp1, int x, int y, const QString &text)
-{
-    pp1.CursorX(x);
-    pp1.CursorY(y);
-    pp1.PrintAtCursor(text);
-}
 
 // Where a titled box stands: a yellow box from top to split holding the
 // underlined headings at titleY, over a white box from split to bottom.
@@ -63,7 +51,7 @@ void drawTitledBox(PrintDocument &pp1, DocumentState &state, const TitledBox &bo
 
 // Everything of the form above the lines: letterhead, invoice box, title,
 // addresses, order band, line heading band and the empty line box.
-void drawForm(PrintDocument &pp1, const InvoiceData &data, DocumentState &state)
+void drawForm(PrintDocument &pp1, const InvoiceData &data, const InvoiceTaxLayout &taxes, DocumentState &state)
 {
     const auto &titles = data.txtTitles;
 
@@ -93,9 +81,10 @@ void drawForm(PrintDocument &pp1, const InvoiceData &data, DocumentState &state)
     pp1.FontSize(20);
     pp1.FontBold(true);
     pp1.TextAlignment(TextAlign::LeftTop);
-    pp1.PrintInBox(titles[TitleInvoice], 7700, state.PrintY, TitleRight - 7700, TitleHeight);
+    pp1.PrintInBox(taxes.title(), 7700, state.PrintY, TitleRight - 7700, TitleHeight);
     pp1.FontBold(false);
     pp1.FontSize(10);
+    taxes.drawFormParts(pp1);
 
     // Addresses: ship-to on the right in 8 points, then the customer on the left.
     state.PrintY = 2500;
@@ -154,7 +143,7 @@ int extraHeight(const FittedText &description)
 // One line row. Every cell of a line is one line step high, so that the
 // texts of a row, centred in their cells, stand on one baseline; a wrapped
 // description continues below its first line and the row grows by as much.
-void drawLine(PrintDocument &pp1, const InvoiceLineRow &row, DocumentState &state)
+void drawLine(PrintDocument &pp1, const InvoiceLineRow &row, const InvoiceTaxLayout &taxes, DocumentState &state)
 {
     state.PrintY += LineStep;
     const int y = state.PrintY;
@@ -186,12 +175,15 @@ void drawLine(PrintDocument &pp1, const InvoiceLineRow &row, DocumentState &stat
         pp1.PrintInBox(format(price, "######.00"), 8600, y, 1500, h);
         pp1.PrintInBox(format(lineExtension(row), "######.00"), 10000, y, 1500, h);
     }
+    taxes.drawLineRate(pp1, row, y, h);
     state.PrintY = qint16(state.PrintY + extraHeight(description));
 }
 
 // The rows (1-based, first and last) of each page: a page takes rows while
-// they end inside its line box, and at least one.
-QList<QPair<int, int>> pagesOfRows(const PrintDocument &pp1, const InvoiceData &data, int lastRow)
+// they end inside its line box, and at least one. When what follows the
+// last line must end inside the line box too (`tail` twips of it), a page
+// without rows carries it where it does not fit.
+QList<QPair<int, int>> pagesOfRows(const PrintDocument &pp1, const InvoiceData &data, int lastRow, int tail)
 {
     constexpr int BeforeFirstLine = 5500;
     QList<QPair<int, int>> pages;
@@ -207,6 +199,8 @@ QList<QPair<int, int>> pagesOfRows(const PrintDocument &pp1, const InvoiceData &
         printY += LineStep + extra;
     }
     pages.append({first, lastRow});
+    if (tail > 0 && printY + tail > LineBoxBottom)
+        pages.append({lastRow + 1, lastRow});
     return pages;
 }
 
@@ -269,9 +263,11 @@ void subGenerateInvoice(PrintDocument &pp1, const InvoiceData &data, DocumentSta
 
     state.InvoiceGenerated = true;
     subOpenPP1(pp1);
-    const QList<QPair<int, int>> pages = pagesOfRows(pp1, data, lastRow);
+    const InvoiceTaxLayout taxes(data);
+    const QList<QPair<int, int>> pages = pagesOfRows(pp1, data, lastRow, taxes.tailHeight());
     const int pageCount = int(pages.size());
-    pp1.DocName(QStringLiteral("Invoice %1").arg(data.txtInvoiceNumber).trimmed());
+    const QString name = taxes.isCreditNote() ? QStringLiteral("Credit Note %1") : QStringLiteral("Invoice %1");
+    pp1.DocName(name.arg(data.txtInvoiceNumber).trimmed());
 
     for (int page = 0; page < pageCount; ++page) {
         if (page > 0) {
@@ -282,19 +278,21 @@ void subGenerateInvoice(PrintDocument &pp1, const InvoiceData &data, DocumentSta
             pp1.FontUnderline(false);
             pp1.TextColor(Black);
         }
-        drawForm(pp1, data, state);
+        drawForm(pp1, data, taxes, state);
 
         const auto [first, last] = pages.at(page);
         for (int r = first; r <= last; ++r)
-            drawLine(pp1, data.grdLines.at(r - 1), state);
+            drawLine(pp1, data.grdLines.at(r - 1), taxes, state);
 
         if (pageCount > 1) {
             pp1.TextAlignment(TextAlign::LeftMiddle);
             printAt(pp1, 700, 14800, QStringLiteral("Page %1 of %2").arg(page + 1).arg(pageCount));
         }
         if (page == pageCount - 1) {
+            taxes.drawSummary(pp1, state);
             drawClosingMessages(pp1, data, state);
-            drawTotalBox(pp1, data, state, invoiceTotal(data));
+            drawTotalBox(pp1, data, state, taxes.amountDue());
+            taxes.drawPaymentFoot(pp1);
         }
     }
 

@@ -18,7 +18,9 @@ struct ReportInvoice {
     QString shipAddress1;  // txtShip 2
     QString customerName;  // TxtCust 0
     QString customerAddress1; // TxtCust 2
-    double total = 0;      // the sum of its extensions, each rounded to cents
+    double total = 0;      // what it is listed with: the total due, with tax when the company charges VAT
+    double net = 0;        // the sum of its extensions, each rounded to cents
+    double vat = 0;        // its VAT, 0 when the company charges none
 
     bool operator==(const ReportInvoice &) const = default;
 };
@@ -28,6 +30,7 @@ struct ReportData {
     QString companyName;         // txtComp 1
     QDateTime printedAt;         // the date and time in every page header
     QList<ReportInvoice> invoices; // in the order listed
+    SellerTaxData sellerTax;       // the company's scheme and default rate decide the listed totals
 };
 
 // The sum of the listed totals as printed, that is each rounded to cents.

@@ -434,6 +434,8 @@ const QHash<QString, QString> &countryByName()
         for (const Country &country : countries) {
             names.insert(nameKey(QString::fromUtf16(country.name)), QString::fromLatin1(country.alpha2));
             names.insert(nameKey(QString::fromLatin1(country.alpha3)), QString::fromLatin1(country.alpha2));
+            // A code written with dots, "U.S.".
+            names.insert(nameKey(QString::fromLatin1(country.alpha2)), QString::fromLatin1(country.alpha2));
         }
         for (const OtherName &other : otherNames)
             names.insert(nameKey(QString::fromUtf16(other.name)), QString::fromLatin1(other.alpha2));

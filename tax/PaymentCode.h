@@ -20,8 +20,15 @@ struct PaymentRequest {
 
 // The payload, UTF-8, lines separated by LF: "BCD", "002", "1" (UTF-8),
 // "SCT", BIC, name, IBAN, "EUR" + amount with a point and 2 decimals, purpose
-// (empty), structured reference (empty), the remittance text. None when the
-// request cannot make a valid code (no or bad IBAN, amount out of range, no name).
+// (empty), structured reference (empty), the remittance text. The last element
+// given ends the text: no line break after it, and trailing empty elements
+// are left out (without a remittance text the code ends with the amount), as
+// the EPC guidelines ask. The amount is rounded half away from zero to the
+// cent ("EUR71.52", "EUR1000.00"); name and remittance lose blanks around them.
+// None when the request cannot make a valid code: no or bad IBAN, a BIC given
+// but not valid, no name, a name over 70 or a remittance over 140 characters,
+// a line break or other control character in either, an amount out of range,
+// or a payload over 331 bytes.
 std::optional<QByteArray> epcPayload(const PaymentRequest &request);
 
 // The QR symbol of `payload` (error correction level M, as EPC asks), one

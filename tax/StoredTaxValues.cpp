@@ -7,7 +7,6 @@
 #include <FieldCodec.h>
 #include <NumberPattern.h>
 
-
 #include <cmath>
 
 namespace tax {
@@ -17,9 +16,7 @@ namespace {
 // the filler bytes older programs left (0xFF reads as "ÿ").
 bool isFreeText(const QString &text)
 {
-    if (text.trimmed().isEmpty() || hasControlCharacter(text))
-        return false;
-    if (text.contains(QChar::ReplacementCharacter))
+    if (text.trimmed().isEmpty() || text.contains(QChar::ReplacementCharacter))
         return false;
     return text.count(QChar(0xFF)) != text.size();
 }

@@ -16,7 +16,9 @@ QString notValid(const QString &caption, const QString &value, const QString &wh
 
 bool wholeMatch(const QString &pattern, const QString &text)
 {
-    const QRegularExpression expression(QRegularExpression::anchoredPattern(pattern));
+    // Unicode letters count as word characters: mailbox and domain names may have them.
+    const QRegularExpression expression(QRegularExpression::anchoredPattern(pattern),
+                                        QRegularExpression::UseUnicodePropertiesOption);
     return expression.match(text).hasMatch();
 }
 

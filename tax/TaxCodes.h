@@ -11,7 +11,8 @@
 
 namespace tax {
 
-// ISO 3166-1 alpha-2 (upper case, an assigned code such as "DE", "US").
+// ISO 3166-1 alpha-2 (upper case, an officially assigned code such as "DE",
+// "US"; not the VAT prefixes "EL" and "XI", nor "UK").
 bool isCountryCode(const QString &code);
 // The alpha-2 code a country's text names: a code itself ("de" -> "DE"), an
 // alpha-3 code ("USA" -> "US", "DEU" -> "DE"), or a common English or native
@@ -31,16 +32,17 @@ std::optional<QString> currencyForCountry(const QString &countryCode);
 // A VAT identifier: a two-letter country prefix (EU states, "EL" for Greece,
 // "XI" Northern Ireland, "GB", "CH", "NO") followed by that country's pattern
 // (e.g. DE + 9 digits, AT + U + 8 digits, FR + 2 characters + 9 digits); blanks
-// are not allowed.
+// are not allowed, and letters are capitals.
 std::optional<QString> vatIdProblem(const QString &vatId, const QString &fieldCaption);
 // An IBAN: country code, two check digits, the country's length, and the
 // ISO 7064 mod 97-10 check (blanks between groups are allowed and removed).
 std::optional<QString> ibanProblem(const QString &iban, const QString &fieldCaption);
 // A BIC: 8 or 11 characters, bank code of 4 letters, an assigned country code,
-// 2 letters or digits for the place, 3 for the branch.
+// 2 letters or digits for the place, 3 for the branch; in capitals.
 std::optional<QString> bicProblem(const QString &bic, const QString &fieldCaption);
 // An e-mail address as invoices carry it: local part @ domain with a dot.
 std::optional<QString> emailProblem(const QString &email, const QString &fieldCaption);
+// Codes: the message proposes the code a country's name or a lower-case code names.
 std::optional<QString> countryCodeProblem(const QString &code, const QString &fieldCaption);
 std::optional<QString> currencyCodeProblem(const QString &code, const QString &fieldCaption);
 // A VAT rate in percent: a number from 0 to 100 with at most 2 decimals.

@@ -33,6 +33,9 @@ struct VatTotals {
     double due = 0;         // net + vat
 };
 
+// The sums are worked in whole cents, and a group's VAT exactly on the
+// decimal values (net x rate / 100, half away from zero), so no amount drifts
+// from the figures printed, however large.
 VatTotals vatBreakdown(const QList<TaxedLine> &lines);
 
 // A percentage as printed: "19", "7", "5.5", "0".

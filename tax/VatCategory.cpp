@@ -106,7 +106,8 @@ LineTax settleLineTax(const std::optional<QString> &lineCategory, std::optional<
         return {QStringLiteral("S"), defaultRate.value_or(0)};
     if (categoryIsZeroRated(*lineCategory))
         return {*lineCategory, 0};
-    return {*lineCategory, lineRate ? *lineRate : defaultRate.value_or(0)};
+    // A standard rate is above 0: a zero rate is the one the field holds when none was typed.
+    return {*lineCategory, lineRate && *lineRate > 0 ? *lineRate : defaultRate.value_or(0)};
 }
 
 QString vatCellText(const std::optional<QString> &category, std::optional<double> rate)
@@ -115,7 +116,7 @@ QString vatCellText(const std::optional<QString> &category, std::optional<double
         return {};
     if (categoryIsZeroRated(*category))
         return QStringLiteral("0 ") + *category;
-    return rate ? rateText(*rate) : *category;
+    return rate && *rate > 0 ? rateText(*rate) : *category;
 }
 
 std::optional<VatCell> readVatCell(const QString &text)
@@ -146,6 +147,8 @@ std::optional<VatCell> readVatCell(const QString &text)
             return std::nullopt;
         cell.rate = 0.0;
     }
+    if (cell.category == u"S" && cell.rate == 0.0)
+        return std::nullopt;
     if (cell.rate && !cell.category)
         cell.category = *cell.rate == 0 ? QStringLiteral("Z") : QStringLiteral("S");
     return cell;

@@ -226,8 +226,11 @@ private slots:
     void problemsAreToldAsBefore_data();
     void problemsAreToldAsBefore();
     void unusableFileIsToldAndTheRunGoesOn();
+    void taxedInvoiceIsExportedAsItsPagePrintsIt();
+    void reportListsTotalsWithTax();
 
 private:
+    void putTaxedBooks() const;
     std::unique_ptr<QTemporaryDir> m_dir;
     QString path(const QString &name) const { return m_dir->filePath(name); }
 };
@@ -356,6 +359,90 @@ void CommandsWithoutWidgets::unusableFileIsToldAndTheRunGoesOn()
     QCOMPARE(said.lines, QStringList{"Error: The file " + path("InvLin.dat")
                                      + " is not a record file of this program (file is not a database)."});
     QVERIFY(!wordsOf(path("out.pdf")).contains("K-1é")); // no line could be read
+}
+
+// A company charging VAT and its invoice 2001 of 12-05-2026, whose lines name
+// their rates or leave them to the company (also through bytes that are no
+// valid value); invoice 2002's tax bytes hold nothing valid.
+void CommandsWithoutWidgets::putTaxedBooks() const
+{
+    const Books books(m_dir->path());
+    books.put("Company.dat", {{"CompanyNumber", "4"}, {"CompanyName", "Müller & Söhne GmbH"}, {"VatScheme", "S"},
+                              {"CountryCode", "DE"}, {"CurrencyCode", "EUR"}, {"DefaultVatRate", "19"},
+                              {"VatId", "DE123456789"}, {"TaxNumber", "12/345/67890"},
+                              {"Iban", "DE89370400440532013000"}, {"Bic", "COBADEFFXXX"},
+                              {"SellerEmail", "rechnung@mueller.example"}});
+    books.put("InvHdr.dat", {{"InvNumber", "2001"}, {"InvDate", "12-05-2026"}, {"CustName", "Kunde AG"},
+                             {"DueDate", "01-04-2027"}, {"DocumentType", "380"}, {"BuyerVatId", "ATU12345678"},
+                             {"BuyerCountryCode", "AT"}, {"BuyerReference", "991-01234-56"},
+                             {"BuyerEmail", "ap@kunde.example"}, {"ShipCountryCode", "AT"}});
+    books.put("InvHdr.dat", {{"InvNumber", "2002"}, {"InvDate", "12-06-2026"}, {"DocumentType", "999"},
+                             {"BuyerVatId", "not an id"}, {"BuyerCountryCode", "ZZ"}});
+    const QList<QStringList> lines{{"T1", "Beratung", "2", "50", "19", "S", "HUR"},
+                                   {"T2", "Buch", "1", "24.99", "7", "S", "C62"},
+                                   {"T3", "Alt", "1", "10", "0", "", ""},
+                                   {"T4", "Fremd", "1", "5", "7", "XX", "ZZZ"}};
+    for (int i = 0; i < lines.size(); ++i)
+        books.put("InvLin.dat", {{"InvNo", "2001"}, {"ItemLineNum", QString::number(i + 1)}, {"ItemKey", lines[i][0]},
+                                 {"ItemDesc", lines[i][1]}, {"ItemQty", lines[i][2]}, {"ItemPrice", lines[i][3]},
+                                 {"ItemTax", lines[i][4]}, {"VatCategory", lines[i][5]}, {"UnitCode", lines[i][6]}});
+}
+
+void CommandsWithoutWidgets::taxedInvoiceIsExportedAsItsPagePrintsIt()
+{
+    putTaxedBooks();
+    Said reading;
+    commandline::ReadingRun run(m_dir->path(), reading.messages());
+    QCOMPARE(run.start(), std::nullopt);
+    books::StoredInvoice invoice;
+    QCOMPARE(books::readStoredInvoice(run.files, "2001", "4", invoice), std::nullopt);
+    const documents::SellerTaxData seller{"S", "DE", "EUR", "19", "DE123456789", "12/345/67890",
+                                          "DE89370400440532013000", "COBADEFFXXX", "rechnung@mueller.example", ""};
+    QCOMPARE(invoice.data.sellerTax, seller);
+    const documents::InvoiceTaxData header{"01-04-2027", "380", "991-01234-56", "ATU12345678",
+                                           "ap@kunde.example", "AT", "AT", ""};
+    QCOMPARE(invoice.data.invoiceTax, header);
+    QStringList cells;
+    for (const documents::InvoiceLineRow &row : invoice.data.grdLines)
+        cells << row.vat + "/" + row.unitCode;
+    // The last row is the grid's empty entry row.
+    QCOMPARE(cells, QStringList({"19/HUR", "7/C62", "/", "/", "/"}));
+    QCOMPARE(books::readStoredInvoice(run.files, "2002", "4", invoice), std::nullopt);
+    QCOMPARE(invoice.data.invoiceTax, documents::InvoiceTaxData{});
+
+    Said said;
+    QCOMPARE(commandline::exportInvoice(m_dir->path(), "2001", "4", path("taxed.pdf"), said.messages()), std::nullopt);
+    // The page's lines as they stand, each run of blanks one blank.
+    const QString text = support::runTool("pdftotext", {"-layout", path("taxed.pdf"), "-"})
+                             .replace(QRegularExpression(" +"), " ");
+    // 100.00 + 10.00 + 5.00 at the company's 19 %, 24.99 at 7 %.
+    for (const char *expected : {"Net total: 139.99", "VAT 19 % of 115.00: 21.85", "VAT 7 % of 24.99: 1.75",
+                                 "2001 163.59", "VAT ID: DE123456789", "VAT ID: ATU12345678",
+                                 "IBAN: DE89 3704 0044 0532 0130 00", "BIC: COBADEFFXXX", "Due date: 01-04-2027"})
+        QVERIFY2(text.contains(QString::fromUtf8(expected)), qPrintable(QString::fromUtf8(expected) + " in " + text));
+}
+
+void CommandsWithoutWidgets::reportListsTotalsWithTax()
+{
+    putTaxedBooks();
+    QCOMPARE(commandline::exportReport(m_dir->path(), "12-05-2026", "12-06-2026", "4", path("taxed.csv")),
+             std::nullopt);
+    QFile csv(path("taxed.csv"));
+    QVERIFY(csv.open(QIODevice::ReadOnly));
+    QCOMPARE(csv.readAll(), QByteArray("\"Invoice Date\",\"Invoice Number\",\"Ship To Name\",\"Ship To Address 1\","
+                                       "\"Customer Name\",\"Customer Address 1\",\"Total\",\"Net\",\"VAT\"\r\n"
+                                       "2026-12-05,\"2001\",\"\",\"\",\"Kunde AG\",\"\",163.59,139.99,23.60\r\n"));
+    QCOMPARE(commandline::exportReport(m_dir->path(), "12-05-2026", "12-07-2026", "4", path("taxed.pdf")),
+             std::nullopt);
+    const QStringList words = wordsOf(path("taxed.pdf"));
+    // Invoice 2002 has no lines: 163.59 + .00.
+    QCOMPARE(words.count("163.59"), 2);
+    // The company without tax data lists the net total, as it always did.
+    QCOMPARE(commandline::exportReport(m_dir->path(), "12-05-2026", "12-06-2026", "1", path("plain.csv")),
+             std::nullopt);
+    QFile plain(path("plain.csv"));
+    QVERIFY(plain.open(QIODevice::ReadOnly));
+    QVERIFY(plain.readAll().endsWith("\"Total\"\r\n2026-12-05,\"2001\",\"\",\"\",\"Kunde AG\",\"\",139.99\r\n"));
 }
 
 // The window's cases need a QApplication; "--without-widgets" runs the

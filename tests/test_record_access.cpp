@@ -176,7 +176,7 @@ void RecordAccessTest::keyNumberAndDescription()
 void RecordAccessTest::selectedFieldProperties()
 {
     auto lines = object("InvLin.dat");
-    QCOMPARE(lines->fields(), 9);
+    QCOMPARE(lines->fields(), 11);
     lines->SetFieldIndex(1);
     QCOMPARE(lines->FieldName(), QString("ItemLineNum"));
     QCOMPARE(lines->FieldType(), RecordFieldType::Integer);
@@ -192,7 +192,7 @@ void RecordAccessTest::selectedFieldProperties()
         QCOMPARE(error.code(), RecordAccessError::InvalidPropertyValue);
     }
     QCOMPARE(lines->FieldName(), QString("InvNo")); // selection unchanged
-    QVERIFY_THROWS_EXCEPTION(RecordAccessError, lines->SetFieldIndex(9));
+    QVERIFY_THROWS_EXCEPTION(RecordAccessError, lines->SetFieldIndex(11));
     auto headers = object("InvHdr.dat");
     headers->SetFieldName("InvDate");
     QCOMPARE(headers->FieldType(), RecordFieldType::Date);

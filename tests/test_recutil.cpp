@@ -58,6 +58,9 @@ QByteArray text(const char *utf8, int width)
 }
 QByteArray blanks(int width) { return QByteArray(width, ' '); }
 QByteArray zeros(int width) { return QByteArray(width, '\0'); }
+// A product inserted from a cleared buffer: blank VAT category, a rate of 0,
+// blank unit code and spare.
+const QByteArray newProductTaxBytes = blanks(2) + zeros(8) + blanks(91);
 template <typename T>
 QByteArray littleEndian(T value)
 {
@@ -389,9 +392,9 @@ private slots:
 
         // Inserted out of key order: the backup follows key 0.
         const QByteArray bolt = text("BOLT", 30) + text("Hex bolt M8 – zinc", 60) + text("BOX", 10)
-            + float32(100) + float32(0.1f) + blanks(101);
+            + float32(100) + float32(0.1f) + newProductTaxBytes;
         const QByteArray widget = text("WIDGET", 30) + text("Blue widget", 60) + text("EA", 10)
-            + float32(12.5f) + float32(-3.25f) + blanks(101);
+            + float32(12.5f) + float32(-3.25f) + newProductTaxBytes;
         QTest::newRow("Product")
             << "Product.dat"
             << QList<Fields>{{{"ProductKey", "WIDGET"}, {"ProductDescription", "Blue widget"}, {"ProductUOM", "EA"},
@@ -536,7 +539,7 @@ private slots:
         const Result save = recutil({"save", "--force", dir.filePath("Product.dat"), out});
         QCOMPARE(save.err, QByteArray());
         QCOMPARE(save.exitCode, 0);
-        QCOMPARE(readFile(out), sequential({text("BOLT", 30) + blanks(70) + zeros(8) + blanks(101)}));
+        QCOMPARE(readFile(out), sequential({text("BOLT", 30) + blanks(70) + zeros(8) + newProductTaxBytes}));
         QCOMPARE(QDir(dir.path()).entryList({"*.tmp"}, QDir::Files | QDir::Hidden), QStringList());
     }
 
@@ -783,12 +786,12 @@ private slots:
                                            {"ProductUOM", "BOX"}, {"ProductQty", "100.50"}, {"ProductCost", "0.10"},
                                            {"Spare", "not shown"}}
                                  << "ProductKey=BOLT\tProductDescription=Hex bolt M8 – zinc\tProductUOM=BOX\t"
-                                    "ProductQty=100.5\tProductCost=0.1\n";
+                                    "ProductQty=100.5\tProductCost=0.1\tVatCategory=\tVatRate=0\tUnitCode=\n";
         QTest::newRow("InvLin") << "InvLin.dat"
                                 << Fields{{"InvNo", "INV-7"}, {"ItemLineNum", "-3"}, {"ItemDesc", "Labour"},
                                           {"ItemQty", "1.25"}, {"UnitMeasure", "HR"}, {"ItemPrice", "85.125"}}
                                 << "InvNo=INV-7\tItemLineNum=-3\tItemKey=\tItemDesc=Labour\tItemQty=1.25\t"
-                                   "UnitMeasure=HR\tItemPrice=85.125\tItemTax=0\n";
+                                   "UnitMeasure=HR\tItemPrice=85.125\tItemTax=0\tVatCategory=\tUnitCode=\n";
         QTest::newRow("InvHdr")
             << "InvHdr.dat"
             << Fields{{"ShipName", "Acme"}, {"CustNumber", "C-1"}, {"InvDate", "3/5/2024"}, {"Terms", "  Net 30"}}
@@ -796,7 +799,9 @@ private slots:
                            "ShipZip=", "ShipPhone=", "ShipCountry=", "CustName=", "CustAttn=", "CustAddr1=",
                            "CustAddr2=", "CustCity=", "CustState=", "CustPhone=", "CustCountry=", "InvNumber=",
                            "PONumber=", "ReqBy=", "Terms=  Net 30", "InvDate=03-05-2024", "JobNumber=",
-                           "SalesPerson=", "CustZip=", "CustNumber=C-1", "DueDate="}
+                           "SalesPerson=", "CustZip=", "CustNumber=C-1", "DueDate=", "DocumentType=",
+                           "BuyerReference=", "BuyerVatId=", "BuyerEmail=", "BuyerCountryCode=",
+                           "ShipCountryCode=", "PrecedingInvoice="}
                        .join('\t')
                 + '\n';
     }
@@ -835,9 +840,11 @@ private slots:
         const Result dump = recutil({"dump", path});
         QCOMPARE(dump.err, QByteArray());
         QCOMPARE(dump.exitCode, 0);
-        QCOMPARE(dump.out, QByteArray("ProductKey=PLAIN\tProductDescription=Bolt\tProductUOM=\tProductQty=0\tProductCost=0\n"
+        QCOMPARE(dump.out, QByteArray("ProductKey=PLAIN\tProductDescription=Bolt\tProductUOM=\tProductQty=0\tProductCost=0"
+                                      "\tVatCategory=\tVatRate=0\tUnitCode=\n"
                                       "ProductKey=TAB\\there\tProductDescription=two\\nlines \\x1B[31mred\\x1B[0m "
-                                      "C:\\\\dir \\u009B1m\tProductUOM=CR\\r\\x7F\\x01\tProductQty=0\tProductCost=0\n"));
+                                      "C:\\\\dir \\u009B1m\tProductUOM=CR\\r\\x7F\\x01\tProductQty=0\tProductCost=0"
+                                      "\tVatCategory=\tVatRate=0\tUnitCode=\n"));
 
         const QByteArray saved = savedBytes(path, dir.path());
         QVERIFY2(saved.contains(text("TAB\there", 30) + text("two\nlines \x1b[31mred\x1b[0m C:\\dir \u009b1m", 60)
@@ -1531,7 +1538,9 @@ private slots:
                     {"CustPhone", "217-555-0199"}, {"CustCountry", "USA"}, {"InvNumber", "INV-1002"},
                     {"PONumber", "PO-5531"}, {"ReqBy", "J. Smith"}, {"Terms", "Net 15"}, {"InvDate", "01-02-2024"},
                     {"JobNumber", "J-88"}, {"SalesPerson", "Bob Roe"}, {"CustZip", "62702"},
-                    {"CustNumber", "C-0007"}, {"DueDate", ""}, {"Spare", ""}},
+                    {"CustNumber", "C-0007"}, {"DueDate", ""}, {"DocumentType", ""}, {"BuyerReference", ""},
+                    {"BuyerVatId", ""}, {"BuyerEmail", ""}, {"BuyerCountryCode", ""}, {"ShipCountryCode", ""},
+                    {"PrecedingInvoice", ""}, {"Spare", ""}},
                    {{"ShipName", "Müller GmbH"}, {"ShipAttn", "Wareneingang"}, {"ShipAddr1", "Hauptstraße 12"},
                     {"ShipAddr2", ""}, {"ShipCity", "München"}, {"ShipState", "BY"}, {"ShipZip", "80331"},
                     {"ShipPhone", "+49 89 123456"}, {"ShipCountry", "Deutschland"}, {"CustName", "Müller GmbH"},
@@ -1540,18 +1549,20 @@ private slots:
                     {"CustCountry", "Deutschland"}, {"InvNumber", "INV-1001"}, {"PONumber", "PO-77"},
                     {"ReqBy", "K. Weber"}, {"Terms", "Net 30"}, {"InvDate", "12-31-1999"}, {"JobNumber", "JOB-5"},
                     {"SalesPerson", "Ann Lee"}, {"CustZip", "80331"}, {"CustNumber", "C-0042"},
-                    {"DueDate", "02-29-2024"}, {"Spare", ""}}};
+                    {"DueDate", "02-29-2024"}, {"DocumentType", ""}, {"BuyerReference", ""}, {"BuyerVatId", ""},
+                    {"BuyerEmail", ""}, {"BuyerCountryCode", ""}, {"ShipCountryCode", ""},
+                    {"PrecedingInvoice", ""}, {"Spare", ""}}};
         QTest::newRow("InvLin")
             << "InvLin.dat"
             << QList<Fields>{{{"InvNo", "INV-1001"}, {"ItemLineNum", "1"}, {"ItemKey", "BOLT-M8"},
                               {"ItemDesc", "Hex bolt M8, zinc"}, {"ItemQty", "100"}, {"UnitMeasure", "BOX"},
-                              {"ItemPrice", "12.5"}, {"ItemTax", "1.6"}, {"Spare", ""}},
+                              {"ItemPrice", "12.5"}, {"ItemTax", "1.6"}, {"VatCategory", ""}, {"UnitCode", ""}, {"Spare", ""}},
                              {{"InvNo", "INV-1001"}, {"ItemLineNum", "300"}, {"ItemKey", "WASHER"},
                               {"ItemDesc", "Unterlegscheibe Ø8"}, {"ItemQty", "2.5"}, {"UnitMeasure", "KG"},
-                              {"ItemPrice", "19.99"}, {"ItemTax", "0"}, {"Spare", ""}},
+                              {"ItemPrice", "19.99"}, {"ItemTax", "0"}, {"VatCategory", ""}, {"UnitCode", ""}, {"Spare", ""}},
                              {{"InvNo", "INV-1002"}, {"ItemLineNum", "-1"}, {"ItemKey", "SERVICE"},
                               {"ItemDesc", "Installation – 2 h"}, {"ItemQty", "-1"}, {"UnitMeasure", "HR"},
-                              {"ItemPrice", "85"}, {"ItemTax", "16.15"}, {"Spare", ""}}};
+                              {"ItemPrice", "85"}, {"ItemTax", "16.15"}, {"VatCategory", ""}, {"UnitCode", ""}, {"Spare", ""}}};
     }
 
     void committedFixtureReadsFieldForField()

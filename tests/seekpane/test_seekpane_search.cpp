@@ -363,11 +363,12 @@ void SeekpaneSearchTest::allFieldsShownWithNumericFormat()
 {
     auto products = makeProducts(*m_dir, 3);
     search(products);
-    QCOMPARE(grid()->columnCount(), 6);
+    QCOMPARE(grid()->columnCount(), 9);
     QStringList headers;
-    for (int col = 0; col < 6; ++col)
+    for (int col = 0; col < 9; ++col)
         headers.append(cell(0, col));
-    QCOMPARE(headers, QStringList({"ProductKey", "ProductDescription", "ProductUOM", "ProductQty", "ProductCost", "Spare"}));
+    QCOMPARE(headers, QStringList({"ProductKey", "ProductDescription", "ProductUOM", "ProductQty", "ProductCost",
+                                   "VatCategory", "VatRate", "UnitCode", "Spare"}));
     QCOMPARE(column(0), QStringList({"P0001", "P0002", "P0003"}));
     QCOMPARE(column(3), QStringList({"1.00", "2.00", "3.00"}));
     QCOMPARE(column(4), QStringList({"1,001.50", "1,002.50", "1,003.50"}));

@@ -1,5 +1,6 @@
 #include "ReportWalk.h"
 
+#include "InvoiceTaxes.h"
 #include "StatusText.h"
 #include "StoredLines.h"
 
@@ -41,15 +42,27 @@ std::optional<ReportProblem> walkReport(RecordAccessObject &header, RecordAccess
     if (header.Status() != 0)
         problem = ReportProblem{"Error " + statusText(header.Status()), "Error", false, true};
 
+    const bool chargesVat = documents::vatScheme(data.sellerTax) == tax::VatScheme::Charges;
     // Dates compared as dates: listed while at least one day before the stop date.
     while (header.Status() == 0) {
         const QDate invoiceDate = QDate::fromString(header.FieldValue("invdate"), DateForm);
         if (!invoiceDate.isValid() || invoiceDate.daysTo(dates[1]) <= 0)
             break;
         const QString number = header.FieldValue("InvNumber");
-        data.invoices.append({header.FieldValue("InvDate"), number, header.FieldValue("ShipName"),
-                              header.FieldValue("ShipAddr1"), header.FieldValue("CustName"),
-                              header.FieldValue("CustAddr1"), storedInvoiceTotal(lines, number)});
+        documents::ReportInvoice listed{header.FieldValue("InvDate"), number, header.FieldValue("ShipName"),
+                                        header.FieldValue("ShipAddr1"), header.FieldValue("CustName"),
+                                        header.FieldValue("CustAddr1")};
+        if (chargesVat) {
+            // The total with tax, as the invoice's page prints it.
+            const tax::VatTotals taxes = storedInvoiceTaxes(lines, number, data.sellerTax);
+            listed.total = taxes.due;
+            listed.net = taxes.net;
+            listed.vat = taxes.vat;
+        } else {
+            listed.total = storedInvoiceTotal(lines, number);
+            listed.net = listed.total;
+        }
+        data.invoices.append(listed);
         header.GetNext();
     }
     return problem;

@@ -22,7 +22,8 @@ struct ReportProblem {
 // with its total from `lines`, and sets the data's two dates as typed. Moves
 // `header` over key 4 (invoice date): it ends on the header after the last
 // listed, and so does whatever shows it. A problem when the dates are no dates
-// or nothing is dated on or after the start.
+// or nothing is dated on or after the start. When `data.sellerTax` says the
+// company charges VAT, each total is the total with tax.
 std::optional<ReportProblem> walkReport(RecordAccessObject &header, RecordAccessObject &lines, const QString &start,
                                         const QString &stop, documents::ReportData &data);
 

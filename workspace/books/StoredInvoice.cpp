@@ -2,6 +2,7 @@
 
 #include "LogoPicture.h"
 #include "StoredLines.h"
+#include "StoredTaxValues.h"
 
 #include <QPixmap>
 
@@ -17,6 +18,12 @@ const QStringList CompanyFields{"CompanyNumber", "CompanyName", "CompanyAttn", "
 const QStringList TitleFields{"LBL-InvNo", "LBL-Date", "LBL-CustNo", "LBL-Invoice", "LBL-PO",
                               "LBL-ReqBy", "LBL-Salesp", "LBL-Terms", "LBL-Itemkey", "LBL-ItemDesc",
                               "LBL-ItemQty", "LBL-ItemUnit", "LBL-ItemPrice", "LBL-ItemExt", "LBL-TTLDue"};
+
+// The stored value of a tax or payment field when it is given.
+QString given(const RecordAccessObject &record, const QString &field)
+{
+    return tax::givenText(field, record.FieldValue(field));
+}
 
 template<size_t N>
 void readFields(const RecordAccessObject &record, const QStringList &fields, std::array<QString, N> &texts)
@@ -55,6 +62,21 @@ std::optional<QString> findCompany(RecordAccessObject &company, const QString &c
     return std::nullopt;
 }
 
+documents::SellerTaxData storedSellerTax(const RecordAccessObject &company)
+{
+    return {given(company, "VatScheme"), given(company, "CountryCode"), given(company, "CurrencyCode"),
+            given(company, "DefaultVatRate"), given(company, "VatId"), given(company, "TaxNumber"),
+            given(company, "Iban"), given(company, "Bic"), given(company, "SellerEmail"),
+            given(company, "ExemptionReason")};
+}
+
+documents::InvoiceTaxData storedInvoiceTax(const RecordAccessObject &header)
+{
+    return {given(header, "DueDate"), given(header, "DocumentType"), given(header, "BuyerReference"),
+            given(header, "BuyerVatId"), given(header, "BuyerEmail"), given(header, "BuyerCountryCode"),
+            given(header, "ShipCountryCode"), given(header, "PrecedingInvoice")};
+}
+
 StoredInvoice gatherStoredInvoice(BookFiles &files)
 {
     StoredInvoice invoice;
@@ -70,6 +92,8 @@ StoredInvoice gatherStoredInvoice(BookFiles &files)
     readFields(header, CustomerFields, data.TxtCust);
     readFields(files.Company, CompanyFields, data.txtComp);
     readFields(files.Company, TitleFields, data.txtTitles);
+    data.sellerTax = storedSellerTax(files.Company);
+    data.invoiceTax = storedInvoiceTax(header);
 
     const QString logoPath = files.Company.FieldValue("ImageFile");
     if (!logoPath.isEmpty()) {

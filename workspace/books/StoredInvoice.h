@@ -18,6 +18,11 @@ std::optional<QString> findInvoice(RecordAccessObject &header, const QString &in
 // reason when the text is no company number or there is no such company.
 std::optional<QString> findCompany(RecordAccessObject &company, const QString &companyNumber);
 
+// The company's and the header's tax and payment data as stored, each value
+// that is not given (blank, or bytes that are not a valid value) as empty text.
+documents::SellerTaxData storedSellerTax(const RecordAccessObject &company);
+documents::InvoiceTaxData storedInvoiceTax(const RecordAccessObject &header);
+
 struct StoredInvoice {
     documents::InvoiceData data;
     // Why the company's logo could not be read, as the window says it; empty

@@ -1,6 +1,8 @@
 #include "StoredLines.h"
 
+#include "InvoiceTaxes.h"
 #include "NumberPattern.h"
+#include "StoredTaxValues.h"
 
 namespace books {
 
@@ -40,15 +42,32 @@ double storedInvoiceTotal(RecordAccessObject &lines, const QString &invoice)
     return total;
 }
 
+QString storedVatCell(const RecordAccessObject &lines)
+{
+    const QString category = tax::givenText("VatCategory", lines.FieldValue("VatCategory"));
+    if (category.isEmpty())
+        return {};
+    return tax::vatCellText(category, tax::givenRate(lines.FieldValue("ItemTax")));
+}
+
+tax::VatTotals storedInvoiceTaxes(RecordAccessObject &lines, const QString &invoice,
+                                  const documents::SellerTaxData &seller)
+{
+    QList<documents::NetAndVatCell> taxed;
+    forEachLineOf(lines, invoice, [&] { taxed.append({lineExtension(lines), storedVatCell(lines)}); });
+    return documents::vatTotals(taxed, seller);
+}
+
 QList<documents::InvoiceLineRow> invoiceLineRows(RecordAccessObject &lines, const QString &invoice)
 {
     QList<documents::InvoiceLineRow> rows;
     if (!invoice.isEmpty()) // a header without a number owns no lines
         forEachLineOf(lines, invoice, [&] {
             rows.append({lines.FieldValue("ItemKey"), lines.FieldValue("ItemDesc"), lines.FieldValue("UnitMeasure"),
-                         lines.FieldValue("ItemQty"), linePriceAsShown(lines)});
+                         lines.FieldValue("ItemQty"), linePriceAsShown(lines), storedVatCell(lines),
+                         tax::givenText("UnitCode", lines.FieldValue("UnitCode"))});
         });
-    rows.append({QString(), QString(), QString(), QString(), QString()});
+    rows.append(documents::InvoiceLineRow{});
     return rows;
 }
 

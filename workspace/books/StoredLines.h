@@ -4,6 +4,7 @@
 
 #include "InvoiceLayout.h"
 #include "RecordAccessObject.h"
+#include "VatBreakdown.h"
 
 #include <functional>
 
@@ -28,9 +29,20 @@ double lineExtension(const RecordAccessObject &lines);
 // price as stored, rounded to cents, summed.
 double storedInvoiceTotal(RecordAccessObject &lines, const QString &invoice);
 
+// The VAT cell of the line `lines` holds, as the line grid shows it ("19",
+// "0 AE"): its stored category with its rate; blank when no valid category is
+// stored, so the line takes the company's scheme, as bytes older programs left
+// in ItemTax never counted.
+QString storedVatCell(const RecordAccessObject &lines);
+
+// The invoice's VAT breakdown as its page prints it for `seller`: each
+// line's extension as storedInvoiceTotal sums it, taxed by its stored VAT cell.
+tax::VatTotals storedInvoiceTaxes(RecordAccessObject &lines, const QString &invoice,
+                                  const documents::SellerTaxData &seller);
+
 // The line grid's rows as the main window fills them: key, description, unit,
-// quantity and the price shown to two places, then the empty row the grid
-// keeps at its end for a new line.
+// quantity, the price shown to two places, the VAT cell and unit code, then
+// the empty row the grid keeps at its end for a new line.
 QList<documents::InvoiceLineRow> invoiceLineRows(RecordAccessObject &lines, const QString &invoice);
 
 } // namespace books

@@ -17,6 +17,7 @@ std::optional<QString> exportReport(const QString &dataFolder, const QString &st
         return problem;
     documents::ReportData data;
     data.companyName = run.files.Company.FieldValue("CompanyName");
+    data.sellerTax = books::storedSellerTax(run.files.Company);
     data.printedAt = QDateTime::currentDateTime();
     if (const auto problem = books::walkReport(run.files.InvHdr, run.files.InvLin, start, stop, data)) {
         if (problem->endOfFile)
@@ -28,7 +29,7 @@ std::optional<QString> exportReport(const QString &dataFolder, const QString &st
     }
     QString error;
     if (path.endsWith(".csv", Qt::CaseInsensitive)) {
-        if (!documents::writeReportCsv(data.invoices, path, &error))
+        if (!documents::writeReportCsv(data.invoices, path, &error, documents::csvTaxColumns(data)))
             return error;
         return std::nullopt;
     }

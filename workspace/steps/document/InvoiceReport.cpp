@@ -53,6 +53,7 @@ void InvoiceReport::cmdReport_Click()
     }
     documents::ReportData data;
     data.companyName = m_company.companyNameOnScreen();
+    data.sellerTax = m_company.sellerTaxOnScreen();
     data.printedAt = QDateTime::currentDateTime();
     const std::optional<books::ReportProblem> problem =
         m_invoice.listInvoicesDated(fraReports->txtReportdate[0]->text(), fraReports->txtReportdate[1]->text(), data);

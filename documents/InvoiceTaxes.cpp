@@ -1,0 +1,42 @@
+#include "InvoiceTaxes.h"
+
+#include "InvoiceAmounts.h"
+#include "StoredTaxValues.h"
+
+namespace documents {
+
+tax::VatScheme vatScheme(const SellerTaxData &seller) { return tax::vatSchemeFromCode(seller.vatScheme); }
+
+tax::LineTax lineTax(const QString &vatCell, const SellerTaxData &seller)
+{
+    const tax::VatCell cell = tax::readVatCell(vatCell).value_or(tax::VatCell{});
+    return tax::settleLineTax(cell.category, cell.rate, vatScheme(seller), tax::givenRate(seller.defaultVatRate));
+}
+
+tax::VatTotals vatTotals(const QList<NetAndVatCell> &lines, const SellerTaxData &seller)
+{
+    QList<tax::TaxedLine> taxed;
+    for (const NetAndVatCell &line : lines)
+        taxed.append({line.net, lineTax(line.vatCell, seller)});
+    return tax::vatBreakdown(taxed);
+}
+
+tax::VatTotals invoiceTaxes(const InvoiceData &data)
+{
+    QList<NetAndVatCell> lines;
+    const int lastRow = lastLineRow(data.grdLines);
+    for (int r = 1; r <= lastRow; ++r) {
+        const InvoiceLineRow &row = data.grdLines.at(r - 1);
+        lines.append({lineExtension(row), row.vat});
+    }
+    return vatTotals(lines, data.sellerTax);
+}
+
+double amountDue(const InvoiceData &data)
+{
+    if (vatScheme(data.sellerTax) == tax::VatScheme::Charges)
+        return invoiceTaxes(data).due;
+    return invoiceTotal(data);
+}
+
+} // namespace documents
