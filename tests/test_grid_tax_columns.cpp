@@ -166,7 +166,10 @@ void GridTaxColumnsTest::typedVatCell_data()
     QTest::newRow("a rate with its sign") << "19 %" << "19" << "S" << 19.0;
     QTest::newRow("zero rated") << "0 Z" << "0 Z" << "Z" << 0.0;
     QTest::newRow("reverse charge") << "AE" << tax::vatCellText(QString("AE"), std::nullopt) << "AE" << 0.0;
+    QTest::newRow("the default standard rate") << "s" << "S" << "S" << 0.0;
+    QTest::newRow("nothing") << "" << "" << "" << 0.0;
     QTest::newRow("letters") << "abc" << "" << "-" << 0.0;
+    QTest::newRow("a standard rate of 0") << "0 S" << "" << "-" << 0.0;
     QTest::newRow("over 100") << "150" << "" << "-" << 0.0;
     QTest::newRow("a rate on a zero-rated category") << "7 Z" << "" << "-" << 0.0;
 }

@@ -129,10 +129,7 @@ void writeVatCell(RecordAccessObject &records, const FlexGrid &grid, int row, co
     if (stored && !grid.CellEdited(row, columns.vat))
         return;
     const auto cell = readTypedVat(grid.CellValue(row, columns.vat)).value_or(tax::VatCell{});
-    QString category = cell.category.value_or(QString());
-    // A standard rate without a rate is the company's default: stored as no category.
-    if (category == "S" && !cell.rate)
-        category.clear();
-    records.SetFieldValue("VatCategory", category);
-    records.SetFieldValue(columns.rateField, category.isEmpty() ? "0" : QString::number(cell.rate.value_or(0)));
+    records.SetFieldValue("VatCategory", cell.category.value_or(QString()));
+    // No rate (a blank cell, or "S" alone) is 0, which takes the company's default rate.
+    records.SetFieldValue(columns.rateField, QString::number(cell.rate.value_or(0)));
 }
