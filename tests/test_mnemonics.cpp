@@ -83,6 +83,7 @@ void MnemonicsTest::noTwoAlikeOnAnyPage_data()
     QTest::newRow("invoice header") << 1 << 0 << false;
     QTest::newRow("invoice line items") << 1 << 1 << false;
     QTest::newRow("products") << 1 << 2 << false;
+    QTest::newRow("tax and payment") << 1 << 3 << false;
     QTest::newRow("create invoice") << 2 << 0 << false;
     QTest::newRow("create invoice, report frame open") << 2 << 0 << true;
     QTest::newRow("company details, report frame left open") << 0 << 0 << true;
@@ -150,7 +151,7 @@ void MnemonicsTest::everyStepPageAndButtonHasOne()
     const TitlesPage &titles = *w.company().titlesPage();
     texts << titles.cmdSettings[4]->text() << titles.cmdSave->text();
     texts << w.company().taxPage()->cmdSave->text();
-    QCOMPARE(texts.size(), 19); // the steps' and pages' tabs, the buttons with text
+    QCOMPARE(texts.size(), 20); // the steps' and pages' tabs, the buttons with text
     for (const QString &text : std::as_const(texts)) {
         QVERIFY2(!mnemonicOf(text).isNull(), qPrintable(text));
         // the text read stays as it was: one '&' more, nothing else

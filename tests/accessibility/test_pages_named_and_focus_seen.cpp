@@ -103,7 +103,7 @@ void PagesNamedAndFocusSeenTest::everyControlSaysWhatItIs_data()
 {
     QTest::addColumn<QString>("page");
     for (const char *page :
-         {"company", "company browsing", "titles", "tax", "header", "header browsing", "lines", "products", "report"})
+         {"company", "company browsing", "titles", "tax", "header", "header browsing", "lines", "products", "invoice tax", "report"})
         QTest::newRow(page) << page;
 }
 
@@ -171,7 +171,7 @@ void PagesNamedAndFocusSeenTest::boxesSayWhoseTheyAre()
 void PagesNamedAndFocusSeenTest::scrollAreaIsNoTabStop_data()
 {
     QTest::addColumn<QString>("page");
-    for (const char *page : {"company", "titles", "tax", "header", "lines", "products"})
+    for (const char *page : {"company", "titles", "tax", "header", "lines", "products", "invoice tax"})
         QTest::newRow(page) << page;
 }
 

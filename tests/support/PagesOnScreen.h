@@ -3,6 +3,7 @@
 
 #include "CompanyPage.h"
 #include "HeaderPage.h"
+#include "InvoiceTaxPage.h"
 #include "LineItemsPage.h"
 #include "MainWindowSteps.h"
 #include "ProductsPage.h"
@@ -12,7 +13,7 @@
 #include <QTabWidget>
 
 // Shows page `name` of `w` ("company", "titles", "tax", "header", "lines",
-// "products") in edit mode where it has one; the page's own widget.
+// "products", "invoice tax") in edit mode where it has one; the page's own widget.
 inline QWidget *showPageForEditing(frmInvoices &w, const QString &name)
 {
     if (name == "company" || name == "titles" || name == "tax") {
@@ -24,6 +25,11 @@ inline QWidget *showPageForEditing(frmInvoices &w, const QString &name)
         return name == "company" ? static_cast<QWidget *>(w.company().companyPage()) : w.company().titlesPage();
     }
     w.tab1()->setCurrentIndex(1);
+    if (name == "invoice tax") { // the header's tax and payment page, edited with the header
+        w.invoice().pages()->setCurrentIndex(InvoiceStep::TaxPageIndex);
+        w.invoice().header().subEnableForEditing();
+        return w.invoice().header().taxPage();
+    }
     const int index = name == "header" ? 0 : name == "lines" ? 1 : 2;
     w.invoice().pages()->setCurrentIndex(index);
     if (name == "header") {

@@ -46,6 +46,18 @@ protected:
         lines->Insert();
         QCOMPARE(lines->Status(), 0);
     }
+    // The first record of `file` (in key 0's order) replaced by `bytes`, as
+    // an older program may have written it: bytes the fields do not check.
+    void rewriteFirstRecord(const char *file, const std::string &bytes)
+    {
+        auto store = records::makeRecordStore(*records::layoutForFile(file),
+                                              records::recordFileLocation(books().toStdString(), file));
+        QCOMPARE(store->open(), 0);
+        std::string read;
+        QCOMPARE(store->getFirst(0, read), 0);
+        std::string written = bytes;
+        QCOMPARE(store->update(written), 0);
+    }
     // A company profile stored directly in the folder's Company.dat.
     void addCompany(int number, const QString &name)
     {

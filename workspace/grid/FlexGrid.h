@@ -95,6 +95,13 @@ public:
     // The column's editor takes only text for which `fits` is true: typing or
     // pasting more is refused as it happens. Empty: no limit.
     void setColumnTextFits(int col, std::function<bool(const QString &)> fits);
+    // The column's editor offers these values as the user types (each a
+    // value and what it means, shown beside it); the cell still takes any text.
+    struct Choice {
+        QString value;
+        QString meaning;
+    };
+    void setColumnChoices(int col, const QList<Choice> &choices);
 
     // Behaviour. RowDragging: the user drags rows by their fixed cell.
     // EditingMode: 0 no cell can be edited, 2 cells are edited by keyboard
@@ -236,6 +243,7 @@ private:
     QList<int> m_widthTwips;
     QList<bool> m_hidden;
     QList<std::function<bool(const QString &)>> m_textFits;
+    QList<QList<Choice>> m_choices;
     bool m_checkingEdit = false; // a ValidateEdit handler runs (and may show a message)
     int m_refusals = 0;          // edits refused so far: tells a key handler's refusal apart
     QPointer<QWidget> m_editor;

@@ -39,6 +39,7 @@ void FlexGrid::resizeColumnSettings(int firstNew)
     m_widthTwips.resize(ColumnTotal(), DefaultWidthTwips);
     m_hidden.resize(ColumnTotal(), false);
     m_textFits.resize(ColumnTotal());
+    m_choices.resize(ColumnTotal());
     for (int col = firstNew; col < ColumnTotal(); ++col)
         setColumnWidthTwips(col, DefaultWidthTwips);
 }

@@ -2,11 +2,18 @@
 #include "FlexGrid.h"
 
 #include <QApplication>
+#include <QStyle>
+#include <QCompleter>
+#include <QHeaderView>
+#include <QStandardItemModel>
+#include <QTreeView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMetaProperty>
 #include <QScopedValueRollback>
 #include <QValidator>
+
+#include <algorithm>
 
 namespace {
 
@@ -44,6 +51,43 @@ void FlexGrid::setColumnTextFits(int col, std::function<bool(const QString &)> f
         m_textFits[col] = std::move(fits);
 }
 
+void FlexGrid::setColumnChoices(int col, const QList<Choice> &choices)
+{
+    if (col >= 0 && col < ColumnTotal())
+        m_choices[col] = choices;
+}
+
+namespace {
+
+// Offers `choices` under the editor as its text begins one, each value with its meaning beside it.
+void offerChoices(QLineEdit *line, const QList<FlexGrid::Choice> &choices)
+{
+    auto *model = new QStandardItemModel(int(choices.size()), 2, line);
+    for (int i = 0; i < choices.size(); ++i) {
+        model->setItem(i, 0, new QStandardItem(choices[i].value));
+        model->setItem(i, 1, new QStandardItem(choices[i].meaning));
+    }
+    auto *completer = new QCompleter(model, line);
+    completer->setCaseSensitivity(Qt::CaseInsensitive);
+    completer->setCompletionColumn(0);
+    auto *list = new QTreeView;
+    list->setHeaderHidden(true);
+    list->setRootIsDecorated(false);
+    list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Wide enough for every value with its meaning, however narrow the cell.
+    const QFontMetrics metrics(line->font());
+    int widest = 0;
+    for (const FlexGrid::Choice &choice : choices)
+        widest = std::max(widest, metrics.horizontalAdvance(choice.value + "    " + choice.meaning));
+    list->setMinimumWidth(widest + 4 * metrics.averageCharWidth()
+                          + list->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    completer->setPopup(list);
+    line->setCompleter(completer);
+}
+
+} // namespace
+
 // ---- opening
 
 bool FlexGrid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
@@ -75,6 +119,9 @@ void FlexGrid::editorOpened(QWidget *editor, const QModelIndex &index)
     const auto &fits = m_textFits.value(index.column() + 1);
     if (auto *line = qobject_cast<QLineEdit *>(editor); line && fits)
         line->setValidator(new TextFitsValidator(fits, line));
+    const auto &choices = m_choices.value(index.column() + 1);
+    if (auto *line = qobject_cast<QLineEdit *>(editor); line && !choices.isEmpty())
+        offerChoices(line, choices);
 }
 
 // ---- the editor's keys and focus

@@ -47,7 +47,7 @@ LineItemsPage::LineItemsPage(QWidget *parent) : QWidget(parent)
     QFont font = grdLines->font();
     font.setPointSizeF(8.25);
     grdLines->setFont(font);
-    grdLines->setColumnTotal(7);
+    grdLines->setColumnTotal(9);
     grdLines->setRowTotal(40);
     struct ColumnLook { const char *title; int width; GridAlign cells, title_; };
     const ColumnLook columns[] = {{"Row", 420, GridAlign::General, GridAlign::General},
@@ -56,13 +56,17 @@ LineItemsPage::LineItemsPage(QWidget *parent) : QWidget(parent)
                                   {"Description", 2415, GridAlign::Left, GridAlign::Left},
                                   {"Unit Measure", 1080, GridAlign::Left, GridAlign::Left},
                                   {"Qty", 555, GridAlign::Right, GridAlign::Right},
-                                  {"Amount", 990, GridAlign::Right, GridAlign::Right}};
-    for (int c = 0; c < 7; ++c) {
+                                  {"Amount", 990, GridAlign::Right, GridAlign::Right},
+                                  {"VAT", 600, GridAlign::Right, GridAlign::Right},
+                                  {"Unit Code", 900, GridAlign::Left, GridAlign::Left}};
+    for (int c = 0; c < 9; ++c) {
         grdLines->setCellValue(0, c, columns[c].title);
         grdLines->setColumnWidthTwips(c, columns[c].width);
         grdLines->setColumnAlignment(c, columns[c].cells);
         grdLines->setTitleAlignment(c, columns[c].title_);
     }
+    grdLines->setColumnHidden(VatColumn, true);
+    grdLines->setColumnHidden(UnitCodeColumn, true);
     grdLines->setRowDragging(true);
     grdLines->setEditingMode(2);
 

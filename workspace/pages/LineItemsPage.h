@@ -12,7 +12,11 @@ class LineItemsPage : public QWidget {
 public:
     explicit LineItemsPage(QWidget *parent = nullptr);
 
-    enum Column { RowColumn, SearchColumn, KeyColumn, DescriptionColumn, UnitColumn, QtyColumn, AmountColumn };
+    // The VAT and unit code columns come last and show only while the company keeps tax data.
+    enum Column {
+        RowColumn, SearchColumn, KeyColumn, DescriptionColumn, UnitColumn, QtyColumn, AmountColumn,
+        VatColumn, UnitCodeColumn
+    };
 
     FlexGrid *grdLines;
     QMap<int, QToolButton *> cmdBtrLine; // 4 Delete Row, 0 Refresh Data

@@ -20,7 +20,7 @@ ProductsPage::ProductsPage(QWidget *parent) : QWidget(parent)
     // "|" separates the columns, "<" aligns a column left, ">" right; each column
     // is as wide as its title, trailing blanks included.
     const QString format = "Rec ID|<Product Key              |<Product Description                                            "
-                           "|<UOM     |>Unit Price    ";
+                           "|<UOM     |>Unit Price    |>VAT    |<Unit Code ";
     const QStringList columns = format.split('|');
     grdProducts->setColumnTotal(int(columns.size()));
     grdProducts->setRowTotal(2);
@@ -37,6 +37,8 @@ ProductsPage::ProductsPage(QWidget *parent) : QWidget(parent)
         grdProducts->setTitleAlignment(c, align);
         grdProducts->setColumnWidthTwips(c, Twips::fromPixels(metrics.horizontalAdvance(title) + 8));
     }
+    grdProducts->setColumnHidden(VatColumn, true);
+    grdProducts->setColumnHidden(UnitCodeColumn, true);
     grdProducts->setEditingMode(2);
     // Prices show two decimals, as the line grid's do; the cell keeps the stored value.
     grdProducts->setColumnDisplay(PriceColumn, [](const QString &text) {

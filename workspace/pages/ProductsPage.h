@@ -12,7 +12,8 @@ class ProductsPage : public QWidget {
 public:
     explicit ProductsPage(QWidget *parent = nullptr);
 
-    enum Column { RecIdColumn, KeyColumn, DescriptionColumn, UnitColumn, PriceColumn };
+    // The VAT and unit code columns come last and show only while the company keeps tax data.
+    enum Column { RecIdColumn, KeyColumn, DescriptionColumn, UnitColumn, PriceColumn, VatColumn, UnitCodeColumn };
 
     FlexGrid *grdProducts;
     // 0 search mode, 2 edit mode, 4 Delete Row, 1 Reload Data

@@ -55,6 +55,8 @@ frmInvoices::frmInvoices(const WorkspaceSettings &settings, Dialogs &dialogs, QW
     connect(m_company.get(), &CompanyStep::told, m_statusNote, &StatusNote::tell);
     connect(m_invoice.get(), &InvoiceStep::told, m_statusNote, &StatusNote::tell);
     connect(m_document.get(), &DocumentStep::told, m_statusNote, &StatusNote::tell);
+    // The grids show VAT columns while the company shown charges VAT.
+    connect(m_company.get(), &CompanyStep::sellerTaxShown, m_invoice.get(), &InvoiceStep::followSellerTax);
 
     Form_Load();
 }

@@ -3,22 +3,82 @@
 #include "Dialogs.h"
 #include "HeaderPage.h"
 #include "InvoiceLines.h"
+#include "InvoiceTaxChecks.h"
+#include "InvoiceTaxPage.h"
 #include "RecordPageActions.h"
 #include "Status.h"
 #include "StatusText.h"
 
+#include "TaxCodes.h"
+
+#include <QComboBox>
 #include <QDate>
+
+#include <algorithm>
 
 InvoiceHeader::InvoiceHeader(std::shared_ptr<RecordAccessObject> InvHdr, RecordAccessObject &InvLin,
                              StoredHeaders &storedHeaders, InvoiceLines &lines, Dialogs &dialogs,
                              seekpane::Seekpane &search, QObject *parent)
     : QObject(parent), m_header(std::move(InvHdr)), m_lines(InvLin), m_storedHeaders(storedHeaders),
-      m_invoiceLines(lines), m_dialogs(dialogs), m_search(search), headerPage(new HeaderPage(m_header.get()))
+      m_invoiceLines(lines), m_dialogs(dialogs), m_search(search), headerPage(new HeaderPage(m_header.get())),
+      m_taxPage(new InvoiceTaxPage(m_header.get()))
 {
     for (auto [index, button] : headerPage->cmdBtr->buttons().asKeyValueRange())
         m_cmdBtr[index] = button;
     connect(headerPage->cmdBtr, &RecordButtons::clicked, this, &InvoiceHeader::cmdBtr_Click);
     connect(headerPage->cmdButtons[1], &QToolButton::clicked, this, [this] { cmdButtons_Click(1); });
+    const QList<QPair<BoundTextBox *, BoundTextBox *>> countryCodes{
+        {headerPage->TxtCust[8], m_taxPage->txtBuyerCountryCode}, {headerPage->txtShip[8], m_taxPage->txtShipCountryCode}};
+    for (const auto &[country, code] : countryCodes) {
+        connect(country, &QLineEdit::textEdited, this, [this, country, code] { proposeCountryCode(country, code); });
+        connect(code, &QLineEdit::textEdited, this, [this, code] { m_proposedCodes.remove(code); });
+    }
+    // Another header shown: what was proposed for the last one is no proposal for it.
+    connect(m_header.get(), &RecordAccessObject::bufferShown, this, [this] { m_proposedCodes.clear(); });
+}
+
+QVector<BoundTextBox *> InvoiceHeader::everyBox() const
+{
+    return headerPage->allBoxes() + m_taxPage->allBoxes();
+}
+
+void InvoiceHeader::proposeCountryCode(BoundTextBox *country, BoundTextBox *code)
+{
+    const auto proposed = m_proposedCodes.constFind(code);
+    const bool typedByUser = !code->text().isEmpty() && (proposed == m_proposedCodes.cend() || *proposed != code->text());
+    if (typedByUser)
+        return; // what the user typed is never overwritten
+    const QString guess = tax::countryCodeFromText(country->text()).value_or(QString());
+    code->setText(guess);
+    if (guess.isEmpty())
+        m_proposedCodes.remove(code);
+    else
+        m_proposedCodes[code] = guess;
+}
+
+documents::InvoiceTaxData InvoiceHeader::taxOnScreen() const
+{
+    const InvoiceTaxPage &t = *m_taxPage;
+    return {t.txtDueDate->text(),          t.txtDocumentType->text(),     t.txtBuyerReference->text(),
+            t.txtBuyerVatId->text(),       t.txtBuyerEmail->text(),       t.txtBuyerCountryCode->text(),
+            t.txtShipCountryCode->text(),  t.txtPrecedingInvoice->text()};
+}
+
+bool InvoiceHeader::taxBoxesHoldGoodValues()
+{
+    const auto problem = invoiceTaxProblem(taxOnScreen(), [this](const QString &field) {
+        for (BoundTextBox *box : m_taxPage->allBoxes())
+            if (box->fieldName() == field)
+                return box->accessibleName();
+        return field;
+    });
+    if (!problem)
+        return true;
+    m_dialogs.message(problem->message + "  Nothing was saved; please correct it and save again.", "Error");
+    for (BoundTextBox *box : m_taxPage->allBoxes())
+        if (box->fieldName() == problem->field)
+            emit refusedBox(box);
+    return false;
 }
 
 void InvoiceHeader::enableEveryButton()
@@ -33,6 +93,8 @@ void InvoiceHeader::subEnableForEditing()
 {
     for (BoundTextBox *box : headerPage->allBoxes())
         box->setEnabled(true);
+    for (QWidget *control : m_taxPage->editables())
+        control->setEnabled(true);
     headerPage->txtShip[0]->setFocus();
     for (int index = 0; index <= 20; ++index)
         if (QAbstractButton *button = m_cmdBtr.value(index))
@@ -46,6 +108,8 @@ void InvoiceHeader::subDisableForEditing()
 {
     for (BoundTextBox *box : headerPage->allBoxes())
         box->setEnabled(false);
+    for (QWidget *control : m_taxPage->editables())
+        control->setEnabled(false);
     for (int index = 0; index <= 20; ++index)
         if (QAbstractButton *button = m_cmdBtr.value(index))
             button->setEnabled(true);
@@ -59,6 +123,7 @@ void InvoiceHeader::cmdButtons_Click(int index)
     // Disabled boxes take the text as well; it is stored by the next save.
     for (int i = 0; i <= 8; ++i)
         headerPage->TxtCust[i]->setText(headerPage->txtShip[i]->text());
+    proposeCountryCode(headerPage->TxtCust[8], m_taxPage->txtBuyerCountryCode);
 }
 
 void InvoiceHeader::cmdBtr_Click(int index)
@@ -76,8 +141,13 @@ void InvoiceHeader::cmdBtr_Click(int index)
         subEnableForEditing();
         break;
     case 3:
-        if (!boxesHoldValidText(m_dialogs, headerPage->allBoxes()) || !renameKeepsLines())
+        if (!boxesHoldValidText(m_dialogs, everyBox())) {
+            const QVector<BoundTextBox *> boxes = everyBox();
+            emit refusedBox(*std::find_if(boxes.begin(), boxes.end(), [](BoundTextBox *b) { return !b->holdsValidText(); }));
             return; // nothing stored; the user's text stays for correcting
+        }
+        if (!taxBoxesHoldGoodValues() || !renameKeepsLines())
+            return;
         subDisableForEditing();
         break;
     case 4:

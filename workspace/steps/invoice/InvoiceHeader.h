@@ -1,20 +1,25 @@
 #pragma once
 
+#include "InvoiceLayout.h"
 #include "StoredHeaders.h"
 
 #include <QMap>
+#include <QVector>
 #include <QObject>
 
 #include <memory>
 
 class Dialogs;
+class BoundTextBox;
 class HeaderPage;
+class InvoiceTaxPage;
 class InvoiceLines;
 class QAbstractButton;
 namespace seekpane { class Seekpane; }
 
-// The "Invoice Header" page: its record buttons, modes and the copy button.
-// Every header operation ends with the line grid following the header shown.
+// The "Invoice Header" page: its record buttons, modes and the copy button,
+// and the header's "Tax and Payment" page, which follows the same buttons and
+// modes. Every header operation ends with the line grid following the header shown.
 class InvoiceHeader : public QObject {
     Q_OBJECT
 public:
@@ -23,6 +28,9 @@ public:
                   QObject *parent);
 
     HeaderPage *page() const { return headerPage; }
+    InvoiceTaxPage *taxPage() const { return m_taxPage; }
+    // The tax and payment boxes as shown (a value not given shows as empty).
+    documents::InvoiceTaxData taxOnScreen() const;
     // The record buttons by operation code.
     const QMap<int, QAbstractButton *> &cmdBtr() const { return m_cmdBtr; }
     // Every record button can be pressed, Edit included (at start).
@@ -38,6 +46,8 @@ public:
 signals:
     // A short word of what was done ("Invoice header saved."), for the status line.
     void told(const QString &message);
+    // Save was refused because of what `box` holds; the box has the focus once its page shows.
+    void refusedBox(QWidget *box);
 
 private:
     // Deletes the stored header and, only once it is gone, its lines; true
@@ -45,6 +55,14 @@ private:
     bool deleteHeaderAndLines();
     // False (with a message) when Save would change the number of a header that has lines.
     bool renameKeepsLines();
+    // False (with a message naming the box) when a tax or payment box holds
+    // a value that cannot be stored.
+    bool taxBoxesHoldGoodValues();
+    // Every bound box of both pages.
+    QVector<BoundTextBox *> everyBox() const;
+    // The country typed into the box of `countryField` proposes the code box's
+    // value, unless the user typed a code there.
+    void proposeCountryCode(BoundTextBox *country, BoundTextBox *code);
 
     std::shared_ptr<RecordAccessObject> m_header;
     RecordAccessObject &m_lines;
@@ -53,5 +71,7 @@ private:
     Dialogs &m_dialogs;
     seekpane::Seekpane &m_search;
     HeaderPage *headerPage;
+    InvoiceTaxPage *m_taxPage;
+    QMap<BoundTextBox *, QString> m_proposedCodes; // code box -> the code last proposed into it
     QMap<int, QAbstractButton *> m_cmdBtr; // record buttons by operation code
 };

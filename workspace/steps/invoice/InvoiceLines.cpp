@@ -4,6 +4,7 @@
 
 #include "Dialogs.h"
 #include "GridFields.h"
+#include "GridTaxCells.h"
 #include "LineItemsPage.h"
 #include "ProductLookup.h"
 #include "StoredLines.h"
@@ -21,14 +22,20 @@ const QList<GridField> LineFields = {
     {LineItemsPage::UnitColumn, "UnitMeasure", "Unit Measure"},
     {LineItemsPage::QtyColumn, "ItemQty", "Qty"},
     {LineItemsPage::AmountColumn, "ItemPrice", "Amount"},
+    {LineItemsPage::UnitCodeColumn, "UnitCode", "Unit Code"},
 };
+
+const TaxColumns LineTaxColumns{LineItemsPage::UnitColumn, LineItemsPage::VatColumn, LineItemsPage::UnitCodeColumn,
+                                "ItemTax"};
 
 // The line grid's cells a product fills, with their values.
 QList<QPair<int, QString>> productCells(const ProductLine &product)
 {
     return {{LineItemsPage::DescriptionColumn, product.description},
             {LineItemsPage::UnitColumn, product.unit},
-            {LineItemsPage::AmountColumn, product.price}};
+            {LineItemsPage::AmountColumn, product.price},
+            {LineItemsPage::VatColumn, product.vat},
+            {LineItemsPage::UnitCodeColumn, product.unitCode}};
 }
 
 } // namespace
@@ -43,6 +50,7 @@ InvoiceLines::InvoiceLines(std::shared_ptr<RecordAccessObject> InvLin, std::shar
       m_productKeys(Products->layout(), Products->path())
 {
     checkGridEdits(*grdLines, m_lines->layout(), LineFields, m_dialogs);
+    checkTaxCells(*grdLines, LineTaxColumns, m_dialogs);
     connect(grdLines, &FlexGrid::CellLeaving, this, [this](int oldRow, int, int newRow, int, bool &) {
         if (grdLines->RowTotal() > 2 && oldRow == newRow)
             return;
@@ -55,6 +63,7 @@ InvoiceLines::InvoiceLines(std::shared_ptr<RecordAccessObject> InvLin, std::shar
     connect(grdLines, &FlexGrid::EditDone, this, [this](int row, int col) {
         if (col == LineItemsPage::KeyColumn && m_keyCellWasEmpty)
             fillLineFromKey(row);
+        tidyTaxCell(*grdLines, row, col, LineTaxColumns);
         blnRowChanged = true;
         subUpdateInvoiceLines(row);
     });
@@ -64,6 +73,13 @@ InvoiceLines::InvoiceLines(std::shared_ptr<RecordAccessObject> InvLin, std::shar
     for (auto [index, button] : linesPage->cmdBtrLine.asKeyValueRange())
         connect(button, &QToolButton::clicked, this, [this, index = index] { cmdBtrLine_Click(index); });
 }
+
+void InvoiceLines::showTaxColumns(tax::VatScheme scheme)
+{
+    ::showTaxColumns(*grdLines, LineTaxColumns, scheme);
+}
+
+bool InvoiceLines::taxColumnShown(int column) const { return !grdLines->ColumnHidden(column); }
 
 void InvoiceLines::renumberLines()
 {
@@ -125,6 +141,8 @@ void InvoiceLines::subLoadInvoiceLineItems()
         grdLines->setCellValue(r, LineItemsPage::UnitColumn, lines.FieldValue("UnitMeasure"));
         grdLines->setCellValue(r, LineItemsPage::QtyColumn, lines.FieldValue("ItemQty"));
         grdLines->setCellValue(r, LineItemsPage::AmountColumn, books::linePriceAsShown(lines));
+        grdLines->setCellValue(r, LineItemsPage::VatColumn, vatCellOf(lines, "ItemTax"));
+        grdLines->setCellValue(r, LineItemsPage::UnitCodeColumn, unitCodeCellOf(lines));
         lines.GetNext();
         grdLines->setCursorColumn(0);
         grdLines->setCursorRow(r);
@@ -148,6 +166,8 @@ void InvoiceLines::subReadLines()
         grdLines->setCellValue(r, LineItemsPage::QtyColumn, lines.FieldValue("ItemQty"));
         grdLines->setCellValue(r, LineItemsPage::UnitColumn, lines.FieldValue("UnitMeasure"));
         grdLines->setCellValue(r, LineItemsPage::AmountColumn, lines.FieldValue("ItemPrice"));
+        grdLines->setCellValue(r, LineItemsPage::VatColumn, vatCellOf(lines, "ItemTax"));
+        grdLines->setCellValue(r, LineItemsPage::UnitCodeColumn, unitCodeCellOf(lines));
         dblInvoiceTotal = books::lineExtension(lines) + dblInvoiceTotal;
         lines.GetNext();
     }
@@ -160,7 +180,8 @@ void InvoiceLines::subUpdateInvoiceLines(int &row)
         return;
     // Text typed into the Search cell alone is no line: the cell holds no field.
     if (std::none_of(LineFields.begin(), LineFields.end(),
-                     [&](const GridField &f) { return grdLines->CellEdited(row, f.column); }))
+                     [&](const GridField &f) { return grdLines->CellEdited(row, f.column); })
+        && !grdLines->CellEdited(row, LineItemsPage::VatColumn))
         return;
     RecordAccessObject &lines = *m_lines;
     // The row belongs to the header the grid was loaded for, even when another is current now.
@@ -176,6 +197,7 @@ void InvoiceLines::subUpdateInvoiceLines(int &row)
     // A number the line cannot take is refused before anything is written.
     if (!writeGridRow(lines, *grdLines, row, LineFields, m_dialogs, "line"))
         return;
+    writeVatCell(lines, *grdLines, row, LineTaxColumns);
     lines.SetFieldValue("ItemLineNum", QString::number(row));
     if (m_rows.storeGridRow(row))
         emit told(QStringLiteral("Line item saved."));
@@ -208,6 +230,7 @@ void InvoiceLines::takeChosenProduct(const RecordAccessObject &products)
         grdLines->setCellValue(r, column, value);
         grdLines->setCellEdited(r, column, true); // filled for the user: stored as typed cells are
     }
+    tidyTaxCell(*grdLines, r, LineItemsPage::UnitColumn, LineTaxColumns); // a unit without its code proposes one
     blnRowChanged = true;
     subUpdateInvoiceLines(r);
 }
@@ -223,4 +246,5 @@ void InvoiceLines::fillLineFromKey(int row)
         grdLines->setCellValue(row, column, value);
         grdLines->setCellEdited(row, column, true); // filled for the user: stored as typed cells are
     }
+    tidyTaxCell(*grdLines, row, LineItemsPage::UnitColumn, LineTaxColumns);
 }

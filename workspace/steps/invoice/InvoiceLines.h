@@ -3,6 +3,7 @@
 #include "GridRecords.h"
 #include "ProductKeyLookup.h"
 #include "StoredHeaders.h"
+#include "VatCategory.h"
 
 #include <QObject>
 
@@ -40,6 +41,9 @@ public:
     // empty description, unit and price cells from the product.
     void fillLineFromKey(int row);
     ProductLookup &productLookup() const { return *m_lookup; }
+    // The VAT and unit code columns as the company's scheme wants them.
+    void showTaxColumns(tax::VatScheme scheme);
+    bool taxColumnShown(int column) const;
 
     // The total of the lines last read by subReadLines, each extension to the cent.
     double dblInvoiceTotal = 0;

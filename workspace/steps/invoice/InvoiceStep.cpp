@@ -5,6 +5,7 @@
 #include "ButtonPictures.h"
 #include "Dialogs.h"
 #include "HeaderPage.h"
+#include "InvoiceTaxPage.h"
 #include "LineItemsPage.h"
 #include "PageLook.h"
 #include "ProductsPage.h"
@@ -26,8 +27,9 @@ InvoiceStep::InvoiceStep(std::shared_ptr<RecordAccessObject> InvHdr, std::shared
     tabData->addTab(scrollable(m_header.page()), "Invoice H&eader");
     tabData->addTab(scrollable(m_lines.page()), "Invoice &Line Items");
     tabData->addTab(scrollable(m_products.page()), "&Products");
-    for (const QList<QWidget *> &order :
-         {m_header.page()->readingOrder, m_lines.page()->readingOrder, m_products.page()->readingOrder})
+    tabData->addTab(scrollable(m_header.taxPage()), "Ta&x and Payment");
+    for (const QList<QWidget *> &order : {m_header.page()->readingOrder, m_lines.page()->readingOrder,
+                                          m_products.page()->readingOrder, m_header.taxPage()->readingOrder})
         chainTabOrder(order);
     m_lblStep2 = new QLabel("Enter your data for your invoice or select a saved Client");
     QFont bold = m_lblStep2->font();
@@ -37,8 +39,14 @@ InvoiceStep::InvoiceStep(std::shared_ptr<RecordAccessObject> InvHdr, std::shared
     tabData->setCornerWidget(m_lblStep2, Qt::TopRightCorner);
     connect(tabData, &QTabWidget::currentChanged, this, &InvoiceStep::tabData_Click);
     for (int page = 0; page < tabData->count(); ++page)
-        showShortcutsInToolTips(pageButtons(page));
+        if (page != TaxPageIndex) // the header's own buttons, which already tell their keys
+            showShortcutsInToolTips(pageButtons(page));
     connect(&m_header, &InvoiceHeader::told, this, &InvoiceStep::told);
+    // A box a refused save names is brought on screen, whichever page holds it.
+    connect(&m_header, &InvoiceHeader::refusedBox, this, [this](QWidget *box) {
+        tabData->setCurrentIndex(m_header.taxPage()->isAncestorOf(box) ? TaxPageIndex : 0);
+        box->setFocus();
+    });
     connect(&m_lines, &InvoiceLines::told, this, &InvoiceStep::told);
     connect(&m_products, &ProductList::told, this, &InvoiceStep::told);
 }
@@ -47,6 +55,7 @@ PageButtons InvoiceStep::pageButtons(int page) const
 {
     switch (page) {
     case 0:
+    case TaxPageIndex: // the header's record buttons act on its tax page too
         return recordPageButtons(m_header.cmdBtr());
     case 1: // the line grid's Delete Row does not ask
         return PageButtons{{{PageCommand::Delete, m_lines.page()->cmdBtrLine.value(4)}}, false};
@@ -123,14 +132,28 @@ void InvoiceStep::putInvoiceOnScreen(documents::InvoiceData &data)
         data.txtShip[i] = h.txtShip[int(i)]->text();
         data.TxtCust[i] = h.TxtCust[int(i)]->text();
     }
+    data.invoiceTax = m_header.taxOnScreen();
     const FlexGrid &grdLines = *m_lines.grid();
+    // The tax cells where the grid shows them: hidden, they say nothing.
+    const auto shown = [&grdLines](int r, int column) {
+        return grdLines.ColumnHidden(column) ? QString() : grdLines.CellValue(r, column);
+    };
     data.grdLines.clear();
     for (int r = 1; r < grdLines.RowTotal(); ++r)
         data.grdLines.append({grdLines.CellValue(r, LineItemsPage::KeyColumn),
                               grdLines.CellValue(r, LineItemsPage::DescriptionColumn),
                               grdLines.CellValue(r, LineItemsPage::UnitColumn),
                               grdLines.CellValue(r, LineItemsPage::QtyColumn),
-                              grdLines.CellValue(r, LineItemsPage::AmountColumn)});
+                              grdLines.CellValue(r, LineItemsPage::AmountColumn),
+                              shown(r, LineItemsPage::VatColumn),
+                              shown(r, LineItemsPage::UnitCodeColumn)});
+}
+
+void InvoiceStep::followSellerTax(const documents::SellerTaxData &seller)
+{
+    const tax::VatScheme scheme = tax::vatSchemeFromCode(seller.vatScheme);
+    m_lines.showTaxColumns(scheme);
+    m_products.showTaxColumns(scheme);
 }
 
 QString InvoiceStep::invoiceNumberOnScreen() const { return m_header.page()->txtInvoiceNumber->text(); }

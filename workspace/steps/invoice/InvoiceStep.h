@@ -27,7 +27,8 @@ public:
                 std::shared_ptr<RecordAccessObject> Products, std::shared_ptr<RecordAccessObject> InvNum,
                 Dialogs &dialogs, seekpane::Seekpane &search, QWidget *parent);
 
-    // The step's three pages in their tab set, placed by the window.
+    // The step's pages in their tab set, placed by the window: the header, the
+    // line items, the products, and the header's tax and payment data.
     QTabWidget *pages() const { return tabData; }
     // Shows the first header with its lines, in view mode, every record button enabled.
     void Form_Load();
@@ -53,6 +54,14 @@ public:
                                                           documents::ReportData &data) override;
 
     bool blnRowChanged = false; // a row of either grid holds edits not yet stored
+
+    // The page of the header's tax and payment data, the last in the tab set.
+    static constexpr int TaxPageIndex = 3;
+
+public slots:
+    // The company's tax data as its page shows them: the grids show the VAT
+    // and unit code columns as its scheme wants them.
+    void followSellerTax(const documents::SellerTaxData &seller);
 
 signals:
     // A short word of what one of the pages did, for the status line.

@@ -1,5 +1,7 @@
 #include "ProductKeyLookup.h"
 
+#include "GridTaxCells.h"
+
 ProductKeyLookup::ProductKeyLookup(const records::RecordLayout &layout, const QString &path)
     : m_products(layout, path)
 {
@@ -8,7 +10,7 @@ ProductKeyLookup::ProductKeyLookup(const records::RecordLayout &layout, const QS
 ProductLine productLineOf(const RecordAccessObject &products)
 {
     return {products.FieldValue("ProductDescription"), products.FieldValue("ProductUOM"),
-            products.unformattedFieldValue("ProductCost")};
+            products.unformattedFieldValue("ProductCost"), vatCellOf(products, "VatRate"), unitCodeCellOf(products)};
 }
 
 std::optional<ProductLine> ProductKeyLookup::find(const QString &key)

@@ -11,6 +11,7 @@
 
 struct ProductLine {
     QString description, unit, price; // price unformatted, as the record gives it
+    QString vat, unitCode;            // as the grids' VAT and unit code cells show them
 };
 
 // What a line takes from the product in `products`' record.

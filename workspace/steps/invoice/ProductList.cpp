@@ -2,6 +2,7 @@
 
 #include "Dialogs.h"
 #include "GridFields.h"
+#include "GridTaxCells.h"
 #include "ProductsPage.h"
 
 namespace {
@@ -11,7 +12,11 @@ const QList<GridField> ProductFields = {
     {ProductsPage::DescriptionColumn, "ProductDescription", "Product Description"},
     {ProductsPage::UnitColumn, "ProductUOM", "UOM"},
     {ProductsPage::PriceColumn, "ProductCost", "Unit Price"},
+    {ProductsPage::UnitCodeColumn, "UnitCode", "Unit Code"},
 };
+
+const TaxColumns ProductTaxColumns{ProductsPage::UnitColumn, ProductsPage::VatColumn, ProductsPage::UnitCodeColumn,
+                                   "VatRate"};
 
 } // namespace
 
@@ -22,12 +27,16 @@ ProductList::ProductList(std::shared_ptr<RecordAccessObject> Products, Dialogs &
       m_rows(*grdProducts, *m_products, dialogs, rowChanged, [this] { subLoadProducts(); })
 {
     checkGridEdits(*grdProducts, m_products->layout(), ProductFields, m_dialogs);
+    checkTaxCells(*grdProducts, ProductTaxColumns, m_dialogs);
     connect(grdProducts, &FlexGrid::CellLeaving, this, [this](int oldRow, int, int newRow, int, bool &) {
         if (oldRow != newRow)
             subUpdateProducts(oldRow);
     });
     connect(grdProducts, &FlexGrid::EditStarting, this, [this](int, int, bool &) { blnRowChanged = true; });
-    connect(grdProducts, &FlexGrid::EditDone, this, [this](int, int) { blnRowChanged = true; });
+    connect(grdProducts, &FlexGrid::EditDone, this, [this](int row, int col) {
+        tidyTaxCell(*grdProducts, row, col, ProductTaxColumns);
+        blnRowChanged = true;
+    });
     connect(grdProducts, &FlexGrid::EditorKeyDown, this, [this](int row, int, int key, Qt::KeyboardModifiers) {
         // Enter stores the text it ends as well, once that text is one the product can take.
         if (key == FlexGrid::KeyEnter && grdProducts->commitEdit())
@@ -54,6 +63,8 @@ void ProductList::subLoadProducts()
         // As stored: a display pattern the search window left on the field would
         // make the price text the record cannot take back.
         grdProducts->setCellValue(r, ProductsPage::PriceColumn, products.unformattedFieldValue("ProductCost"));
+        grdProducts->setCellValue(r, ProductsPage::VatColumn, vatCellOf(products, "VatRate"));
+        grdProducts->setCellValue(r, ProductsPage::UnitCodeColumn, unitCodeCellOf(products));
         products.GetNext();
         grdProducts->AppendRow();
     }
@@ -69,8 +80,14 @@ void ProductList::subUpdateProducts(int &row)
         return;
     if (!writeGridRow(products, *grdProducts, row, ProductFields, m_dialogs, "product"))
         return;
+    writeVatCell(products, *grdProducts, row, ProductTaxColumns);
     if (m_rows.storeGridRow(row))
         emit told(QStringLiteral("Product saved."));
+}
+
+void ProductList::showTaxColumns(tax::VatScheme scheme)
+{
+    ::showTaxColumns(*grdProducts, ProductTaxColumns, scheme);
 }
 
 void ProductList::cmdProducts_Click(int index)

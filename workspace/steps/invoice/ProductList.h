@@ -1,6 +1,7 @@
 #pragma once
 
 #include "GridRecords.h"
+#include "VatCategory.h"
 
 #include <QObject>
 
@@ -24,6 +25,8 @@ public:
     void subLoadProducts();
     void subUpdateProducts(int &row);
     void cmdProducts_Click(int index);
+    // The VAT and unit code columns as the company's scheme wants them.
+    void showTaxColumns(tax::VatScheme scheme);
 
 signals:
     // A short word of what was done ("Product saved."), for the status line.
