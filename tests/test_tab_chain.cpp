@@ -7,6 +7,7 @@
 #include "LineItemsPage.h"
 #include "PrintPreview.h"
 #include "ProductsPage.h"
+#include "InvoiceTaxPage.h"
 #include "TaxPaymentPage.h"
 #include "TitlesPage.h"
 #include "SeekpaneTestSupport.h"
@@ -118,6 +119,7 @@ private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void init();
     void cleanup();
+    void aPageWithNothingEnabledHandsTheFocusToItsTab();
     void pagesLetTheFocusGo_data();
     void pagesLetTheFocusGo();
     void searchWindowLetsTheFocusGo();
@@ -161,6 +163,11 @@ QList<QWidget *> TabChainTest::showPage(const QString &name)
         return parts;
     }
     w.tab1()->setCurrentIndex(1);
+    if (name == "invoice tax") { // the header's tax and payment page, edited with the header
+        w.invoice().pages()->setCurrentIndex(InvoiceStep::TaxPageIndex);
+        w.invoice().header().subEnableForEditing();
+        return {w.invoice().header().taxPage()};
+    }
     const int index = name == "header" ? 0 : name == "lines" ? 1 : 2;
     w.invoice().pages()->setCurrentIndex(index);
     if (name == "header") {
@@ -168,6 +175,21 @@ QList<QWidget *> TabChainTest::showPage(const QString &name)
         return {w.invoice().header().page()};
     }
     return {name == "lines" ? static_cast<QWidget *>(w.invoice().lines().page()) : w.invoice().products().page()};
+}
+
+// The header's tax page in view mode has no enabled control: coming to it
+// from a focused grid must leave the focus on its tab, not on the page's
+// unnamed scroll area.
+void TabChainTest::aPageWithNothingEnabledHandsTheFocusToItsTab()
+{
+    frmInvoices &w = window();
+    w.tab1()->setCurrentIndex(1);
+    w.invoice().pages()->setCurrentIndex(2);
+    w.invoice().products().grid()->setFocus();
+    QApplication::processEvents();
+    w.invoice().pages()->setCurrentIndex(InvoiceStep::TaxPageIndex);
+    QApplication::processEvents();
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w.invoice().pages()->tabBar()));
 }
 
 void TabChainTest::pagesLetTheFocusGo_data()
@@ -180,6 +202,7 @@ void TabChainTest::pagesLetTheFocusGo_data()
     QTest::newRow("Step 2: Invoice Header") << "header" << 0;
     QTest::newRow("Step 2: Invoice Line Items") << "lines" << 1;
     QTest::newRow("Step 2: Products") << "products" << 1;
+    QTest::newRow("Step 2: Tax and Payment") << "invoice tax" << 0;
     QTest::newRow("Step 3: Create Invoice") << "step 3" << 0;
 }
 

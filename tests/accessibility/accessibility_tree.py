@@ -411,6 +411,8 @@ def walk_every_page(program, views):
     program.edit_a_cell("Products", 0, 1)  # the first product's description
     check("Step 2, Products, a cell being edited", editing=True)
     program.type_keys("Escape")
+    program.open_tab("Tax and Payment")  # the header's; step 1's tab is not showing
+    check("Step 2, Tax and Payment")
 
     program.open_tab("Step 3 - Create Invoice")
     check("Step 3, before Generate Invoice")

@@ -4,6 +4,8 @@
 #include <QColor>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QTabBar>
+#include <QTabWidget>
 
 #include <cmath>
 
@@ -71,6 +73,15 @@ QScrollArea *scrollable(QWidget *page)
     QObject::connect(qApp, &QApplication::focusChanged, area, [area, page](QWidget *, QWidget *now) {
         if (now && page->isAncestorOf(now) && QGuiApplication::mouseButtons() == Qt::NoButton)
             area->ensureWidgetVisible(now);
+        // A page whose controls are all disabled (view mode) gets the focus
+        // itself when it comes up; its tab is where a reader can say where
+        // the user is, and where the keys go on from.
+        if (now == area)
+            for (QWidget *above = area->parentWidget(); above; above = above->parentWidget())
+                if (auto *tabs = qobject_cast<QTabWidget *>(above)) {
+                    tabs->tabBar()->setFocus();
+                    break;
+                }
     });
     return area;
 }
