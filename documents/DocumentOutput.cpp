@@ -2,6 +2,7 @@
 
 #include "PagePainter.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QGuiApplication>
 #include <QPainter>
@@ -36,27 +37,23 @@ QString cannotWrite(const QString &path, const QString &reason)
 
 } // namespace
 
-bool ConvertToPdf(const PrintDocument &document, const QString &path, QString *error)
+QByteArray documentPdf(const PrintDocument &document, PdfForm form)
 {
-    if (path.isEmpty())
-        return fail(error, QStringLiteral("Could not write the PDF file: no file name was given"));
-
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(error, cannotWrite(path, file.errorString()));
-
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
     {
         // One device pixel is one twip, so the pages are written at full resolution.
-        QPdfWriter writer(&file);
+        QPdfWriter writer(&buffer);
+        if (form == PdfForm::Archival)
+            writer.setPdfVersion(QPagedPaintDevice::PdfVersion_A1b);
         writer.setResolution(1440);
         writer.setPageLayout(document.pageLayout());
         writer.setTitle(document.DocName());
         writer.setCreator(programTitle());
         QPainter painter;
-        if (!painter.begin(&writer)) {
-            file.cancelWriting();
-            return fail(error, cannotWrite(path, QStringLiteral("the PDF writer could not start")));
-        }
+        if (!painter.begin(&writer))
+            return {};
         for (int i = 0; i < document.pageCount(); ++i) {
             if (i > 0)
                 writer.newPage();
@@ -64,10 +61,39 @@ bool ConvertToPdf(const PrintDocument &document, const QString &path, QString *e
         }
         painter.end();
     }
+    return bytes;
+}
 
+bool writePdfFile(const QByteArray &bytes, const QString &path, QString *error)
+{
+    if (path.isEmpty())
+        return fail(error, QStringLiteral("Could not write the PDF file: no file name was given"));
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(error, cannotWrite(path, file.errorString()));
+    // A write stopped part-way (a full disk) answers only what it wrote; the
+    // next one fails with the reason.
+    for (qsizetype written = 0; written < bytes.size();) {
+        const qint64 n = file.write(bytes.constData() + written, bytes.size() - written);
+        if (n <= 0) {
+            const QString reason = file.errorString();
+            file.cancelWriting();
+            return fail(error, cannotWrite(path, reason));
+        }
+        written += n;
+    }
     if (!file.commit())
         return fail(error, cannotWrite(path, file.errorString()));
     return true;
+}
+
+bool ConvertToPdf(const PrintDocument &document, const QString &path, QString *error)
+{
+    const QByteArray bytes = documentPdf(document);
+    if (bytes.isEmpty())
+        return fail(error, cannotWrite(path, QStringLiteral("the PDF writer could not start")));
+    return writePdfFile(bytes, path, error);
 }
 
 } // namespace documents

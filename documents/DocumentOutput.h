@@ -3,9 +3,24 @@
 
 #include "PrintDocument.h"
 
+#include <QByteArray>
+
 class QPrinter;
 
 namespace documents {
+
+// The forms a document is written in: Plain as always; Archival is PDF/A-1b as
+// Qt writes it (fonts embedded, an sRGB output intent, XMP metadata), which an
+// e-invoice then finishes into PDF/A-3b.
+enum class PdfForm { Plain, Archival };
+
+// The whole document as the bytes of a PDF file, in memory; empty when the PDF
+// writer could not start.
+QByteArray documentPdf(const PrintDocument &document, PdfForm form = PdfForm::Plain);
+
+// Writes `bytes` at path through a temporary file renamed into place, with the
+// same messages ConvertToPdf gives on failure.
+bool writePdfFile(const QByteArray &bytes, const QString &path, QString *error = nullptr);
 
 // Writes the whole document as a PDF file at path, replacing any file there.
 // The file is written under a temporary name in the same folder and renamed

@@ -59,12 +59,21 @@ struct InvoiceTaxData {
     bool operator==(const InvoiceTaxData &) const = default;
 };
 
+// The boxes of a header address the page does not print, which the e-invoice
+// reads: state, zip, phone and country, as typed.
+struct AddressDetails {
+    QString state, zip, phone, country;
+
+    bool operator==(const AddressDetails &) const = default;
+};
+
 // Everything the invoice reads from the main window, each box as its current text.
 struct InvoiceData {
     // Invoice header page.
     QString txtInvoiceNumber, txtInvDate, txtPO, txtReqBy, txtSalesPerson, txtTerms;
     std::array<QString, 5> txtShip; // ship-to name, attention, address 1, address 2, city
     std::array<QString, 5> TxtCust; // customer name, attention, address 1, address 2, city
+    AddressDetails shipDetails, custDetails;
 
     // Company page: 0 number, 1 name, 2 attention, 3 address 1, 4 address 2,
     // 5 city/state/zip, 6 phone, 7 country; 8-10 the closing message lines.

@@ -32,18 +32,6 @@ constexpr int QrQuietModules = 4;       // the white border the symbol comes wit
 constexpr int QrSymbolWidth = 1200;     // the modules without the border: more than 2 cm
 constexpr int QrPixelsPerModule = 8;    // sharp module edges wherever the picture is scaled
 
-// The note an invoice carries for lines without VAT of these categories.
-QString categoryNote(const QString &category)
-{
-    if (category == u"AE")
-        return QStringLiteral("Reverse charge: VAT to be accounted for by the recipient.");
-    if (category == u"K")
-        return QStringLiteral("Intra-community supply: exempt from VAT.");
-    if (category == u"G")
-        return QStringLiteral("Export outside the EU: exempt from VAT.");
-    return {};
-}
-
 QString vatLineLabel(const tax::VatGroup &group)
 {
     QString label = QStringLiteral("VAT %1 %").arg(tax::rateText(group.rate));
@@ -83,7 +71,7 @@ InvoiceTaxLayout::InvoiceTaxLayout(const InvoiceData &data)
     QStringList notes;
     for (const tax::VatGroup &group : totals.groups) {
         m_summary.append({vatLineLabel(group), amount(group.vat)});
-        const QString note = group.category == u"E" ? reason : categoryNote(group.category);
+        const QString note = group.category == u"E" ? reason : vatCategoryNote(group.category);
         if (!note.isEmpty() && !notes.contains(note))
             notes.append(note);
     }

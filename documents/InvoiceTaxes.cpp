@@ -32,6 +32,17 @@ tax::VatTotals invoiceTaxes(const InvoiceData &data)
     return vatTotals(lines, data.sellerTax);
 }
 
+QString vatCategoryNote(const QString &category)
+{
+    if (category == u"AE")
+        return QStringLiteral("Reverse charge: VAT to be accounted for by the recipient.");
+    if (category == u"K")
+        return QStringLiteral("Intra-community supply: exempt from VAT.");
+    if (category == u"G")
+        return QStringLiteral("Export outside the EU: exempt from VAT.");
+    return {};
+}
+
 double amountDue(const InvoiceData &data)
 {
     if (vatScheme(data.sellerTax) == tax::VatScheme::Charges)

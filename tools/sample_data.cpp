@@ -65,7 +65,8 @@ constexpr const char *Usage = "usage: sample_data [--taxed] FOLDER\n"
                               "Fills FOLDER (made when missing) with a sample company, products and invoices.\n"
                               "A folder that already holds record files is left alone.\n"
                               "  --taxed  the company charges VAT: German tax and payment data (VAT at 19 %,\n"
-                              "           a VAT ID, an IBAN and BIC, an e-mail address for invoices)\n";
+                              "           a VAT ID, an IBAN and BIC, an e-mail address for invoices), and the\n"
+                              "           buyers' country codes, so its invoices are also e-invoices\n";
 
 // The sample company's tax and payment data with --taxed: a German seller
 // that charges VAT, its identifiers well formed (the IBAN's check digits hold).
@@ -132,13 +133,18 @@ int main(int argc, char *argv[])
                                                  {"ProductUOM", p[2]}, {"ProductCost", p[3]}});
     const QList<QStringList> headers{{"Bayside Marina", "Tom Reyes", "1 Pier Road", "Rockland", "ME", "04841", "1001", "12-01-2026"},
                                      {"North Woods Camp", "Ava Lind", "88 Lake Trail", "Greenville", "ME", "04441", "1002", "12-10-2026"}};
-    for (const QStringList &h : headers)
-        ok = ok && sample.insert("InvHdr.dat", {{"ShipName", h[0]}, {"ShipAttn", h[1]}, {"ShipAddr1", h[2]},
-                                                {"ShipCity", h[3]}, {"ShipState", h[4]}, {"ShipZip", h[5]},
-                                                {"CustName", h[0]}, {"CustAttn", h[1]}, {"CustAddr1", h[2]},
-                                                {"CustCity", h[3]}, {"CustState", h[4]}, {"CustZip", h[5]},
-                                                {"InvNumber", h[6]}, {"Terms", "Net 30"},
-                                                {"SalesPerson", "Dana"}, {"InvDate", h[7]}});
+    for (const QStringList &h : headers) {
+        QList<QPair<QString, QString>> header{{"ShipName", h[0]}, {"ShipAttn", h[1]}, {"ShipAddr1", h[2]},
+                                              {"ShipCity", h[3]}, {"ShipState", h[4]}, {"ShipZip", h[5]},
+                                              {"CustName", h[0]}, {"CustAttn", h[1]}, {"CustAddr1", h[2]},
+                                              {"CustCity", h[3]}, {"CustState", h[4]}, {"CustZip", h[5]},
+                                              {"InvNumber", h[6]}, {"Terms", "Net 30"},
+                                              {"SalesPerson", "Dana"}, {"InvDate", h[7]}};
+        // The buyers' country codes, which an e-invoice needs.
+        if (taxed)
+            header += {{"BuyerCountryCode", "US"}, {"ShipCountryCode", "US"}};
+        ok = ok && sample.insert("InvHdr.dat", header);
+    }
     const QList<QStringList> lines{{"1001", "1", "BOLT-M8", "Hex bolt M8 x 40, zinc plated", "4", "box", "12.5"},
                                    {"1001", "2", "NUT-M8", "Hex nut M8, zinc plated", "4", "box", "6.75"},
                                    {"1001", "3", "ROPE-12", "Polyester rope 12 mm", "50", "m", "1.9"},

@@ -90,6 +90,10 @@ StoredInvoice gatherStoredInvoice(BookFiles &files)
     data.txtTerms = header.FieldValue("Terms");
     readFields(header, ShipFields, data.txtShip);
     readFields(header, CustomerFields, data.TxtCust);
+    data.shipDetails = {header.FieldValue("ShipState"), header.FieldValue("ShipZip"), header.FieldValue("ShipPhone"),
+                        header.FieldValue("ShipCountry")};
+    data.custDetails = {header.FieldValue("CustState"), header.FieldValue("CustZip"), header.FieldValue("CustPhone"),
+                        header.FieldValue("CustCountry")};
     readFields(files.Company, CompanyFields, data.txtComp);
     readFields(files.Company, TitleFields, data.txtTitles);
     data.sellerTax = storedSellerTax(files.Company);

@@ -1,35 +1,51 @@
 #include "InvoiceExport.h"
 
-#include "DocumentOutput.h"
+#include "EInvoiceFiles.h"
 #include "StoredInvoice.h"
 
 namespace commandline {
 
+namespace {
+
+std::optional<QString> readInvoice(ReadingRun &run, const QString &invoiceNumber, const QString &companyNumber,
+                                   books::StoredInvoice &invoice)
+{
+    if (const auto problem = books::readStoredInvoice(run.files, invoiceNumber, companyNumber, invoice))
+        return problem;
+    if (!invoice.logoProblem.isEmpty())
+        run.sayLogoProblem(run.files.Company.FieldValue("ImageFile"), invoice.logoProblem);
+    return std::nullopt;
+}
+
+} // namespace
+
+bool namesXmlFile(const QString &outputPath) { return outputPath.endsWith(QStringLiteral(".xml"), Qt::CaseInsensitive); }
+
 std::optional<QString> exportInvoice(const QString &dataFolder, const QString &invoiceNumber,
-                                     const QString &companyNumber, const QString &pdfPath, const Messages &messages)
+                                     const QString &companyNumber, const QString &outputPath, const Messages &messages,
+                                     einvoice::Guideline guideline)
 {
     ReadingRun run(dataFolder, messages);
     if (const auto problem = run.start())
         return problem;
-    return writeInvoice(run, invoiceNumber, companyNumber, pdfPath);
+    if (!namesXmlFile(outputPath))
+        return writeInvoice(run, invoiceNumber, companyNumber, outputPath);
+    books::StoredInvoice invoice;
+    if (const auto problem = readInvoice(run, invoiceNumber, companyNumber, invoice))
+        return problem;
+    return einvoice::writeInvoiceXml(invoice.data, guideline, outputPath);
 }
 
 std::optional<QString> writeInvoice(ReadingRun &run, const QString &invoiceNumber, const QString &companyNumber,
                                     const QString &pdfPath)
 {
     books::StoredInvoice invoice;
-    if (const auto problem = books::readStoredInvoice(run.files, invoiceNumber, companyNumber, invoice))
+    if (const auto problem = readInvoice(run, invoiceNumber, companyNumber, invoice))
         return problem;
-    if (!invoice.logoProblem.isEmpty())
-        run.sayLogoProblem(run.files.Company.FieldValue("ImageFile"), invoice.logoProblem);
-
     documents::PrintDocument document;
     documents::DocumentState state;
     documents::subGenerateInvoice(document, invoice.data, state);
-    QString error;
-    if (!documents::ConvertToPdf(document, pdfPath, &error))
-        return error;
-    return std::nullopt;
+    return einvoice::writeInvoicePdf(document, invoice.data, pdfPath);
 }
 
 } // namespace commandline

@@ -73,11 +73,13 @@ void frmInvoices::buildMenus()
     QMenu *file = menuBar()->addMenu("&File");
     mnuSavePDF = file->addAction("&Save PDF");
     mnuEmailPDF = file->addAction("&Email PDF Invoice ");
+    mnuSaveEInvoiceXml = file->addAction("Save E-&Invoice XML...");
     mnuMailSettings = file->addAction("&Mail Settings...");
     mnuImportVCard = file->addAction("Import &vCard...");
     mnuPrint = file->addAction("&Print...");
     connect(mnuSavePDF, &QAction::triggered, &document, &DocumentStep::subSavePDF);
     connect(mnuEmailPDF, &QAction::triggered, &document, &DocumentStep::subEmailPDF);
+    connect(mnuSaveEInvoiceXml, &QAction::triggered, &document, &DocumentStep::saveEInvoiceXml);
     connect(mnuMailSettings, &QAction::triggered, &document.mail(), &DocumentMail::editMailSettings);
     connect(mnuImportVCard, &QAction::triggered, &document.mail(), &DocumentMail::importVCard);
     connect(mnuPrint, &QAction::triggered, &document, &DocumentStep::printDocument);

@@ -48,6 +48,7 @@ public:
     StatusNote *statusNote() const { return m_statusNote; }
 
     QAction *mnuSavePDF;
+    QAction *mnuSaveEInvoiceXml;
     QAction *mnuEmailPDF;
     QAction *mnuMailSettings;
     QAction *mnuImportVCard;

@@ -89,7 +89,9 @@ int main(int argc, char *argv[])
                                      QStringLiteral("DIR"));
     parser.addOption(dataDir);
     const QCommandLineOption exportInvoice(QStringLiteral("export-invoice"),
-                                           QStringLiteral("Write the invoice numbered NUMBER as a PDF file and exit."),
+                                           QStringLiteral("Write the invoice numbered NUMBER as a PDF file (a Factur-X "
+                                                          "e-invoice when the company has tax data), or as its "
+                                                          "e-invoice XML alone, and exit."),
                                            QStringLiteral("NUMBER"));
     const QCommandLineOption report(QStringLiteral("report"),
                                     QStringLiteral("Write the invoices dated from START up to the day before STOP "
@@ -100,10 +102,14 @@ int main(int argc, char *argv[])
                                                     "or letterhead it carries."),
                                      QStringLiteral("NUMBER"));
     const QCommandLineOption output(QStringLiteral("output"),
-                                    QStringLiteral("With --export-invoice: the PDF file to write; with --report: "
+                                    QStringLiteral("With --export-invoice: the PDF file to write, or the "
+                                                   "e-invoice XML when the name ends in .xml; with --report: "
                                                    "a PDF file, or a CSV file when the name ends in .csv."),
                                     QStringLiteral("FILE"));
-    parser.addOptions({exportInvoice, report, company, output});
+    const QCommandLineOption xrechnung(QStringLiteral("xrechnung"),
+                                       QStringLiteral("With --export-invoice and --output FILE.xml: the German "
+                                                      "XRechnung 3.0 form of the e-invoice."));
+    parser.addOptions({exportInvoice, report, company, output, xrechnung});
     const MailOptions mailOptions;
     mailOptions.addTo(parser);
     parser.addPositionalArgument(QStringLiteral("STOP"), QStringLiteral("With --report: the stop date."),
@@ -127,11 +133,17 @@ int main(int argc, char *argv[])
         return mailExportedInvoice(parser, mailOptions, folder, parser.value(exportInvoice), parser.value(company));
     if (parser.isSet(exportInvoice)) {
         if (!parser.isSet(company) || !parser.isSet(output) || !positional.isEmpty()) {
-            std::fprintf(stderr, "invoices: --export-invoice needs --company NUMBER and --output FILE.pdf\n");
+            std::fprintf(stderr, "invoices: --export-invoice needs --company NUMBER and --output FILE.pdf "
+                                 "or FILE.xml\n");
             return 2;
         }
+        if (parser.isSet(xrechnung) && !commandline::namesXmlFile(parser.value(output))) {
+            std::fprintf(stderr, "invoices: --xrechnung needs --output FILE.xml\n");
+            return 2;
+        }
+        const auto guideline = parser.isSet(xrechnung) ? einvoice::Guideline::XRechnung : einvoice::Guideline::En16931;
         return answered(commandline::exportInvoice(folder, parser.value(exportInvoice), parser.value(company),
-                                                   parser.value(output)));
+                                                   parser.value(output), commandline::toStandardError, guideline));
     }
     if (parser.isSet(report)) {
         const QString path = parser.value(output);
@@ -148,9 +160,9 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "invoices: unexpected argument \"%s\"\n", qPrintable(positional[0]));
         return 2;
     }
-    if (!windowed) { // --company, --output or a mail option without the answer it belongs to
-        std::fprintf(stderr, "invoices: --company, --output and the mail options go with --export-invoice or "
-                             "--report\n");
+    if (!windowed) { // --company, --output, --xrechnung or a mail option without the answer it belongs to
+        std::fprintf(stderr, "invoices: --company, --output, --xrechnung and the mail options go with "
+                             "--export-invoice or --report\n");
         return 2;
     }
 

@@ -8,7 +8,6 @@
 #include "DataFolder.h"
 #include "DesktopMailHandOff.h"
 #include "Dialogs.h"
-#include "DocumentOutput.h"
 #include "MailSendJob.h"
 #include "MailSettingsDialog.h"
 #include "SmtpSender.h"
@@ -85,10 +84,8 @@ std::optional<double> strictNumber(const QString &answer)
 
 } // namespace
 
-DocumentMail::DocumentMail(documents::PrintDocument &document, Dialogs &dialogs, const QString &dataFolder,
-                           QWidget *window)
-    : QObject(window), passwordStore(std::make_unique<mail::KeyringPasswordStore>()), m_document(document),
-      m_dialogs(dialogs), m_dataFolder(dataFolder), m_window(window)
+DocumentMail::DocumentMail(Dialogs &dialogs, const QString &dataFolder, QWidget *window)
+    : QObject(window), passwordStore(std::make_unique<mail::KeyringPasswordStore>()), m_dialogs(dialogs), m_dataFolder(dataFolder), m_window(window)
 {
 }
 
@@ -234,7 +231,7 @@ mail::SendResult DocumentMail::sendAskingAgainForThePassword(const mail::MailAcc
     }
 }
 
-void DocumentMail::subSendEmail(const QString &pdfName)
+void DocumentMail::subSendEmail(const QString &pdfName, const PdfWriting &writePdf)
 {
     if (refuseSecondMailing())
         return;
@@ -243,18 +240,17 @@ void DocumentMail::subSendEmail(const QString &pdfName)
     auto over = qScopeGuard([this] { m_mailing = false; });
 
     const QString pdf = QDir(mailFolder()).filePath(pdfName);
-    QString error;
     if (!QDir().mkpath(mailFolder())) {
         m_dialogs.message(QStringLiteral("The folder %1 cannot be made.").arg(mailFolder()), "Error");
         return;
     }
-    bool written = false;
+    std::optional<QString> problem;
     {
         const BusyPointer wait;
-        written = documents::ConvertToPdf(m_document, pdf, &error);
+        problem = writePdf(pdf);
     }
-    if (!written) {
-        m_dialogs.message(error, "Error");
+    if (problem) {
+        m_dialogs.message(*problem, "Error");
         return;
     }
     QApplication::processEvents();

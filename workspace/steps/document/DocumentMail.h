@@ -7,12 +7,12 @@
 
 #include <QObject>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
 class Dialogs;
 class QWidget;
-namespace documents { class PrintDocument; }
 namespace mail { class MailSendJob; }
 
 // Mailing the document on show as a PDF attachment, the mail settings and the
@@ -22,10 +22,12 @@ class DocumentMail : public QObject {
 public:
     // `dataFolder` decides where mailed PDFs and the address book are kept;
     // `window` is the parent of the mail dialogs.
-    DocumentMail(documents::PrintDocument &document, Dialogs &dialogs, const QString &dataFolder, QWidget *window);
+    DocumentMail(Dialogs &dialogs, const QString &dataFolder, QWidget *window);
 
-    // Writes the document as `pdfName` in the mail folder and mails it.
-    void subSendEmail(const QString &pdfName);
+    // Writes the document's PDF at a path, or says why it could not.
+    using PdfWriting = std::function<std::optional<QString>(const QString &path)>;
+    // Writes the document as `pdfName` in the mail folder through `writePdf` and mails it.
+    void subSendEmail(const QString &pdfName, const PdfWriting &writePdf);
     // True (after telling the user) when a mailing is under way: one at a time.
     bool refuseSecondMailing();
     // Closing the window during a send: cancels it and waits until its thread has ended.
@@ -57,7 +59,6 @@ private:
     mail::SendResult sendAskingAgainForThePassword(const mail::MailAccount &account, QString password,
                                                    const mail::MailMessage &message);
 
-    documents::PrintDocument &m_document;
     Dialogs &m_dialogs;
     QString m_dataFolder;
     QWidget *m_window;

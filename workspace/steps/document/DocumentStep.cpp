@@ -6,6 +6,8 @@
 #include "Dialogs.h"
 #include "DocumentMail.h"
 #include "DocumentOutput.h"
+#include "EInvoiceFiles.h"
+#include "EInvoiceGaps.h"
 #include "InvoiceReport.h"
 #include "PrintPreview.h"
 #include "ReportFrame.h"
@@ -40,7 +42,7 @@ DocumentStep::DocumentStep(InvoiceOnScreen &invoice, CompanyOnScreen &company, D
     pp1->move(Twips::point(500, 450));
 
     m_report = new InvoiceReport(document, documentState, invoice, company, dialogs, parent);
-    m_mail = new DocumentMail(document, dialogs, dataFolder, parent->window());
+    m_mail = new DocumentMail(dialogs, dataFolder, parent->window());
     connect(m_cmdPP1[2], &QPushButton::clicked, this, &DocumentStep::subGenerateInvoice);
     connect(m_cmdPP1[0], &QPushButton::clicked, this, &DocumentStep::subSavePDF);
     connect(m_cmdPP1[1], &QPushButton::clicked, this, &DocumentStep::subEmailPDF);
@@ -54,7 +56,10 @@ DocumentStep::DocumentStep(InvoiceOnScreen &invoice, CompanyOnScreen &company, D
     connect(m_mail, &DocumentMail::told, this, &DocumentStep::told);
     orderTheTabChain();
     // Every finished document but an invoice's (a report) has no invoice number.
-    connect(&document, &documents::PrintDocument::finished, this, [this] { m_documentInvoiceNumber.reset(); });
+    connect(&document, &documents::PrintDocument::finished, this, [this] {
+        m_documentInvoiceNumber.reset();
+        m_documentInvoice.reset();
+    });
 }
 
 void DocumentStep::orderTheTabChain()
@@ -120,6 +125,7 @@ void DocumentStep::subGenerateInvoice()
     documents::subGenerateInvoice(document, data, documentState);
     m_documentHolds = DocumentHolds::Invoice;
     m_documentInvoiceNumber = m_invoice.invoiceNumberOnScreen(); // the name its mailed PDF carries
+    m_documentInvoice = data; // what its e-invoice says: the page, not the boxes as they are later
     emit told(QStringLiteral("Invoice generated."));
 }
 
@@ -132,23 +138,86 @@ bool DocumentStep::refuseBeforeAnInvoice()
     return true;
 }
 
-void DocumentStep::subSavePDF()
+QString DocumentStep::documentsFolder()
 {
-    if (refuseBeforeAnInvoice())
-        return;
     // "c:\" where there is one; on this system the user's documents folder.
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (folder.isEmpty() || !QDir(folder).exists())
         folder = QDir::homePath();
-    const QString path = m_dialogs.saveFile({"Save as PDF File", folder, QString(), "pdf"});
+    return folder;
+}
+
+std::optional<QString> DocumentStep::writeDocumentPdf(const QString &path) const
+{
+    // An invoice's PDF carries its e-invoice when the company has tax data; a report is a plain PDF.
+    if (m_documentInvoice)
+        return einvoice::writeInvoicePdf(document, *m_documentInvoice, path);
+    QString error;
+    if (!documents::ConvertToPdf(document, path, &error))
+        return error;
+    return std::nullopt;
+}
+
+bool DocumentStep::refuseAnIncompleteEInvoice(einvoice::Guideline guideline)
+{
+    if (!m_documentInvoice)
+        return false;
+    const QStringList missing = einvoice::missingForEInvoice(*m_documentInvoice, guideline);
+    if (missing.isEmpty())
+        return false;
+    m_dialogs.message(einvoice::missingFieldsMessage(*m_documentInvoice, missing), "E-Invoice", Dialogs::Buttons::Ok,
+                      Dialogs::Icon::Warning);
+    return true;
+}
+
+bool DocumentStep::refuseAnIncompletePdf()
+{
+    return m_documentInvoice && einvoice::makesEInvoice(*m_documentInvoice)
+        && refuseAnIncompleteEInvoice(einvoice::Guideline::En16931);
+}
+
+void DocumentStep::subSavePDF()
+{
+    // What an e-invoice lacks is said before the user chooses a file.
+    if (refuseBeforeAnInvoice() || refuseAnIncompletePdf())
+        return;
+    const QString path = m_dialogs.saveFile({"Save as PDF File", documentsFolder(), QString(), "pdf"});
     if (path.isEmpty())
         return;
-    QString error;
-    if (!documents::ConvertToPdf(document, path, &error)) {
-        m_dialogs.message(error, "Error");
+    if (const auto problem = writeDocumentPdf(path)) {
+        m_dialogs.message(*problem, "Error");
         return;
     }
     emit told(QStringLiteral("PDF saved as %1.").arg(QDir::toNativeSeparators(path)));
+}
+
+void DocumentStep::saveEInvoiceXml()
+{
+    if (!m_documentInvoice) {
+        m_dialogs.message("You must first generate invoice", "Please generate invoice first");
+        return;
+    }
+    const QString form = QStringLiteral(
+        "Write the e-invoice in its German XRechnung 3.0 form?\n\n"
+        "Yes: XRechnung, which German public authorities ask for (it needs a Buyer Reference, the seller's contact "
+        "and e-mail and the IBAN).\nNo: the EN 16931 form that every receiver of e-invoices reads.");
+    const einvoice::Guideline guideline =
+        m_dialogs.message(form, "Save E-Invoice XML", Dialogs::Buttons::YesNo, Dialogs::Icon::Question,
+                          Dialogs::Answer::No, Dialogs::Answer::No)
+            == Dialogs::Answer::Yes
+        ? einvoice::Guideline::XRechnung
+        : einvoice::Guideline::En16931;
+    if (refuseAnIncompleteEInvoice(guideline))
+        return;
+    const QString path = m_dialogs.saveFile(
+        {"Save E-Invoice XML", documentsFolder(), "E-invoice XML (*.xml)", "xml"});
+    if (path.isEmpty())
+        return;
+    if (const auto problem = einvoice::writeInvoiceXml(*m_documentInvoice, guideline, path)) {
+        m_dialogs.message(*problem, "Error");
+        return;
+    }
+    emit told(QStringLiteral("E-invoice saved as %1.").arg(QDir::toNativeSeparators(path)));
 }
 
 void DocumentStep::printDocument()
@@ -166,9 +235,10 @@ void DocumentStep::printDocument()
 
 void DocumentStep::subEmailPDF()
 {
-    if (m_mail->refuseSecondMailing() || refuseBeforeAnInvoice())
+    if (m_mail->refuseSecondMailing() || refuseBeforeAnInvoice() || refuseAnIncompletePdf())
         return;
     // The PDF of the document on show, named after the invoice it was laid out for.
     m_mail->subSendEmail(m_documentInvoiceNumber ? mail::attachmentFileName(*m_documentInvoiceNumber)
-                                                 : QStringLiteral("report.pdf"));
+                                                 : QStringLiteral("report.pdf"),
+                         [this](const QString &path) { return writeDocumentPdf(path); });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CiiWriter.h"
 #include "InvoiceLayout.h"
 #include "PageCommands.h"
 #include "PrintDocument.h"
@@ -33,6 +34,9 @@ public:
 
     void subGenerateInvoice();
     void subSavePDF();
+    // File, Save E-Invoice XML: the invoice on show as its e-invoice XML alone,
+    // in the EN 16931 or the XRechnung form as the user chooses.
+    void saveEInvoiceXml();
     void printDocument();
     void subEmailPDF();
     // The report frame comes up with the focus in its first date box.
@@ -57,6 +61,14 @@ private:
     void orderTheTabChain();
     // True (after telling the user) when the document holds neither an invoice nor a report.
     bool refuseBeforeAnInvoice();
+    // True (after telling the user every missing field) when the invoice on
+    // show cannot make a valid e-invoice of `guideline`.
+    bool refuseAnIncompleteEInvoice(einvoice::Guideline guideline);
+    // The same for its PDF, which is an e-invoice when the company has tax data.
+    bool refuseAnIncompletePdf();
+    // Writes the document on show as PDF: an invoice's through its e-invoice.
+    std::optional<QString> writeDocumentPdf(const QString &path) const;
+    static QString documentsFolder();
 
     InvoiceOnScreen &m_invoice;
     CompanyOnScreen &m_company;
@@ -71,5 +83,7 @@ private:
     DocumentHolds m_documentHolds = DocumentHolds::Nothing;
     // The invoice number the document on show was laid out for; nothing for another document.
     std::optional<QString> m_documentInvoiceNumber;
+    // The invoice the document on show was laid out from; nothing for another document.
+    std::optional<documents::InvoiceData> m_documentInvoice;
     bool m_reportFrameLeftOpen = false; // the selection frame was open when the step was left
 };

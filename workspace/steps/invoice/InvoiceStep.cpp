@@ -132,6 +132,11 @@ void InvoiceStep::putInvoiceOnScreen(documents::InvoiceData &data)
         data.txtShip[i] = h.txtShip[int(i)]->text();
         data.TxtCust[i] = h.TxtCust[int(i)]->text();
     }
+    const auto details = [](const QVector<BoundTextBox *> &boxes) {
+        return documents::AddressDetails{boxes[5]->text(), boxes[6]->text(), boxes[7]->text(), boxes[8]->text()};
+    };
+    data.shipDetails = details(h.txtShip);
+    data.custDetails = details(h.TxtCust);
     data.invoiceTax = m_header.taxOnScreen();
     const FlexGrid &grdLines = *m_lines.grid();
     // The tax cells where the grid shows them: hidden, they say nothing.

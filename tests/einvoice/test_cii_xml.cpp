@@ -1,0 +1,432 @@
+// The Cross Industry Invoice XML of invoices of every kind the program makes,
+// checked by the official EN 16931, Factur-X and XRechnung rules, its figures
+// read against the page's, and what an invoice lacks said field by field.
+#include "CiiWriter.h"
+#include "DocumentOutput.h"
+#include "EInvoiceGaps.h"
+#include "EInvoiceSamples.h"
+#include "InvoiceTaxes.h"
+#include "PostalAddress.h"
+
+#include <QtTest>
+#include <QXmlStreamReader>
+
+Q_DECLARE_METATYPE(documents::InvoiceData)
+Q_DECLARE_METATYPE(einvoice::Guideline)
+
+using namespace einvoice;
+using namespace samples;
+
+namespace {
+
+struct Case {
+    QString name;
+    InvoiceData data;
+    Guideline guideline = Guideline::En16931;
+};
+
+InvoiceData exemptSmallBusiness()
+{
+    InvoiceData d = germanInvoice({line("SERV-1", "Beratung", "3", "80.00"), line("SERV-2", "Fahrtkosten", "1", "25.50")});
+    d.sellerTax.vatScheme = "E";
+    d.sellerTax.exemptionReason = "Kein Ausweis von Umsatzsteuer, da Kleinunternehmer gemäß § 19 UStG";
+    return d;
+}
+
+InvoiceData reverseCharge()
+{
+    InvoiceData d = germanInvoice({line("BOLT-M8", "Bolt M8", "100", "0.35", "AE"), line("NUT-M8", "Nut M8", "100", "0.12", "AE")});
+    d.TxtCust = {"Wiener Schrauben GmbH", "", "Ringstraße 1", "", "1010 Wien"};
+    d.custDetails = {};
+    d.invoiceTax.buyerCountryCode = "AT";
+    d.invoiceTax.buyerVatId = "ATU12345678";
+    return d;
+}
+
+InvoiceData intraCommunitySupply()
+{
+    InvoiceData d = germanInvoice({line("DRILL", "Drill", "2", "149.00", "0 K")});
+    d.txtShip = {"Outils Dupont SARL", "", "12 rue de la Paix", "", "75002 Paris"};
+    d.shipDetails = {};
+    d.TxtCust = d.txtShip;
+    d.custDetails = {};
+    d.invoiceTax.buyerCountryCode = "FR";
+    d.invoiceTax.shipCountryCode = "FR";
+    d.invoiceTax.buyerVatId = "FR40303265045";
+    return d;
+}
+
+InvoiceData export_()
+{
+    InvoiceData d = germanInvoice({line("SAW", "Saw", "4", "39.90", "G")});
+    d.TxtCust = {"Harbor Supply Co.", "Accounts Payable", "PO Box 4410", "", "Portland, OR 97208"};
+    d.custDetails = {};
+    d.txtShip = d.TxtCust;
+    d.shipDetails = {};
+    d.invoiceTax.buyerCountryCode = "US";
+    d.invoiceTax.shipCountryCode = "US";
+    d.invoiceTax.buyerVatId.clear();
+    return d;
+}
+
+InvoiceData creditNote()
+{
+    InvoiceData d = germanInvoice({line("BOLT-M8", "Bolt M8, returned", "10", "0.35"), line("BOOK", "Manual", "1", "12.00", "7")});
+    d.invoiceTax.documentType = "381";
+    d.invoiceTax.precedingInvoice = "10451";
+    return d;
+}
+
+InvoiceData centRounding()
+{
+    // 2.5 x 3.33 = 8.325 and 60.64 at 19 % = 11.5216: each rounded once, half away from zero.
+    return germanInvoice({line("A", "Cable, per metre", "2.5", "3.33", "", "MTR"), line("B", "Sheet", "1", "60.64"),
+                          line("C", "Half cent", "1", "0.05", "7"), line("D", "Discount", "1", "-5.00"),
+                          line("E", "Zero rated book", "3", "9.99", "0 Z")});
+}
+
+InvoiceData manyLines()
+{
+    QList<InvoiceLineRow> lines;
+    for (int i = 1; i <= 60; ++i)
+        lines.append(line(QStringLiteral("K%1").arg(i), QStringLiteral("Item %1").arg(i), QString::number(i),
+                          QStringLiteral("%1.%2").arg(i % 7 + 1).arg(i % 100, 2, 10, QChar('0')), i % 3 ? "" : "7"));
+    return germanInvoice(lines);
+}
+
+InvoiceData foreignNames()
+{
+    InvoiceData d = germanInvoice({line("ŁÓDŹ-1", "Płyta „Żółw“ <15 mm> & more", "2", "17.50"),
+                                   line("ÆØÅ", "Smørrebrød-Messer 'Spezial'", "1", "8.00", "7")});
+    d.txtComp[1] = "Müller & Söhne <Werkzeuge> GmbH";
+    d.TxtCust = {"Łódź Narzędzia Sp. z o.o.", "Paweł Wójcik", "ul. Piotrkowska 104", "", "90-926 Łódź"};
+    d.custDetails = {};
+    d.invoiceTax.buyerCountryCode = "PL";
+    d.invoiceTax.buyerVatId = "PL5260250995";
+    return d;
+}
+
+InvoiceData withoutBankOrDueDate()
+{
+    InvoiceData d = germanInvoice({line("X", "Service", "1", "100.00")});
+    d.sellerTax.iban.clear();
+    d.sellerTax.bic.clear();
+    d.invoiceTax.dueDate.clear();
+    d.txtPO.clear();
+    d.txtShip = {};
+    d.shipDetails = {};
+    return d;
+}
+
+QList<Case> validInvoices()
+{
+    const QList<InvoiceLineRow> twoLines{line("BOLT-M8", "Bolt M8", "100", "0.35"), line("NUT-M8", "Nut M8", "100", "0.12")};
+    return {
+        {"one rate", germanInvoice(twoLines)},
+        {"two rates", germanInvoice({line("BOLT-M8", "Bolt M8", "100", "0.35"), line("BOOK", "Manual", "2", "12.00", "7")})},
+        {"zero rated", germanInvoice({line("BOLT-M8", "Bolt M8", "10", "0.35"), line("BOOK", "Book", "1", "27.00", "0 Z")})},
+        {"exempt small business", exemptSmallBusiness()},
+        {"reverse charge to an EU buyer", reverseCharge()},
+        {"intra-community supply", intraCommunitySupply()},
+        {"export", export_()},
+        {"credit note", creditNote()},
+        {"fractions and cent rounding", centRounding()},
+        {"many lines", manyLines()},
+        {"non-ASCII names and addresses", foreignNames()},
+        {"no bank account or due date", withoutBankOrDueDate()},
+        {"XRechnung", germanInvoice(twoLines), Guideline::XRechnung},
+        {"XRechnung credit note", creditNote(), Guideline::XRechnung},
+        {"XRechnung with two rates and fractions", centRounding(), Guideline::XRechnung},
+    };
+}
+
+QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
+{
+    QString fileName = name;
+    fileName.replace(QRegularExpression("[^A-Za-z0-9]+"), "-");
+    const QString path = dir.filePath(fileName + ".xml");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+// The texts of the elements named `name` (without prefix), in order.
+QStringList elementTexts(const QByteArray &xml, const QString &name)
+{
+    QStringList texts;
+    QXmlStreamReader reader(xml);
+    while (!reader.atEnd())
+        if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == name)
+            texts.append(reader.readElementText());
+    return texts;
+}
+
+QString pageText(const InvoiceData &data, const QTemporaryDir &dir)
+{
+    documents::PrintDocument document;
+    documents::DocumentState state;
+    documents::subGenerateInvoice(document, data, state);
+    const QString pdf = dir.filePath("page.pdf");
+    QString error;
+    if (!documents::ConvertToPdf(document, pdf, &error))
+        qFatal("%s", qPrintable(error));
+    QProcess text;
+    text.start("pdftotext", {"-layout", pdf, "-"});
+    text.waitForFinished();
+    return QString::fromUtf8(text.readAllStandardOutput());
+}
+
+// An amount of the XML as the page prints it: "1234.50" as "1234.50", "0.00" as ".00".
+QString printed(const QString &xmlAmount)
+{
+    QString text = xmlAmount;
+    if (text.startsWith("0."))
+        text.remove(0, 1);
+    if (text.startsWith("-0."))
+        text.remove(1, 1);
+    return text;
+}
+
+} // namespace
+
+class TestCiiXml : public QObject {
+    Q_OBJECT
+private slots:
+    void everyKindOfInvoicePassesTheOfficialRules();
+    void invalidInvoicesFailTheRules();
+    void figuresAreThoseOnThePage_data();
+    void figuresAreThoseOnThePage();
+    void missingFieldsAreNamed_data();
+    void missingFieldsAreNamed();
+    void cityLinesSplit_data();
+    void cityLinesSplit();
+    void textIsEscapedByTheWriter();
+};
+
+void TestCiiXml::everyKindOfInvoicePassesTheOfficialRules()
+{
+    QTemporaryDir dir;
+    QStringList en16931, xrechnung;
+    QHash<QString, QString> caseOf;
+    for (const Case &c : validInvoices()) {
+        const QStringList missing = missingForEInvoice(c.data, c.guideline);
+        QVERIFY2(missing.isEmpty(), qPrintable(c.name + ": " + missing.join("; ")));
+        const QString path = writeFile(dir, c.name, ciiXml(c.data, c.guideline));
+        caseOf.insert(path, c.name);
+        (c.guideline == Guideline::XRechnung ? xrechnung : en16931).append(path);
+    }
+    for (const bool x : {false, true}) {
+        const Verdict verdict = validate(x ? xrechnung : en16931, x);
+        if (verdict.exitCode == 2)
+            QSKIP(qPrintable("the validator cannot run here: " + verdict.output));
+        QVERIFY2(verdict.exitCode == 0, qPrintable(verdict.output));
+    }
+}
+
+void TestCiiXml::invalidInvoicesFailTheRules()
+{
+    // Written past the check on purpose: the rules must catch what the check would have said.
+    QTemporaryDir dir;
+    InvoiceData noCurrency = germanInvoice({line("A", "Item", "1", "10.00")});
+    noCurrency.sellerTax.currencyCode.clear();
+    InvoiceData noBuyerReference = germanInvoice({line("A", "Item", "1", "10.00")});
+    noBuyerReference.invoiceTax.buyerReference.clear();
+    InvoiceData reverseChargeWithoutBuyerVatId = reverseCharge();
+    reverseChargeWithoutBuyerVatId.invoiceTax.buyerVatId.clear();
+
+    QVERIFY(!missingForEInvoice(noCurrency).isEmpty());
+    QVERIFY(!missingForEInvoice(noBuyerReference, Guideline::XRechnung).isEmpty());
+    QVERIFY(!missingForEInvoice(reverseChargeWithoutBuyerVatId).isEmpty());
+    const QString currencyPath = writeFile(dir, "no currency", ciiXml(noCurrency));
+    const QString reversePath = writeFile(dir, "reverse charge", ciiXml(reverseChargeWithoutBuyerVatId));
+    const QString referencePath = writeFile(dir, "no reference", ciiXml(noBuyerReference, Guideline::XRechnung));
+
+    const Verdict en = validate({currencyPath, reversePath});
+    if (en.exitCode == 2)
+        QSKIP(qPrintable("the validator cannot run here: " + en.output));
+    QCOMPARE(en.exitCode, 1);
+    QVERIFY2(en.failsOf(currencyPath).join('\n').contains("BR-05"), qPrintable(en.output));
+    QVERIFY2(en.failsOf(reversePath).join('\n').contains("BR-AE-02"), qPrintable(en.output));
+    const Verdict x = validate({referencePath}, true);
+    QCOMPARE(x.exitCode, 1);
+    QVERIFY2(x.failsOf(referencePath).join('\n').contains("BR-DE-15"), qPrintable(x.output));
+}
+
+void TestCiiXml::figuresAreThoseOnThePage_data()
+{
+    QTest::addColumn<InvoiceData>("data");
+    for (const Case &c : validInvoices())
+        if (c.guideline == Guideline::En16931)
+            QTest::newRow(qPrintable(c.name)) << c.data;
+}
+
+void TestCiiXml::figuresAreThoseOnThePage()
+{
+    QFETCH(InvoiceData, data);
+    QTemporaryDir dir;
+    const QByteArray xml = ciiXml(data);
+    const QString page = pageText(data, dir);
+    const auto onPage = [&page](const QString &amount) {
+        return page.contains(QRegularExpression("(^|\\s)" + QRegularExpression::escape(printed(amount)) + ":?(\\s|$)"));
+    };
+
+    // Every line's amount, each rate's net and VAT, and the total due.
+    QStringList amounts = elementTexts(xml, "LineTotalAmount");
+    amounts += elementTexts(xml, "GrandTotalAmount");
+    if (documents::vatScheme(data.sellerTax) == tax::VatScheme::Charges)
+        amounts += elementTexts(xml, "BasisAmount") + elementTexts(xml, "CalculatedAmount");
+    for (const QString &amount : std::as_const(amounts))
+        QVERIFY2(onPage(amount), qPrintable(amount + " is not on the page:\n" + page));
+
+    // The sums hold in the XML as on paper.
+    const QStringList lineAmounts = elementTexts(xml, "LineTotalAmount");
+    double lines = 0;
+    for (qsizetype i = 0; i + 1 < lineAmounts.size(); ++i) // the last is the header's sum
+        lines += lineAmounts[i].toDouble();
+    QCOMPARE(QString::number(lines, 'f', 2), lineAmounts.last());
+    const double grand = elementTexts(xml, "GrandTotalAmount").value(0).toDouble();
+    const double taxTotal = elementTexts(xml, "TaxTotalAmount").value(0).toDouble();
+    QCOMPARE(QString::number(lines + taxTotal, 'f', 2), QString::number(grand, 'f', 2));
+    QCOMPARE(grand, documents::amountDue(data));
+}
+
+void TestCiiXml::missingFieldsAreNamed_data()
+{
+    QTest::addColumn<InvoiceData>("data");
+    QTest::addColumn<Guideline>("guideline");
+    QTest::addColumn<QStringList>("missing");
+
+    const InvoiceData base = germanInvoice({line("A", "Item", "1", "10.00")});
+    InvoiceData d = base;
+    d.sellerTax.vatScheme.clear();
+    QTest::newRow("no tax data") << d << Guideline::En16931
+                                 << QStringList{"VAT scheme (Your Company Settings, Tax and Payment)"};
+    d = base;
+    d.sellerTax.currencyCode.clear();
+    d.sellerTax.countryCode.clear();
+    QTest::newRow("no currency, no seller country")
+        << d << Guideline::En16931
+        << QStringList{"Country code (Your Company Settings, Tax and Payment)",
+                       "Currency code (Your Company Settings, Tax and Payment)"};
+    d = base;
+    d.sellerTax.defaultVatRate.clear();
+    d.grdLines.insert(1, line("B", "Other", "1", "5.00", "7"));
+    QTest::newRow("standard rated at 0 %")
+        << d << Guideline::En16931
+        << QStringList{"Default VAT rate % (line 1 is standard rated at 0 %) (Your Company Settings, Tax and Payment)"};
+    d = exemptSmallBusiness();
+    d.sellerTax.exemptionReason.clear();
+    QTest::newRow("exempt without a reason")
+        << d << Guideline::En16931 << QStringList{"Exemption reason (Your Company Settings, Tax and Payment)"};
+    d = base;
+    d.invoiceTax.buyerReference.clear();
+    d.invoiceTax.buyerEmail.clear();
+    QTest::newRow("XRechnung without buyer reference")
+        << d << Guideline::XRechnung
+        << QStringList{"Buyer Reference (Client Information, Tax and Payment)",
+                       "Buyer E-mail (Client Information, Tax and Payment)"};
+    QTest::newRow("EN 16931 needs neither") << d << Guideline::En16931 << QStringList{};
+    d = base;
+    d.txtComp[2].clear();
+    d.txtComp[5] = "Hamburg";
+    d.txtComp[6].clear();
+    d.sellerTax.iban.clear();
+    d.sellerTax.sellerEmail.clear();
+    QTest::newRow("XRechnung without the seller's contact and bank")
+        << d << Guideline::XRechnung
+        << QStringList{"Attention (the contact person) (Your Company Settings, Your Company Details)",
+                       "City,St,Zip (a city and a post code) (Your Company Settings, Your Company Details)",
+                       "Phone (Your Company Settings, Your Company Details)",
+                       "IBAN (Your Company Settings, Tax and Payment)",
+                       "E-mail for invoices (Your Company Settings, Tax and Payment)"};
+    d = reverseCharge();
+    d.invoiceTax.buyerVatId.clear();
+    d.invoiceTax.buyerCountryCode.clear();
+    QTest::newRow("reverse charge without the buyer's VAT ID")
+        << d << Guideline::En16931
+        << QStringList{"Buyer Country Code (Client Information, Tax and Payment)",
+                       "Buyer VAT ID (Client Information, Tax and Payment)"};
+    d = intraCommunitySupply();
+    d.invoiceTax.shipCountryCode.clear();
+    QTest::newRow("intra-community supply without the ship-to country")
+        << d << Guideline::En16931 << QStringList{"Ship To Country Code (Client Information, Tax and Payment)"};
+    d = base;
+    d.txtInvoiceNumber.clear();
+    d.txtInvDate = "13-45-2024";
+    d.TxtCust[0].clear();
+    d.txtTerms.clear();
+    d.invoiceTax.dueDate.clear();
+    d.sellerTax.vatId.clear();
+    d.grdLines = {line("", "", "2", "5.00"), InvoiceLineRow{}};
+    d.grdLines[0].key = " ";
+    QTest::newRow("the header's and a line's own fields")
+        << d << Guideline::En16931
+        << QStringList{"VAT ID (Your Company Settings, Tax and Payment)",
+                       "Invoice Number (Client Information, Invoice Header)",
+                       "Invoice Date (a date as MM-DD-YYYY) (Client Information, Invoice Header)",
+                       "Terms or Due Date (Client Information, Invoice Header)",
+                       "Cust Name (Client Information, Invoice Header)",
+                       "Description of line 1 (Client Information, Invoice Line Items)"};
+    d = base;
+    d.grdLines = {InvoiceLineRow{}};
+    QTest::newRow("no lines") << d << Guideline::En16931
+                              << QStringList{"at least one line (Client Information, Invoice Line Items)"};
+}
+
+void TestCiiXml::missingFieldsAreNamed()
+{
+    QFETCH(InvoiceData, data);
+    QFETCH(Guideline, guideline);
+    QFETCH(QStringList, missing);
+    QCOMPARE(missingForEInvoice(data, guideline), missing);
+    if (!missing.isEmpty()) {
+        const QString message = missingFieldsMessage(data, missing);
+        for (const QString &entry : missing)
+            QVERIFY(message.contains("\n- " + entry));
+        QVERIFY(message.endsWith("Nothing was written."));
+    }
+}
+
+void TestCiiXml::cityLinesSplit_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("postCode");
+    QTest::addColumn<QString>("city");
+    QTest::addColumn<QString>("subdivision");
+    QTest::newRow("US") << "Springfield, IL 62704" << "62704" << "Springfield" << "IL";
+    QTest::newRow("US zip+4") << "Portland OR 97209-1234" << "97209-1234" << "Portland" << "OR";
+    QTest::newRow("German") << "20457 Hamburg" << "20457" << "Hamburg" << "";
+    QTest::newRow("Austrian with prefix") << "A-1010 Wien" << "A-1010" << "Wien" << "";
+    QTest::newRow("Polish") << "90-926 Łódź" << "90-926" << "Łódź" << "";
+    QTest::newRow("Dutch") << "1012 AB Amsterdam" << "1012 AB" << "Amsterdam" << "";
+    QTest::newRow("British") << "London SW1A 1AA" << "SW1A 1AA" << "London" << "";
+    QTest::newRow("Canadian") << "Ottawa, ON K1A 0B1" << "K1A 0B1" << "Ottawa" << "ON";
+    QTest::newRow("two-word town") << "Bad Homburg 61348" << "61348" << "Bad Homburg" << "";
+    QTest::newRow("city alone") << "  Hamburg " << "" << "Hamburg" << "";
+    QTest::newRow("empty") << "" << "" << "" << "";
+}
+
+void TestCiiXml::cityLinesSplit()
+{
+    QFETCH(QString, text);
+    const CityLine line = splitCityLine(text);
+    QTEST(line.postCode, "postCode");
+    QTEST(line.city, "city");
+    QTEST(line.subdivision, "subdivision");
+}
+
+void TestCiiXml::textIsEscapedByTheWriter()
+{
+    const QByteArray xml = ciiXml(foreignNames());
+    QXmlStreamReader reader(xml);
+    while (!reader.atEnd())
+        reader.readNext();
+    QVERIFY2(!reader.hasError(), qPrintable(reader.errorString()));
+    QVERIFY(elementTexts(xml, "Name").contains("Müller & Söhne <Werkzeuge> GmbH"));
+    QVERIFY(elementTexts(xml, "Name").contains("Płyta „Żółw“ <15 mm> & more"));
+    QCOMPARE(elementTexts(xml, "CityName").value(1), QString("Łódź"));
+}
+
+QTEST_MAIN(TestCiiXml)
+#include "test_cii_xml.moc"
