@@ -123,7 +123,7 @@ void EInvoiceOutputTest::missingFieldsAreSaidBeforeAFileIsChosen()
     QCOMPARE(m_dialogs.shown.size(), 1); // no file dialog, no mail prompt
     QCOMPARE(m_dialogs.shown[0].title, QString("E-Invoice"));
     QCOMPARE(m_dialogs.shown[0].text,
-             QString("Invoice 1001 cannot be made an e-invoice.  It needs:\n\n"
+             QString("Invoice 1001 cannot be written as an e-invoice.  It needs:\n\n"
                      "- Currency code (Your Company Settings, Tax and Payment)\n"
                      "- Buyer Country Code (Client Information, Tax and Payment)\n\nNothing was written."));
     QVERIFY(!QFile::exists(m_dir->filePath("out.pdf")));
