@@ -91,9 +91,11 @@ VatTotals vatBreakdown(const QList<TaxedLine> &lines)
     return totals;
 }
 
-QString rateText(double rate)
+QString rateText(double rate) { return plainDecimal(rate, 2); }
+
+QString plainDecimal(double value, int places)
 {
-    QString text = QString::number(records::roundToDecimals(rate, 2), 'f', 2);
+    QString text = QString::number(records::roundToDecimals(value, places), 'f', places);
     while (text.endsWith(u'0'))
         text.chop(1);
     if (text.endsWith(u'.'))

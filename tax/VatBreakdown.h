@@ -40,5 +40,8 @@ VatTotals vatBreakdown(const QList<TaxedLine> &lines);
 
 // A percentage as printed: "19", "7", "5.5", "0".
 QString rateText(double rate);
+// A number as a person writes it, rounded half away from zero to at most
+// `places` decimals, without trailing zeros or an exponent: "2.5", "0.333", "12".
+QString plainDecimal(double value, int places);
 
 } // namespace tax

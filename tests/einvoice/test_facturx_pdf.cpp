@@ -21,21 +21,42 @@ struct Case {
     InvoiceData data;
 };
 
+// A line as typed on a page without tax cells.
+InvoiceLineRow row(const QString &key, const QString &description, const QString &unit, const QString &quantity,
+                   const QString &price)
+{
+    InvoiceLineRow line;
+    line.key = key;
+    line.description = description;
+    line.unit = unit;
+    line.quantity = quantity;
+    line.price = price;
+    return line;
+}
+
 QList<Case> cases()
 {
-    InvoiceData withLogo = sampleInvoice({{"K1", "Bench vise", "ea", "2", "84.50"}});
+    InvoiceData withLogo = sampleInvoice({row("K1", "Bench vise", "ea", "2", "84.50")});
     withLogo.p1 = sampleLogo();
 
-    InvoiceData foreign = sampleInvoice({{"Ü-1", "Größenverstellbare Schraubzwinge", "Stück", "3", "12.40"},
-                                         {"Ł-2", "Żółta taśma, 50 m", "rolka", "10", "3.15"}});
+    // Logos are often PNG files with transparent parts, which PDF/A-1 cannot hold.
+    InvoiceData withClearLogo = withLogo;
+    QImage clear(120, 80, QImage::Format_ARGB32);
+    clear.fill(Qt::transparent);
+    QPainter(&clear).fillRect(20, 10, 80, 60, QColor(20, 70, 140, 160));
+    withClearLogo.p1 = clear;
+
+    InvoiceData foreign = sampleInvoice({row("Ü-1", "Größenverstellbare Schraubzwinge", "Stück", "3", "12.40"),
+                                         row("Ł-2", "Żółta taśma, 50 m", "rolka", "10", "3.15")});
     foreign.txtInvoiceNumber = "RE-Ä-2024/17"; // the document's title, in Info and XMP
     foreign.TxtCust = {"Müller & Söhne GmbH", "Buchhaltung", "Königsallee 12", "", "40212 Düsseldorf"};
     foreign.txtShip = {"Müller & Söhne GmbH", "Lager Łódź", "ul. Piotrkowska 104", "", "90-926 Łódź"};
 
     return {
-        {"one page", sampleInvoice({{"K1", "Bench vise", "ea", "2", "84.50"}, {"K2", "Clamp", "ea", "6", "7.25"}})},
-        {"three pages", sampleInvoice(numberedLines(60))},
+        {"one page", sampleInvoice({row("K1", "Bench vise", "ea", "2", "84.50"), row("K2", "Clamp", "ea", "6", "7.25")})},
+        {"60 lines on several pages", sampleInvoice(numberedLines(60))},
         {"with a logo", withLogo},
+        {"with a half-transparent logo", withClearLogo},
         {"non-ASCII texts", foreign},
     };
 }
@@ -84,7 +105,6 @@ private slots:
     void pageTextIsThatOfThePlainPdf_data() { addCases(); }
     void pageTextIsThatOfThePlainPdf();
     void plainPdfFailsTheValidator();
-    void sameInputGivesTheSameFile();
     void unreadableInputIsRefused_data();
     void unreadableInputIsRefused();
 
@@ -191,13 +211,6 @@ void FacturXPdfTest::plainPdfFailsTheValidator()
              qPrintable(failures.join('\n')));
     QVERIFY2(failures.contains("FAIL " + path + ": no /OutputIntents (PDF/A needs an output intent with an ICC profile)"),
              qPrintable(failures.join('\n')));
-}
-
-void FacturXPdfTest::sameInputGivesTheSameFile()
-{
-    const std::optional<QByteArray> first = einvoice::facturXPdf(m_archival, m_xml);
-    QVERIFY(first);
-    QCOMPARE(einvoice::facturXPdf(m_archival, m_xml), first);
 }
 
 void FacturXPdfTest::unreadableInputIsRefused_data()

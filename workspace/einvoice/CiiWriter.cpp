@@ -2,9 +2,9 @@
 
 #include "EInvoiceLines.h"
 #include "InvoiceTaxes.h"
-#include "NumberPattern.h"
 #include "PostalAddress.h"
 #include "TaxCodes.h"
+#include "VatBreakdown.h"
 
 #include <QXmlStreamWriter>
 
@@ -42,17 +42,9 @@ QString amountText(double amount)
     return QStringLiteral("%1%2.%3").arg(cents < 0 ? "-" : "").arg(whole / 100).arg(whole % 100, 2, 10, QChar('0'));
 }
 
-// A quantity, price or rate as the decimal a person reads in its cell: up to
-// six places, no trailing zeros, never an exponent.
-QString decimalText(double value)
-{
-    QString text = QString::number(records::roundToDecimals(value, 6), 'f', 6);
-    while (text.endsWith(u'0'))
-        text.chop(1);
-    if (text.endsWith(u'.'))
-        text.chop(1);
-    return text == u"-0" ? QStringLiteral("0") : text;
-}
+// A quantity or price as the decimal a person reads in its cell: up to six
+// places, no trailing zeros, never an exponent.
+QString decimalText(double value) { return tax::plainDecimal(value, 6); }
 
 class Cii {
 public:
@@ -88,12 +80,13 @@ private:
 
     void document(const documents::InvoiceData &data, Guideline guideline);
     void line(const EInvoiceLine &line);
-    void agreement(const documents::InvoiceData &data, Guideline guideline);
+    void agreement(const documents::InvoiceData &data);
     void seller(const documents::InvoiceData &data);
     void buyer(const documents::InvoiceData &data);
     void delivery(const documents::InvoiceData &data, Guideline guideline);
     void settlement(const documents::InvoiceData &data);
     void address(const PostalAddress &address);
+    void contact(const QString &person, const QString &phone, const QString &email);
     void electronicAddress(const QString &email);
     void taxRegistration(const QString &scheme, const QString &id);
 
@@ -121,7 +114,7 @@ void Cii::write(const documents::InvoiceData &data, Guideline guideline)
     open(Rsm, QStringLiteral("SupplyChainTradeTransaction"));
     for (const EInvoiceLine &l : std::as_const(m_lines))
         line(l);
-    agreement(data, guideline);
+    agreement(data);
     delivery(data, guideline);
     settlement(data);
     close();
@@ -181,7 +174,7 @@ void Cii::line(const EInvoiceLine &l)
     open(Ram, QStringLiteral("ApplicableTradeTax"));
     ram(QStringLiteral("TypeCode"), QStringLiteral("VAT"));
     ram(QStringLiteral("CategoryCode"), l.tax.category);
-    ram(QStringLiteral("RateApplicablePercent"), decimalText(l.tax.rate));
+    ram(QStringLiteral("RateApplicablePercent"), tax::rateText(l.tax.rate));
     close();
     open(Ram, QStringLiteral("SpecifiedTradeSettlementLineMonetarySummation"));
     ram(QStringLiteral("LineTotalAmount"), amountText(l.net));
@@ -190,11 +183,10 @@ void Cii::line(const EInvoiceLine &l)
     close();
 }
 
-void Cii::agreement(const documents::InvoiceData &data, Guideline guideline)
+void Cii::agreement(const documents::InvoiceData &data)
 {
     open(Ram, QStringLiteral("ApplicableHeaderTradeAgreement"));
     ramIf(QStringLiteral("BuyerReference"), data.invoiceTax.buyerReference);
-    (void)guideline;
     seller(data);
     buyer(data);
     if (!data.txtPO.trimmed().isEmpty()) {
@@ -210,24 +202,8 @@ void Cii::seller(const documents::InvoiceData &data)
     const documents::SellerTaxData &tax = data.sellerTax;
     open(Ram, QStringLiteral("SellerTradeParty"));
     ram(QStringLiteral("Name"), data.txtComp[1].trimmed());
-    const QString person = data.txtComp[2].trimmed();
-    const QString phone = data.txtComp[6].trimmed();
     const QString email = tax.sellerEmail.trimmed();
-    if (!person.isEmpty() || !phone.isEmpty() || !email.isEmpty()) {
-        open(Ram, QStringLiteral("DefinedTradeContact"));
-        ramIf(QStringLiteral("PersonName"), person);
-        if (!phone.isEmpty()) {
-            open(Ram, QStringLiteral("TelephoneUniversalCommunication"));
-            ram(QStringLiteral("CompleteNumber"), phone);
-            close();
-        }
-        if (!email.isEmpty()) {
-            open(Ram, QStringLiteral("EmailURIUniversalCommunication"));
-            ram(QStringLiteral("URIID"), email);
-            close();
-        }
-        close();
-    }
+    contact(data.txtComp[2].trimmed(), data.txtComp[6].trimmed(), email);
     address(sellerAddress(data));
     electronicAddress(email);
     taxRegistration(QStringLiteral("VA"), tax.vatId);
@@ -239,18 +215,7 @@ void Cii::buyer(const documents::InvoiceData &data)
 {
     open(Ram, QStringLiteral("BuyerTradeParty"));
     ram(QStringLiteral("Name"), data.TxtCust[0].trimmed());
-    const QString person = data.TxtCust[1].trimmed();
-    const QString phone = data.custDetails.phone.trimmed();
-    if (!person.isEmpty() || !phone.isEmpty()) {
-        open(Ram, QStringLiteral("DefinedTradeContact"));
-        ramIf(QStringLiteral("PersonName"), person);
-        if (!phone.isEmpty()) {
-            open(Ram, QStringLiteral("TelephoneUniversalCommunication"));
-            ram(QStringLiteral("CompleteNumber"), phone);
-            close();
-        }
-        close();
-    }
+    contact(data.TxtCust[1].trimmed(), data.custDetails.phone.trimmed(), QString());
     address(buyerAddress(data));
     electronicAddress(data.invoiceTax.buyerEmail.trimmed());
     taxRegistration(QStringLiteral("VA"), data.invoiceTax.buyerVatId);
@@ -316,7 +281,7 @@ void Cii::settlement(const documents::InvoiceData &data)
         ram(QStringLiteral("BasisAmount"), amountText(group.net));
         ram(QStringLiteral("CategoryCode"), group.category);
         ramIf(QStringLiteral("ExemptionReasonCode"), exemptionCode(group.category));
-        ram(QStringLiteral("RateApplicablePercent"), decimalText(group.rate));
+        ram(QStringLiteral("RateApplicablePercent"), tax::rateText(group.rate));
         close();
     }
     const QString terms = data.txtTerms.trimmed();
@@ -354,6 +319,25 @@ void Cii::address(const PostalAddress &a)
     ramIf(QStringLiteral("CityName"), a.city);
     ram(QStringLiteral("CountryID"), a.countryCode);
     ramIf(QStringLiteral("CountrySubDivisionName"), a.subdivision);
+    close();
+}
+
+void Cii::contact(const QString &person, const QString &phone, const QString &email)
+{
+    if (person.isEmpty() && phone.isEmpty() && email.isEmpty())
+        return;
+    open(Ram, QStringLiteral("DefinedTradeContact"));
+    ramIf(QStringLiteral("PersonName"), person);
+    if (!phone.isEmpty()) {
+        open(Ram, QStringLiteral("TelephoneUniversalCommunication"));
+        ram(QStringLiteral("CompleteNumber"), phone);
+        close();
+    }
+    if (!email.isEmpty()) {
+        open(Ram, QStringLiteral("EmailURIUniversalCommunication"));
+        ram(QStringLiteral("URIID"), email);
+        close();
+    }
     close();
 }
 

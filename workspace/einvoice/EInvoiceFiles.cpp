@@ -32,9 +32,15 @@ std::optional<QString> writeInvoicePdf(const documents::PrintDocument &page, con
     }
     if (const auto missing = missingFrom(data, Guideline::En16931))
         return missing;
-    const auto pdf = facturXPdf(documents::documentPdf(page, documents::PdfForm::Archival), ciiXml(data), &error);
+    const auto cannotWrite = [&path](const QString &reason) {
+        return QStringLiteral("Could not write the PDF file \"%1\": %2").arg(QDir::toNativeSeparators(path), reason);
+    };
+    const QByteArray archival = documents::documentPdf(page, documents::PdfForm::Archival);
+    if (archival.isEmpty())
+        return cannotWrite(QStringLiteral("the PDF writer could not start"));
+    const auto pdf = facturXPdf(archival, ciiXml(data), &error);
     if (!pdf)
-        return QStringLiteral("Could not write the PDF file \"%1\": %2").arg(QDir::toNativeSeparators(path), error);
+        return cannotWrite(error);
     if (!documents::writePdfFile(*pdf, path, &error))
         return error;
     return std::nullopt;

@@ -13,9 +13,11 @@
 #include <qpdf/QUtil.hh>
 
 #include <QRegularExpression>
+#include <QXmlStreamWriter>
 
 #include <exception>
 #include <string>
+#include <vector>
 
 namespace einvoice {
 
@@ -59,85 +61,133 @@ QString xmpDate(const QString &pdfDate)
     return date;
 }
 
+const QString Rdf = QStringLiteral("http://www.w3.org/1999/02/22-rdf-syntax-ns#");
+const QString FacturX = QStringLiteral("urn:factur-x:pdfa:CrossIndustryDocument:invoice:1p0#");
+const QString PdfaSchema = QStringLiteral("http://www.aiim.org/pdfa/ns/schema#");
+const QString PdfaProperty = QStringLiteral("http://www.aiim.org/pdfa/ns/property#");
+
+// One rdf:Description of the packet, its properties in the namespace `ns`.
+class Description {
+public:
+    Description(QXmlStreamWriter &w, const QString &ns, const QString &prefix) : w(w), ns(ns)
+    {
+        w.writeStartElement(Rdf, QStringLiteral("Description"));
+        w.writeNamespace(ns, prefix);
+        w.writeAttribute(Rdf, QStringLiteral("about"), QString());
+    }
+    ~Description() { w.writeEndElement(); }
+    void text(const QString &name, const QString &value)
+    {
+        if (!value.isEmpty())
+            w.writeTextElement(ns, name, value);
+    }
+    // A property whose value is a list: rdf:Alt (a text in languages), rdf:Seq.
+    void listed(const QString &name, const QString &list, const QString &value)
+    {
+        if (value.isEmpty())
+            return;
+        w.writeStartElement(ns, name);
+        w.writeStartElement(Rdf, list);
+        w.writeStartElement(Rdf, QStringLiteral("li"));
+        if (list == u"Alt")
+            w.writeAttribute(QStringLiteral("xml:lang"), QStringLiteral("x-default"));
+        w.writeCharacters(value);
+        w.writeEndElement();
+        w.writeEndElement();
+        w.writeEndElement();
+    }
+
+private:
+    QXmlStreamWriter &w;
+    QString ns;
+};
+
+// The extension schema that declares the fx: properties: a PDF/A reader
+// refuses properties of a namespace it is not told about.
+void facturXSchema(QXmlStreamWriter &w)
+{
+    const QString extension = QStringLiteral("http://www.aiim.org/pdfa/ns/extension/");
+    w.writeStartElement(Rdf, QStringLiteral("Description"));
+    w.writeNamespace(extension, QStringLiteral("pdfaExtension"));
+    w.writeNamespace(PdfaSchema, QStringLiteral("pdfaSchema"));
+    w.writeNamespace(PdfaProperty, QStringLiteral("pdfaProperty"));
+    w.writeAttribute(Rdf, QStringLiteral("about"), QString());
+    w.writeStartElement(extension, QStringLiteral("schemas"));
+    w.writeStartElement(Rdf, QStringLiteral("Bag"));
+    w.writeStartElement(Rdf, QStringLiteral("li"));
+    w.writeAttribute(Rdf, QStringLiteral("parseType"), QStringLiteral("Resource"));
+    w.writeTextElement(PdfaSchema, QStringLiteral("schema"), QStringLiteral("Factur-X PDFA Extension Schema"));
+    w.writeTextElement(PdfaSchema, QStringLiteral("namespaceURI"), FacturX);
+    w.writeTextElement(PdfaSchema, QStringLiteral("prefix"), QStringLiteral("fx"));
+    w.writeStartElement(PdfaSchema, QStringLiteral("property"));
+    w.writeStartElement(Rdf, QStringLiteral("Seq"));
+    const QList<QPair<QString, QString>> properties{
+        {"DocumentFileName", "The name of the embedded XML document"},
+        {"DocumentType", "The type of the hybrid document in capital letters, e.g. INVOICE or ORDER"},
+        {"Version", "The actual version of the standard applying to the embedded XML document"},
+        {"ConformanceLevel", "The conformance level of the embedded XML document"}};
+    for (const auto &[name, description] : properties) {
+        w.writeStartElement(Rdf, QStringLiteral("li"));
+        w.writeAttribute(Rdf, QStringLiteral("parseType"), QStringLiteral("Resource"));
+        w.writeTextElement(PdfaProperty, QStringLiteral("name"), name);
+        w.writeTextElement(PdfaProperty, QStringLiteral("valueType"), QStringLiteral("Text"));
+        w.writeTextElement(PdfaProperty, QStringLiteral("category"), QStringLiteral("external"));
+        w.writeTextElement(PdfaProperty, QStringLiteral("description"), description);
+        w.writeEndElement();
+    }
+    for (int i = 0; i < 5; ++i) // Seq, property, li, Bag, schemas
+        w.writeEndElement();
+    w.writeEndElement(); // Description
+}
+
 // The XMP packet of the finished file: PDF/A-3 B, the document's own entries
-// as its Info dictionary has them, and the Factur-X properties with the
-// extension schema that declares them (a PDF/A reader refuses properties of
-// a namespace it is not told about).
+// as its Info dictionary has them, and the Factur-X properties.
 QByteArray xmpPacket(QPDFObjectHandle info)
 {
-    QString description;
-    auto add = [&description](const QString &element, const QString &value) {
-        if (!value.isEmpty())
-            description += QStringLiteral("   %1\n").arg(element.arg(value.toHtmlEscaped()));
-    };
-    add(QStringLiteral("<dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">%1</rdf:li></rdf:Alt></dc:title>"),
-        infoText(info, "/Title") + "x");
-    add(QStringLiteral("<dc:creator><rdf:Seq><rdf:li>%1</rdf:li></rdf:Seq></dc:creator>"), infoText(info, "/Author"));
-    add(QStringLiteral("<dc:description><rdf:Alt><rdf:li xml:lang=\"x-default\">%1</rdf:li></rdf:Alt></dc:description>"),
-        infoText(info, "/Subject"));
-    add(QStringLiteral("<xmp:CreatorTool>%1</xmp:CreatorTool>"), infoText(info, "/Creator"));
-    add(QStringLiteral("<xmp:CreateDate>%1</xmp:CreateDate>"), xmpDate(infoText(info, "/CreationDate")));
-    add(QStringLiteral("<xmp:ModifyDate>%1</xmp:ModifyDate>"), xmpDate(infoText(info, "/ModDate")));
-    add(QStringLiteral("<pdf:Producer>%1</pdf:Producer>"), infoText(info, "/Producer"));
-    add(QStringLiteral("<pdf:Keywords>%1</pdf:Keywords>"), infoText(info, "/Keywords"));
-
-    auto property = [](const char *name, const char *text) {
-        return QStringLiteral("       <rdf:li rdf:parseType=\"Resource\">\n"
-                              "        <pdfaProperty:name>%1</pdfaProperty:name>\n"
-                              "        <pdfaProperty:valueType>Text</pdfaProperty:valueType>\n"
-                              "        <pdfaProperty:category>external</pdfaProperty:category>\n"
-                              "        <pdfaProperty:description>%2</pdfaProperty:description>\n"
-                              "       </rdf:li>\n")
-            .arg(QLatin1String(name), QLatin1String(text));
-    };
-    const QString packet =
-        QStringLiteral("<?xpacket begin=\"%3\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>\n"
-                       "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\">\n"
-                       " <rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">\n"
-                       "  <rdf:Description rdf:about=\"\"\n"
-                       "    xmlns:pdfaid=\"http://www.aiim.org/pdfa/ns/id/\"\n"
-                       "    xmlns:dc=\"http://purl.org/dc/elements/1.1/\"\n"
-                       "    xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\"\n"
-                       "    xmlns:pdf=\"http://ns.adobe.com/pdf/1.3/\">\n"
-                       "   <pdfaid:part>3</pdfaid:part>\n"
-                       "   <pdfaid:conformance>B</pdfaid:conformance>\n"
-                       "%1"
-                       "  </rdf:Description>\n"
-                       "  <rdf:Description rdf:about=\"\" xmlns:fx=\"urn:factur-x:pdfa:CrossIndustryDocument:invoice:1p0#\">\n"
-                       "   <fx:DocumentType>INVOICE</fx:DocumentType>\n"
-                       "   <fx:DocumentFileName>factur-x.xml</fx:DocumentFileName>\n"
-                       "   <fx:Version>1.0</fx:Version>\n"
-                       "   <fx:ConformanceLevel>EN 16931</fx:ConformanceLevel>\n"
-                       "  </rdf:Description>\n"
-                       "  <rdf:Description rdf:about=\"\"\n"
-                       "    xmlns:pdfaExtension=\"http://www.aiim.org/pdfa/ns/extension/\"\n"
-                       "    xmlns:pdfaSchema=\"http://www.aiim.org/pdfa/ns/schema#\"\n"
-                       "    xmlns:pdfaProperty=\"http://www.aiim.org/pdfa/ns/property#\">\n"
-                       "   <pdfaExtension:schemas>\n"
-                       "    <rdf:Bag>\n"
-                       "     <rdf:li rdf:parseType=\"Resource\">\n"
-                       "      <pdfaSchema:schema>Factur-X PDFA Extension Schema</pdfaSchema:schema>\n"
-                       "      <pdfaSchema:namespaceURI>urn:factur-x:pdfa:CrossIndustryDocument:invoice:1p0#</pdfaSchema:namespaceURI>\n"
-                       "      <pdfaSchema:prefix>fx</pdfaSchema:prefix>\n"
-                       "      <pdfaSchema:property>\n"
-                       "       <rdf:Seq>\n"
-                       "%2"
-                       "       </rdf:Seq>\n"
-                       "      </pdfaSchema:property>\n"
-                       "     </rdf:li>\n"
-                       "    </rdf:Bag>\n"
-                       "   </pdfaExtension:schemas>\n"
-                       "  </rdf:Description>\n"
-                       " </rdf:RDF>\n"
-                       "</x:xmpmeta>\n"
-                       "<?xpacket end=\"w\"?>")
-            .arg(description,
-                 property("DocumentFileName", "The name of the embedded XML document")
-                     + property("DocumentType", "The type of the hybrid document in capital letters, e.g. INVOICE or ORDER")
-                     + property("Version", "The actual version of the standard applying to the embedded XML document")
-                     + property("ConformanceLevel", "The conformance level of the embedded XML document"),
-                 QString(QChar(0xFEFF)));
-    return packet.toUtf8();
+    QByteArray packet;
+    QXmlStreamWriter w(&packet);
+    w.setAutoFormatting(true);
+    w.writeProcessingInstruction(QStringLiteral("xpacket"),
+                                 QStringLiteral("begin=\"%1\" id=\"W5M0MpCehiHzreSzNTczkc9d\"").arg(QChar(0xFEFF)));
+    // Declared before the element they name, so it takes their prefixes.
+    w.writeNamespace(QStringLiteral("adobe:ns:meta/"), QStringLiteral("x"));
+    w.writeNamespace(Rdf, QStringLiteral("rdf"));
+    w.writeStartElement(QStringLiteral("adobe:ns:meta/"), QStringLiteral("xmpmeta"));
+    w.writeStartElement(Rdf, QStringLiteral("RDF"));
+    {
+        Description id(w, QStringLiteral("http://www.aiim.org/pdfa/ns/id/"), QStringLiteral("pdfaid"));
+        id.text(QStringLiteral("part"), QStringLiteral("3"));
+        id.text(QStringLiteral("conformance"), QStringLiteral("B"));
+    }
+    {
+        Description dc(w, QStringLiteral("http://purl.org/dc/elements/1.1/"), QStringLiteral("dc"));
+        dc.listed(QStringLiteral("title"), QStringLiteral("Alt"), infoText(info, "/Title"));
+        dc.listed(QStringLiteral("creator"), QStringLiteral("Seq"), infoText(info, "/Author"));
+        dc.listed(QStringLiteral("description"), QStringLiteral("Alt"), infoText(info, "/Subject"));
+    }
+    {
+        Description xmp(w, QStringLiteral("http://ns.adobe.com/xap/1.0/"), QStringLiteral("xmp"));
+        xmp.text(QStringLiteral("CreatorTool"), infoText(info, "/Creator"));
+        xmp.text(QStringLiteral("CreateDate"), xmpDate(infoText(info, "/CreationDate")));
+        xmp.text(QStringLiteral("ModifyDate"), xmpDate(infoText(info, "/ModDate")));
+    }
+    {
+        Description pdf(w, QStringLiteral("http://ns.adobe.com/pdf/1.3/"), QStringLiteral("pdf"));
+        pdf.text(QStringLiteral("Producer"), infoText(info, "/Producer"));
+        pdf.text(QStringLiteral("Keywords"), infoText(info, "/Keywords"));
+    }
+    {
+        Description fx(w, FacturX, QStringLiteral("fx"));
+        fx.text(QStringLiteral("DocumentType"), QStringLiteral("INVOICE"));
+        fx.text(QStringLiteral("DocumentFileName"), QString::fromLatin1(AttachmentName));
+        fx.text(QStringLiteral("Version"), QStringLiteral("1.0"));
+        fx.text(QStringLiteral("ConformanceLevel"), QStringLiteral("EN 16931"));
+    }
+    facturXSchema(w);
+    w.writeEndElement(); // RDF
+    w.writeEndElement(); // xmpmeta
+    w.writeProcessingInstruction(QStringLiteral("xpacket"), QStringLiteral("end=\"w\""));
+    return packet;
 }
 
 void finish(QPDF &pdf, const QByteArray &ciiXml)
@@ -183,8 +233,13 @@ std::optional<QByteArray> facturXPdf(const QByteArray &archivalPdf, const QByteA
         // not the one it wrote, and is refused rather than guessed at.
         pdf.setAttemptRecovery(false);
         pdf.processMemoryFile("invoice.pdf", archivalPdf.constData(), size_t(archivalPdf.size()));
+        // PDF/A colours are those of an ICC profile the file carries: Qt's
+        // archival form brings sRGB, kept as it is.
+        bool hasProfile = false;
         QPDFObjectHandle intents = pdf.getRoot().getKey("/OutputIntents");
-        if (!intents.isArray() || intents.getArrayNItems() == 0)
+        for (QPDFObjectHandle intent : intents.isArray() ? intents.getArrayAsVector() : std::vector<QPDFObjectHandle>())
+            hasProfile = hasProfile || (intent.isDictionary() && intent.getKey("/DestOutputProfile").isStream());
+        if (!hasProfile)
             return fail(error, QStringLiteral("The PDF has no output intent: it was not written for archiving"));
 
         finish(pdf, ciiXml);
@@ -194,8 +249,8 @@ std::optional<QByteArray> facturXPdf(const QByteArray &archivalPdf, const QByteA
         writer.setQDFMode(false);
         writer.setObjectStreamMode(qpdf_o_disable);
         writer.setNewlineBeforeEndstream(true);
-
-        // PDF/A-3 stands on PDF 1.7, whose attachment keys (/AF) the file now uses.
+        writer.setDeterministicID(true);
+        // PDF/A-3 is built on PDF 1.7 (Qt's header says 1.4, for PDF/A-1).
         writer.setMinimumPDFVersion("1.7");
         writer.write();
         std::shared_ptr<Buffer> out = writer.getBufferSharedPointer();

@@ -14,8 +14,10 @@ namespace einvoice {
 // Archival form, PDF/A-1b) into a Factur-X PDF/A-3b carrying `ciiXml` as the
 // embedded file factur-x.xml (relationship Alternative, listed in the
 // catalog's /AF, MIME type text/xml) with XMP metadata declaring PDF/A-3 B and
-// the Factur-X EN 16931 properties. None, with the reason in `error`, when the
-// PDF cannot be read.
+// the Factur-X EN 16931 properties; the page, its fonts and its sRGB output
+// intent stay as they are. None, with the reason in `error`, when the PDF
+// cannot be read or has no output intent (it was not written in the Archival
+// form).
 std::optional<QByteArray> facturXPdf(const QByteArray &archivalPdf, const QByteArray &ciiXml,
                                      QString *error = nullptr);
 
