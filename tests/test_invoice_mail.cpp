@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSpinBox>
@@ -180,6 +181,7 @@ private slots:
     void escapeOnTheSignOnQuestionGoesOn();
     void firstMailingOpensMailSettings();
     void mailedFileCarriesTheGeneratedInvoicesNumber();
+    void taxedInvoiceIsMailedAsItsEInvoice();
     void cancelStopsTheSendAndTheWindowAnswers();
     void closingTheWindowStopsTheSend();
     void busyPointerOnlyOverTheWaits();
@@ -561,6 +563,42 @@ void InvoiceMailTest::mailedFileCarriesTheGeneratedInvoicesNumber()
     const QList<QJsonObject> received = smtp.received();
     QCOMPARE(received.size(), 2);
     QCOMPARE(received[1]["attachments"].toArray()[0].toObject()["filename"].toString(), QString("1001.pdf"));
+}
+
+void InvoiceMailTest::taxedInvoiceIsMailedAsItsEInvoice()
+{
+    auto company = object("Company.dat");
+    company->GetFirst();
+    for (const auto &[field, value] : QList<QPair<QString, QString>>{
+             {"VatScheme", "S"}, {"CountryCode", "DE"}, {"CurrencyCode", "EUR"}, {"DefaultVatRate", "19"},
+             {"VatId", "DE136695976"}})
+        company->SetFieldValue(field, value);
+    company->Update();
+    QCOMPARE(company->Status(), 0);
+    auto header = object("InvHdr.dat");
+    header->GetFirst();
+    header->SetFieldValue("CustName", "Bayside Marina");
+    header->SetFieldValue("BuyerCountryCode", "US");
+    header->SetFieldValue("Terms", "Net 30");
+    header->Update();
+    QCOMPARE(header->Status(), 0);
+
+    SmtpTestServer smtp;
+    QVERIFY(smtp.start());
+    configureFor(smtp);
+    frmInvoices &w = generated();
+    m_dialogs.inputAnswers = {SmtpTestServer::Password, "2", "Invoice", "Body text", "office@bayside.example", ""};
+    w.document().cmdPP1()[1]->click();
+    QCOMPARE(m_dialogs.messages(), QStringList());
+    const QList<QJsonObject> received = smtp.received();
+    QCOMPARE(received.size(), 1);
+    const QString attached = received[0]["attachments"].toArray()[0].toObject()["file"].toString();
+    // The mailed PDF carries the invoice's XML: 2 x 48.00 at 19 %.
+    QProcess qpdf;
+    qpdf.start("qpdf", {"--show-attachment=factur-x.xml", attached});
+    QVERIFY(qpdf.waitForFinished(30000));
+    QCOMPARE(qpdf.exitCode(), 0);
+    QVERIFY(qpdf.readAllStandardOutput().contains("<ram:GrandTotalAmount>114.24</ram:GrandTotalAmount>"));
 }
 
 void InvoiceMailTest::cancelStopsTheSendAndTheWindowAnswers()
