@@ -232,7 +232,8 @@ void EInvoiceOutputTest::commandLineWritesPdfOrXml()
     QFETCH(int, exitCode);
     QFETCH(QString, error);
     QFETCH(QString, written);
-    QCOMPARE(QProcess::execute(SAMPLE_DATA_PATH, taxed ? QStringList{"--taxed", m_dir->path()} : QStringList{m_dir->path()}), 0);
+    const QStringList sample = taxed ? QStringList{"--taxed", m_dir->path()} : QStringList{m_dir->path()};
+    QCOMPARE(QProcess::execute(SAMPLE_DATA_PATH, sample), 0);
     QProcess program;
     program.setWorkingDirectory(m_dir->path());
     program.start(INVOICES_PATH, QStringList{"--data-dir", m_dir->path(), "--export-invoice", "1001", "--company", "1"}

@@ -27,7 +27,8 @@ struct Case {
 
 InvoiceData exemptSmallBusiness()
 {
-    InvoiceData d = germanInvoice({line("SERV-1", "Beratung", "3", "80.00"), line("SERV-2", "Fahrtkosten", "1", "25.50")});
+    InvoiceData d =
+        germanInvoice({line("SERV-1", "Beratung", "3", "80.00"), line("SERV-2", "Fahrtkosten", "1", "25.50")});
     d.sellerTax.vatScheme = "E";
     d.sellerTax.exemptionReason = "Kein Ausweis von Umsatzsteuer, da Kleinunternehmer gemäß § 19 UStG";
     return d;
@@ -35,7 +36,8 @@ InvoiceData exemptSmallBusiness()
 
 InvoiceData reverseCharge()
 {
-    InvoiceData d = germanInvoice({line("BOLT-M8", "Bolt M8", "100", "0.35", "AE"), line("NUT-M8", "Nut M8", "100", "0.12", "AE")});
+    InvoiceData d = germanInvoice(
+        {line("BOLT-M8", "Bolt M8", "100", "0.35", "AE"), line("NUT-M8", "Nut M8", "100", "0.12", "AE")});
     d.TxtCust = {"Wiener Schrauben GmbH", "", "Ringstraße 1", "", "1010 Wien"};
     d.custDetails = {};
     d.invoiceTax.buyerCountryCode = "AT";
@@ -71,7 +73,8 @@ InvoiceData export_()
 
 InvoiceData creditNote()
 {
-    InvoiceData d = germanInvoice({line("BOLT-M8", "Bolt M8, returned", "10", "0.35"), line("BOOK", "Manual", "1", "12.00", "7")});
+    InvoiceData d = germanInvoice(
+        {line("BOLT-M8", "Bolt M8, returned", "10", "0.35"), line("BOOK", "Manual", "1", "12.00", "7")});
     d.invoiceTax.documentType = "381";
     d.invoiceTax.precedingInvoice = "10451";
     return d;
@@ -120,11 +123,12 @@ InvoiceData withoutBankOrDueDate()
 
 QList<Case> validInvoices()
 {
-    const QList<InvoiceLineRow> twoLines{line("BOLT-M8", "Bolt M8", "100", "0.35"), line("NUT-M8", "Nut M8", "100", "0.12")};
+    const InvoiceLineRow bolts = line("BOLT-M8", "Bolt M8", "100", "0.35");
+    const QList<InvoiceLineRow> twoLines{bolts, line("NUT-M8", "Nut M8", "100", "0.12")};
     return {
         {"one rate", germanInvoice(twoLines)},
-        {"two rates", germanInvoice({line("BOLT-M8", "Bolt M8", "100", "0.35"), line("BOOK", "Manual", "2", "12.00", "7")})},
-        {"zero rated", germanInvoice({line("BOLT-M8", "Bolt M8", "10", "0.35"), line("BOOK", "Book", "1", "27.00", "0 Z")})},
+        {"two rates", germanInvoice({bolts, line("BOOK", "Manual", "2", "12.00", "7")})},
+        {"zero rated", germanInvoice({bolts, line("BOOK", "Book", "1", "27.00", "0 Z")})},
         {"exempt small business", exemptSmallBusiness()},
         {"reverse charge to an EU buyer", reverseCharge()},
         {"intra-community supply", intraCommunitySupply()},
@@ -426,6 +430,17 @@ void TestCiiXml::textIsEscapedByTheWriter()
     QVERIFY(elementTexts(xml, "Name").contains("Müller & Söhne <Werkzeuge> GmbH"));
     QVERIFY(elementTexts(xml, "Name").contains("Płyta „Żółw“ <15 mm> & more"));
     QCOMPARE(elementTexts(xml, "CityName").value(1), QString("Łódź"));
+
+    // Control characters an older program left in a field are no XML: left out.
+    InvoiceData withControls = germanInvoice({line("A\x01", "Bolt\x02 M8\x1f", "1", "1.00")});
+    withControls.TxtCust[0] = QString("Kunde\x07 AG") + QChar(0xD800);
+    const QByteArray clean = ciiXml(withControls);
+    QXmlStreamReader check(clean);
+    while (!check.atEnd())
+        check.readNext();
+    QVERIFY2(!check.hasError(), qPrintable(check.errorString()));
+    QCOMPARE(elementTexts(clean, "Name"), QStringList({"Bolt M8", "Varnello Werkzeuge GmbH", "Kunde AG", "Baumarkt Süd KG"}));
+    QCOMPARE(elementTexts(clean, "SellerAssignedID"), QStringList{"A"});
 }
 
 QTEST_MAIN(TestCiiXml)

@@ -19,7 +19,10 @@ std::optional<QString> readInvoice(ReadingRun &run, const QString &invoiceNumber
 
 } // namespace
 
-bool namesXmlFile(const QString &outputPath) { return outputPath.endsWith(QStringLiteral(".xml"), Qt::CaseInsensitive); }
+bool namesXmlFile(const QString &outputPath)
+{
+    return outputPath.endsWith(QStringLiteral(".xml"), Qt::CaseInsensitive);
+}
 
 std::optional<QString> exportInvoice(const QString &dataFolder, const QString &invoiceNumber,
                                      const QString &companyNumber, const QString &outputPath, const Messages &messages,

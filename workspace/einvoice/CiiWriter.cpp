@@ -15,7 +15,8 @@ namespace einvoice {
 namespace {
 
 const QString Rsm = QStringLiteral("urn:un:unece:uncefact:data:standard:CrossIndustryInvoice:100");
-const QString Ram = QStringLiteral("urn:un:unece:uncefact:data:standard:ReusableAggregateBusinessInformationEntity:100");
+const QString Ram =
+    QStringLiteral("urn:un:unece:uncefact:data:standard:ReusableAggregateBusinessInformationEntity:100");
 const QString Udt = QStringLiteral("urn:un:unece:uncefact:data:standard:UnqualifiedDataType:100");
 const QString Qdt = QStringLiteral("urn:un:unece:uncefact:data:standard:QualifiedDataType:100");
 
@@ -42,6 +43,26 @@ QString amountText(double amount)
     return QStringLiteral("%1%2.%3").arg(cents < 0 ? "-" : "").arg(whole / 100).arg(whole % 100, 2, 10, QChar('0'));
 }
 
+// The text without the characters XML cannot carry (control characters an
+// older program may have left in a field, unpaired surrogates): they print as
+// nothing on the page, and the receiver's software would refuse the file.
+QString xmlText(const QString &text)
+{
+    QString clean;
+    clean.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            clean += c;
+            clean += text[++i];
+        } else if (!c.isSurrogate() && (c.unicode() >= 0x20 || c == u'\t' || c == u'\n' || c == u'\r')
+                   && c.unicode() != 0xFFFE && c.unicode() != 0xFFFF) {
+            clean += c;
+        }
+    }
+    return clean;
+}
+
 // A quantity or price as the decimal a person reads in its cell: up to six
 // places, no trailing zeros, never an exponent.
 QString decimalText(double value) { return tax::plainDecimal(value, 6); }
@@ -55,7 +76,7 @@ public:
 private:
     void open(const QString &ns, const QString &name) { w.writeStartElement(ns, name); }
     void close() { w.writeEndElement(); }
-    void ram(const QString &name, const QString &text) { w.writeTextElement(Ram, name, text); }
+    void ram(const QString &name, const QString &text) { w.writeTextElement(Ram, name, xmlText(text)); }
     void ramIf(const QString &name, const QString &text)
     {
         if (!text.trimmed().isEmpty())
@@ -64,8 +85,8 @@ private:
     void withAttribute(const QString &name, const QString &attribute, const QString &value, const QString &text)
     {
         open(Ram, name);
-        w.writeAttribute(attribute, value);
-        w.writeCharacters(text);
+        w.writeAttribute(attribute, xmlText(value));
+        w.writeCharacters(xmlText(text));
         close();
     }
     void date(const QString &name, const QDate &date)

@@ -109,7 +109,8 @@ QStringList missingForEInvoice(const documents::InvoiceData &data, Guideline gui
 
 QString missingFieldsMessage(const documents::InvoiceData &data, const QStringList &missing)
 {
-    QString text = QStringLiteral("Invoice %1 cannot be written as an e-invoice.  It needs:\n").arg(data.txtInvoiceNumber.trimmed());
+    QString text = QStringLiteral("Invoice %1 cannot be written as an e-invoice.  It needs:\n")
+                       .arg(data.txtInvoiceNumber.trimmed());
     for (const QString &entry : missing)
         text += QStringLiteral("\n- ") + entry;
     return text + QStringLiteral("\n\nNothing was written.");

@@ -85,7 +85,8 @@ std::optional<double> strictNumber(const QString &answer)
 } // namespace
 
 DocumentMail::DocumentMail(Dialogs &dialogs, const QString &dataFolder, QWidget *window)
-    : QObject(window), passwordStore(std::make_unique<mail::KeyringPasswordStore>()), m_dialogs(dialogs), m_dataFolder(dataFolder), m_window(window)
+    : QObject(window), passwordStore(std::make_unique<mail::KeyringPasswordStore>()), m_dialogs(dialogs),
+      m_dataFolder(dataFolder), m_window(window)
 {
 }
 
