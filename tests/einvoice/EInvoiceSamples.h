@@ -4,6 +4,7 @@
 
 #include "DocumentTestSupport.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStringList>
@@ -56,8 +57,12 @@ struct Verdict {
     }
 };
 
+// Exit code 2, as the validator answers for a tool it lacks, also when the
+// validator itself is not there: it lives beside the project, not in it.
 inline Verdict validate(const QStringList &files, bool xrechnung = false)
 {
+    if (!QFileInfo(QStringLiteral(EINVOICE_VALIDATE)).isExecutable())
+        return {2, QStringLiteral("there is no validator at %1").arg(QStringLiteral(EINVOICE_VALIDATE))};
     QProcess run;
     run.setProcessChannelMode(QProcess::MergedChannels);
     QStringList arguments;

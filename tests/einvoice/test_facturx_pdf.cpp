@@ -1,11 +1,13 @@
 // The Factur-X PDF: real invoices laid out, written in the archival form and
-// finished, then checked by the official validator (PDF/A preflight, the
-// attachment, the XMP and the XML's rules) and read back with qpdf and poppler.
+// finished with the XML of an invoice, then checked by the official validator
+// (PDF/A preflight, the attachment, the XMP and the XML's rules) and read back
+// with qpdf and poppler.
+#include "CiiWriter.h"
 #include "DocumentOutput.h"
 #include "DocumentTestSupport.h"
+#include "EInvoiceSamples.h"
 #include "FacturXPdf.h"
 
-#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -69,12 +71,6 @@ std::unique_ptr<PrintDocument> laidOut(const InvoiceData &data)
     return document;
 }
 
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // What a command-line tool writes on its standard output; the test fails
 // when the tool is missing or answers an error.
 QByteArray toolOutput(const QString &tool, const QStringList &arguments)
@@ -131,10 +127,8 @@ void FacturXPdfTest::addCases()
 void FacturXPdfTest::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    const QString example = QFileInfo(QStringLiteral(EINVOICE_VALIDATE)).absolutePath()
-                            + QStringLiteral("/cen/cii/examples/CII_example1.xml");
-    m_xml = readAll(example);
-    QVERIFY2(!m_xml.isEmpty(), qPrintable("cannot read " + example));
+    // The XML of a taxed invoice, which the rules take: what the finishing carries is the point here.
+    m_xml = einvoice::ciiXml(samples::germanInvoice({samples::line("K1", "Bench vise", "2", "84.50")}));
 
     // Every file is written first, then checked by one run of the validator:
     // its rules take a Java start of several seconds each run.
@@ -154,14 +148,9 @@ void FacturXPdfTest::initTestCase()
     }
     files << plainPath(cases().first().name);
 
-    QProcess validator;
-    validator.setProcessChannelMode(QProcess::MergedChannels);
-    validator.start(QStringLiteral(EINVOICE_VALIDATE), files);
-    QVERIFY2(validator.waitForStarted(), qPrintable(validator.errorString()));
-    validator.waitForFinished(-1);
-    QCOMPARE(validator.exitStatus(), QProcess::NormalExit);
-    m_validatorExit = validator.exitCode();
-    m_validatorOutput = QString::fromUtf8(validator.readAll());
+    const samples::Verdict verdict = samples::validate(files);
+    m_validatorExit = verdict.exitCode;
+    m_validatorOutput = verdict.output;
 }
 
 // The validator's FAIL lines about one file.
