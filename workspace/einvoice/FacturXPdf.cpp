@@ -210,11 +210,11 @@ void finish(QPDF &pdf, const QByteArray &ciiXml)
         info.replaceKey("/ModDate", QPDFObjectHandle::newString(date));
     auto stream = QPDFEFStreamObjectHelper::createEFStream(pdf, ciiXml.toStdString());
     stream.setSubtype("text/xml").setModDate(date);
-    auto spec = QPDFFileSpecObjectHelper::createFileSpec(pdf, AttachmentName, stream);
-    spec.setDescription("The invoice as a Cross Industry Invoice (EN 16931)");
-    spec.getObjectHandle().replaceKey("/AFRelationship", QPDFObjectHandle::newName("/Alternative"));
-    QPDFEmbeddedFileDocumentHelper(pdf).replaceEmbeddedFile(AttachmentName, spec);
-    root.replaceKey("/AF", QPDFObjectHandle::newArray({spec.getObjectHandle()}));
+    auto attachment = QPDFFileSpecObjectHelper::createFileSpec(pdf, AttachmentName, stream);
+    attachment.setDescription("The invoice as a Cross Industry Invoice (EN 16931)");
+    attachment.getObjectHandle().replaceKey("/AFRelationship", QPDFObjectHandle::newName("/Alternative"));
+    QPDFEmbeddedFileDocumentHelper(pdf).replaceEmbeddedFile(AttachmentName, attachment);
+    root.replaceKey("/AF", QPDFObjectHandle::newArray({attachment.getObjectHandle()}));
 
     QPDFObjectHandle metadata = pdf.newStream(xmpPacket(info).toStdString());
     metadata.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/Metadata"));
