@@ -30,12 +30,12 @@ QString programTitle()
     return QStringLiteral("%1 %2").arg(title, QCoreApplication::applicationVersion()).trimmed();
 }
 
-QString cannotWrite(const QString &path, const QString &reason)
-{
-    return QStringLiteral("Could not write the PDF file \"%1\": %2").arg(QDir::toNativeSeparators(path), reason);
-}
-
 } // namespace
+
+QString cannotWriteFile(const QString &kind, const QString &path, const QString &reason)
+{
+    return QStringLiteral("Could not write the %1 file \"%2\": %3").arg(kind, QDir::toNativeSeparators(path), reason);
+}
 
 QByteArray documentPdf(const PrintDocument &document, PdfForm form)
 {
@@ -64,14 +64,14 @@ QByteArray documentPdf(const PrintDocument &document, PdfForm form)
     return bytes;
 }
 
-bool writePdfFile(const QByteArray &bytes, const QString &path, QString *error)
+bool writeWholeFile(const QByteArray &bytes, const QString &path, const QString &kind, QString *error)
 {
     if (path.isEmpty())
-        return fail(error, QStringLiteral("Could not write the PDF file: no file name was given"));
+        return fail(error, QStringLiteral("Could not write the %1 file: no file name was given").arg(kind));
 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return fail(error, cannotWrite(path, file.errorString()));
+        return fail(error, cannotWriteFile(kind, path, file.errorString()));
     // A write stopped part-way (a full disk) answers only what it wrote; the
     // next one fails with the reason.
     for (qsizetype written = 0; written < bytes.size();) {
@@ -79,20 +79,26 @@ bool writePdfFile(const QByteArray &bytes, const QString &path, QString *error)
         if (n <= 0) {
             const QString reason = file.errorString();
             file.cancelWriting();
-            return fail(error, cannotWrite(path, reason));
+            return fail(error, cannotWriteFile(kind, path, reason));
         }
         written += n;
     }
     if (!file.commit())
-        return fail(error, cannotWrite(path, file.errorString()));
+        return fail(error, cannotWriteFile(kind, path, file.errorString()));
     return true;
+}
+
+bool writePdfFile(const QByteArray &bytes, const QString &path, QString *error)
+{
+    return writeWholeFile(bytes, path, QStringLiteral("PDF"), error);
 }
 
 bool ConvertToPdf(const PrintDocument &document, const QString &path, QString *error)
 {
     const QByteArray bytes = documentPdf(document);
     if (bytes.isEmpty())
-        return fail(error, cannotWrite(path, QStringLiteral("the PDF writer could not start")));
+        return fail(error,
+                    cannotWriteFile(QStringLiteral("PDF"), path, QStringLiteral("the PDF writer could not start")));
     return writePdfFile(bytes, path, error);
 }
 

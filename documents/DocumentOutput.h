@@ -18,8 +18,15 @@ enum class PdfForm { Plain, Archival };
 // writer could not start.
 QByteArray documentPdf(const PrintDocument &document, PdfForm form = PdfForm::Plain);
 
-// Writes `bytes` at path through a temporary file renamed into place, with the
-// same messages ConvertToPdf gives on failure.
+// Writes `bytes` at path through a temporary file renamed into place, so a
+// failed write leaves neither a half file nor a damaged previous one. On
+// failure returns false and, when error is given, a message naming the file
+// as "the `kind` file" ("PDF", "XML") and the reason.
+bool writeWholeFile(const QByteArray &bytes, const QString &path, const QString &kind, QString *error = nullptr);
+// That message: "Could not write the PDF file "path": reason".
+QString cannotWriteFile(const QString &kind, const QString &path, const QString &reason);
+
+// writeWholeFile for a PDF, with the messages ConvertToPdf gives on failure.
 bool writePdfFile(const QByteArray &bytes, const QString &path, QString *error = nullptr);
 
 // Writes the whole document as a PDF file at path, replacing any file there.

@@ -4,8 +4,6 @@
 #include "EInvoiceGaps.h"
 #include "FacturXPdf.h"
 
-#include <QDir>
-#include <QSaveFile>
 
 namespace einvoice {
 
@@ -32,15 +30,13 @@ std::optional<QString> writeInvoicePdf(const documents::PrintDocument &page, con
     }
     if (const auto missing = missingFrom(data, Guideline::En16931))
         return missing;
-    const auto cannotWrite = [&path](const QString &reason) {
-        return QStringLiteral("Could not write the PDF file \"%1\": %2").arg(QDir::toNativeSeparators(path), reason);
-    };
+    const QString pdfKind = QStringLiteral("PDF");
     const QByteArray archival = documents::documentPdf(page, documents::PdfForm::Archival);
     if (archival.isEmpty())
-        return cannotWrite(QStringLiteral("the PDF writer could not start"));
+        return documents::cannotWriteFile(pdfKind, path, QStringLiteral("the PDF writer could not start"));
     const auto pdf = facturXPdf(archival, ciiXml(data), &error);
     if (!pdf)
-        return cannotWrite(error);
+        return documents::cannotWriteFile(pdfKind, path, error);
     if (!documents::writePdfFile(*pdf, path, &error))
         return error;
     return std::nullopt;
@@ -50,18 +46,9 @@ std::optional<QString> writeInvoiceXml(const documents::InvoiceData &data, Guide
 {
     if (const auto missing = missingFrom(data, guideline))
         return missing;
-    const auto cannotWrite = [&path](const QString &reason) {
-        return QStringLiteral("Could not write the XML file \"%1\": %2").arg(QDir::toNativeSeparators(path), reason);
-    };
-    if (path.isEmpty())
-        return QStringLiteral("Could not write the XML file: no file name was given");
-    // Under a temporary name, then renamed: a failed write leaves no half file.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return cannotWrite(file.errorString());
-    const QByteArray xml = ciiXml(data, guideline);
-    if (file.write(xml) != xml.size() || !file.commit())
-        return cannotWrite(file.errorString());
+    QString error;
+    if (!documents::writeWholeFile(ciiXml(data, guideline), path, QStringLiteral("XML"), &error))
+        return error;
     return std::nullopt;
 }
 
