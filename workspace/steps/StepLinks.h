@@ -16,8 +16,6 @@ public:
     // The header and lines on screen, the lines those of the header as stored;
     // the company's part is left as it is.
     virtual void putInvoiceOnScreen(documents::InvoiceData &data) = 0;
-    // The invoice number the header page shows.
-    virtual QString invoiceNumberOnScreen() const = 0;
     // True while the header's boxes are open for editing.
     virtual bool headerBeingEdited() const = 0;
     // Saves the header being edited; false when the save was refused (and told why).

@@ -55,11 +55,8 @@ DocumentStep::DocumentStep(InvoiceOnScreen &invoice, CompanyOnScreen &company, D
     });
     connect(m_mail, &DocumentMail::told, this, &DocumentStep::told);
     orderTheTabChain();
-    // Every finished document but an invoice's (a report) has no invoice number.
-    connect(&document, &documents::PrintDocument::finished, this, [this] {
-        m_documentInvoiceNumber.reset();
-        m_documentInvoice.reset();
-    });
+    // Every finished document but an invoice's (a report) has no invoice behind it.
+    connect(&document, &documents::PrintDocument::finished, this, [this] { m_documentInvoice.reset(); });
 }
 
 void DocumentStep::orderTheTabChain()
@@ -124,8 +121,7 @@ void DocumentStep::subGenerateInvoice()
     m_company.putCompanyOnScreen(data);
     documents::subGenerateInvoice(document, data, documentState);
     m_documentHolds = DocumentHolds::Invoice;
-    m_documentInvoiceNumber = m_invoice.invoiceNumberOnScreen(); // the name its mailed PDF carries
-    m_documentInvoice = data; // what its e-invoice says: the page, not the boxes as they are later
+    m_documentInvoice = data; // what its e-invoice says and its mailed PDF's name: the page, not the boxes later
     emit told(QStringLiteral("Invoice generated."));
 }
 
@@ -134,8 +130,13 @@ bool DocumentStep::refuseBeforeAnInvoice()
     // The document is written whether it holds an invoice or a report.
     if (m_documentHolds != DocumentHolds::Nothing)
         return false;
-    m_dialogs.message("You must first generate invoice", "Please generate invoice first");
+    tellToGenerateFirst();
     return true;
+}
+
+void DocumentStep::tellToGenerateFirst()
+{
+    m_dialogs.message("You must first generate invoice", "Please generate invoice first");
 }
 
 QString DocumentStep::documentsFolder()
@@ -194,7 +195,7 @@ void DocumentStep::subSavePDF()
 void DocumentStep::saveEInvoiceXml()
 {
     if (!m_documentInvoice) {
-        m_dialogs.message("You must first generate invoice", "Please generate invoice first");
+        tellToGenerateFirst();
         return;
     }
     const QString form = QStringLiteral(
@@ -238,7 +239,7 @@ void DocumentStep::subEmailPDF()
     if (m_mail->refuseSecondMailing() || refuseBeforeAnInvoice() || refuseAnIncompletePdf())
         return;
     // The PDF of the document on show, named after the invoice it was laid out for.
-    m_mail->subSendEmail(m_documentInvoiceNumber ? mail::attachmentFileName(*m_documentInvoiceNumber)
+    m_mail->subSendEmail(m_documentInvoice ? mail::attachmentFileName(m_documentInvoice->txtInvoiceNumber)
                                                  : QStringLiteral("report.pdf"),
                          [this](const QString &path) { return writeDocumentPdf(path); });
 }

@@ -61,6 +61,7 @@ private:
     void orderTheTabChain();
     // True (after telling the user) when the document holds neither an invoice nor a report.
     bool refuseBeforeAnInvoice();
+    void tellToGenerateFirst();
     // True (after telling the user every missing field) when the invoice on
     // show cannot make a valid e-invoice of `guideline`.
     bool refuseAnIncompleteEInvoice(einvoice::Guideline guideline);
@@ -81,9 +82,8 @@ private:
     // What the document holds: saving and printing refuse only when it holds neither.
     enum class DocumentHolds { Nothing, Invoice, Report };
     DocumentHolds m_documentHolds = DocumentHolds::Nothing;
-    // The invoice number the document on show was laid out for; nothing for another document.
-    std::optional<QString> m_documentInvoiceNumber;
-    // The invoice the document on show was laid out from; nothing for another document.
+    // The invoice the document on show was laid out from (its number names the
+    // mailed PDF); nothing for another document.
     std::optional<documents::InvoiceData> m_documentInvoice;
     bool m_reportFrameLeftOpen = false; // the selection frame was open when the step was left
 };

@@ -161,8 +161,6 @@ void InvoiceStep::followSellerTax(const documents::SellerTaxData &seller)
     m_products.showTaxColumns(scheme);
 }
 
-QString InvoiceStep::invoiceNumberOnScreen() const { return m_header.page()->txtInvoiceNumber->text(); }
-
 bool InvoiceStep::saveHeaderBeingEdited()
 {
     m_header.cmdBtr_Click(3);

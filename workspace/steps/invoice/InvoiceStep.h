@@ -47,7 +47,6 @@ public:
     PageButtons buttonsOnShow() const;
 
     void putInvoiceOnScreen(documents::InvoiceData &data) override;
-    QString invoiceNumberOnScreen() const override;
     bool headerBeingEdited() const override { return m_header.inEditMode(); }
     bool saveHeaderBeingEdited() override;
     std::optional<books::ReportProblem> listInvoicesDated(const QString &start, const QString &stop,
