@@ -14,6 +14,7 @@
 #include "ReportExport.h"
 #include "StoredInvoice.h"
 #include "TitlesPage.h"
+#include "Validator.h"
 #include "WorkspaceFixture.h"
 
 #include "DocumentOutput.h"
@@ -420,6 +421,8 @@ void CommandsWithoutWidgets::taxedInvoiceIsExportedAsItsPagePrintsIt()
                                  "2001 163.59", "VAT ID: DE123456789", "VAT ID: ATU12345678",
                                  "IBAN: DE89 3704 0044 0532 0130 00", "BIC: COBADEFFXXX", "Due date: 01-04-2027"})
         QVERIFY2(text.contains(QString::fromUtf8(expected)), qPrintable(QString::fromUtf8(expected) + " in " + text));
+    // The company has tax data: the PDF is an e-invoice, which the rules take.
+    samples::expectValid({path("taxed.pdf")});
 }
 
 void CommandsWithoutWidgets::reportListsTotalsWithTax()

@@ -32,14 +32,6 @@ QString elementText(const QByteArray &xml, const QString &name)
     return element.match(QString::fromUtf8(xml)).captured(1);
 }
 
-void expectValid(const QStringList &files, bool xrechnung = false)
-{
-    const samples::Verdict verdict = samples::validate(files, xrechnung);
-    if (verdict.exitCode == 2)
-        QSKIP(qPrintable("the validator cannot run here: " + verdict.output));
-    QVERIFY2(verdict.exitCode == 0, qPrintable(verdict.output));
-}
-
 } // namespace
 
 class EInvoiceOutputTest : public QObject, private WorkspaceFixture {
@@ -97,7 +89,7 @@ void EInvoiceOutputTest::saveToPdfWritesTheFacturXOfThePageOnShow()
     QCOMPARE(elementText(xml, "GrandTotalAmount"), QString("204.68"));
     const QString page = support::runTool("pdftotext", {"-layout", pdf, "-"}).replace(QRegularExpression(" +"), " ");
     QVERIFY2(page.contains("204.68") && page.contains("VAT 19 % of 172.00: 32.68"), qPrintable(page));
-    expectValid({pdf});
+    samples::expectValid({pdf});
 }
 
 void EInvoiceOutputTest::missingFieldsAreSaidBeforeAFileIsChosen_data()
@@ -202,7 +194,7 @@ void EInvoiceOutputTest::saveEInvoiceXmlWritesTheChosenForm()
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray xml = file.readAll();
     QCOMPARE(elementText(xml, "ID"), guideline);
-    expectValid({path}, xrechnung);
+    samples::expectValid({path}, xrechnung);
 }
 
 void EInvoiceOutputTest::commandLineWritesPdfOrXml_data()
@@ -253,7 +245,7 @@ void EInvoiceOutputTest::commandLineWritesPdfOrXml()
     }
     if (written == "facturx")
         QCOMPARE(elementText(embeddedXml(out), "GrandTotalAmount"), QString("204.68"));
-    expectValid({out});
+    samples::expectValid({out});
 }
 
 QTEST_MAIN(EInvoiceOutputTest)

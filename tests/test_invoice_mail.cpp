@@ -6,6 +6,7 @@
 #include "MailSettingsDialog.h"
 #include "SmtpTestServer.h"
 #include "StatusNote.h"
+#include "Validator.h"
 #include "WorkspaceFixture.h"
 #include "MainWindowSteps.h"
 
@@ -599,6 +600,7 @@ void InvoiceMailTest::taxedInvoiceIsMailedAsItsEInvoice()
     QVERIFY(qpdf.waitForFinished(30000));
     QCOMPARE(qpdf.exitCode(), 0);
     QVERIFY(qpdf.readAllStandardOutput().contains("<ram:GrandTotalAmount>114.24</ram:GrandTotalAmount>"));
+    samples::expectValid({attached});
 }
 
 void InvoiceMailTest::cancelStopsTheSendAndTheWindowAnswers()

@@ -3,11 +3,7 @@
 #pragma once
 
 #include "DocumentTestSupport.h"
-
-#include <QFileInfo>
-#include <QProcess>
-#include <QRegularExpression>
-#include <QStringList>
+#include "Validator.h"
 
 namespace samples {
 
@@ -40,38 +36,6 @@ inline InvoiceData germanInvoice(const QList<InvoiceLineRow> &lines)
     d.invoiceTax.buyerCountryCode = "DE";
     d.invoiceTax.shipCountryCode = "DE";
     return d;
-}
-
-// The validator's verdict on files checked in one call: the FAIL lines of
-// each file (by its path), or the reason it could not run.
-struct Verdict {
-    int exitCode = -1;
-    QString output;
-    QStringList failsOf(const QString &path) const
-    {
-        QStringList fails;
-        for (const QString &l : output.split('\n'))
-            if (l.startsWith(QStringLiteral("FAIL ") + path + ':'))
-                fails.append(l);
-        return fails;
-    }
-};
-
-// Exit code 2, as the validator answers for a tool it lacks, also when the
-// validator itself is not there: it lives beside the project, not in it.
-inline Verdict validate(const QStringList &files, bool xrechnung = false)
-{
-    if (!QFileInfo(QStringLiteral(EINVOICE_VALIDATE)).isExecutable())
-        return {2, QStringLiteral("there is no validator at %1").arg(QStringLiteral(EINVOICE_VALIDATE))};
-    QProcess run;
-    run.setProcessChannelMode(QProcess::MergedChannels);
-    QStringList arguments;
-    if (xrechnung)
-        arguments << "--xrechnung";
-    run.start(QStringLiteral(EINVOICE_VALIDATE), arguments + files);
-    if (!run.waitForFinished(600000))
-        return {-1, QStringLiteral("the validator did not finish: ") + run.errorString()};
-    return {run.exitStatus() == QProcess::NormalExit ? run.exitCode() : -1, QString::fromUtf8(run.readAll())};
 }
 
 } // namespace samples

@@ -121,6 +121,14 @@ InvoiceData withoutBankOrDueDate()
     return d;
 }
 
+// Control characters an older program left in fields, which XML cannot carry.
+InvoiceData withControlCharacters()
+{
+    InvoiceData d = germanInvoice({line("A\x01", "Bolt\x02 M8\x1f", "1", "1.00")});
+    d.TxtCust[0] = QString("Kunde\x07 AG") + QChar(0xD800);
+    return d;
+}
+
 QList<Case> validInvoices()
 {
     const InvoiceLineRow bolts = line("BOLT-M8", "Bolt M8", "100", "0.35");
@@ -138,6 +146,7 @@ QList<Case> validInvoices()
         {"many lines", manyLines()},
         {"non-ASCII names and addresses", foreignNames()},
         {"no bank account or due date", withoutBankOrDueDate()},
+        {"control characters in fields", withControlCharacters()},
         {"XRechnung", germanInvoice(twoLines), Guideline::XRechnung},
         {"XRechnung credit note", creditNote(), Guideline::XRechnung},
         {"XRechnung with two rates and fractions", centRounding(), Guideline::XRechnung},
@@ -432,9 +441,7 @@ void TestCiiXml::textIsEscapedByTheWriter()
     QCOMPARE(elementTexts(xml, "CityName").value(1), QString("Łódź"));
 
     // Control characters an older program left in a field are no XML: left out.
-    InvoiceData withControls = germanInvoice({line("A\x01", "Bolt\x02 M8\x1f", "1", "1.00")});
-    withControls.TxtCust[0] = QString("Kunde\x07 AG") + QChar(0xD800);
-    const QByteArray clean = ciiXml(withControls);
+    const QByteArray clean = ciiXml(withControlCharacters());
     QXmlStreamReader check(clean);
     while (!check.atEnd())
         check.readNext();
