@@ -4,7 +4,6 @@
 #include "EInvoiceGaps.h"
 #include "FacturXPdf.h"
 
-
 namespace einvoice {
 
 namespace {
