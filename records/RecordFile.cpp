@@ -40,6 +40,25 @@ constexpr int SqlitePageSize = 8192;
 std::string keyColumn(size_t k) { return std::string("k").append(std::to_string(k)); }
 std::string uniqueColumn(size_t k) { return std::string("u").append(std::to_string(k)); }
 
+// The statements that make the records table and its indexes, as SQLite keeps
+// them in the schema. Positions are the table's row ids.
+std::vector<std::string> recordsTableStatements(const RecordLayout &layout)
+{
+    std::string table = "CREATE TABLE records(pos INTEGER PRIMARY KEY AUTOINCREMENT, data BLOB NOT NULL";
+    std::vector<std::string> indexes;
+    for (size_t k = 0; k < layout.keys.size(); ++k) {
+        table += ", " + keyColumn(k) + " BLOB";
+        indexes.push_back("CREATE INDEX records_" + keyColumn(k) + " ON records(" + keyColumn(k) + ")");
+        if (layout.keys[k].duplicates)
+            continue;
+        table += ", " + uniqueColumn(k) + " BLOB";
+        indexes.push_back("CREATE UNIQUE INDEX records_" + uniqueColumn(k) + " ON records(" + uniqueColumn(k) + ")");
+    }
+    std::vector<std::string> statements{table + ")"};
+    statements.insert(statements.end(), indexes.begin(), indexes.end());
+    return statements;
+}
+
 } // namespace
 
 RecordFile::RecordFile(const RecordLayout &layout, std::string path, const char *vfsName)
@@ -142,19 +161,9 @@ int RecordFile::open()
 
 int RecordFile::initialise()
 {
-    std::string schema = "CREATE TABLE meta(name TEXT PRIMARY KEY, value TEXT NOT NULL) WITHOUT ROWID;"
-                         "CREATE TABLE records(pos INTEGER PRIMARY KEY AUTOINCREMENT, data BLOB NOT NULL";
-    for (size_t k = 0; k < m_layout.keys.size(); ++k) {
-        schema += ", " + keyColumn(k) + " BLOB";
-        if (!m_layout.keys[k].duplicates)
-            schema += ", " + uniqueColumn(k) + " BLOB";
-    }
-    schema += ");";
-    for (size_t k = 0; k < m_layout.keys.size(); ++k) {
-        schema += "CREATE INDEX records_" + keyColumn(k) + " ON records(" + keyColumn(k) + ");";
-        if (!m_layout.keys[k].duplicates)
-            schema += "CREATE UNIQUE INDEX records_" + uniqueColumn(k) + " ON records(" + uniqueColumn(k) + ");";
-    }
+    std::string schema = "CREATE TABLE meta(name TEXT PRIMARY KEY, value TEXT NOT NULL) WITHOUT ROWID;";
+    for (const std::string &statement : recordsTableStatements(m_layout))
+        schema += statement + ";";
     schema += "INSERT INTO meta VALUES('format', '" + std::string(FormatVersion) + "');";
     schema += "INSERT INTO meta VALUES('file', '" + m_layout.fileName + "');";
     schema += "INSERT INTO meta VALUES('layout', '" + m_layout.signature() + "');";
@@ -216,12 +225,31 @@ int RecordFile::checkExisting()
             + " records (its layout is " + layout.value_or("(none)") + ").";
         return status::FileNotOpen;
     }
+    if (!holdsRecordsTableOfLayout()) {
+        m_openError = "The record file " + m_path + " is damaged: its records table or indexes are not the ones "
+            + m_layout.table + " records are kept in.";
+        return status::FileNotOpen;
+    }
     if (single("PRAGMA journal_mode=WAL") != "wal" || exec("PRAGMA synchronous=FULL") != SQLITE_OK) {
         m_openError = "The record file " + m_path + " cannot be opened for safe writing: "
             + sqlite3_errmsg(m_db) + ".";
         return status::FileNotOpen;
     }
     return format == FirstFormat ? migrateFromFirstFormat() : status::Success;
+}
+
+// A table changed by damage could still be read, and answer wrongly: a
+// position that is no longer the row id, say, or an index no longer unique.
+bool RecordFile::holdsRecordsTableOfLayout()
+{
+    std::vector<std::string> expected = recordsTableStatements(m_layout), found;
+    SqliteStatement schema(m_db, "SELECT sql FROM sqlite_master WHERE tbl_name = 'records' AND sql IS NOT NULL");
+    int rc;
+    while ((rc = schema.step()) == SQLITE_ROW)
+        found.push_back(schema.blobColumn(0));
+    std::sort(expected.begin(), expected.end());
+    std::sort(found.begin(), found.end());
+    return rc == SQLITE_DONE && found == expected;
 }
 
 // Why SQLite could not open the file or the log beside it. A file of
@@ -432,6 +460,7 @@ int RecordFile::positionOn(SqliteStatement &statement, std::string &record)
     m_current.valid = true;
     m_current.positioned = true;
     m_current.position = std::uint32_t(statement.int64Column(0));
+    m_currentSeenAt = fileVersion();
     m_current.keys.resize(m_layout.keys.size());
     for (size_t k = 0; k < m_layout.keys.size(); ++k) {
         std::optional<std::string> &key = m_current.keys[k];
@@ -626,6 +655,7 @@ int RecordFile::insert(const std::string &record)
     m_current.position = position;
     m_current.data = record;
     m_current.keys = std::move(keys);
+    m_currentSeenAt = fileVersion();
     return status::Success;
 }
 
@@ -654,8 +684,7 @@ int RecordFile::update(std::string &record)
         m_keysByPosition.reset();
         if (rc != SQLITE_DONE && rc != SQLITE_ROW)
             return commitOrRollback(rc);
-        rollback();
-        return answerConflict(*this, m_current, m_openError, record);
+        return answerChangedRecord(record);
     }
     std::vector<std::optional<std::string>> keys(values.size());
     std::int64_t newSequence = 0;
@@ -689,6 +718,7 @@ int RecordFile::update(std::string &record)
     countKeysIn(m_samples, keys, +1);
     m_current.keys = std::move(keys);
     m_current.data = record;
+    m_currentSeenAt = fileVersion();
     return status::Success;
 }
 
@@ -708,15 +738,43 @@ int RecordFile::remove(std::string &record)
     m_delete.bindBlob(2, m_current.data);
     const int rc = m_delete.step();
     m_delete.reset();
-    const bool deleted = rc == SQLITE_DONE && sqlite3_changes(m_db) > 0;
+    if (rc == SQLITE_DONE && sqlite3_changes(m_db) == 0)
+        return answerChangedRecord(record);
     if (int s = commitOrRollback(rc))
         return s;
-    if (!deleted)
-        return answerConflict(*this, m_current, m_openError, record);
     countKeysIn(m_samples, m_current.keys, -1);
     // GetNext and GetPrevious still move from where the record stood.
     m_current.valid = false;
     return status::Success;
+}
+
+// Called inside the write that found the current record changed or gone, and
+// ends it. Only another connection's commit changes a record between its read
+// here and a write: without one, the file was damaged where SQLite does not
+// look, and is not used any further.
+int RecordFile::answerChangedRecord(std::string &record)
+{
+    const bool anotherWrote = m_currentSeenAt < 0 || fileVersion() != m_currentSeenAt;
+    rollback();
+    if (anotherWrote)
+        return answerConflict(*this, m_current, m_openError, record);
+    m_openError = "The record file " + m_path + " is damaged: the record at position "
+        + std::to_string(m_current.position) + " is not as it was read, and no other program has written to the file "
+        + "since.";
+    closeDatabase();
+    m_current = {};
+    return status::FileNotOpen;
+}
+
+// Moves with every commit to the file, this connection's own included, as
+// SQLite sees them when it starts a read or a write; -1 when it cannot tell.
+// Cheaper than PRAGMA data_version, which runs a statement.
+std::int64_t RecordFile::fileVersion()
+{
+    unsigned version = 0;
+    return sqlite3_file_control(m_db, "main", SQLITE_FCNTL_DATA_VERSION, &version) == SQLITE_OK
+        ? std::int64_t(version)
+        : -1;
 }
 
 int RecordFile::count(std::int64_t &result) { return countWith(m_count, result); }

@@ -86,6 +86,7 @@ private:
 
     int initialise();
     int checkExisting();
+    bool holdsRecordsTableOfLayout();
     std::optional<std::string> truncationProblem();
     std::string cannotOpenReason() const;
     int migrateFromFirstFormat();
@@ -104,6 +105,8 @@ private:
     int dropIndexesOfEmptyFile();
     int buildDroppedIndexes();
     int ensureSamples(int key);
+    std::int64_t fileVersion();
+    int answerChangedRecord(std::string &record);
     int exec(const char *sql);
     int beginWrite();
     void rollback();
@@ -121,6 +124,7 @@ private:
     std::string m_openError;
 
     Currency m_current;
+    std::int64_t m_currentSeenAt = -1; // the file's version when the current record was read or written here
     std::vector<KeyStatements> m_keyStatements;
     std::vector<KeyOrderSamples> m_samples;
     bool m_inBatch = false;

@@ -19,6 +19,7 @@ private slots:
     void refusesFilesItCannotTrust_data();
     void refusesFilesItCannotTrust();
     void damageFoundLaterClosesTheFile();
+    void damageNoOtherProgramMadeIsNotAConflict();
     void passingFailureKeepsTheFileOpen();
     void writeIntoAFileGoneFromItsPlaceIsRefused_data();
     void writeIntoAFileGoneFromItsPlaceIsRefused();
@@ -39,6 +40,7 @@ void RecordFileTest::refusesFilesItCannotTrust_data()
     QTest::newRow("other database") << "foreign-sqlite" << "not a record file";
     QTest::newRow("other layout") << "other-layout" << "does not hold Product records";
     QTest::newRow("truncated") << "truncate" << "damaged";
+    QTest::newRow("positions no longer row ids") << "schema" << "damaged: its records table";
     QTest::newRow("short header") << "short" << "not a record file";
 }
 
@@ -60,6 +62,18 @@ void RecordFileTest::refusesFilesItCannotTrust()
     } else if (damage == "other-layout") {
         RecordFile lines(layoutOf("InvLin.dat"), path.toStdString());
         QCOMPARE(lines.open(), status::Success);
+    } else if (damage == "schema") {
+        {
+            RecordFile file(layout, path.toStdString());
+            QCOMPARE(file.insert(makeRecord(layout, {{"ProductKey", "BOLT"}})), status::Success);
+        }
+        sqlite3 *db = nullptr;
+        sqlite3_open(path.toUtf8().constData(), &db);
+        QCOMPARE(sqlite3_exec(db, "PRAGMA writable_schema=ON; UPDATE sqlite_master SET sql = "
+                                  "replace(sql, 'pos INTEGER PRIMARY KEY AUTOINCREMENT', 'pos INTEGER') "
+                                  "WHERE name = 'records'", nullptr, nullptr, nullptr), SQLITE_OK);
+        QCOMPARE(sqlite3_changes(db), 1);
+        sqlite3_close(db);
     } else if (damage == "truncate") {
         {
             RecordFile file(layout, path.toStdString());
@@ -124,6 +138,27 @@ void RecordFileTest::damageFoundLaterClosesTheFile()
     }
     QCOMPARE(s, status::FileNotOpen);
     QVERIFY2(QString::fromStdString(file.openError()).contains("damaged"), file.openError().c_str());
+    QCOMPARE(file.getFirst(0, record), status::FileNotOpen);
+}
+
+// A damaged page SQLite reads without complaint loses a record it has just
+// stored. With no other program writing, that is not another user's change:
+// the file is called damaged and not used any further.
+void RecordFileTest::damageNoOtherProgramMadeIsNotAConflict()
+{
+    const QString path = pathOf("InvHdr.dat");
+    QVERIFY(QFile::copy(QStringLiteral(TEST_FIXTURES_DIR "/damaged/InvHdr.dat"), path));
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+    const RecordLayout &layout = layoutOf("InvHdr.dat");
+    RecordFile file(layout, path.toStdString());
+    QCOMPARE(file.open(), status::Success);
+
+    std::string record = makeRecord(layout, {{"InvNumber", "INV-9001"}, {"ShipName", "New Customer"}});
+    QCOMPARE(file.insert(record), status::Success);
+    QCOMPARE(file.remove(record), status::FileNotOpen);
+    const QString reason = QString::fromStdString(file.openError());
+    QVERIFY2(reason.contains("is damaged: the record at position 3 is not as it was read"), qPrintable(reason));
+    QVERIFY2(!reason.contains("another user"), qPrintable(reason));
     QCOMPARE(file.getFirst(0, record), status::FileNotOpen);
 }
 
