@@ -71,7 +71,7 @@ InvoiceTaxLayout::InvoiceTaxLayout(const InvoiceData &data)
     QStringList notes;
     for (const tax::VatGroup &group : totals.groups) {
         m_summary.append({vatLineLabel(group), amount(group.vat)});
-        const QString note = group.category == u"E" ? reason : vatCategoryNote(group.category);
+        const QString note = vatCategoryNote(group.category, data.sellerTax);
         if (!note.isEmpty() && !notes.contains(note))
             notes.append(note);
     }

@@ -32,8 +32,10 @@ tax::VatTotals invoiceTaxes(const InvoiceData &data)
     return vatTotals(lines, data.sellerTax);
 }
 
-QString vatCategoryNote(const QString &category)
+QString vatCategoryNote(const QString &category, const SellerTaxData &seller)
 {
+    if (category == u"E")
+        return seller.exemptionReason.trimmed();
     if (category == u"AE")
         return QStringLiteral("Reverse charge: VAT to be accounted for by the recipient.");
     if (category == u"K")

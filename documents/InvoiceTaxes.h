@@ -29,10 +29,11 @@ tax::VatTotals vatTotals(const QList<NetAndVatCell> &lines, const SellerTaxData 
 // The breakdown of the invoice's lines up to the last line row.
 tax::VatTotals invoiceTaxes(const InvoiceData &data);
 
-// The note an invoice carries for lines without VAT of the categories that
-// need one by law (reverse charge, intra-community supply, export); empty for
-// the others. The page prints it and the e-invoice gives it as the reason.
-QString vatCategoryNote(const QString &category);
+// The note an invoice carries for lines of a category that needs one: the
+// seller's exemption reason for exempt lines, the wording the law asks for
+// reverse charge, intra-community supply and export; empty for the others.
+// The page prints it and the e-invoice gives it as the reason.
+QString vatCategoryNote(const QString &category, const SellerTaxData &seller);
 
 // What the total box prints: the total with tax when the seller charges VAT,
 // else the sum of the printed extensions, as it always was.

@@ -296,9 +296,7 @@ void Cii::settlement(const documents::InvoiceData &data)
         open(Ram, QStringLiteral("ApplicableTradeTax"));
         ram(QStringLiteral("CalculatedAmount"), amountText(group.vat));
         ram(QStringLiteral("TypeCode"), QStringLiteral("VAT"));
-        const QString reason = group.category == u"E" ? seller.exemptionReason.trimmed()
-                                                       : documents::vatCategoryNote(group.category);
-        ramIf(QStringLiteral("ExemptionReason"), reason);
+        ramIf(QStringLiteral("ExemptionReason"), documents::vatCategoryNote(group.category, seller));
         ram(QStringLiteral("BasisAmount"), amountText(group.net));
         ram(QStringLiteral("CategoryCode"), group.category);
         ramIf(QStringLiteral("ExemptionReasonCode"), exemptionCode(group.category));
