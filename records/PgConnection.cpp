@@ -124,6 +124,7 @@ bool PgConnection::attempt(const std::vector<ConnectionKeyword> &before, const s
     keys.push_back(nullptr);
     values.push_back(nullptr);
     PQfinish(m_conn);
+    m_prepared.clear(); // they went with the session
     m_conn = PQconnectdbParams(keys.data(), values.data(), 1);
     m_neededPassword = m_conn && PQstatus(m_conn) != CONNECTION_OK && PQconnectionNeedsPassword(m_conn);
     return PQstatus(m_conn) == CONNECTION_OK;
@@ -190,16 +191,19 @@ void PgConnection::disconnect()
     m_prepared.clear();
 }
 
-PgResult PgConnection::run(const std::string &name, const std::string &sql, const std::vector<PgValue> &values)
+PgResult PgConnection::run(const PgStatement &statement, const std::vector<PgValue> &values)
 {
     if (!m_conn)
         return PgResult();
-    if (!m_prepared.count(name)) {
+    auto prepared = m_prepared.find(statement.sql());
+    if (prepared == m_prepared.end()) {
+        // The name is taken even when the server refuses the text: it is never given to another.
+        const std::string name = "s" + std::to_string(++m_names);
         ++m_roundTrips;
-        PgResult prepared(PQprepare(m_conn, name.c_str(), sql.c_str(), 0, nullptr));
-        if (!prepared.ok())
-            return prepared;
-        m_prepared.insert(name);
+        PgResult made(PQprepare(m_conn, name.c_str(), statement.sql().c_str(), 0, nullptr));
+        if (!made.ok())
+            return made;
+        prepared = m_prepared.emplace(statement.sql(), name).first;
     }
     std::vector<const char *> data;
     std::vector<int> lengths, formats;
@@ -209,7 +213,7 @@ PgResult PgConnection::run(const std::string &name, const std::string &sql, cons
         formats.push_back(v.binary ? 1 : 0);
     }
     ++m_roundTrips;
-    return PgResult(PQexecPrepared(m_conn, name.c_str(), int(values.size()), data.data(), lengths.data(),
+    return PgResult(PQexecPrepared(m_conn, prepared->second.c_str(), int(values.size()), data.data(), lengths.data(),
                                    formats.data(), 1));
 }
 

@@ -6,9 +6,10 @@
 #include "ConnectionDefaults.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
-#include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 struct pg_conn;
@@ -24,6 +25,20 @@ struct PgValue {
     static PgValue blob(const std::string &b) { return {b, true}; }
     static PgValue blob(const std::optional<std::string> &b) { return {b, true}; }
     static PgValue number(std::int64_t n) { return {std::to_string(n), false}; }
+};
+
+// The text of a statement, shared by its copies: a copy keeps the text for as
+// long as it lives, whatever becomes of the statement it was copied from (a
+// record file builds its statements again when it connects again, while a
+// read that met the lost connection still holds the one it meant).
+class PgStatement {
+public:
+    PgStatement() = default;
+    explicit PgStatement(std::string sql) : m_sql(std::make_shared<const std::string>(std::move(sql))) {}
+    const std::string &sql() const { return *m_sql; }
+
+private:
+    std::shared_ptr<const std::string> m_sql = std::make_shared<const std::string>();
 };
 
 class PgResult {
@@ -77,8 +92,10 @@ public:
     // A connection setting in force (libpq's keyword: "sslmode"); empty when unset.
     std::string setting(const char *keyword) const;
 
-    // Runs a statement named `name`, preparing `sql` at its first use on this connection.
-    PgResult run(const std::string &name, const std::string &sql, const std::vector<PgValue> &values);
+    // Runs `statement`, prepared at its first use on this connection under a
+    // name the connection gives its text: on one session a name stands for
+    // one text, and a new session starts with none prepared.
+    PgResult run(const PgStatement &statement, const std::vector<PgValue> &values);
     // Runs SQL without values (several statements may be separated by ';').
     PgResult exec(const std::string &sql);
 
@@ -99,7 +116,9 @@ private:
 
     pg_conn *m_conn = nullptr;
     bool m_neededPassword = false;
-    std::set<std::string> m_prepared;
+    // The name each text was prepared under on the session of m_conn.
+    std::unordered_map<std::string, std::string> m_prepared;
+    std::uint64_t m_names = 0; // names given, never one twice
     std::uint64_t m_roundTrips = 0;
 };
 

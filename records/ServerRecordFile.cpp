@@ -27,6 +27,19 @@ std::string keyColumn(size_t k) { return "k" + std::to_string(k); }
 std::string uniqueColumn(size_t k) { return "u" + std::to_string(k); }
 std::string parameter(int n) { return "$" + std::to_string(n) + "::bytea"; }
 
+// Two programs creating the same file take turns under this lock.
+const PgStatement &fileLock()
+{
+    static const PgStatement lock("SELECT pg_advisory_xact_lock(hashtext('record file ' || $1))");
+    return lock;
+}
+
+const PgStatement &fileExists()
+{
+    static const PgStatement exists("SELECT 1 FROM pg_namespace WHERE nspname = $1");
+    return exists;
+}
+
 } // namespace
 
 void ServerRecordFile::setPasswordSource(PasswordSource source) { passwordSource() = std::move(source); }
@@ -98,12 +111,10 @@ int ServerRecordFile::ready()
             return status::Success;
     }
     if (m_ready) {
-        m_ready = false;
         loseBatch("the server closed the connection");
         m_connection.disconnect();
     }
-    const int s = open();
-    return s && m_everConnected && !m_refused ? status::IoError : s;
+    return reconnect();
 }
 
 std::string ServerRecordFile::tableSetSql() const
@@ -143,10 +154,10 @@ int ServerRecordFile::createOrCheckTables()
     const PgValue name{m_address->fileName, false};
     r = m_connection.exec("BEGIN");
     if (r.ok())
-        r = m_connection.run("lock", "SELECT pg_advisory_xact_lock(hashtext('record file ' || $1))", {name});
+        r = m_connection.run(fileLock(), {name});
     if (!r.ok())
         return refuse(where() + " cannot be opened: " + r.message() + ".");
-    r = m_connection.run("exists", "SELECT 1 FROM pg_namespace WHERE nspname = $1", {name});
+    r = m_connection.run(fileExists(), {name});
     if (r.ok() && r.rows() == 0 && !(r = m_connection.exec(tableSetSql())).ok())
         return refuse(where() + " cannot be created: " + r.message() + ".");
     if (!r.ok() || !(r = m_connection.exec("COMMIT")).ok())
@@ -195,18 +206,19 @@ void ServerRecordFile::buildSql()
     m_samples.assign(m_layout.keys.size(), {});
     for (size_t k = 0; k < m_layout.keys.size(); ++k) {
         const std::string c = keyColumn(k);
-        m_sql.first.push_back(select + "WHERE " + c + " IS NOT NULL ORDER BY " + c + " LIMIT 1");
-        m_sql.last.push_back(select + "WHERE " + c + " IS NOT NULL ORDER BY " + c + " DESC LIMIT 1");
-        m_sql.next.push_back(select + "WHERE " + c + " > $1 ORDER BY " + c + " LIMIT 1");
-        m_sql.previous.push_back(select + "WHERE " + c + " < $1 ORDER BY " + c + " DESC LIMIT 1");
-        m_sql.greaterOrEqual.push_back(select + "WHERE " + c + " >= $1 ORDER BY " + c + " LIMIT 1");
-        m_sql.nthFrom.push_back(select + "WHERE " + c + " >= $1 ORDER BY " + c + " LIMIT 1 OFFSET $2");
-        m_sql.countBetween.push_back("SELECT count(*) FROM " + records + " WHERE " + c + " >= $1 AND " + c + " < $2");
+        m_sql.first.emplace_back(select + "WHERE " + c + " IS NOT NULL ORDER BY " + c + " LIMIT 1");
+        m_sql.last.emplace_back(select + "WHERE " + c + " IS NOT NULL ORDER BY " + c + " DESC LIMIT 1");
+        m_sql.next.emplace_back(select + "WHERE " + c + " > $1 ORDER BY " + c + " LIMIT 1");
+        m_sql.previous.emplace_back(select + "WHERE " + c + " < $1 ORDER BY " + c + " DESC LIMIT 1");
+        m_sql.greaterOrEqual.emplace_back(select + "WHERE " + c + " >= $1 ORDER BY " + c + " LIMIT 1");
+        m_sql.nthFrom.emplace_back(select + "WHERE " + c + " >= $1 ORDER BY " + c + " LIMIT 1 OFFSET $2");
+        m_sql.countBetween.emplace_back("SELECT count(*) FROM " + records + " WHERE " + c + " >= $1 AND " + c
+                                        + " < $2");
         // Every 256th value of the order, and the last one, which tells how many there are.
-        m_sql.bounds.push_back("SELECT v, n FROM (SELECT " + c + " AS v, row_number() OVER (ORDER BY " + c
-                               + ") - 1 AS n, lead(" + c + ") OVER (ORDER BY " + c + ") IS NULL AS last FROM "
-                               + records + " WHERE " + c + " IS NOT NULL) o WHERE n % "
-                               + std::to_string(KeyOrderSamples::SampleEvery) + " = 0 OR last ORDER BY n");
+        m_sql.bounds.emplace_back("SELECT v, n FROM (SELECT " + c + " AS v, row_number() OVER (ORDER BY " + c
+                                  + ") - 1 AS n, lead(" + c + ") OVER (ORDER BY " + c + ") IS NULL AS last FROM "
+                                  + records + " WHERE " + c + " IS NOT NULL) o WHERE n % "
+                                  + std::to_string(KeyOrderSamples::SampleEvery) + " = 0 OR last ORDER BY n");
     }
 
     // Insert: the position comes from the file's sequence and follows each
@@ -231,15 +243,15 @@ void ServerRecordFile::buildSql()
             updateSet += ", " + uniqueColumn(k) + " = " + parameter(updateParameter++);
         }
     }
-    m_sql.insert = "INSERT INTO " + records + "(" + insertColumns + ") SELECT " + insertValues
-        + " FROM (SELECT nextval(" + positions + ") AS p) s RETURNING pos";
-    m_sql.update = "UPDATE " + records + " SET " + updateSet + " WHERE pos = $1 AND data = "
-        + parameter(updateParameter) + " RETURNING " + returning;
-    m_sql.remove = "DELETE FROM " + records + " WHERE pos = $1 AND data = $2::bytea";
-    m_sql.byPosition = select + "WHERE pos = $1";
-    m_sql.count = "SELECT count(*) FROM " + records;
-    m_sql.countDamaged = "SELECT count(*) FROM " + records + " WHERE length(data) <> "
-        + std::to_string(m_layout.recordLength);
+    m_sql.insert = PgStatement("INSERT INTO " + records + "(" + insertColumns + ") SELECT " + insertValues
+        + " FROM (SELECT nextval(" + positions + ") AS p) s RETURNING pos");
+    m_sql.update = PgStatement("UPDATE " + records + " SET " + updateSet + " WHERE pos = $1 AND data = "
+        + parameter(updateParameter) + " RETURNING " + returning);
+    m_sql.remove = PgStatement("DELETE FROM " + records + " WHERE pos = $1 AND data = $2::bytea");
+    m_sql.byPosition = PgStatement(select + "WHERE pos = $1");
+    m_sql.count = PgStatement("SELECT count(*) FROM " + records);
+    m_sql.countDamaged = PgStatement("SELECT count(*) FROM " + records + " WHERE length(data) <> "
+        + std::to_string(m_layout.recordLength));
 }
 
 int ServerRecordFile::validKey(int key)
@@ -312,18 +324,32 @@ int ServerRecordFile::positionOn(const PgResult &result, std::string &record)
     return status::Success;
 }
 
-int ServerRecordFile::read(const std::string &name, const std::string &sql, const std::vector<PgValue> &values,
-                           std::string &record)
+int ServerRecordFile::reconnect()
 {
-    PgResult result = m_connection.run(name, sql, values);
+    m_ready = false;
+    const int s = open();
+    return s && m_everConnected && !m_refused ? status::IoError : s;
+}
+
+int ServerRecordFile::runRead(PgStatement statement, const std::vector<PgValue> &values, PgResult &result)
+{
+    result = m_connection.run(statement, values);
     // A connection the server closed while it was idle (a restart) shows only
     // when it is used: a read, which changes nothing, is tried once more on a
     // new one; not inside a batch, whose transaction went with the connection.
     if (!result.ok() && m_connection.isBroken() && !m_inBatch) {
-        m_ready = false;
-        if (open() == status::Success)
-            result = m_connection.run(name, sql, values);
+        if (int s = reconnect())
+            return s;
+        result = m_connection.run(statement, values);
     }
+    return status::Success;
+}
+
+int ServerRecordFile::read(PgStatement statement, const std::vector<PgValue> &values, std::string &record)
+{
+    PgResult result;
+    if (int s = runRead(std::move(statement), values, result))
+        return s;
     return positionOn(result, record);
 }
 
@@ -331,20 +357,22 @@ int ServerRecordFile::getFirst(int key, std::string &record)
 {
     if (int s = validKey(key))
         return s;
-    return read("first" + std::to_string(key), m_sql.first[size_t(key)], {}, record);
+    return read(m_sql.first[size_t(key)], {}, record);
 }
 
 int ServerRecordFile::getLast(int key, std::string &record)
 {
     if (int s = validKey(key))
         return s;
-    return read("last" + std::to_string(key), m_sql.last[size_t(key)], {}, record);
+    return read(m_sql.last[size_t(key)], {}, record);
 }
 
 int ServerRecordFile::withoutPlace(int key)
 {
     // Moving on from no place: an empty order simply has no records.
-    const PgResult r = m_connection.run("first" + std::to_string(key), m_sql.first[size_t(key)], {});
+    PgResult r;
+    if (int s = runRead(m_sql.first[size_t(key)], {}, r))
+        return s;
     if (!r.ok())
         return fail(r, false);
     return r.rows() == 0 ? status::EndOfFile : status::NoCurrentRecord;
@@ -356,8 +384,7 @@ int ServerRecordFile::getNext(int key, std::string &record)
         return s;
     if (!m_current.positioned || !m_current.keys[size_t(key)])
         return withoutPlace(key);
-    return read("next" + std::to_string(key), m_sql.next[size_t(key)], {PgValue::blob(m_current.keys[size_t(key)])},
-                record);
+    return read(m_sql.next[size_t(key)], {PgValue::blob(m_current.keys[size_t(key)])}, record);
 }
 
 int ServerRecordFile::getPrevious(int key, std::string &record)
@@ -366,8 +393,7 @@ int ServerRecordFile::getPrevious(int key, std::string &record)
         return s;
     if (!m_current.positioned || !m_current.keys[size_t(key)])
         return withoutPlace(key);
-    return read("previous" + std::to_string(key), m_sql.previous[size_t(key)],
-                {PgValue::blob(m_current.keys[size_t(key)])}, record);
+    return read(m_sql.previous[size_t(key)], {PgValue::blob(m_current.keys[size_t(key)])}, record);
 }
 
 int ServerRecordFile::getGreaterOrEqual(int key, const std::string &keySource, std::string &record)
@@ -377,8 +403,7 @@ int ServerRecordFile::getGreaterOrEqual(int key, const std::string &keySource, s
     if (keySource.size() != size_t(m_layout.recordLength))
         return status::DataBufferTooShort;
     const std::string from = withSequence(orderedKeyValue(m_layout.keys[size_t(key)], keySource.data()), 0);
-    return read("greaterOrEqual" + std::to_string(key), m_sql.greaterOrEqual[size_t(key)], {PgValue::blob(from)},
-                record);
+    return read(m_sql.greaterOrEqual[size_t(key)], {PgValue::blob(from)}, record);
 }
 
 int ServerRecordFile::getDirect(std::uint32_t position, std::string &record)
@@ -389,7 +414,7 @@ int ServerRecordFile::getDirect(std::uint32_t position, std::string &record)
     // (and sent to the server it would be an error, not an answer).
     if (position == 0 || position > std::uint32_t(std::numeric_limits<std::int32_t>::max()))
         return status::InvalidPosition;
-    const int s = read("byPosition", m_sql.byPosition, {PgValue::number(position)}, record);
+    const int s = read(m_sql.byPosition, {PgValue::number(position)}, record);
     return s == status::EndOfFile ? status::InvalidPosition : s;
 }
 
@@ -407,7 +432,7 @@ int ServerRecordFile::insert(const std::string &record)
         if (!m_layout.keys[k].duplicates)
             values.push_back(PgValue::blob(unique[k]));
     }
-    const PgResult r = m_connection.run("insert", m_sql.insert, values);
+    const PgResult r = m_connection.run(m_sql.insert, values);
     if (!r.ok())
         return fail(r, true);
     const auto position = std::uint32_t(r.integer(0, 0));
@@ -443,7 +468,7 @@ int ServerRecordFile::update(std::string &record)
             values.push_back(PgValue::blob(unique[k]));
     }
     values.push_back(PgValue::blob(m_current.data));
-    const PgResult r = m_connection.run("update", m_sql.update, values);
+    const PgResult r = m_connection.run(m_sql.update, values);
     if (!r.ok())
         return fail(r, true);
     if (r.rows() == 0)
@@ -466,8 +491,8 @@ int ServerRecordFile::remove(std::string &record)
         return status::NoCurrentRecord;
     if (m_inBatch)
         return status::InvalidOperation;
-    const PgResult r = m_connection.run("remove", m_sql.remove,
-                                        {PgValue::number(m_current.position), PgValue::blob(m_current.data)});
+    const PgResult r =
+        m_connection.run(m_sql.remove, {PgValue::number(m_current.position), PgValue::blob(m_current.data)});
     if (!r.ok())
         return fail(r, true);
     if (r.rowsChanged() == 0)
@@ -511,9 +536,9 @@ int ServerRecordFile::removeWithDependents(std::string &record, const Dependents
         + other->m_schema + ".records WHERE " + c + " >= $3::bytea AND " + c
         + " < $4::bytea AND EXISTS (SELECT 1 FROM record) RETURNING pos) "
           "SELECT (SELECT count(*) FROM record), (SELECT count(*) FROM dependents)";
-    const PgResult r = m_connection.run("removeWith" + other->m_address->fileName + std::to_string(dependents.key), sql,
-                                        {PgValue::number(m_current.position), PgValue::blob(m_current.data),
-                                         PgValue::blob(from), PgValue::blob(below)});
+    const PgResult r = m_connection.run(PgStatement(sql), {PgValue::number(m_current.position),
+                                                           PgValue::blob(m_current.data), PgValue::blob(from),
+                                                           PgValue::blob(below)});
     if (!r.ok())
         return fail(r, true);
     if (r.integer(0, 0) == 0)
@@ -530,7 +555,9 @@ int ServerRecordFile::count(std::int64_t &result)
 {
     if (int s = ready())
         return s;
-    const PgResult r = m_connection.run("count", m_sql.count, {});
+    PgResult r;
+    if (int s = runRead(m_sql.count, {}, r))
+        return s;
     if (!r.ok())
         return fail(r, false);
     result = r.integer(0, 0);
@@ -541,7 +568,9 @@ int ServerRecordFile::countDamaged(std::int64_t &result)
 {
     if (int s = ready())
         return s;
-    const PgResult r = m_connection.run("countDamaged", m_sql.countDamaged, {});
+    PgResult r;
+    if (int s = runRead(m_sql.countDamaged, {}, r))
+        return s;
     if (!r.ok())
         return fail(r, false);
     result = r.integer(0, 0);
@@ -556,7 +585,7 @@ int ServerRecordFile::ensureSamples(int key)
     othersWroteMeanwhile();
     if (samples.version == m_othersWrites)
         return status::Success;
-    const PgResult r = m_connection.run("bounds" + std::to_string(key), m_sql.bounds[size_t(key)], {});
+    const PgResult r = m_connection.run(m_sql.bounds[size_t(key)], {});
     if (!r.ok())
         return fail(r, false);
     std::vector<std::string> bounds;
@@ -583,8 +612,7 @@ int ServerRecordFile::percentage(int key, int &result)
         result = 0;
         if (samples.total() > 1) {
             const auto bucket = samples.bucketOf(at);
-            const PgResult r = m_connection.run("countBetween" + std::to_string(key),
-                                                m_sql.countBetween[size_t(key)],
+            const PgResult r = m_connection.run(m_sql.countBetween[size_t(key)],
                                                 {PgValue::blob(bucket.bound), PgValue::blob(at)});
             if (!r.ok())
                 return fail(r, false);
@@ -617,11 +645,15 @@ int ServerRecordFile::setPercentage(int key, int value, std::string &record)
         int s = status::EndOfFile;
         if (samples.total() > 0) {
             const auto place = samples.placeOfRank(samples.rankOfPercentage(value));
-            s = read("nthFrom" + std::to_string(key), m_sql.nthFrom[size_t(key)],
-                     {PgValue::blob(place.bound), PgValue::number(place.offset)}, record);
+            s = read(m_sql.nthFrom[size_t(key)], {PgValue::blob(place.bound), PgValue::number(place.offset)},
+                     record);
         }
+        // A read tried again on a new connection cleared the samples: others'
+        // writes announced meanwhile went with the old one, so the place is
+        // found again too.
+        const bool newConnection = !m_samples[size_t(key)].built();
         if ((s != status::Success && s != status::EndOfFile) || attempt == MostPlaceAttempts
-            || !othersWroteMeanwhile())
+            || (!newConnection && !othersWroteMeanwhile()))
             return s;
     }
 }
@@ -637,7 +669,8 @@ void ServerRecordFile::announceWrite() { announceWrite(m_address->fileName); }
 
 void ServerRecordFile::announceWrite(const std::string &fileName)
 {
-    m_connection.run("announce", "SELECT pg_notify($1, '')", {PgValue{fileName, false}});
+    static const PgStatement notice("SELECT pg_notify($1, '')");
+    m_connection.run(notice, {PgValue{fileName, false}});
 }
 
 // The server rolled back the batch's transaction with the connection. The

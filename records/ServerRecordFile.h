@@ -66,8 +66,8 @@ public:
 
 private:
     struct Sql {
-        std::vector<std::string> first, last, next, previous, greaterOrEqual, nthFrom, countBetween, bounds;
-        std::string byPosition, insert, update, remove, count, countDamaged;
+        std::vector<PgStatement> first, last, next, previous, greaterOrEqual, nthFrom, countBetween, bounds;
+        PgStatement byPosition, insert, update, remove, count, countDamaged;
     };
 
     // 0 when connected and checked; otherwise the status to answer.
@@ -78,8 +78,14 @@ private:
     void buildSql();
     int validKey(int key);
     int positionOn(const PgResult &result, std::string &record);
-    int read(const std::string &name, const std::string &sql, const std::vector<PgValue> &values,
-             std::string &record);
+    // Connects again after the connection was lost: 0, or the status to answer.
+    int reconnect();
+    // Runs a statement that changes nothing, once more on a new connection
+    // when the server closed this one. `statement` is held by value: the new
+    // connection builds the file's statements again. Answers the status when
+    // connecting again failed (the reason in openError).
+    int runRead(PgStatement statement, const std::vector<PgValue> &values, PgResult &result);
+    int read(PgStatement statement, const std::vector<PgValue> &values, std::string &record);
     int withoutPlace(int key);
     int ensureSamples(int key);
     // Notices of other users' writes that arrived since the last look.

@@ -11,6 +11,7 @@ namespace {
 
 using records::PgConnection;
 using records::PgResult;
+using records::PgStatement;
 using records::PgValue;
 using records::ServerAddress;
 
@@ -40,7 +41,7 @@ bool serverFileExists(const std::string &location)
     PgConnection connection;
     connect(connection, address);
     // A record file is a schema named after the file.
-    const PgResult r = connection.run("exists", "SELECT 1 FROM pg_namespace WHERE nspname = $1",
+    const PgResult r = connection.run(PgStatement("SELECT 1 FROM pg_namespace WHERE nspname = $1"),
                                       {PgValue{address.fileName, false}});
     if (!r.ok())
         throw std::runtime_error("The record server " + address.shown + " cannot tell whether " + address.fileName
