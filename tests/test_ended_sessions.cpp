@@ -45,10 +45,11 @@ public:
     {
         return m_connection.connect(database, std::nullopt, error);
     }
-    bool lockRecords()
+    bool lockRecords(const std::string &file = "Product.dat")
     {
         return m_connection.exec("BEGIN").ok()
-            && m_connection.exec("LOCK TABLE \"Product.dat\".records IN ACCESS EXCLUSIVE MODE").ok();
+            && m_connection.exec("LOCK TABLE " + m_connection.identifier(file) + ".records IN ACCESS EXCLUSIVE MODE")
+                   .ok();
     }
     void unlockRecords() { m_connection.exec("COMMIT"); }
 
@@ -162,16 +163,21 @@ private slots:
     void readAnswersItsRecordOrTheLoss_data();
     void readAnswersItsRecordOrTheLoss();
     void walkGoesOnWhereItsSessionsEnded();
+    void writeAnswersTheLossThenGoesThrough_data();
+    void writeAnswersTheLossThenGoesThrough();
 
 private:
-    // The file's location; the program's reads wait as long as the test may take.
-    std::string location() const
+    // A file's location; the program's statements wait as long as the test may take.
+    std::string location(const char *file = "Product.dat") const
     {
         return recordFileLocation((m_server.uri() + "?options=-c%20lock_timeout%3D" + QString::number(WaitMs))
                                       .toStdString(),
-                                  "Product.dat");
+                                  file);
     }
-    std::unique_ptr<RecordStore> store() const { return makeRecordStore(products(), location()); }
+    std::unique_ptr<RecordStore> store(const char *file = "Product.dat") const
+    {
+        return makeRecordStore(layoutOf(file), location(file));
+    }
     void administer(Administrator &administrator)
     {
         std::string error;
@@ -318,6 +324,82 @@ void EndedSessionsTest::walkGoesOnWhereItsSessionsEnded()
         expected << QString::fromStdString(productKey(n));
     QCOMPARE(walked, expected);
     QCOMPARE(walk(*reader, 0, "ProductKey"), expected);
+}
+
+void EndedSessionsTest::writeAnswersTheLossThenGoesThrough_data()
+{
+    QTest::addColumn<QString>("write");
+    QTest::addColumn<QStringList>("stored"); // the keys in the file once the write went through
+    QStringList all;
+    for (int n = 0; n < Records; ++n)
+        all << QString::fromStdString(productKey(n));
+    QStringList inserted = all, updated = all, removed = all;
+    inserted.append("K0010");
+    updated.replace(3, "K0003 changed");
+    removed.removeAt(3);
+    QTest::newRow("Insert") << "Insert" << inserted;
+    QTest::newRow("Update") << "Update" << updated;
+    QTest::newRow("Delete") << "Delete" << removed;
+    QTest::newRow("Delete with its dependents") << "Delete with its dependents" << all;
+}
+
+// A write is never tried again on its own: the session ended while it
+// waited, it answers 2 saying the change may not be stored, and nothing of
+// it is. The same write then goes through on a new connection, once.
+void EndedSessionsTest::writeAnswersTheLossThenGoesThrough()
+{
+    QFETCH(QString, write);
+    QFETCH(QStringList, stored);
+    const RecordLayout &h = layoutOf("InvHdr.dat"), &l = layoutOf("InvLin.dat");
+    const auto writer = store(), headers = store("InvHdr.dat"), lines = store("InvLin.dat");
+    QCOMPARE(headers->insert(makeRecord(h, {{"InvNumber", "1001"}})), status::Success);
+    for (const char *line : {"1", "2"})
+        QCOMPARE(lines->insert(makeRecord(l, {{"InvNo", "1001"}, {"ItemLineNum", line}})), status::Success);
+    std::string record;
+    QCOMPARE(writer->getGreaterOrEqual(0, product(productKey(3)), record), status::Success);
+    QCOMPARE(headers->getFirst(0, record), status::Success);
+
+    auto once = [&] {
+        if (write == "Insert")
+            return writer->insert(product("K0010"));
+        if (write == "Update") {
+            std::string changed = product("K0003 changed");
+            return writer->update(changed);
+        }
+        std::string reread;
+        if (write == "Delete")
+            return writer->remove(reread);
+        int linesStatus = -1;
+        const Dependents itsLines{*lines, 0, 1, makeRecord(l, {{"InvNo", "1001"}})};
+        const int s = headers->removeWithDependents(reread, itsLines, linesStatus);
+        return linesStatus == status::Success ? s : -100 - linesStatus;
+    };
+    RecordStore &written = write == "Delete with its dependents" ? *headers : *writer;
+    Administrator administrator;
+    administer(administrator);
+    QVERIFY(administrator.lockRecords(written.layout().fileName));
+    int ended = 0;
+    std::thread ending([&] { ended = administrator.endWaitingSessions(1); });
+    const int s = once();
+    ending.join();
+    QCOMPARE(ended, 1);
+    QCOMPARE(s, status::IoError);
+    QVERIFY2(written.openError().find("was lost") != std::string::npos
+                 && written.openError().find("The change may not have been stored") != std::string::npos,
+             written.openError().c_str());
+    QStringList all;
+    for (int n = 0; n < Records; ++n)
+        all << QString::fromStdString(productKey(n));
+    QCOMPARE(walk(*store(), 0, "ProductKey"), all);
+    QCOMPARE(walk(*store("InvLin.dat"), 0, "InvNo"), QStringList({"1001", "1001"}));
+
+    QCOMPARE(outcome(once(), written), QString("0"));
+    QStringList keys = walk(*store(), 0, "ProductKey");
+    keys.sort();
+    QCOMPARE(keys, stored);
+    const bool linesGone = write == "Delete with its dependents";
+    QCOMPARE(walk(*store("InvHdr.dat"), 0, "InvNumber"), linesGone ? QStringList() : QStringList{"1001"});
+    QCOMPARE(walk(*store("InvLin.dat"), 0, "InvNo"), linesGone ? QStringList() : QStringList({"1001", "1001"}));
 }
 
 QTEST_GUILESS_MAIN(EndedSessionsTest)
