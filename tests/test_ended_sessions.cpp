@@ -6,7 +6,6 @@
 // every statement answers what it asks on the new session.
 #include "LocalPgServer.h"
 #include "PgConnection.h"
-#include "ServerAddress.h"
 #include "Status.h"
 #include "TestRecords.h"
 
@@ -37,8 +36,17 @@ std::string productKey(int n)
     return text;
 }
 
-// A session of the test's own that makes the program's reads wait (it holds
-// the file's records locked) and ends the program's sessions that wait.
+// The keys of the records every case starts with, in order.
+QStringList storedKeys()
+{
+    QStringList keys;
+    for (int n = 0; n < Records; ++n)
+        keys << QString::fromStdString(productKey(n));
+    return keys;
+}
+
+// A session of the test's own that makes the program's statements wait (it
+// holds a file's records locked) and ends the program's sessions that wait.
 class Administrator {
 public:
     bool connect(const std::string &database, std::string &error)
@@ -126,10 +134,10 @@ QString outcome(int s, const RecordStore &store)
     return s == status::Success ? "0" : QString("%1: %2").arg(s).arg(QString::fromStdString(store.openError()));
 }
 
-// Every kind of read, one after another from the first record: a store whose
+// Every kind of read, one after another from the first record, each answer
+// the status and the key found (or the number counted): a store whose
 // statements answer what they ask gives the same answers as one that never
 // lost a session.
-// Each answer is the status and the key found (or the number counted).
 QStringList everyRead(RecordStore &store, std::uint32_t position)
 {
     QStringList answers;
@@ -319,20 +327,15 @@ void EndedSessionsTest::walkGoesOnWhereItsSessionsEnded()
         QCOMPARE(outcome(s, *reader), QString("0"));
         walked << QString::fromStdString(keyOf(record));
     }
-    QStringList expected;
-    for (int n = 0; n < Records; ++n)
-        expected << QString::fromStdString(productKey(n));
-    QCOMPARE(walked, expected);
-    QCOMPARE(walk(*reader, 0, "ProductKey"), expected);
+    QCOMPARE(walked, storedKeys());
+    QCOMPARE(walk(*reader, 0, "ProductKey"), storedKeys());
 }
 
 void EndedSessionsTest::writeAnswersTheLossThenGoesThrough_data()
 {
     QTest::addColumn<QString>("write");
     QTest::addColumn<QStringList>("stored"); // the keys in the file once the write went through
-    QStringList all;
-    for (int n = 0; n < Records; ++n)
-        all << QString::fromStdString(productKey(n));
+    const QStringList all = storedKeys();
     QStringList inserted = all, updated = all, removed = all;
     inserted.append("K0010");
     updated.replace(3, "K0003 changed");
@@ -387,10 +390,7 @@ void EndedSessionsTest::writeAnswersTheLossThenGoesThrough()
     QVERIFY2(written.openError().find("was lost") != std::string::npos
                  && written.openError().find("The change may not have been stored") != std::string::npos,
              written.openError().c_str());
-    QStringList all;
-    for (int n = 0; n < Records; ++n)
-        all << QString::fromStdString(productKey(n));
-    QCOMPARE(walk(*store(), 0, "ProductKey"), all);
+    QCOMPARE(walk(*store(), 0, "ProductKey"), storedKeys());
     QCOMPARE(walk(*store("InvLin.dat"), 0, "InvNo"), QStringList({"1001", "1001"}));
 
     QCOMPARE(outcome(once(), written), QString("0"));
