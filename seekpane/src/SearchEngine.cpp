@@ -90,7 +90,7 @@ bool fillRows(frmSearch &form, bool onRecord, const std::function<void(int row)>
         if (status == StatusEndOfFile)
             return true;
         if (status > 0) {
-            showMessage(&form, statusMessage(status));
+            form.tell(statusMessage(status));
             return false;
         }
         if (++r >= rowLimit)
@@ -197,7 +197,7 @@ bool subSearch(frmSearch &form, const QString &fieldList)
         const int status = target().Status();
         onRecord = status == 0;
         if (status != 0 && status != StatusEndOfFile)
-            showMessage(&form, statusMessage(status));
+            form.tell(statusMessage(status));
     }
     bool endReached = false;
     try {
@@ -205,7 +205,7 @@ bool subSearch(frmSearch &form, const QString &fieldList)
                                          : subFillFieldList(form, fieldList, onRecord);
     } catch (const RecordAccessError &error) {
         if (!fieldList.isEmpty() && error.code() == RecordAccessError::InvalidPropertyValue)
-            showMessage(&form, InvalidFieldName, "Error");
+            form.tell(InvalidFieldName, "Error");
     } catch (const std::exception &) {
         // Any other error ends the page quietly with the rows filled so far.
     }

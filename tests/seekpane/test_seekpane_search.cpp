@@ -124,12 +124,7 @@ private:
         makeProducts(*m_dir, 60);
         search(openFile(*m_dir, "Product.dat"));
         const QStringList page = column(0);
-        auto other = openFile(*m_dir, "Product.dat");
-        other->SetFieldValue("ProductKey", page.last());
-        other->GetGreaterOrEqual();
-        other->Delete();
-        if (other->Status() != 0)
-            qFatal("the shown product could not be deleted");
+        deleteProductElsewhere(*m_dir, page.last());
         return page;
     }
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -140,10 +135,7 @@ private:
 void SeekpaneSearchTest::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
-    m_control = std::make_unique<seekpane::Seekpane>();
-    m_control->InitProperties();
-    m_control->SetFieldTitleList("");
-    m_control->SetHeightPercent(60); // about twenty rows on the test screen
+    m_control = newControl(60); // about twenty rows on the test screen
     m_log = std::make_unique<MessageLog>();
 }
 
