@@ -99,19 +99,40 @@ bool fillRows(frmSearch &form, bool onRecord, const std::function<void(int row)>
     }
 }
 
-// Puts a box's text into its key field; a text the field refuses is given
-// as the number it starts with.
-void setKeyField(const QString &name, const QString &text)
+// True when the key field took the text.
+bool putKeyText(const QString &name, const QString &text)
 {
     try {
         target().SetFieldValue(name, text);
+        return true;
     } catch (const RecordAccessError &) {
-        try {
-            target().SetFieldValue(name, QString::number(leadingNumber(text), 'g', 15));
-        } catch (const RecordAccessError &) {
-            // Neither form fits (a date field given "12"): the field keeps its value.
-        }
+        return false;
     }
+}
+
+bool isTextField(const QString &name)
+{
+    try {
+        target().SetFieldName(name);
+        return isText(target().FieldType());
+    } catch (const RecordAccessError &) {
+        return false;
+    }
+}
+
+// Puts a box's text into its key field. A text too long for a text field is
+// searched by as much of it as the field holds; a text a number field
+// refuses is given as the number it starts with.
+void setKeyField(const QString &name, const QString &text)
+{
+    if (putKeyText(name, text))
+        return;
+    if (isTextField(name)) {
+        putKeyText(name, longestFittingStart(text, [&name](const QString &start) { return putKeyText(name, start); }));
+        return;
+    }
+    // Neither form fits (a date field given "12"): the field keeps its value.
+    putKeyText(name, QString::number(leadingNumber(text), 'g', 15));
 }
 
 } // namespace
