@@ -13,6 +13,8 @@
 #include <QStyleOptionSlider>
 #include <QtTest>
 
+#include <functional>
+
 using namespace support;
 
 namespace {
@@ -52,6 +54,7 @@ public:
         m_timer.start();
     }
     int boxes = 0;
+    std::function<void()> beforeAnswer; // what the test looks at behind the box
 
 private:
     void look()
@@ -66,8 +69,11 @@ private:
                 if (QWidget *window = searchWindow())
                     window->hide();
         }
-        if (++m_looks == 10)
-            box->button(QMessageBox::Ok)->click();
+        if (++m_looks < 10)
+            return;
+        if (beforeAnswer)
+            beforeAnswer();
+        box->button(QMessageBox::Ok)->click();
     }
     QTimer m_timer;
     QPointer<QMessageBox> m_box;
@@ -85,6 +91,7 @@ private slots:
     void heldArrowTellsOnce();
     void heldKeyTellsOnce_data();
     void heldKeyTellsOnce();
+    void typedSearchWaitsBehindMessage();
 
 private:
     // Searches 60 products (about three pages); with `recordGone` the last
@@ -190,6 +197,23 @@ void SeekpaneOneMessageTest::heldKeyTellsOnce()
     // Pressed again: a new action.
     QTest::keyClick(bar, Qt::Key_Down);
     QCOMPARE(m_log->messages.size(), 2);
+}
+
+void SeekpaneOneMessageTest::typedSearchWaitsBehindMessage()
+{
+    m_control->SetAutoSearch(true);
+    m_control->SetAutoSearch_Milliseconds(100); // due while the box is up
+    const QStringList page = searchProducts(true);
+    m_log.reset();
+    BoxAnswerer answerer;
+    QStringList behindTheBox;
+    answerer.beforeAnswer = [&behindTheBox] { behindTheBox = column(0); };
+    QTest::keyClicks(keyFieldBoxes()[0], "P0050");
+    QTest::mouseClick(scrollBar(), Qt::LeftButton, {}, downArrow(scrollBar()));
+    QCOMPARE(answerer.boxes, 1);
+    QCOMPARE(behindTheBox, page); // nothing searched behind the message
+    QTRY_COMPARE(column(0).first(), QString("P0050")); // the typed search once it is answered
+    QCOMPARE(answerer.boxes, 1);
 }
 
 QTEST_MAIN(SeekpaneOneMessageTest)
