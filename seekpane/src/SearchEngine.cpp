@@ -90,7 +90,7 @@ bool fillRows(frmSearch &form, bool onRecord, const std::function<void(int row)>
         if (status == StatusEndOfFile)
             return true;
         if (status > 0) {
-            showMessage(&form, statusMessage(status));
+            form.tell(statusMessage(status));
             return false;
         }
         if (++r >= rowLimit)
@@ -99,19 +99,40 @@ bool fillRows(frmSearch &form, bool onRecord, const std::function<void(int row)>
     }
 }
 
-// Puts a box's text into its key field; a text the field refuses is given
-// as the number it starts with.
-void setKeyField(const QString &name, const QString &text)
+// True when the key field took the text.
+bool putKeyText(const QString &name, const QString &text)
 {
     try {
         target().SetFieldValue(name, text);
+        return true;
     } catch (const RecordAccessError &) {
-        try {
-            target().SetFieldValue(name, QString::number(leadingNumber(text), 'g', 15));
-        } catch (const RecordAccessError &) {
-            // Neither form fits (a date field given "12"): the field keeps its value.
-        }
+        return false;
     }
+}
+
+bool isTextField(const QString &name)
+{
+    try {
+        target().SetFieldName(name);
+        return isText(target().FieldType());
+    } catch (const RecordAccessError &) {
+        return false;
+    }
+}
+
+// Puts a box's text into its key field. A text too long for a text field is
+// searched by as much of it as the field holds; a text a number field
+// refuses is given as the number it starts with.
+void setKeyField(const QString &name, const QString &text)
+{
+    if (putKeyText(name, text))
+        return;
+    if (isTextField(name)) {
+        putKeyText(name, longestFittingStart(text, [&name](const QString &start) { return putKeyText(name, start); }));
+        return;
+    }
+    // Neither form fits (a date field given "12"): the field keeps its value.
+    putKeyText(name, QString::number(leadingNumber(text), 'g', 15));
 }
 
 } // namespace
@@ -197,7 +218,7 @@ bool subSearch(frmSearch &form, const QString &fieldList)
         const int status = target().Status();
         onRecord = status == 0;
         if (status != 0 && status != StatusEndOfFile)
-            showMessage(&form, statusMessage(status));
+            form.tell(statusMessage(status));
     }
     bool endReached = false;
     try {
@@ -205,7 +226,7 @@ bool subSearch(frmSearch &form, const QString &fieldList)
                                          : subFillFieldList(form, fieldList, onRecord);
     } catch (const RecordAccessError &error) {
         if (!fieldList.isEmpty() && error.code() == RecordAccessError::InvalidPropertyValue)
-            showMessage(&form, InvalidFieldName, "Error");
+            form.tell(InvalidFieldName, "Error");
     } catch (const std::exception &) {
         // Any other error ends the page quietly with the rows filled so far.
     }

@@ -1,6 +1,7 @@
 #include "Seekpane.h"
 
 #include "ControlFace.h"
+#include "PageBar.h"
 #include "SearchEngine.h"
 #include "Store.h"
 #include "Twips.h"
@@ -8,7 +9,6 @@
 
 #include <QCoreApplication>
 #include <QPainter>
-#include <QScrollBar>
 #include <QTimer>
 
 #include <limits>

@@ -2,6 +2,7 @@
 
 #include "ControlFace.h"
 #include "DesignFont.h"
+#include "PageBar.h"
 #include "SearchEngine.h"
 #include "SearchGrid.h"
 #include "Store.h"
@@ -17,7 +18,6 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPainter>
-#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -111,7 +111,7 @@ frmSearch::frmSearch()
     connect(grdSearch, &QTableWidget::cellDoubleClicked, this,
             [this](int row) { handle([this, row] { grdSearch_DblClick(row + 1); }); });
 
-    vS = new QScrollBar(Qt::Vertical, m_surface);
+    vS = new PageBar(m_surface);
     vS->setObjectName("vS");
     vS->setAccessibleName("Result pages");
     vS->setFocusPolicy(Qt::StrongFocus); // its arrow and page keys page as its arrows do
@@ -134,7 +134,12 @@ frmSearch::frmSearch()
     Timer1->setObjectName("Timer1");
     Timer1->setInterval(1000);
     Timer1->setSingleShot(true);
-    connect(Timer1, &QTimer::timeout, this, [this] { handle([this] { Timer1_Timer(); }); });
+    connect(Timer1, &QTimer::timeout, this, [this] {
+        if (m_telling)
+            Timer1->start(); // the search waits until the message is answered
+        else
+            handle([this] { Timer1_Timer(); });
+    });
 
     // Tab reads as the eye does: the key, its boxes (added later), the results, the pages.
     setTabOrder(cbo1, grdSearch);
@@ -266,7 +271,7 @@ bool frmSearch::fetchRow(int row)
         return true;
     // The record was deleted meanwhile: paging from elsewhere would show rows
     // that do not belong to their positions.
-    showMessage(this, engine::statusMessage(target().Status()));
+    tell(engine::statusMessage(target().Status()));
     return false;
 }
 
@@ -295,7 +300,7 @@ void frmSearch::showLastPage()
     target().GetLast();
     if (target().Status() != 0) {
         if (target().Status() != engine::StatusEndOfFile)
-            showMessage(this, engine::statusMessage(target().Status()));
+            tell(engine::statusMessage(target().Status()));
         return;
     }
     stepBack(pageRecords() - 1);
@@ -430,14 +435,31 @@ void frmSearch::closeUnlessActive()
 void frmSearch::handle(const std::function<void()> &handler)
 {
     // A closed window waiting for deletion no longer acts; the search state
-    // may already belong to a newer window.
-    if (!isVisible())
+    // may already belong to a newer window. Behind its own message (a box
+    // runs an event loop) it does not act either, or each page would open
+    // another box behind it.
+    if (!isVisible() || m_telling)
         return;
+    // A handler run by another (the bar a page sets) belongs to its action.
+    const bool inner = std::exchange(m_acting, true);
+    if (!inner)
+        m_told = false;
     try {
         handler();
     } catch (const std::exception &error) {
-        showMessage(this, QString::fromUtf8(error.what()), "Error");
+        tell(QString::fromUtf8(error.what()), "Error");
     }
+    m_acting = inner;
+}
+
+void frmSearch::tell(const QString &text, const QString &title)
+{
+    // A held arrow would page again every 50 ms, and fail and tell again.
+    vS->stopRepeating();
+    if (std::exchange(m_told, true))
+        return;
+    FlagScope telling(m_telling);
+    showMessage(this, text, title);
 }
 
 bool frmSearch::event(QEvent *event)

@@ -14,11 +14,11 @@ class QAction;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QScrollBar;
 class QTimer;
 
 namespace seekpane {
 
+class PageBar;
 class SearchGrid;
 
 class frmSearch : public QWidget {
@@ -59,12 +59,17 @@ public:
     void subMoveNext();
     void subMovePrevious();
 
+    // Every message of the window. One user action tells at most one: the
+    // first stops the page bar's repetition, later ones of the same action
+    // are not shown, and while it is shown no handler of the window runs.
+    void tell(const QString &text, const QString &title = {});
+
     QLabel *Label1;
     QComboBox *cbo1;
     QVector<QLabel *> lblField;
     QVector<QLineEdit *> txtSearch;
     SearchGrid *grdSearch;
-    QScrollBar *vS;
+    PageBar *vS;
     QTimer *Timer1;
     QAction *mnuExit;
 
@@ -81,8 +86,8 @@ private:
     void vS_Change(int value);
     void vS_Scroll(int value);
     void closeUnlessActive();
-    // Runs a handler; an error the record-access object raises is shown
-    // rather than left to escape into the event loop.
+    // Runs a handler as one user action; an error the record-access object
+    // raises is told rather than left to escape into the event loop.
     void handle(const std::function<void()> &handler);
     void fitFrame();
     int pageRecords() const;
@@ -102,6 +107,9 @@ private:
     QSize m_frameSize;  // what the frame adds to the inside
     double m_gridTop = 0, m_gridWidth = 0, m_gridHeight = 0;
     bool m_thumbMoved = false;
+    bool m_acting = false;  // a handler runs
+    bool m_told = false;    // the action in progress has shown its message
+    bool m_telling = false; // a message of the window is up
 };
 
 } // namespace seekpane

@@ -52,6 +52,17 @@ inline QVariantMap allProperties(const seekpane::Seekpane &control)
     return values;
 }
 
+// A control as a host's form makes one, with no titles left by an earlier
+// search (the store keeps them), its window that high in percent of the screen.
+inline std::unique_ptr<seekpane::Seekpane> newControl(qint16 heightPercent = 100)
+{
+    auto control = std::make_unique<seekpane::Seekpane>();
+    control->InitProperties();
+    control->SetFieldTitleList("");
+    control->SetHeightPercent(heightPercent);
+    return control;
+}
+
 // A record-access object over `file` in `dir`, as a host holds it.
 inline std::shared_ptr<RecordAccessObject> openFile(const QTemporaryDir &dir, const char *file)
 {
@@ -78,6 +89,18 @@ inline std::shared_ptr<RecordAccessObject> makeProducts(const QTemporaryDir &dir
     }
     products->Clear();
     return products;
+}
+
+// Deletes the product of that key through an object of its own, as another
+// program would while the search window shows it.
+inline void deleteProductElsewhere(const QTemporaryDir &dir, const QString &key)
+{
+    auto other = openFile(dir, "Product.dat");
+    other->SetFieldValue("ProductKey", key);
+    other->GetGreaterOrEqual();
+    other->Delete();
+    if (other->Status() != 0)
+        qFatal("the product %s could not be deleted: status %d", qPrintable(key), other->Status());
 }
 
 // The search window that Search opened, or null.

@@ -49,9 +49,7 @@ private:
 void SeekpaneKeyboardTest::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
-    m_control = std::make_unique<seekpane::Seekpane>();
-    m_control->InitProperties();
-    m_control->SetFieldTitleList("");
+    m_control = newControl();
     m_log = std::make_unique<MessageLog>();
     makeProducts(*m_dir, 5);
 }

@@ -97,6 +97,8 @@ private slots:
     void pagingAfterNothingFoundShowsNearestRecords();
     void enterSearchesWithEveryBox_data();
     void enterSearchesWithEveryBox();
+    void textLongerThanKeyFieldSearchesByWhatFits_data();
+    void textLongerThanKeyFieldSearchesByWhatFits();
     void twoQuickKeystrokesSearchOnce();
     void zeroIntervalNeverSearchesByItself();
     void doubleClickLoadsThirdRow();
@@ -124,12 +126,7 @@ private:
         makeProducts(*m_dir, 60);
         search(openFile(*m_dir, "Product.dat"));
         const QStringList page = column(0);
-        auto other = openFile(*m_dir, "Product.dat");
-        other->SetFieldValue("ProductKey", page.last());
-        other->GetGreaterOrEqual();
-        other->Delete();
-        if (other->Status() != 0)
-            qFatal("the shown product could not be deleted");
+        deleteProductElsewhere(*m_dir, page.last());
         return page;
     }
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -140,10 +137,7 @@ private:
 void SeekpaneSearchTest::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
-    m_control = std::make_unique<seekpane::Seekpane>();
-    m_control->InitProperties();
-    m_control->SetFieldTitleList("");
-    m_control->SetHeightPercent(60); // about twenty rows on the test screen
+    m_control = newControl(60); // about twenty rows on the test screen
     m_log = std::make_unique<MessageLog>();
 }
 
@@ -577,6 +571,71 @@ void SeekpaneSearchTest::enterSearchesWithEveryBox()
         QCOMPARE(QStringList({cell(1, 0), cell(1, 1)}), firstRow);
         QCOMPARE(searchState().LastScrollValue, scrollBar()->value());
     }
+    QCOMPARE(m_log->messages.size(), 0);
+}
+
+void SeekpaneSearchTest::textLongerThanKeyFieldSearchesByWhatFits_data()
+{
+    // ProductKey and InvNo hold 30 bytes: UTF-8, or Windows-1252 where that fits.
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("extraProduct"); // a key besides P0001 to P0060, if any
+    QTest::addColumn<QStringList>("texts");    // typed into the boxes
+    QTest::addColumn<QStringList>("cutTexts"); // what the field holds of them
+    QTest::addColumn<QStringList>("firstRow");
+    const QString p44 = "P0044";
+    QTest::newRow("past the width") << "Product.dat" << QString() << QStringList{p44 + QString(30, '9')}
+                                    << QStringList{p44 + QString(25, '9')} << QStringList{"P0045"};
+    // The arrow takes three bytes, two too many: it goes whole, and the key
+    // ending on the 30th byte comes next rather than after the arrow's first byte.
+    const QString a24 = p44 + QString(24, 'a');
+    QTest::newRow("never half a character") << "Product.dat" << a24 + "b" << QStringList{a24 + QChar(0x2192) + "b"}
+                                            << QStringList{a24} << QStringList{a24 + "b"};
+    // 25 of these fit in Windows-1252 bytes, as the store keeps them; cut as
+    // UTF-8 bytes the text would stop at 12 and land on the shorter key.
+    const QString e = QString(QChar(0xE9));
+    QTest::newRow("single bytes of the old code page") << "Product.dat" << p44 + e.repeated(20)
+                                                       << QStringList{p44 + e.repeated(30)}
+                                                       << QStringList{p44 + e.repeated(25)} << QStringList{"P0045"};
+    QTest::newRow("text field of a two-field key") << "InvLin.dat" << QString() << QStringList{"B2" + QString(40, ' '), "3"}
+                                                    << QStringList{"B2" + QString(28, ' '), "3"} << QStringList{"B2", "3"};
+    // A number field still takes the number a text starts with.
+    QTest::newRow("number field") << "InvLin.dat" << QString() << QStringList{"B2", "4" + QString(40, ' ') + "th"}
+                                  << QStringList{"B2", "4" + QString(40, ' ') + "th"} << QStringList{"B2", "4"};
+}
+
+void SeekpaneSearchTest::textLongerThanKeyFieldSearchesByWhatFits()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, extraProduct);
+    QFETCH(QStringList, texts);
+    QFETCH(QStringList, cutTexts);
+    QFETCH(QStringList, firstRow);
+    if (file == "InvLin.dat") {
+        makeLines(*m_dir);
+    } else {
+        auto products = makeProducts(*m_dir, 60);
+        if (!extraProduct.isEmpty()) {
+            products->SetFieldValue("ProductKey", extraProduct);
+            products->Insert();
+            QCOMPARE(products->Status(), 0);
+        }
+    }
+    search(openFile(*m_dir, file.toLatin1()));
+    const auto firstCells = [&firstRow] {
+        QStringList cells;
+        for (int col = 0; col < firstRow.size(); ++col)
+            cells.append(cell(1, col));
+        return cells;
+    };
+    const QList<QLineEdit *> boxes = keyFieldBoxes();
+    QCOMPARE(boxes.size(), texts.size());
+    for (const QStringList &typed : {cutTexts, texts}) {
+        for (int i = 0; i < boxes.size(); ++i)
+            boxes[i]->setText(typed[i]);
+        QTest::keyClick(boxes.last(), Qt::Key_Return);
+        QCOMPARE(firstCells(), firstRow);
+    }
+    QCOMPARE(boxes.last()->text(), texts.last()); // the box keeps what was typed
     QCOMPARE(m_log->messages.size(), 0);
 }
 
