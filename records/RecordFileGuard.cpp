@@ -61,26 +61,31 @@ bool isFileOf(const HeldFile &held, const Identity &file)
                        [&](const char *suffix) { return identityOf(held.path + suffix) == file; });
 }
 
-std::mutex heldMutex;
-std::map<const void *, HeldFile> &heldFiles()
+// Never destroyed: record files closed by other objects' destructors at
+// exit still take themselves off the list.
+struct HeldFiles {
+    std::mutex mutex;
+    std::map<const void *, HeldFile> byOwner;
+};
+HeldFiles &held()
 {
-    static std::map<const void *, HeldFile> files;
-    return files;
+    static HeldFiles *const files = new HeldFiles;
+    return *files;
 }
 
 } // namespace
 
 void noteHeldBySqlite(const void *owner, const std::string &path)
 {
-    HeldFile held{path, identityOf(path), identityOf(folderOf(path))};
-    const std::lock_guard lock(heldMutex);
-    heldFiles()[owner] = std::move(held);
+    HeldFile file{path, identityOf(path), identityOf(folderOf(path))};
+    const std::lock_guard lock(held().mutex);
+    held().byOwner[owner] = std::move(file);
 }
 
 void noteReleasedBySqlite(const void *owner)
 {
-    const std::lock_guard lock(heldMutex);
-    heldFiles().erase(owner);
+    const std::lock_guard lock(held().mutex);
+    held().byOwner.erase(owner);
 }
 
 std::optional<std::string> refusalToOpenBesideSqlite(const std::string &path)
@@ -88,13 +93,13 @@ std::optional<std::string> refusalToOpenBesideSqlite(const std::string &path)
     const std::optional<Identity> file = identityOf(path);
     const std::optional<Identity> folder = identityOf(folderOf(path));
     const bool recordFileName = isRecordFileName(path);
-    const std::lock_guard lock(heldMutex);
-    for (const auto &[owner, held] : heldFiles()) {
-        const bool sameFile = file && isFileOf(held, *file);
-        const bool inItsFolder = recordFileName && folder && held.folder == folder;
+    const std::lock_guard lock(held().mutex);
+    for (const auto &[owner, open] : held().byOwner) {
+        const bool sameFile = file && isFileOf(open, *file);
+        const bool inItsFolder = recordFileName && folder && open.folder == folder;
         if (sameFile || inItsFolder)
             return "The file " + path + " belongs to the record files in use (the data folder "
-                + folderOf(held.path) + "), so it cannot be used here: opening it would release the locks that keep other programs "
+                + folderOf(open.path) + "), so it cannot be used here: opening it would release the locks that keep other programs "
                   "from losing what is saved.  Nothing was changed; choose another file.";
     }
     return std::nullopt;
