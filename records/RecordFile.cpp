@@ -1,6 +1,7 @@
 #include "RecordFile.h"
 
 #include "KeyCodec.h"
+#include "RecordFileGuard.h"
 #include "Status.h"
 #include "StoreMessages.h"
 
@@ -77,6 +78,7 @@ void RecordFile::closeDatabase()
         *s = {};
     sqlite3_close_v2(m_db);
     m_db = nullptr;
+    noteReleasedBySqlite(this);
 }
 
 namespace {
@@ -112,6 +114,7 @@ int RecordFile::open()
         m_db = nullptr;
         return status::FileNotOpen;
     }
+    noteHeldBySqlite(this, m_path); // from here on SQLite holds the file and its locks
     sqlite3_busy_timeout(m_db, LockWaitMs);
 
     sqlite3_stmt *probe = nullptr;

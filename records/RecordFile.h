@@ -1,5 +1,10 @@
 // One keyed record file: fixed-length records with their keys, kept in an
 // SQLite database file on this machine.
+//
+// The database file and its -wal and -shm are never opened beside SQLite:
+// closing any descriptor of a file drops the process's POSIX locks on it,
+// SQLite's included. Every file open here is noted in RecordFileGuard, which
+// code outside asks before it opens a path it was handed.
 #pragma once
 
 #include "Currency.h"

@@ -3,6 +3,7 @@
 // slip of Enter or by Esc.
 #include "Dialogs.h"
 #include "MainWindowSteps.h"
+#include "RealDialogDriving.h"
 
 #include <QMessageBox>
 #include <QPushButton>
@@ -12,32 +13,8 @@
 #include <QTimer>
 #include <QtTest>
 
-namespace {
-
-struct SeenBox {
-    QString text, title;
-    QString defaultButton;
-};
-
-// Once a message box is up, notes what it shows and presses `key` in it.
-void pressInTheNextBox(Qt::Key key, SeenBox &seen)
-{
-    QTimer::singleShot(0, [key, &seen] {
-        QMessageBox *box = nullptr;
-        (void)QTest::qWaitFor([&box] {
-            box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            return box != nullptr;
-        }, 5000);
-        if (!box)
-            qFatal("no message box came up");
-        seen.text = box->text();
-        seen.title = box->windowTitle();
-        seen.defaultButton = box->defaultButton() ? box->defaultButton()->text().remove('&') : QString();
-        QTest::keyClick(box, key);
-    });
-}
-
-} // namespace
+using support::pressInTheNextBox;
+using support::SeenBox;
 
 class DialogsTest : public QObject {
     Q_OBJECT

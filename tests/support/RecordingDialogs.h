@@ -68,8 +68,6 @@ public:
         shown.append({"input", prompt, title});
         return inputAnswers.isEmpty() ? QString() : inputAnswers.takeFirst();
     }
-    QString openFile(const FileDialogRequest &request) override { return file("open", request); }
-    QString saveFile(const FileDialogRequest &request) override { return file("save", request); }
     bool choosePrinter(QPrinter &printer) override
     {
         shown.append({"print", QString(), QString()});
@@ -81,6 +79,8 @@ public:
     }
 
 protected:
+    QString chooseFileToOpen(const FileDialogRequest &request) override { return file("open", request); }
+    QString chooseFileToSave(const FileDialogRequest &request) override { return file("save", request); }
     Answer showMessage(const QString &text, const QString &title, Buttons buttons, Icon, Answer preferred,
                        Answer escape) override
     {

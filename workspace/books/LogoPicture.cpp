@@ -1,5 +1,7 @@
 #include "LogoPicture.h"
 
+#include "RecordFileGuard.h"
+
 #include <QFile>
 #include <QImageReader>
 
@@ -8,6 +10,10 @@ LogoReading readLogo(const QString &path)
     QFile file(path);
     if (!file.exists())
         return {{}, QStringLiteral("File not found")};
+    // A company record may name any file as its logo, one of the record
+    // files in use too: asked before the picture is opened.
+    if (const auto refusal = records::refusalToOpenBesideSqlite(QFile::encodeName(path).toStdString()))
+        return {{}, QString::fromStdString(*refusal)};
     // The picture reader names every file it cannot open "not found".
     if (!file.open(QIODevice::ReadOnly))
         return {{}, QStringLiteral("The picture %1 cannot be read: %2").arg(path, file.errorString())};

@@ -1,7 +1,10 @@
 #include "Dialogs.h"
 
 #include "AppInfo.h"
+#include "NameOnlyFileIcons.h"
+#include "RecordFileGuard.h"
 
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
@@ -15,6 +18,30 @@ Dialogs::Answer Dialogs::message(const QString &text, const QString &title, Butt
                                  Answer preferred, Answer escape)
 {
     return showMessage(text, title.isEmpty() ? AppInfo::ApplicationTitle : title, buttons, icon, preferred, escape);
+}
+
+QString Dialogs::openFile(const FileDialogRequest &request)
+{
+    return refusingRecordFiles(chooseFileToOpen(request), request.title);
+}
+
+QString Dialogs::saveFile(const FileDialogRequest &request)
+{
+    return refusingRecordFiles(chooseFileToSave(request), request.title);
+}
+
+// Every file the user chooses comes through here before the caller opens,
+// reads or replaces it: the one place where a choice can break the record
+// files' locks, so the one place that refuses it.
+QString Dialogs::refusingRecordFiles(const QString &chosen, const QString &title)
+{
+    if (chosen.isEmpty())
+        return chosen;
+    if (const auto refusal = records::refusalToOpenBesideSqlite(QFile::encodeName(chosen).toStdString())) {
+        message(QString::fromStdString(*refusal), title, Buttons::Ok, Icon::Warning);
+        return QString();
+    }
+    return chosen;
 }
 
 Dialogs::Answer QtDialogs::showMessage(const QString &text, const QString &title, Buttons buttons, Icon icon,
@@ -52,9 +79,16 @@ QString QtDialogs::password(const QString &prompt, const QString &title)
 
 namespace {
 
+// Qt's own dialog, never the platform's: a platform dialog running inside
+// this process (GTK's, say) reads the first bytes of every file it lists, as
+// Qt's default icons do, and each close of such a file would drop the locks
+// SQLite holds on the record files of a data folder shown.
 QString runFileDialog(QWidget *parent, const FileDialogRequest &request, QFileDialog::AcceptMode mode)
 {
+    NameOnlyFileIcons icons; // outlives the dialog, which only points to it
     QFileDialog dialog(parent, request.title, request.initialFolder, request.filter);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setIconProvider(&icons);
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     dialog.setDefaultSuffix(request.defaultExtension);
@@ -65,12 +99,12 @@ QString runFileDialog(QWidget *parent, const FileDialogRequest &request, QFileDi
 
 } // namespace
 
-QString QtDialogs::openFile(const FileDialogRequest &request)
+QString QtDialogs::chooseFileToOpen(const FileDialogRequest &request)
 {
     return runFileDialog(m_parent, request, QFileDialog::AcceptOpen);
 }
 
-QString QtDialogs::saveFile(const FileDialogRequest &request)
+QString QtDialogs::chooseFileToSave(const FileDialogRequest &request)
 {
     return runFileDialog(m_parent, request, QFileDialog::AcceptSave);
 }
