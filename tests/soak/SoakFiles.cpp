@@ -10,7 +10,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -157,7 +156,7 @@ SmallFileSystem::~SmallFileSystem()
     }
 }
 
-bool SmallFileSystem::fill(std::int64_t leaveBytes, std::string &error)
+bool SmallFileSystem::fill(std::string &error)
 {
     const std::string path = m_folder + "/filler";
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
@@ -167,12 +166,9 @@ bool SmallFileSystem::fill(std::int64_t leaveBytes, std::string &error)
     }
     const std::vector<char> block(1 << 20, 'x');
     bool full = false;
-    off_t written = 0;
     for (size_t size = block.size(); size >= 512 && !full; ) {
-        if (const ssize_t n = ::write(fd, block.data(), size); n >= 0) {
-            written += n;
+        if (::write(fd, block.data(), size) >= 0)
             continue;
-        }
         if (errno == ENOSPC)
             size /= 2;
         else if (errno != EINTR)
@@ -181,10 +177,17 @@ bool SmallFileSystem::fill(std::int64_t leaveBytes, std::string &error)
     }
     if (!full)
         error = path + ": " + std::strerror(errno);
-    else if (::fsync(fd) != 0 || ::ftruncate(fd, std::max<off_t>(0, written - off_t(leaveBytes))) != 0 || ::fsync(fd) != 0)
-        error = path + " cannot leave room: " + std::strerror(errno), full = false;
     ::close(fd);
     return full;
+}
+
+void SmallFileSystem::giveBack(std::int64_t bytes)
+{
+    const std::string path = m_folder + "/filler";
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    if (!error)
+        ::truncate(path.c_str(), off_t(size > std::uintmax_t(bytes) ? size - std::uintmax_t(bytes) : 0));
 }
 
 void SmallFileSystem::unfill() { ::unlink((m_folder + "/filler").c_str()); }

@@ -31,10 +31,11 @@ public:
     bool mounted() const { return m_mounted; }
     const std::string &whyNot() const { return m_whyNot; }
     const std::string &kind() const { return m_kind; }
-    // Writes a file until the file system has no room left, then gives back
-    // `leaveBytes`; false with the reason when something else than a full
-    // disk stopped it.
-    bool fill(std::int64_t leaveBytes, std::string &error);
+    // Writes a file until the file system has no room left; false with the
+    // reason when something else than a full disk stopped it.
+    bool fill(std::string &error);
+    // Gives `bytes` of the filling back.
+    void giveBack(std::int64_t bytes);
     void unfill();
 
 private:

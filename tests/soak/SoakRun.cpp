@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -32,6 +33,11 @@ extern char **environ;
 namespace soak {
 
 namespace {
+
+// Ctrl-C or SIGTERM: the run ends its mixed phase early and checks what it has.
+volatile std::sig_atomic_t interrupted = 0;
+
+void interrupt(int) { interrupted = 1; }
 
 // Room for the books and the SQLite log between checkpoints (8 KiB pages).
 constexpr int FileSystemMegabytes = 48;
@@ -88,6 +94,7 @@ private:
     void endSessions(bool all);
     void restartServer();
     void cutCopies(const StoredBooks &source);
+    void tallyRefusedOpens(const Journal &journal);
     void printFigures(double seconds) const;
 
     bool start(Slot &slot, const std::string &books, const std::vector<std::string> &extra = {});
@@ -102,7 +109,7 @@ private:
     int pick(int below) { return int(std::uniform_int_distribution<int>(0, below - 1)(m_random)); }
 
     RunOptions m_options;
-    std::mt19937_64 m_random;
+    std::mt19937_64 m_random; // the times of the faults and their victims
     QTemporaryDir m_dir;
     std::unique_ptr<LocalPgServer> m_server;
     std::unique_ptr<SmallFileSystem> m_disk;
@@ -114,6 +121,7 @@ private:
     Figures m_figures;
     Findings m_findings; // the driver's own: deaths, faults it could not make
     Findings m_result;
+    std::map<std::string, int> m_refusedOpens;
 };
 
 bool Soak::setUp()
@@ -173,8 +181,11 @@ bool Soak::start(Slot &slot, const std::string &books, const std::vector<std::st
     slot.journal = m_dir.filePath("journals/" + QString::fromStdString(slot.name) + ".log").toStdString();
     slot.errors = m_dir.filePath("journals/" + QString::fromStdString(slot.name) + ".err").toStdString();
     slot.killed = slot.stopping = false;
-    // Each incarnation has a seed of its own, drawn from the run's.
-    const std::uint64_t seed = m_random();
+    // Each incarnation of each slot has a seed of its own, made from the run's.
+    std::seed_seq mixed{std::uint32_t(m_options.seed), std::uint32_t(m_options.seed >> 32), std::uint32_t(slot.index),
+                        std::uint32_t(slot.incarnation)};
+    std::uint64_t seed = 0;
+    mixed.generate(reinterpret_cast<std::uint32_t *>(&seed), reinterpret_cast<std::uint32_t *>(&seed) + 2);
     const double seconds = std::max(1.0, double(m_phaseEndNs - monotonicNs()) / 1e9);
     std::vector<std::string> args{m_options.self, "worker", "--data", books,
                                   "--journal", slot.journal, "--name", slot.name, "--seed", std::to_string(seed),
@@ -214,6 +225,7 @@ void Soak::reap(bool restart)
         slot.pid = 0;
         const bool expected = WIFSIGNALED(how) ? (slot.killed && WTERMSIG(how) == SIGKILL)
                                                      || (slot.stopping && WTERMSIG(how) == SIGTERM)
+                                                     || (interrupted && WTERMSIG(how) == SIGINT)
                                                : WEXITSTATUS(how) == 0;
         slot.restartAtNs = expected ? 0 : monotonicNs() + 200'000'000;
         if (!expected)
@@ -267,7 +279,7 @@ void Soak::stopAll()
 // yet, all at one instant: each open must answer 0.
 void Soak::raceOnMissingFiles()
 {
-    for (int round = 0; round < m_options.raceRounds; ++round) {
+    for (int round = 0; round < m_options.raceRounds && !interrupted; ++round) {
         const std::string books = freshBooks("race");
         const std::string at = std::to_string(realtimeNs() + 500'000'000);
         m_phaseEndNs = monotonicNs() + 30'000'000'000;
@@ -309,16 +321,16 @@ void Soak::restartServer()
 }
 
 // Every worker closes its files (so SQLite removes the -wal and -shm), the
-// disk is filled but for a few KiB, and the workers start again on it: their
-// opens must make the -wal and -shm or fail with an answer, and their writes
-// answer 18. The room left varies: a -shm needs 32 KiB, and SQLite extends it
-// by one byte per 4 KiB page, so a little room lets it map pages it cannot fill.
+// disk is filled, and the workers start again on it while the room comes
+// back 2 KiB at a time: their opens must make the -wal and -shm or fail with
+// an answer, and their writes answer 18. A -shm needs 32 KiB, and SQLite
+// extends it by one byte per 4 KiB page: on a little room it maps pages the
+// file system cannot fill.
 void Soak::diskFullEpisode()
 {
     stopAll();
     std::string error;
-    const std::int64_t leave = std::int64_t(pick(25)) << 10;
-    if (!m_disk->fill(leave, error)) {
+    if (!m_disk->fill(error)) {
         m_findings.add("fault not made", "the disk was not filled: " + error);
         m_disk->unfill();
         return;
@@ -327,10 +339,13 @@ void Soak::diskFullEpisode()
     for (Slot &slot : m_slots)
         if (slot.budget > 0)
             start(slot);
-    const std::int64_t until = monotonicNs() + 1'500'000'000;
-    while (monotonicNs() < until) {
-        reap(true);
-        sleepMs(10);
+    for (int step = 0; step < 15; ++step) {
+        const std::int64_t until = monotonicNs() + 100'000'000;
+        while (monotonicNs() < until) {
+            reap(true);
+            sleepMs(10);
+        }
+        m_disk->giveBack(2048);
     }
     m_disk->unfill();
 }
@@ -355,7 +370,7 @@ void Soak::mixedPhase()
     auto working = [this] {
         return std::any_of(m_slots.begin(), m_slots.end(), [](const Slot &s) { return s.pid || s.budget > 0; });
     };
-    while (working() && monotonicNs() < m_phaseEndNs) {
+    while (working() && monotonicNs() < m_phaseEndNs && !interrupted) {
         const int tickMs = 10 + pick(50);
         sleepMs(tickMs);
         const double tick = tickMs / 1000.0;
@@ -395,14 +410,15 @@ void Soak::mixedPhase()
 void Soak::cutCopies(const StoredBooks &source)
 {
     const char *const cutAfter[] = {"InvHdr.dat", "Company.dat", "InvLin.dat"};
-    for (int round = 0; round < m_options.copyCuts; ++round) {
+    for (int round = 0; round < m_options.copyCuts && !interrupted; ++round) {
         const std::string dest = m_server ? freshBooks("copy") : m_dir.filePath("copy" + QString::number(round)).toStdString();
         const QString file = cutAfter[round % 3];
         const int delayMs = round < 3 ? 0 : pick(4);
         QProcess copy;
         copy.start(QString::fromStdString(m_options.recutil), {"copy", QString::fromStdString(m_data), QString::fromStdString(dest)});
         QByteArray output;
-        while (copy.state() != QProcess::NotRunning && !output.contains(file.toUtf8())) {
+        const std::int64_t deadline = monotonicNs() + 120'000'000'000;
+        while (copy.state() != QProcess::NotRunning && !output.contains(file.toUtf8()) && monotonicNs() < deadline) {
             copy.waitForReadyRead(50);
             output += copy.readAllStandardOutput();
         }
@@ -418,6 +434,19 @@ void Soak::cutCopies(const StoredBooks &source)
     }
 }
 
+// Opens refused during faults are expected; the reasons tell what the faults did.
+void Soak::tallyRefusedOpens(const Journal &journal)
+{
+    for (const OpenAttempt &a : journal.opens)
+        if (!a.race && a.status != 0) {
+            std::string reason = a.error;
+            for (const std::string &place : {m_data, m_dir.path().toStdString()})
+                for (size_t at = reason.find(place); !place.empty() && at != std::string::npos; at = reason.find(place))
+                    reason.replace(at, place.size(), "...");
+            ++m_refusedOpens[std::to_string(a.status) + ": " + reason];
+        }
+}
+
 void Soak::printFigures(double seconds) const
 {
     std::cout << "soak figures (" << (m_options.onServer ? "server" : "folder") << ", seed " << m_options.seed << ", "
@@ -428,6 +457,10 @@ void Soak::printFigures(double seconds) const
               << ", lost " << m_result.lost << "\n"
               << "  faults: sessions ended " << m_figures.sessionsEnded << ", server restarts " << m_figures.serverRestarts
               << ", disk-full episodes " << m_figures.diskFullEpisodes << ", copies cut " << m_figures.copyCuts << "\n";
+    if (interrupted)
+        std::cout << "  interrupted: the run was cut short\n";
+    for (const auto &[reason, count] : m_refusedOpens)
+        std::cout << "  opens refused " << count << " times with " << reason << "\n";
     for (const Findings *f : {&m_findings, &m_result})
         for (const auto &[kind, list] : f->problems) {
             std::cout << "PROBLEM " << kind << ": " << list.size() << "\n";
@@ -455,6 +488,7 @@ int Soak::run()
             m_findings.add("journal", error.what());
         }
     }
+    tallyRefusedOpens(journal);
     const StoredBooks stored = readBooks(m_data, m_findings);
     m_result = checkHistory(journal, stored);
     checkFilesAreSound(m_data, m_options.recutil, m_result);
@@ -467,6 +501,8 @@ int Soak::run()
 
 int runSoak(const RunOptions &options)
 {
+    std::signal(SIGINT, interrupt);
+    std::signal(SIGTERM, interrupt);
     Soak soak(options);
     return soak.run();
 }

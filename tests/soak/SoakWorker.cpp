@@ -36,17 +36,15 @@ void sleepUntilRealtime(std::int64_t ns)
 class Worker {
 public:
     explicit Worker(const WorkerOptions &options)
-        : m_options(options), m_journal(options.journal), m_random(options.seed),
-          m_headers(records::makeRecordStore(headerLayout(), records::recordFileLocation(options.data, "InvHdr.dat"))),
-          m_lines(records::makeRecordStore(lineLayout(), records::recordFileLocation(options.data, "InvLin.dat")))
+        : m_options(options), m_journal(options.journal), m_random(options.seed)
     {
     }
 
     void openRace()
     {
         sleepUntilRealtime(m_options.startAtNs);
-        open(*m_headers, "InvHdr.dat", true);
-        open(*m_lines, "InvLin.dat", true);
+        open(m_headers, headerLayout(), true);
+        open(m_lines, lineLayout(), true);
     }
 
     void run()
@@ -62,17 +60,20 @@ public:
     }
 
 private:
-    bool open(records::RecordStore &store, const char *file, bool race)
+    // Each try at a file is a store of its own, as a program opening it
+    // again would have: a store that failed to open keeps its answer.
+    bool open(std::unique_ptr<records::RecordStore> &store, const records::RecordLayout &layout, bool race)
     {
-        const int s = store.open();
-        m_journal.opened({m_options.name, file, s, s ? store.openError() : std::string(), race});
+        store = records::makeRecordStore(layout, records::recordFileLocation(m_options.data, layout.fileName));
+        const int s = store->open();
+        m_journal.opened({m_options.name, layout.fileName, s, s ? store->openError() : std::string(), race});
         return s == records::status::Success;
     }
 
     bool openBoth()
     {
-        return (m_headers->isOpen() || open(*m_headers, "InvHdr.dat", false))
-            && (m_lines->isOpen() || open(*m_lines, "InvLin.dat", false));
+        return ((m_headers && m_headers->isOpen()) || open(m_headers, headerLayout(), false))
+            && ((m_lines && m_lines->isOpen()) || open(m_lines, lineLayout(), false));
     }
 
     int pick(int below) { return int(std::uniform_int_distribution<int>(0, below - 1)(m_random)); }

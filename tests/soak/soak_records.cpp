@@ -8,7 +8,8 @@
 //       Runs the soak (see SoakRun.h), prints its figures and every problem
 //       found; exit status 0 when all checks passed, 1 when one failed, 2
 //       when the run could not be set up. The seed is printed: the same seed
-//       gives the same operations and faults (their timing still varies).
+//       gives every worker the same operations; when the kills and other
+//       faults land still varies.
 //   soak_records worker --data D --journal FILE --name NAME --seed N
 //                --operations N --seconds S --numbers N [--open-race --start-at NS]
 //       One worker, started by the run.
