@@ -56,11 +56,16 @@ std::int64_t realtimeNs()
     return std::int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
-std::string tailOf(const std::string &path)
+// What a dead worker wrote: a sanitizer's report from its start (the top of
+// its stacks says where), else the last few lines.
+std::string errorsOf(const std::string &path)
 {
     std::ifstream in(path);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return text.size() > 2000 ? "..." + text.substr(text.size() - 2000) : text;
+    for (const char *report : {"ERROR: AddressSanitizer", "runtime error"})
+        if (const size_t at = text.find(report); at != std::string::npos)
+            return text.substr(at, 2500);
+    return text.size() > 400 ? "..." + text.substr(text.size() - 400) : text;
 }
 
 struct Figures {
@@ -232,7 +237,7 @@ void Soak::reap(bool restart)
             m_findings.add("worker died", slot.name + (WIFSIGNALED(how) ? " died of signal " + std::to_string(WTERMSIG(how))
                                                                               + " (" + strsignal(WTERMSIG(how)) + ")"
                                                                         : " exited with " + std::to_string(WEXITSTATUS(how)))
-                                              + "; its errors: " + tailOf(slot.errors));
+                                              + "; its errors: " + errorsOf(slot.errors));
         Journal own;
         try {
             readJournal(slot.journal, slot.name, own);
