@@ -5,30 +5,20 @@
 #include "SoakChecker.h"
 #include "SoakFiles.h"
 #include "SoakJournal.h"
+#include "SoakWorkers.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <csignal>
-#include <cstdio>
-#include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <map>
 #include <memory>
 #include <random>
-#include <sstream>
 #include <vector>
-
-extern char **environ;
 
 namespace soak {
 
@@ -41,7 +31,6 @@ void interrupt(int) { interrupted = 1; }
 
 // Room for the books and the SQLite log between checkpoints (8 KiB pages).
 constexpr int FileSystemMegabytes = 48;
-constexpr std::int64_t StopWaitNs = 20'000'000'000;
 
 void sleepMs(int ms)
 {
@@ -56,38 +45,18 @@ std::int64_t realtimeNs()
     return std::int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
-// What a dead worker wrote: a sanitizer's report from its start (the top of
-// its stacks says where), else the last few lines.
-std::string errorsOf(const std::string &path)
-{
-    std::ifstream in(path);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    for (const char *report : {"ERROR: AddressSanitizer", "runtime error"})
-        if (const size_t at = text.find(report); at != std::string::npos)
-            return text.substr(at, 2500);
-    return text.size() > 400 ? "..." + text.substr(text.size() - 400) : text;
-}
-
 struct Figures {
-    std::int64_t starts = 0, kills = 0, sessionsEnded = 0, serverRestarts = 0, diskFullEpisodes = 0, copyCuts = 0;
-};
-
-// A worker process in one of the run's slots; a slot's worker is started
-// again (a new incarnation, writing new versions) after it was killed.
-struct Slot {
-    int index = 0;
-    int incarnation = 0;
-    pid_t pid = 0;
-    bool killed = false;   // SIGKILL sent
-    bool stopping = false; // SIGTERM sent
-    std::int64_t budget = 0;
-    std::int64_t restartAtNs = 0; // after a death the run did not cause, a pause
-    std::string name, journal, errors;
+    std::int64_t sessionsEnded = 0, serverRestarts = 0, diskFullEpisodes = 0, copyCuts = 0;
 };
 
 class Soak {
 public:
-    explicit Soak(const RunOptions &options) : m_options(options), m_random(options.seed) {}
+    explicit Soak(const RunOptions &options)
+        : m_options(options), m_random(options.seed),
+          m_workers(options.self, m_dir.filePath("journals").toStdString(), options.seed, options.numbers, m_findings,
+                    interrupted)
+    {
+    }
     int run();
 
 private:
@@ -102,11 +71,6 @@ private:
     void tallyRefusedOpens(const Journal &journal);
     void printFigures(double seconds) const;
 
-    bool start(Slot &slot, const std::string &books, const std::vector<std::string> &extra = {});
-    bool start(Slot &slot) { return start(slot, m_data); }
-    void reap(bool restart);
-    void stopAll();
-    bool anyRunning() const;
     bool chance(double perSecond, double tickSeconds)
     {
         return std::uniform_real_distribution<double>(0, 1)(m_random) < perSecond * tickSeconds;
@@ -119,13 +83,11 @@ private:
     std::unique_ptr<LocalPgServer> m_server;
     std::unique_ptr<SmallFileSystem> m_disk;
     std::string m_data;
-    std::vector<Slot> m_slots;
-    std::vector<std::string> m_journals;
-    std::int64_t m_phaseEndNs = 0;
     int m_databases = 0;
     Figures m_figures;
     Findings m_findings; // the driver's own: deaths, faults it could not make
     Findings m_result;
+    WorkerPool m_workers;
     std::map<std::string, int> m_refusedOpens;
 };
 
@@ -179,107 +141,6 @@ std::string Soak::freshBooks(const std::string &what)
     return m_server->uri(QString::fromStdString(name)).toStdString();
 }
 
-bool Soak::start(Slot &slot, const std::string &books, const std::vector<std::string> &extra)
-{
-    ++slot.incarnation;
-    slot.name = "p" + std::to_string(slot.index) + "i" + std::to_string(slot.incarnation);
-    slot.journal = m_dir.filePath("journals/" + QString::fromStdString(slot.name) + ".log").toStdString();
-    slot.errors = m_dir.filePath("journals/" + QString::fromStdString(slot.name) + ".err").toStdString();
-    slot.killed = slot.stopping = false;
-    // Each incarnation of each slot has a seed of its own, made from the run's.
-    std::seed_seq mixed{std::uint32_t(m_options.seed), std::uint32_t(m_options.seed >> 32), std::uint32_t(slot.index),
-                        std::uint32_t(slot.incarnation)};
-    std::uint64_t seed = 0;
-    mixed.generate(reinterpret_cast<std::uint32_t *>(&seed), reinterpret_cast<std::uint32_t *>(&seed) + 2);
-    const double seconds = std::max(1.0, double(m_phaseEndNs - monotonicNs()) / 1e9);
-    std::vector<std::string> args{m_options.self, "worker", "--data", books,
-                                  "--journal", slot.journal, "--name", slot.name, "--seed", std::to_string(seed),
-                                  "--operations", std::to_string(slot.budget), "--seconds", std::to_string(seconds),
-                                  "--numbers", std::to_string(m_options.numbers)};
-    args.insert(args.end(), extra.begin(), extra.end());
-    std::vector<char *> argv;
-    for (std::string &a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, 2, slot.errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int failed = posix_spawn(&slot.pid, m_options.self.c_str(), &files, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&files);
-    if (failed) {
-        slot.pid = 0;
-        m_findings.add("set-up", "the worker " + slot.name + " did not start: " + std::strerror(failed));
-        return false;
-    }
-    m_journals.push_back(slot.journal);
-    ++m_figures.starts;
-    return true;
-}
-
-// Collects the workers that ended; any end the run did not cause (a signal it
-// did not send, a failure exit) is a problem. Starts a killed or stopped
-// worker's slot again while it has operations and time left.
-void Soak::reap(bool restart)
-{
-    for (Slot &slot : m_slots) {
-        if (!slot.pid)
-            continue;
-        int how = 0;
-        if (::waitpid(slot.pid, &how, WNOHANG) != slot.pid)
-            continue;
-        slot.pid = 0;
-        const bool expected = WIFSIGNALED(how) ? (slot.killed && WTERMSIG(how) == SIGKILL)
-                                                     || (slot.stopping && WTERMSIG(how) == SIGTERM)
-                                                     || (interrupted && WTERMSIG(how) == SIGINT)
-                                               : WEXITSTATUS(how) == 0;
-        slot.restartAtNs = expected ? 0 : monotonicNs() + 200'000'000;
-        if (!expected)
-            m_findings.add("worker died", slot.name + (WIFSIGNALED(how) ? " died of signal " + std::to_string(WTERMSIG(how))
-                                                                              + " (" + strsignal(WTERMSIG(how)) + ")"
-                                                                        : " exited with " + std::to_string(WEXITSTATUS(how)))
-                                              + "; its errors: " + errorsOf(slot.errors));
-        Journal own;
-        try {
-            readJournal(slot.journal, slot.name, own);
-        } catch (const std::exception &) {
-        }
-        slot.budget -= own.answered;
-    }
-    if (!restart)
-        return;
-    for (Slot &slot : m_slots)
-        if (!slot.pid && slot.budget > 0 && monotonicNs() < m_phaseEndNs && monotonicNs() >= slot.restartAtNs)
-            start(slot);
-}
-
-bool Soak::anyRunning() const
-{
-    return std::any_of(m_slots.begin(), m_slots.end(), [](const Slot &s) { return s.pid != 0; });
-}
-
-// Asks every worker to end (it finishes the operation in flight and closes
-// its files), killing the ones that do not end in time.
-void Soak::stopAll()
-{
-    for (Slot &slot : m_slots)
-        if (slot.pid) {
-            slot.stopping = true;
-            ::kill(slot.pid, SIGTERM);
-        }
-    const std::int64_t deadline = monotonicNs() + StopWaitNs;
-    while (anyRunning()) {
-        reap(false);
-        if (monotonicNs() > deadline)
-            for (Slot &slot : m_slots)
-                if (slot.pid && !slot.killed) {
-                    slot.killed = true;
-                    ::kill(slot.pid, SIGKILL);
-                    ++m_figures.kills;
-                }
-        sleepMs(5);
-    }
-}
-
 // Every worker opens the headers and lines of books that do not hold them
 // yet, all at one instant: each open must answer 0.
 void Soak::raceOnMissingFiles()
@@ -287,20 +148,14 @@ void Soak::raceOnMissingFiles()
     for (int round = 0; round < m_options.raceRounds && !interrupted; ++round) {
         const std::string books = freshBooks("race");
         const std::string at = std::to_string(realtimeNs() + 500'000'000);
-        m_phaseEndNs = monotonicNs() + 30'000'000'000;
-        std::vector<Slot> racers(size_t(m_options.processes));
-        std::swap(racers, m_slots);
-        for (size_t i = 0; i < m_slots.size(); ++i) {
-            m_slots[i].index = int(100 * (round + 1) + i);
-            m_slots[i].budget = 0;
-            start(m_slots[i], books, {"--open-race", "--start-at", at});
-        }
-        while (anyRunning() && monotonicNs() < m_phaseEndNs) {
-            reap(false);
+        const std::int64_t until = monotonicNs() + 30'000'000'000;
+        m_workers.assign(m_options.processes, 100 * (round + 1), 0, books, until);
+        m_workers.startAll({"--open-race", "--start-at", at});
+        while (m_workers.anyRunning() && monotonicNs() < until && !interrupted) {
+            m_workers.reap(false);
             sleepMs(5);
         }
-        stopAll();
-        std::swap(racers, m_slots);
+        m_workers.stopAll();
     }
 }
 
@@ -333,7 +188,7 @@ void Soak::restartServer()
 // file system cannot fill.
 void Soak::diskFullEpisode()
 {
-    stopAll();
+    m_workers.stopAll();
     std::string error;
     if (!m_disk->fill(error)) {
         m_findings.add("fault not made", "the disk was not filled: " + error);
@@ -341,13 +196,10 @@ void Soak::diskFullEpisode()
         return;
     }
     ++m_figures.diskFullEpisodes;
-    for (Slot &slot : m_slots)
-        if (slot.budget > 0)
-            start(slot);
     for (int step = 0; step < 15; ++step) {
         const std::int64_t until = monotonicNs() + 100'000'000;
         while (monotonicNs() < until) {
-            reap(true);
+            m_workers.reap(true);
             sleepMs(10);
         }
         m_disk->giveBack(2048);
@@ -359,39 +211,22 @@ void Soak::mixedPhase()
 {
     const std::int64_t began = monotonicNs();
     const std::int64_t length = std::int64_t(m_options.seconds * 1e9);
-    m_phaseEndNs = began + length;
-    m_slots.assign(size_t(m_options.processes), Slot{});
-    for (size_t i = 0; i < m_slots.size(); ++i) {
-        m_slots[i].index = int(i);
-        m_slots[i].budget = m_options.operations / m_options.processes;
-        start(m_slots[i]);
-    }
+    const std::int64_t end = began + length;
+    m_workers.assign(m_options.processes, 0, m_options.operations / m_options.processes, m_data, end);
+    m_workers.startAll();
     // The rare faults come at fixed fractions of the phase, so a short run
     // has each of them at least once; kills and ended sessions come at random.
     // The disk-full episodes are short and hit the fault only with the right
     // room left, so they come more often than server restarts.
     const int rare = std::max(1, int(m_options.seconds / (m_server ? 15 : 4)));
     int rareDone = 0;
-    auto working = [this] {
-        return std::any_of(m_slots.begin(), m_slots.end(), [](const Slot &s) { return s.pid || s.budget > 0; });
-    };
-    while (working() && monotonicNs() < m_phaseEndNs && !interrupted) {
+    while (m_workers.hasWork() && monotonicNs() < end && !interrupted) {
         const int tickMs = 10 + pick(50);
         sleepMs(tickMs);
         const double tick = tickMs / 1000.0;
-        reap(true);
-        if (m_options.kills && chance(1.5, tick)) {
-            std::vector<Slot *> running;
-            for (Slot &slot : m_slots)
-                if (slot.pid)
-                    running.push_back(&slot);
-            if (!running.empty()) {
-                Slot &victim = *running[size_t(pick(int(running.size())))];
-                victim.killed = true;
-                ::kill(victim.pid, SIGKILL);
-                ++m_figures.kills;
-            }
-        }
+        m_workers.reap(true);
+        if (m_options.kills && chance(1.5, tick))
+            m_workers.killOne(m_random);
         if (m_server && m_options.sessionEnds && chance(1.0, tick))
             endSessions(false);
         if (m_server && m_options.sessionEnds && chance(0.2, tick))
@@ -404,7 +239,7 @@ void Soak::mixedPhase()
                 diskFullEpisode();
         }
     }
-    stopAll();
+    m_workers.stopAll();
     if (m_server && !m_server->isRunning())
         restartServer();
 }
@@ -456,8 +291,8 @@ void Soak::printFigures(double seconds) const
 {
     std::cout << "soak figures (" << (m_options.onServer ? "server" : "folder") << ", seed " << m_options.seed << ", "
               << int(seconds) << " s):\n"
-              << "  processes " << m_options.processes << ", worker starts " << m_figures.starts << ", kills "
-              << m_figures.kills << "\n"
+              << "  processes " << m_options.processes << ", worker starts " << m_workers.starts() << ", kills "
+              << m_workers.kills() << "\n"
               << "  operations " << m_result.operations << " answered, acknowledged writes " << m_result.acknowledgedWrites
               << ", lost " << m_result.lost << "\n"
               << "  faults: sessions ended " << m_figures.sessionsEnded << ", server restarts " << m_figures.serverRestarts
@@ -486,7 +321,7 @@ int Soak::run()
     raceOnMissingFiles();
     mixedPhase();
     Journal journal;
-    for (const std::string &path : m_journals) {
+    for (const std::string &path : m_workers.journals()) {
         try {
             readJournal(path, std::filesystem::path(path).stem().string(), journal);
         } catch (const std::exception &error) {
