@@ -1,5 +1,6 @@
 #include "RecordFile.h"
 
+#include "AllocatingShmVfs.h"
 #include "KeyCodec.h"
 #include "Status.h"
 #include "StoreMessages.h"
@@ -73,7 +74,7 @@ std::vector<std::string> recordsTableStatements(const RecordLayout &layout)
 } // namespace
 
 RecordFile::RecordFile(const RecordLayout &layout, std::string path, const char *vfsName)
-    : m_layout(layout), m_path(std::move(path)), m_vfsName(vfsName)
+    : m_layout(layout), m_path(std::move(path)), m_vfsName(vfsName ? vfsName : allocatingShmVfs())
 {
 }
 

@@ -19,7 +19,8 @@ namespace records {
 
 class RecordFile final : public RecordStore {
 public:
-    // `vfsName` chooses an SQLite VFS other than the default (tests use it).
+    // `vfsName` chooses an SQLite VFS other than the one record files use
+    // (`allocatingShmVfs`); tests use it.
     RecordFile(const RecordLayout &layout, std::string path, const char *vfsName = nullptr);
     ~RecordFile() override;
     RecordFile(const RecordFile &) = delete;
