@@ -1,5 +1,6 @@
 #include "RecordFile.h"
 
+#include "AllocatingShmVfs.h"
 #include "KeyCodec.h"
 #include "RecordFileGuard.h"
 #include "Status.h"
@@ -38,6 +39,17 @@ constexpr int BatchSortThreads = 2;
 // 4096 bytes most records spill onto an overflow page of their own.
 constexpr int SqlitePageSize = 8192;
 
+// A failure for want of room: the disk full, a quota or a file-size limit
+// reached, whichever of SQLite's calls met it. SQLite itself names only a
+// partial write so, and often keeps no system error number.
+bool lackedRoom(int sqliteCode, int cause)
+{
+    const int primary = sqliteCode & 0xFF;
+    return primary == SQLITE_FULL
+        || ((primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN)
+            && (cause == ENOSPC || cause == EDQUOT || cause == EFBIG));
+}
+
 std::string keyColumn(size_t k) { return std::string("k").append(std::to_string(k)); }
 std::string uniqueColumn(size_t k) { return std::string("u").append(std::to_string(k)); }
 
@@ -63,7 +75,7 @@ std::vector<std::string> recordsTableStatements(const RecordLayout &layout)
 } // namespace
 
 RecordFile::RecordFile(const RecordLayout &layout, std::string path, const char *vfsName)
-    : m_layout(layout), m_path(std::move(path)), m_vfsName(vfsName)
+    : m_layout(layout), m_path(std::move(path)), m_vfsName(vfsName ? vfsName : allocatingShmVfs())
 {
 }
 
@@ -108,6 +120,11 @@ int RecordFile::open()
     // One thread uses a record file at a time, so SQLite need not lock each call.
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(m_path.c_str(), &m_db, flags, m_vfsName) != SQLITE_OK) {
+        if (m_db && lackedRoom(sqlite3_extended_errcode(m_db), sqlite3_system_errno(m_db))) {
+            closeDatabase();
+            m_triedOpen = false;
+            return answerDiskFull();
+        }
         m_openError = "The record file " + m_path + " cannot be opened: "
             + (m_db ? cannotOpenReason() : "out of memory") + ".";
         sqlite3_close_v2(m_db);
@@ -125,7 +142,11 @@ int RecordFile::open()
     sqlite3_finalize(probe);
 
     int result;
-    if (auto problem = tables < 0 ? std::nullopt : truncationProblem()) {
+    if (tables < 0 && lackedRoom(rc, sqlite3_system_errno(m_db))) {
+        // Reading a file of write-ahead logging needs its log index made or
+        // grown: a full disk says nothing of what the file holds.
+        result = answerDiskFull();
+    } else if (auto problem = tables < 0 ? std::nullopt : truncationProblem()) {
         m_openError = "The record file " + m_path + " is damaged: " + *problem + ".";
         result = status::FileNotOpen;
     } else if (tables < 0 && (sqlite3_errcode(m_db) == SQLITE_CANTOPEN || sqlite3_errcode(m_db) == SQLITE_READONLY)) {
@@ -156,7 +177,12 @@ int RecordFile::open()
         if (error == SQLITE_BUSY || error == SQLITE_LOCKED) {
             m_openError = inUseByAnotherProgram(m_path, sqlite3_errmsg(m_db));
             m_triedOpen = false;
+        } else if (result == status::FileNotOpen && lackedRoom(sqlite3_extended_errcode(m_db), sqlite3_system_errno(m_db))) {
+            result = answerDiskFull(); // a check that reads (and so writes the log index) met the full disk
         }
+        // A disk without room may have some by the next operation, which tries again.
+        if (result == status::DiskFull)
+            m_triedOpen = false;
         closeDatabase();
     }
     return result;
@@ -187,11 +213,17 @@ int RecordFile::initialise()
         return checkExisting();
     }
     std::string why;
+    bool noRoom = rc != SQLITE_OK && lackedRoom(rc, sqlite3_system_errno(m_db));
     if (rc == SQLITE_OK && (rc = exec(schema.c_str())) != SQLITE_OK) {
         why = sqlite3_errmsg(m_db); // the rollback would clear it
+        noRoom = lackedRoom(rc, sqlite3_system_errno(m_db));
         exec("ROLLBACK");
-    } else if (rc == SQLITE_OK) {
-        rc = exec("COMMIT");
+    } else if (rc == SQLITE_OK && (rc = exec("COMMIT")) != SQLITE_OK) {
+        noRoom = lackedRoom(rc, sqlite3_system_errno(m_db));
+    }
+    if (noRoom) {
+        exec("ROLLBACK"); // a commit that failed may leave the transaction open
+        return answerDiskFull();
     }
     if (rc != SQLITE_OK) {
         m_openError = "The record file " + m_path + " cannot be created: "
@@ -324,6 +356,10 @@ int RecordFile::migrateFromFirstFormat()
         rc = exec("COMMIT");
     if (rc == SQLITE_OK)
         return status::Success;
+    if (lackedRoom(rc, sqlite3_system_errno(m_db))) {
+        exec("ROLLBACK");
+        return answerDiskFull();
+    }
     m_openError = "The record file " + m_path + " cannot be brought to the current format ("
         + sqlite3_errmsg(m_db) + "); it was left as it was.";
     exec("ROLLBACK");
@@ -407,8 +443,6 @@ int RecordFile::fail(int sqliteCode)
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
         return status::FileLocked;
-    case SQLITE_FULL:
-        return status::DiskFull;
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
     case SQLITE_FORMAT:
@@ -420,11 +454,9 @@ int RecordFile::fail(int sqliteCode)
     default:
         break;
     }
-    // A write the disk (or a quota, or a file-size limit) had no room for is
-    // a full disk, whichever of SQLite's writes met it: SQLite itself names
-    // only a partial write so, and often keeps no system error number.
-    if ((sqliteCode & 0xFF) == SQLITE_IOERR && (cause == ENOSPC || cause == EDQUOT || cause == EFBIG))
-        return status::DiskFull;
+    // SQLite's record of the system error serves where errno has moved on since.
+    if (lackedRoom(sqliteCode, cause) || lackedRoom(sqliteCode, sqlite3_system_errno(m_db)))
+        return answerDiskFull();
     // A failure that may pass (a read or write error, no memory, a file
     // made read-only): the file stays open and the next call may succeed.
     if (sqlite3_extended_errcode(m_db) == SQLITE_READONLY_DBMOVED)
@@ -435,6 +467,12 @@ int RecordFile::fail(int sqliteCode)
         m_openError = "The record file " + m_path + " could not be read or written: " + sqlite3_errstr(sqliteCode)
             + ".";
     return status::IoError;
+}
+
+int RecordFile::answerDiskFull()
+{
+    m_openError = diskFull();
+    return status::DiskFull;
 }
 
 int RecordFile::positionOn(SqliteStatement &statement, std::string &record)
@@ -486,7 +524,8 @@ int RecordFile::seek(SqliteStatement &statement, const std::optional<std::string
 
 int RecordFile::getFirst(int key, std::string &record)
 {
-    open();
+    if (int s = open())
+        return s;
     if (int s = validKey(key))
         return s;
     return positionOn(m_keyStatements[size_t(key)].first, record);
@@ -494,7 +533,8 @@ int RecordFile::getFirst(int key, std::string &record)
 
 int RecordFile::getLast(int key, std::string &record)
 {
-    open();
+    if (int s = open())
+        return s;
     if (int s = validKey(key))
         return s;
     return positionOn(m_keyStatements[size_t(key)].last, record);
@@ -513,7 +553,8 @@ int RecordFile::withoutPlace(int key)
 
 int RecordFile::getNext(int key, std::string &record)
 {
-    open();
+    if (int s = open())
+        return s;
     if (int s = validKey(key))
         return s;
     if (!m_current.positioned || !m_current.keys[size_t(key)])
@@ -523,7 +564,8 @@ int RecordFile::getNext(int key, std::string &record)
 
 int RecordFile::getPrevious(int key, std::string &record)
 {
-    open();
+    if (int s = open())
+        return s;
     if (int s = validKey(key))
         return s;
     if (!m_current.positioned || !m_current.keys[size_t(key)])
@@ -533,7 +575,8 @@ int RecordFile::getPrevious(int key, std::string &record)
 
 int RecordFile::getGreaterOrEqual(int key, const std::string &keySource, std::string &record)
 {
-    open();
+    if (int s = open())
+        return s;
     if (int s = validKey(key))
         return s;
     if (keySource.size() != size_t(m_layout.recordLength))
@@ -544,8 +587,8 @@ int RecordFile::getGreaterOrEqual(int key, const std::string &keySource, std::st
 
 int RecordFile::getDirect(std::uint32_t position, std::string &record)
 {
-    if (open())
-        return status::FileNotOpen;
+    if (int s = open())
+        return s;
     if (position == 0)
         return status::InvalidPosition;
     m_selectByPosition.bindInt64(1, position);
@@ -618,8 +661,8 @@ void RecordFile::bindRow(SqliteStatement &statement, std::uint32_t position, con
 
 int RecordFile::insert(const std::string &record)
 {
-    if (open())
-        return status::FileNotOpen;
+    if (int s = open())
+        return s;
     if (record.size() != size_t(m_layout.recordLength))
         return status::DataBufferTooShort;
 
@@ -664,8 +707,8 @@ int RecordFile::insert(const std::string &record)
 
 int RecordFile::update(std::string &record)
 {
-    if (open())
-        return status::FileNotOpen;
+    if (int s = open())
+        return s;
     if (!m_current.valid)
         return status::NoCurrentRecord;
     if (record.size() != size_t(m_layout.recordLength))
@@ -727,8 +770,8 @@ int RecordFile::update(std::string &record)
 
 int RecordFile::remove(std::string &record)
 {
-    if (open())
-        return status::FileNotOpen;
+    if (int s = open())
+        return s;
     if (!m_current.valid)
         return status::NoCurrentRecord;
     if (m_inBatch)
@@ -786,8 +829,8 @@ int RecordFile::countDamaged(std::int64_t &result) { return countWith(m_countDam
 
 int RecordFile::countWith(SqliteStatement &statement, std::int64_t &result)
 {
-    if (open())
-        return status::FileNotOpen;
+    if (int s = open())
+        return s;
     const int rc = statement.step();
     if (rc != SQLITE_ROW) {
         statement.reset();
@@ -800,8 +843,8 @@ int RecordFile::countWith(SqliteStatement &statement, std::int64_t &result)
 
 int RecordFile::beginBatch()
 {
-    if (open())
-        return status::FileNotOpen;
+    if (int s = open())
+        return s;
     if (m_inBatch)
         return status::InvalidOperation;
     std::int64_t anyRecord = 1;
@@ -973,7 +1016,8 @@ int RecordFile::ensureSamples(int key)
 int RecordFile::percentage(int key, int &result)
 {
     result = 0;
-    open();
+    if (int s = open())
+        return s;
     if (int s = validKey(key))
         return s;
     if (!m_current.valid || !m_current.keys[size_t(key)])
@@ -1000,7 +1044,8 @@ int RecordFile::percentage(int key, int &result)
 
 int RecordFile::setPercentage(int key, int value, std::string &record)
 {
-    open();
+    if (int s = open())
+        return s;
     if (int s = validKey(key))
         return s;
     if (int s = ensureSamples(key))

@@ -24,7 +24,8 @@ namespace records {
 
 class RecordFile final : public RecordStore {
 public:
-    // `vfsName` chooses an SQLite VFS other than the default (tests use it).
+    // `vfsName` chooses an SQLite VFS other than the one record files use
+    // (`allocatingShmVfs`); tests use it.
     RecordFile(const RecordLayout &layout, std::string path, const char *vfsName = nullptr);
     ~RecordFile() override;
     RecordFile(const RecordFile &) = delete;
@@ -33,7 +34,10 @@ public:
     // Opens the file, creating an empty one when it is missing. Returns 0, or
     // 3 when the file cannot be used; `openError` then tells why. Only the
     // first call tries; later calls return the same answer. A file of the
-    // first format is brought to the current one, in one transaction.
+    // first format is brought to the current one, in one transaction. A disk
+    // without room for what opening writes (the log and its index, or a new
+    // file) answers 18, and the next call tries again; so do the operations
+    // that open the file.
     int open() override;
     bool isOpen() const override { return m_db != nullptr; }
     // Why the file could not be opened, or why the last operation answered
@@ -99,6 +103,7 @@ private:
     int validKey(int key) const;
     int withoutPlace(int key);
     int fail(int sqliteCode);
+    int answerDiskFull();
     int positionOn(SqliteStatement &statement, std::string &record);
     int seek(SqliteStatement &statement, const std::optional<std::string> &from, std::string &record);
     std::int64_t lastSequence();

@@ -30,7 +30,8 @@ public:
     virtual ~RecordStore() = default;
 
     // Opens the file, creating an empty one when it is missing. Returns 0, or
-    // 3 when the file cannot be used; `openError` then tells why.
+    // 3 when the file cannot be used (18 when a file on this machine cannot
+    // be opened for want of room on the disk); `openError` then tells why.
     virtual int open() = 0;
     virtual bool isOpen() const = 0;
     // Why the file could not be opened, or why the last operation failed.

@@ -11,6 +11,9 @@ inline std::string inUseByAnotherProgram(const std::string &file, const std::str
     return "The record file " + file + " is in use by another program (" + reason + "); please try again.";
 }
 
+// A write, or the opening of a file that needs to write, found no room on the disk.
+inline const char *diskFull() { return "The disk is full.  The record was not stored"; }
+
 inline const char *changedByAnotherUser()
 {
     return "This record was changed by another user since you read it; it has been read again.";

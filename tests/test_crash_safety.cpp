@@ -4,6 +4,7 @@
 // The power cut is simulated by crash_writer's VFS, which keeps every write in
 // memory until the file is synced.
 #include "FieldCodec.h"
+#include "IntegrityCheck.h"
 #include "PowerCutVfs.h"
 #include "RecordFile.h"
 #include "Status.h"
@@ -55,24 +56,6 @@ qint64 lastAcknowledged(const QByteArray &output, qint64 before)
         ++last;
     }
     return last;
-}
-
-// SQLite's own check of the whole file, through a second connection.
-QString integrityCheck(const QString &path)
-{
-    sqlite3 *db = nullptr;
-    QString result;
-    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
-        sqlite3_stmt *stmt = nullptr;
-        sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &stmt, nullptr);
-        while (sqlite3_step(stmt) == SQLITE_ROW)
-            result += QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
-        sqlite3_finalize(stmt);
-    }
-    if (result.isEmpty())
-        result = QString::fromUtf8(sqlite3_errmsg(db));
-    sqlite3_close(db);
-    return result;
 }
 
 // Opens the file as it was left, as the first user after the crash: every

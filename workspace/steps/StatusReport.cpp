@@ -1,6 +1,7 @@
 #include "StatusReport.h"
 
 #include "RecordAccess.h"
+#include "StoreMessages.h"
 
 std::optional<StatusMessage> recordStatusMessage(int status, int operation, const QString &reason)
 {
@@ -27,7 +28,7 @@ std::optional<StatusMessage> recordStatusMessage(int status, int operation, cons
             return StatusMessage{reason, "Error"};
         return StatusMessage{"The record file could not be read or written.  Please try again", "Error"};
     case 18:
-        return StatusMessage{"The disk is full.  The record was not stored", "Error"};
+        return StatusMessage{QString::fromUtf8(records::diskFull()), "Error"};
     // Another user's change was kept, and the boxes show it now.
     case 80:
         return StatusMessage{reason.isEmpty() ? QStringLiteral("This record was changed by another user since you read "
