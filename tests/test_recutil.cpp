@@ -243,6 +243,26 @@ QByteArray savedBytes(const QString &location, const QString &folder)
     return save.exitCode == 0 ? readFile(out) : "save failed: " + save.err;
 }
 
+// Runs `recutil copy source dest` and kills it (SIGKILL) at the moment named:
+// the copy stops itself there and says so (a kill could not hit the moment
+// reliably); the kill is a real one.
+void killCopyAt(const QString &stopBefore, const QString &source, const QString &dest)
+{
+    QProcess cut;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("RECUTIL_COPY_STOP_BEFORE", stopBefore);
+    cut.setProcessEnvironment(environment);
+    cut.setReadChannel(QProcess::StandardError);
+    cut.start(QStringLiteral(RECUTIL_PATH), {"copy", source, dest});
+    QByteArray said;
+    while (!said.endsWith('\n') && cut.waitForReadyRead(30000))
+        said += cut.readAllStandardError();
+    QVERIFY2(said.contains("recutil: stopped before " + stopBefore.toUtf8()), said);
+    QCOMPARE(::kill(pid_t(cut.processId()), SIGKILL), 0);
+    QVERIFY(cut.waitForFinished(30000));
+    QCOMPARE(cut.exitStatus(), QProcess::CrashExit);
+}
+
 } // namespace
 
 class RecutilTest : public QObject {
@@ -1150,20 +1170,9 @@ private slots:
             return;
         const QMap<QString, QByteArray> original = savedFiles(folder, dir.path());
 
-        // The copy stops itself at the moment named and says so; the kill is a real one.
-        QProcess cut;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("RECUTIL_COPY_STOP_BEFORE", stopBefore);
-        cut.setProcessEnvironment(environment);
-        cut.setReadChannel(QProcess::StandardError);
-        cut.start(QStringLiteral(RECUTIL_PATH), {"copy", source, dest});
-        QByteArray said;
-        while (!said.endsWith('\n') && cut.waitForReadyRead(30000))
-            said += cut.readAllStandardError();
-        QVERIFY2(said.contains("recutil: stopped before " + stopBefore.toUtf8()), said);
-        QCOMPARE(::kill(pid_t(cut.processId()), SIGKILL), 0);
-        QVERIFY(cut.waitForFinished(30000));
-        QCOMPARE(cut.exitStatus(), QProcess::CrashExit);
+        killCopyAt(stopBefore, source, dest);
+        if (QTest::currentTestFailed())
+            return;
 
         const QMap<QString, QByteArray> left = savedFiles(dest, dir.path());
         for (const QString &name : allFileNames) {
@@ -1188,6 +1197,69 @@ private slots:
         QCOMPARE(third.exitCode, 1);
         QVERIFY2(third.err.contains("already holds records in Product.dat (3 records)"), third.err);
         QCOMPARE(savedFiles(dest, dir.path()), original);
+    }
+
+    // The program wrote into a header file a cut copy had put in place: that
+    // is the user's now, and so are the lines placed with it. The next copy
+    // removes neither and is refused.
+    void filesACutCopyPlacedAreKeptOnceWrittenInto()
+    {
+        QTemporaryDir dir;
+        const QString source = dir.filePath("a"), dest = dir.filePath("b");
+        QVERIFY(QDir().mkpath(source));
+        fillDataFolder(source);
+        killCopyAt("placing Company.dat", source, dest);
+        insertRecords(dest + "/InvHdr.dat", {{{"ShipName", "Written after the cut"}}});
+        if (QTest::currentTestFailed())
+            return;
+        const QMap<QString, QByteArray> before = savedFiles(dest, dir.path());
+        QVERIFY2(before["InvLin.dat"] == savedBytes(source + "/InvLin.dat", dir.path()), before["InvLin.dat"]);
+
+        const Result copy = recutil({"copy", source, dest});
+        QCOMPARE(copy.exitCode, 1);
+        QVERIFY2(copy.err.contains("already holds records in InvHdr.dat (4 records), InvLin.dat (4 records) and "
+                                   "InvNum.dat (2 records); nothing was copied"),
+                 copy.err);
+        QCOMPARE(savedFiles(dest, dir.path()), before);
+    }
+
+    // The program has the destination's empty InvHdr.dat open: the copy does
+    // not take its place (the program would go on writing into a file no
+    // longer there) and puts no file in place. What the program then writes
+    // there is books, which the next copy leaves alone.
+    void copyLeavesAFileAnotherProgramHasOpen()
+    {
+        QTemporaryDir dir;
+        const QString source = dir.filePath("a"), dest = dir.filePath("b");
+        QVERIFY(QDir().mkpath(source) && QDir().mkpath(dest));
+        fillDataFolder(source);
+        auto program = std::make_unique<RecordAccessObject>(*records::layoutForFile("InvHdr.dat"),
+                                                            dest + "/InvHdr.dat");
+        QCOMPARE(program->open(), 0);
+        if (QTest::currentTestFailed())
+            return;
+
+        const Result copy = recutil({"copy", source, dest});
+        QCOMPARE(copy.exitCode, 1);
+        QVERIFY2(isOneLine(copy.err), copy.err);
+        QVERIFY2(copy.err.contains(dest.toUtf8() + "/InvHdr.dat is in use by another program"), copy.err);
+        QVERIFY2(copy.err.contains("No file of the copy was put in place in " + dest.toUtf8()), copy.err);
+        for (const QString &name : allFileNames)
+            if (name != "InvHdr.dat")
+                QVERIFY(!QFile::exists(dest + "/" + name));
+        QVERIFY2(nothingStagedIn(dest), qPrintable(dest));
+        // The program's file is still the one in its place.
+        program->Clear();
+        program->SetFieldValue("ShipName", "Written by the program");
+        program->Insert();
+        QCOMPARE(program->Status(), 0);
+        QVERIFY2(recutil({"dump", dest + "/InvHdr.dat"}).out.contains("Written by the program"), "");
+        program.reset();
+
+        QCOMPARE(recutil({"copy", source, dest}).err,
+                 QByteArray("recutil: " + dest.toUtf8()
+                            + " already holds records in InvHdr.dat (1 record); nothing was copied. Copy only into "
+                              "record files that are missing or empty.\n"));
     }
 
     void copyMakesAFileTheSourceLacksEmpty_data()

@@ -108,31 +108,42 @@ void FolderDestination::claim()
     discardStaged();
 }
 
-// The files the note names that are still exactly as the copy placed them.
+// The files the note names, when each is still exactly as the copy placed
+// it. Should one have been changed since (the user wrote into it), none is
+// removed: what is there is the user's now, and a copy is refused.
 void FolderDestination::removeWhatACutCopyPlaced()
 {
     std::ifstream note(notePath());
     if (!note)
         return;
+    std::vector<std::string> placed;
     std::string line;
     while (std::getline(note, line)) {
         std::istringstream fields(line);
         std::string name;
-        FileIdentity placed;
-        if (!(fields >> name >> placed.device >> placed.inode >> placed.size >> placed.changedNs)
+        FileIdentity identity;
+        if (!(fields >> name >> identity.device >> identity.inode >> identity.size >> identity.changedNs)
             || name.find('/') != std::string::npos)
             continue;
         const std::string path = pathOf(name);
-        if (identityOf(path) != placed || hasLogWithWrites(path))
-            continue; // changed since: it is the user's now
+        if (!pathExists(path) || pathExists(stagedLocation(name)))
+            continue; // removed since, or not placed yet
+        if (identityOf(path) != identity || hasLogWithWrites(path))
+            return;
+        placed.push_back(name);
+    }
+    std::vector<std::unique_ptr<SoleUse>> held;
+    for (const std::string &name : placed) {
         try {
-            SoleUse held(path);
-            removeWithLog(path);
+            held.push_back(std::make_unique<SoleUse>(pathOf(name)));
         } catch (const Failure &failure) {
             throw Failure{"A copy into " + m_dest + " was cut before it ended, and " + name
                           + ", which it had placed, cannot be removed: " + failure.message + ". Nothing was copied."};
         }
     }
+    for (const std::string &name : placed)
+        removeWithLog(pathOf(name));
+    held.clear();
     ::unlink(notePath().c_str());
     ::fsync(m_lock);
 }
