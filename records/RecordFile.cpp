@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <limits>
@@ -105,6 +106,20 @@ int tableCount(sqlite3 *db)
         tables = sqlite3_column_int(probe, 0);
     sqlite3_finalize(probe);
     return tables;
+}
+
+// Turning a new file to the write-ahead log takes it for this connection
+// alone, and SQLite answers busy at once, without its busy handler, while
+// another connection reads it: the other program creating the same file this
+// moment. That is waited for as any lock is.
+int enterWriteAheadLog(sqlite3 *db)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(LockWaitMs);
+    int rc;
+    while ((rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr)) == SQLITE_BUSY
+           && std::chrono::steady_clock::now() < until)
+        sqlite3_sleep(1);
+    return rc;
 }
 
 } // namespace
@@ -201,7 +216,7 @@ int RecordFile::initialise()
     const std::string pageSize = "PRAGMA page_size=" + std::to_string(SqlitePageSize);
     int rc = exec(pageSize.c_str());
     if (rc == SQLITE_OK)
-        rc = exec("PRAGMA journal_mode=WAL");
+        rc = enterWriteAheadLog(m_db);
     if (rc == SQLITE_OK)
         rc = exec("PRAGMA synchronous=FULL");
     if (rc == SQLITE_OK)

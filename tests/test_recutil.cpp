@@ -243,6 +243,26 @@ QByteArray savedBytes(const QString &location, const QString &folder)
     return save.exitCode == 0 ? readFile(out) : "save failed: " + save.err;
 }
 
+// Runs `recutil copy source dest` and kills it (SIGKILL) at the moment named:
+// the copy stops itself there and says so (a kill could not hit the moment
+// reliably); the kill is a real one.
+void killCopyAt(const QString &stopBefore, const QString &source, const QString &dest)
+{
+    QProcess cut;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("RECUTIL_COPY_STOP_BEFORE", stopBefore);
+    cut.setProcessEnvironment(environment);
+    cut.setReadChannel(QProcess::StandardError);
+    cut.start(QStringLiteral(RECUTIL_PATH), {"copy", source, dest});
+    QByteArray said;
+    while (!said.endsWith('\n') && cut.waitForReadyRead(30000))
+        said += cut.readAllStandardError();
+    QVERIFY2(said.contains("recutil: stopped before " + stopBefore.toUtf8()), said);
+    QCOMPARE(::kill(pid_t(cut.processId()), SIGKILL), 0);
+    QVERIFY(cut.waitForFinished(30000));
+    QCOMPARE(cut.exitStatus(), QProcess::CrashExit);
+}
+
 } // namespace
 
 class RecutilTest : public QObject {
@@ -271,6 +291,22 @@ class RecutilTest : public QObject {
         for (const QString &name : allFileNames)
             files.insert(name, savedBytes(dataFolder + "/" + name, scratch));
         return files;
+    }
+
+    // Nothing a copy writes before putting files in place is left at `dest`.
+    bool nothingStagedIn(const QString &dest)
+    {
+        if (dest.startsWith("postgresql://")) {
+            QString error;
+            return m_server.runSql("DO $$ BEGIN IF EXISTS (SELECT 1 FROM pg_namespace WHERE nspname LIKE '%.copying')"
+                                   " THEN RAISE EXCEPTION 'staged files left'; END IF; END $$",
+                                   &error, QUrl(dest).path().mid(1));
+        }
+        const QStringList entries = QDir(dest).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        for (const QString &entry : entries)
+            if (!allFileNames.contains(entry.section('-', 0, 0)))
+                return false;
+        return true;
     }
 
 private slots:
@@ -1039,8 +1075,9 @@ private slots:
         QTest::newRow("into a folder") << false;
     }
 
-    // A damaged record in the third file: that file is rolled back (the copy
-    // it had created is gone), the two before it stay, the rest are not touched.
+    // A damaged record in the third file: that file is rolled back, and the
+    // two copied before it are not put in place either: the destination gets
+    // no file at all, and nothing of the copy is left beside it.
     void copyStopsAtAFileItCannotRead()
     {
         QFETCH(bool, toServer);
@@ -1063,16 +1100,166 @@ private slots:
         QCOMPARE(copy.exitCode, 1);
         QVERIFY2(isOneLine(copy.err), copy.err);
         QVERIFY2(copy.err.contains("InvHdr.dat was not copied") && copy.err.contains("position 3"), copy.err);
-        QVERIFY2(copy.err.contains("nothing of it was stored. Product.dat and Company.dat were copied before and stay."),
+        QVERIFY2(copy.err.contains("nothing of it was stored. No file of the copy was put in place in " + dest.toUtf8()),
                  copy.err);
         QCOMPARE(copy.out, QByteArray("Copied 3 records of Product.dat; counts and bytes match.\n"
                                       "Copied 2 records of Company.dat; counts and bytes match.\n"));
-        for (const QString &name : QStringList{"Product.dat", "Company.dat"})
-            QCOMPARE(savedBytes(dest + "/" + name, dir.path()), savedBytes(source + "/" + name, dir.path()));
-        for (const QString &name : QStringList{"InvHdr.dat", "InvLin.dat", "InvNum.dat"}) {
+        for (const QString &name : allFileNames) {
             const Result stat = recutil({"stat", dest + "/" + name});
             QVERIFY2(stat.err.contains("does not exist"), stat.err);
         }
+        QVERIFY2(nothingStagedIn(dest), qPrintable(dest));
+    }
+
+    void cutCopyLeavesAllOrNoneAndIsCopiedAgain_data()
+    {
+        QTest::addColumn<bool>("fromServer");
+        QTest::addColumn<bool>("toServer");
+        QTest::addColumn<QString>("stopBefore");
+        QTest::addColumn<QStringList>("inPlaceAfterTheKill");
+        const struct {
+            const char *name;
+            bool fromServer, toServer;
+        } directions[] = {{"folder to folder", false, false}, {"folder to server", false, true},
+                          {"server to folder", true, false}};
+        for (const auto &d : directions) {
+            // Between two files being written beside their places: nothing is in place.
+            for (const char *file : {"Company.dat", "InvLin.dat", "InvNum.dat"})
+                QTest::addRow("%s, before writing %s", d.name, file)
+                    << d.fromServer << d.toServer << QString("staging ") + file << QStringList();
+            // On a server one transaction puts all in place. A folder takes
+            // them one rename at a time, lines before headers, and the next
+            // copy removes what the cut one had put there.
+            const QList<QPair<const char *, QStringList>> placing{
+                {"InvNum.dat", {}},
+                {"InvHdr.dat", {"InvNum.dat", "InvLin.dat"}},
+                {"Product.dat", {"Company.dat", "InvHdr.dat", "InvLin.dat", "InvNum.dat"}}};
+            for (const auto &[file, placedBefore] : placing)
+                QTest::addRow("%s, before putting %s in place", d.name, file)
+                    << d.fromServer << d.toServer << QString("placing ") + file
+                    << (d.toServer ? QStringList() : placedBefore);
+        }
+    }
+
+    // The copy is killed (SIGKILL) at a moment between two files: the
+    // destination then holds the copy's files where it had put them, never
+    // headers without their lines, and the next copy goes through and gives
+    // the source's records. The empty InvHdr.dat the program had made there
+    // is replaced.
+    void cutCopyLeavesAllOrNoneAndIsCopiedAgain()
+    {
+        QFETCH(bool, fromServer);
+        QFETCH(bool, toServer);
+        QFETCH(QString, stopBefore);
+        QFETCH(QStringList, inPlaceAfterTheKill);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("a");
+        QVERIFY(QDir().mkpath(folder));
+        fillDataFolder(folder);
+        QString source = folder;
+        if (fromServer) {
+            source = freshDatabase();
+            QVERIFY(!source.isEmpty());
+            QCOMPARE(recutil({"copy", folder, source}).exitCode, 0);
+        }
+        const QString dest = toServer ? freshDatabase() : dir.filePath("b");
+        QVERIFY(!dest.isEmpty());
+        QVERIFY(toServer || QDir().mkpath(dest));
+        QCOMPARE(recutil({"create", dest + "/InvHdr.dat"}).exitCode, 0);
+        if (QTest::currentTestFailed())
+            return;
+        const QMap<QString, QByteArray> original = savedFiles(folder, dir.path());
+
+        killCopyAt(stopBefore, source, dest);
+        if (QTest::currentTestFailed())
+            return;
+
+        const QMap<QString, QByteArray> left = savedFiles(dest, dir.path());
+        for (const QString &name : allFileNames) {
+            if (inPlaceAfterTheKill.contains(name))
+                QCOMPARE(left[name], original[name]);
+            else if (name == "InvHdr.dat")
+                QCOMPARE(left[name], QByteArray("\x1a")); // the empty one the program made
+            else
+                QVERIFY2(left[name].contains("does not exist"), qPrintable(name + ": " + left[name]));
+        }
+
+        const Result again = recutil({"copy", source, dest});
+        QCOMPARE(again.err, QByteArray());
+        QCOMPARE(again.exitCode, 0);
+        QVERIFY2(again.out.endsWith("Copied 5 record files, 14 records in all, from " + source.toUtf8() + " to "
+                                    + dest.toUtf8() + ".\n"),
+                 again.out);
+        QCOMPARE(savedFiles(dest, dir.path()), original);
+        QVERIFY2(nothingStagedIn(dest), qPrintable(dest));
+        // A complete copy is books: a third copy is refused.
+        const Result third = recutil({"copy", source, dest});
+        QCOMPARE(third.exitCode, 1);
+        QVERIFY2(third.err.contains("already holds records in Product.dat (3 records)"), third.err);
+        QCOMPARE(savedFiles(dest, dir.path()), original);
+    }
+
+    // The program wrote into a header file a cut copy had put in place: that
+    // is the user's now, and so are the lines placed with it. The next copy
+    // removes neither and is refused.
+    void filesACutCopyPlacedAreKeptOnceWrittenInto()
+    {
+        QTemporaryDir dir;
+        const QString source = dir.filePath("a"), dest = dir.filePath("b");
+        QVERIFY(QDir().mkpath(source));
+        fillDataFolder(source);
+        killCopyAt("placing Company.dat", source, dest);
+        insertRecords(dest + "/InvHdr.dat", {{{"ShipName", "Written after the cut"}}});
+        if (QTest::currentTestFailed())
+            return;
+        const QMap<QString, QByteArray> before = savedFiles(dest, dir.path());
+        QVERIFY2(before["InvLin.dat"] == savedBytes(source + "/InvLin.dat", dir.path()), before["InvLin.dat"]);
+
+        const Result copy = recutil({"copy", source, dest});
+        QCOMPARE(copy.exitCode, 1);
+        QVERIFY2(copy.err.contains("already holds records in InvHdr.dat (4 records), InvLin.dat (4 records) and "
+                                   "InvNum.dat (2 records); nothing was copied"),
+                 copy.err);
+        QCOMPARE(savedFiles(dest, dir.path()), before);
+    }
+
+    // The program has the destination's empty InvHdr.dat open: the copy does
+    // not take its place (the program would go on writing into a file no
+    // longer there) and puts no file in place. What the program then writes
+    // there is books, which the next copy leaves alone.
+    void copyLeavesAFileAnotherProgramHasOpen()
+    {
+        QTemporaryDir dir;
+        const QString source = dir.filePath("a"), dest = dir.filePath("b");
+        QVERIFY(QDir().mkpath(source) && QDir().mkpath(dest));
+        fillDataFolder(source);
+        auto program = std::make_unique<RecordAccessObject>(*records::layoutForFile("InvHdr.dat"),
+                                                            dest + "/InvHdr.dat");
+        QCOMPARE(program->open(), 0);
+        if (QTest::currentTestFailed())
+            return;
+
+        const Result copy = recutil({"copy", source, dest});
+        QCOMPARE(copy.exitCode, 1);
+        QVERIFY2(isOneLine(copy.err), copy.err);
+        QVERIFY2(copy.err.contains(dest.toUtf8() + "/InvHdr.dat is in use by another program"), copy.err);
+        QVERIFY2(copy.err.contains("No file of the copy was put in place in " + dest.toUtf8()), copy.err);
+        for (const QString &name : allFileNames)
+            if (name != "InvHdr.dat")
+                QVERIFY(!QFile::exists(dest + "/" + name));
+        QVERIFY2(nothingStagedIn(dest), qPrintable(dest));
+        // The program's file is still the one in its place.
+        program->Clear();
+        program->SetFieldValue("ShipName", "Written by the program");
+        program->Insert();
+        QCOMPARE(program->Status(), 0);
+        QVERIFY2(recutil({"dump", dest + "/InvHdr.dat"}).out.contains("Written by the program"), "");
+        program.reset();
+
+        QCOMPARE(recutil({"copy", source, dest}).err,
+                 QByteArray("recutil: " + dest.toUtf8()
+                            + " already holds records in InvHdr.dat (1 record); nothing was copied. Copy only into "
+                              "record files that are missing or empty.\n"));
     }
 
     void copyMakesAFileTheSourceLacksEmpty_data()

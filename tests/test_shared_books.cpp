@@ -69,6 +69,8 @@ private slots:
     void writeAfterAnotherUsersWriteIsRefused();
     void uniqueValueInsertedAtOnceIsTakenOnce_data();
     void uniqueValueInsertedAtOnceIsTakenOnce();
+    void missingFileCreatedAtOnceOpensForBoth_data();
+    void missingFileCreatedAtOnceOpensForBoth();
     void walkIsNotUpsetByOthersWrites_data();
     void walkIsNotUpsetByOthersWrites();
     void percentageSeesOthersCommittedRecords_data();
@@ -249,6 +251,36 @@ void SharedBooksTest::uniqueValueInsertedAtOnceIsTakenOnce()
     const auto check = storeOf(onServer);
     QCOMPARE(countOf(*check), rounds);
     QCOMPARE(walk(*check, 0, "ProductKey"), QStringList({"SAME0", "SAME1", "SAME2", "SAME3"}));
+}
+
+void SharedBooksTest::missingFileCreatedAtOnceOpensForBoth_data() { addBackends(); }
+
+// Two programs open the same missing file at the same moment, many times: the
+// one that comes second waits for the first one's file, as for any lock, and
+// opens it; neither is told the file is in use. Both then write into one file.
+void SharedBooksTest::missingFileCreatedAtOnceOpensForBoth()
+{
+    QFETCH(bool, onServer);
+    constexpr int rounds = 150;
+    for (int round = 0; round < rounds; ++round) {
+        init(); // the file is missing again
+        const auto first = storeOf(onServer), second = storeOf(onServer);
+        std::barrier together(2);
+        auto openAtOnce = [&together](RecordStore &store) {
+            together.arrive_and_wait();
+            return std::pair{store.open(), store.openError()};
+        };
+        auto opening = std::async(std::launch::async, openAtOnce, std::ref(*second));
+        const auto [firstAnswer, firstError] = openAtOnce(*first);
+        const auto [secondAnswer, secondError] = opening.get();
+        QVERIFY2(firstAnswer == status::Success, qPrintable(QString("round %1: %2").arg(round).arg(firstError.c_str())));
+        QVERIFY2(secondAnswer == status::Success, qPrintable(QString("round %1: %2").arg(round).arg(secondError.c_str())));
+        QCOMPARE(first->insert(product("FIRST")), status::Success);
+        QCOMPARE(second->insert(product("SECOND")), status::Success);
+        const auto check = storeOf(onServer);
+        QCOMPARE(walk(*check, 0, "ProductKey"), QStringList({"FIRST", "SECOND"}));
+        QCOMPARE(walk(*first, 0, "ProductKey"), QStringList({"FIRST", "SECOND"}));
+    }
 }
 
 void SharedBooksTest::walkIsNotUpsetByOthersWrites_data() { addBackends(); }

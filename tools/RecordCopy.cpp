@@ -1,5 +1,6 @@
 #include "RecordCopy.h"
 
+#include "CopyDestination.h"
 #include "RecutilSupport.h"
 
 #include <algorithm>
@@ -14,10 +15,19 @@ namespace {
 // One record file of a copy.
 struct FileCopy {
     const records::RecordLayout &layout;
-    std::string from, to;
+    std::string from, to, staged; // staged: where it is written before it takes its place
     std::unique_ptr<records::RecordStore> source; // none when the source lacks the file
     bool targetExisted = false;
 };
+
+// A new record file, under a name whose layout is not the name's.
+std::unique_ptr<records::RecordStore> openStaged(const FileCopy &file)
+{
+    auto store = records::makeRecordStore(file.layout, file.staged);
+    if (store->open() != status::Success)
+        throw Failure{store->openError()};
+    return store;
+}
 
 std::string joined(const std::vector<std::string> &items)
 {
@@ -53,14 +63,15 @@ void verifyCopy(records::RecordStore &source, records::RecordStore &target, std:
         throw Failure{"the source and the copy hold different numbers of records in key 0's order"};
 }
 
-// Copies one file in one transaction; returns how many records. A failure
-// leaves the target as it was (a file this copy created is removed again).
+// Copies one file in one transaction into its staged place; returns how many
+// records. The staged file is closed again (on a folder, its log is then
+// written into it and removed), ready to be moved into place.
 std::int64_t copyFile(FileCopy &file)
 {
     const std::string &name = file.layout.fileName;
     std::unique_ptr<records::RecordStore> target;
     try {
-        target = openFile(file.to);
+        target = openStaged(file);
     } catch (const Failure &failure) {
         throw Failure{name + " was not copied: " + failure.message};
     }
@@ -73,8 +84,6 @@ std::int64_t copyFile(FileCopy &file)
         progress.finish();
         target->rollbackBatch();
         target.reset();
-        if (!file.targetExisted)
-            removeCreatedFile(file.to);
         return Failure{name + " was not copied: " + why + "; nothing of it was stored."};
     };
     if (int s = target->beginBatch())
@@ -87,7 +96,7 @@ std::int64_t copyFile(FileCopy &file)
                 throw Failure{"the copy was interrupted"};
             if (int s = target->insert(record))
                 throw Failure{"record " + std::to_string(copied + 1) + " in key 0's order was rejected by "
-                              + file.to + " with " + describeStatus(s, *target)};
+                              + file.staged + " with " + describeStatus(s, *target)};
             ++copied;
             if (copied % 4096 == 0)
                 progress.update(copied, int(copied * 100 / std::max<std::int64_t>(total, 1)));
@@ -104,31 +113,32 @@ std::int64_t copyFile(FileCopy &file)
     if (int s = target->commitBatch()) {
         if (s == status::DuplicateKey && target->batchDuplicate() > 0)
             throw failed("record " + std::to_string(target->batchDuplicate()) + " in key 0's order was rejected by "
-                         + file.to + " with " + describeStatus(s));
+                         + file.staged + " with " + describeStatus(s));
         throw failed("the copied records cannot be stored: " + describeStatus(s, *target));
     }
     progress.finish();
     try {
         verifyCopy(*file.source, *target, copied);
     } catch (const Failure &failure) {
-        throw Failure{"The copy of " + name + " in " + file.to + " does not match its source: " + failure.message
-                      + " (was the source changed during the copy?). The copy was kept as it is: remove it "
-                        "before copying again."};
+        throw Failure{"The copy of " + name + " in " + file.staged + " does not match its source: " + failure.message
+                      + " (was the source changed during the copy?)"};
     }
     return copied;
 }
 
 // A file the source lacks is an empty one at the destination (the program
 // makes its files when it first needs them, so a folder may lack some).
-void makeEmpty(const FileCopy &file)
+// Returns whether one is made, to be placed with the copied files.
+bool makeEmpty(const FileCopy &file)
 {
     if (file.targetExisted)
-        return; // checked to hold no record
+        return false; // checked to hold no record
     try {
-        openFile(file.to);
+        openStaged(file);
     } catch (const Failure &failure) {
         throw Failure{file.layout.fileName + " was not made: " + failure.message};
     }
+    return true;
 }
 
 } // namespace
@@ -145,12 +155,22 @@ int copy(const std::string &source, const std::string &dest)
     if (destOnDisk && pathExists(dest) && !isFolder(dest))
         throw Failure{dest + " is not a folder; nothing was copied."};
 
+    // What a copy cut before left there goes first: it holds records, but not the user's.
+    std::unique_ptr<CopyDestination> destination;
+    try {
+        destination = copyDestination(dest);
+        destination->claim();
+    } catch (const std::exception &error) {
+        throw Failure{std::string(error.what()) + " Nothing was copied."};
+    }
+
     std::vector<FileCopy> files;
     std::vector<std::string> occupied;
     try {
         for (const records::RecordLayout &layout : records::allLayouts()) {
             FileCopy file{layout, records::recordFileLocation(source, layout.fileName),
-                          records::recordFileLocation(dest, layout.fileName), nullptr, false};
+                          records::recordFileLocation(dest, layout.fileName),
+                          destination->stagedLocation(layout.fileName), nullptr, false};
             if (fileExists(file.from))
                 file.source = openExisting(file.from);
             file.targetExisted = fileExists(file.to);
@@ -178,16 +198,19 @@ int copy(const std::string &source, const std::string &dest)
     std::error_code error;
     if (destOnDisk && !isFolder(dest) && !std::filesystem::create_directory(dest, error))
         throw Failure{"The folder " + dest + " cannot be made: " + error.message() + "; nothing was copied."};
+    destination->claim(); // a folder made just now
 
     catchInterrupts();
-    std::vector<std::string> copiedFiles, madeEmpty;
+    std::vector<std::string> copiedFiles, madeEmpty, staged;
     std::int64_t copiedRecords = 0;
-    for (FileCopy &file : files) {
-        try {
+    try {
+        for (FileCopy &file : files) {
             if (interrupted)
                 throw Failure{"The copy was interrupted before " + file.layout.fileName + "."};
+            stopHereForATest("staging " + file.layout.fileName);
             if (!file.source) {
-                makeEmpty(file);
+                if (makeEmpty(file))
+                    staged.push_back(file.layout.fileName);
                 std::cout << file.layout.fileName << " is not in " << source << "; "
                           << (file.targetExisted ? "the empty one in " + dest + " was left as it is.\n"
                                                  : "an empty one was made in " + dest + ".\n")
@@ -200,13 +223,20 @@ int copy(const std::string &source, const std::string &dest)
                       << "; counts and bytes match.\n"
                       << std::flush;
             copiedFiles.push_back(file.layout.fileName);
+            staged.push_back(file.layout.fileName);
             copiedRecords += copied;
-        } catch (const Failure &failure) {
-            throw Failure{failure.message
-                          + (copiedFiles.empty() ? " No file was copied before."
-                                                 : " " + joined(copiedFiles) + (copiedFiles.size() == 1 ? " was" : " were")
-                                                     + " copied before and stay" + (copiedFiles.size() == 1 ? "s." : "."))};
         }
+        if (interrupted)
+            throw Failure{"The copy was interrupted before its files were put in place."};
+        destination->placeStaged(staged);
+    } catch (const Failure &failure) {
+        std::string leftOver;
+        try {
+            destination->discardStaged();
+        } catch (const Failure &discarding) {
+            leftOver = " " + discarding.message;
+        }
+        throw Failure{failure.message + " No file of the copy was put in place in " + dest + "." + leftOver};
     }
     std::cout << "Copied " << plural(std::int64_t(copiedFiles.size()), "record file") << ", "
               << groupedPlural(copiedRecords, "record") << " in all, from " << source << " to " << dest;

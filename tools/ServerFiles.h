@@ -1,7 +1,10 @@
 // What recutil asks a record server itself, without opening a record file
 // there (opening creates a missing file): whether the file's tables are
-// there, and removing the empty tables a failed load or copy created.
+// there, removing the empty tables a failed load or copy created, and a copy
+// into a database.
 #pragma once
+
+#include "CopyDestination.h"
 
 #include <string>
 
@@ -16,5 +19,11 @@ bool serverFileExists(const std::string &location);
 // Removes the record file at `location` when it holds no record; false when
 // it holds records or could not be removed.
 bool removeEmptyServerFile(const std::string &location);
+
+// A copy into the database `dest`: each file is written as a schema of its own
+// ("InvHdr.dat.copying"), and one transaction puts all of them in place of
+// the empty files there; a cut copy leaves only those schemas, which the next
+// copy drops. A session lock lets one copy at a time into the database.
+std::unique_ptr<CopyDestination> serverDestination(const std::string &dest);
 
 } // namespace recutil

@@ -64,7 +64,8 @@ std::string usageText()
           "                        server's database (postgresql://user@host:port/\n"
           "                        database) into another one, where those files\n"
           "                        must be missing or empty; each file is copied in\n"
-          "                        one transaction and compared with its source\n"
+          "                        one transaction and compared with its source,\n"
+          "                        and all are put in place at the end, or none\n"
           "  --help                show this text\n"
           "\n"
           "Exit status: 0 on success, 1 on any error.\n";
