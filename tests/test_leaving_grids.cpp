@@ -195,6 +195,7 @@ void LeavingGridsTest::refusedEditKeepsTheGridOnShow()
     FlexGrid &shown = openGrid(grid);
     const int price = grid == Grid::Lines ? int(LineItemsPage::AmountColumn) : int(ProductsPage::PriceColumn);
     const int page = window().invoice().pages()->currentIndex();
+    m_dialogs.answerInRealBoxes(Qt::Key_Return); // the message takes the focus, as the user's box does
     typeWithoutFinishing(shown, price, "abc");
     takeWayOut(way, grid);
     QCOMPARE(m_dialogs.messages().size(), 1);
@@ -206,10 +207,16 @@ void LeavingGridsTest::refusedEditKeepsTheGridOnShow()
     QVERIFY(shown.isVisible());
     QVERIFY(!support::searchWindow());
     QCOMPARE(FlexGridLook(shown).EditingMode(), 2); // the products page not in search mode
-    auto *editor = qobject_cast<QLineEdit *>(focused());
-    QVERIFY(editor && shown.isAncestorOf(editor));
-    QCOMPARE(editor->text(), QString("abc"));
+    QTRY_VERIFY(qobject_cast<QLineEdit *>(focused()) && shown.isAncestorOf(focused())); // once the box is gone
+    QCOMPARE(qobject_cast<QLineEdit *>(focused())->text(), QString("abc"));
     QCOMPARE(stored(grid, "ItemPrice", "ProductCost"), QString("3.5"));
+    // Corrected, the same way out stores it and is taken.
+    QTest::keyClick(focused(), Qt::Key_A, Qt::ControlModifier);
+    typeText(focused(), "4.25");
+    takeWayOut(way, grid);
+    QVERIFY(wayOutTaken(way, grid));
+    QCOMPARE(m_dialogs.messages().size(), 1);
+    QCOMPARE(stored(grid, "ItemPrice", "ProductCost"), QString("4.25"));
 }
 
 // The document step reads the lines on screen through the invoice step,
