@@ -40,6 +40,7 @@ private slots:
     void openEditIsStoredFirst();
     void refusedEditKeepsTheGridOnShow_data();
     void refusedEditKeepsTheGridOnShow();
+    void refusedRowKeepsTheGridOnShow();
     void generatingStoresTheOpenEditFirst();
 
 private:
@@ -217,6 +218,30 @@ void LeavingGridsTest::refusedEditKeepsTheGridOnShow()
     QVERIFY(wayOutTaken(way, grid));
     QCOMPARE(m_dialogs.messages().size(), 1);
     QCOMPARE(stored(grid, "ItemPrice", "ProductCost"), QString("4.25"));
+}
+
+// The edit is accepted but the row is not: a product key already taken.
+// The page stays with the row as typed; reading the products again gives it up.
+void LeavingGridsTest::refusedRowKeepsTheGridOnShow()
+{
+    FlexGrid &products = openGrid(Grid::Products);
+    click(products, 2, ProductsPage::KeyColumn); // the entry row
+    QTest::keyClick(focused(), Qt::Key_F2);
+    typeText(focused(), "P1");
+    takeWayOut(WayOut::PageTab, Grid::Products);
+    QCOMPARE(m_dialogs.messages(),
+             QStringList{"Duplicate product key entry attempted.  Please edit your existing entry"});
+    QCOMPARE(window().invoice().pages()->currentIndex(), 2);
+    QCOMPARE(products.CellValue(2, ProductsPage::KeyColumn), QString("P1"));
+    QCOMPARE(products.CellValue(2, ProductsPage::RecIdColumn), QString()); // not stored
+    window().invoice().products().page()->cmdProducts[1]->click();
+    takeWayOut(WayOut::PageTab, Grid::Products);
+    QVERIFY(wayOutTaken(WayOut::PageTab, Grid::Products));
+    QCOMPARE(m_dialogs.messages().size(), 1);
+    auto stored = object("Product.dat");
+    stored->GetFirst();
+    stored->GetNext();
+    QVERIFY(stored->Status() != 0); // still the one product
 }
 
 // The document step reads the lines on screen through the invoice step,

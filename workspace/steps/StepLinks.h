@@ -10,9 +10,10 @@
 
 #include <optional>
 
-// A step whose pages may hold an edit the user has not finished, as the
-// shell asks it before a page or step change, the window's close or a
-// search, and another step before it reads what the pages show.
+// A step whose pages may hold an edit the user has not finished, asked
+// before anything takes the user out of it: a page or step change or the
+// window's close (the shell), a search or a deletion (the step's own
+// buttons), another step reading what the pages show.
 class EditsOnScreen {
 public:
     // Finishes and stores what is being edited on the page on show, exactly
