@@ -72,6 +72,7 @@ private slots:
     void programMovesRaiseNothing();
     void programMoveEndsAnEditSilently();
     void commitEditKeepsTheEditorOpen();
+    void leaveEditFinishesTheOpenEdit();
     void focusKeepsAFixedCurrentCell();
     void userMoves_data();
     void userMoves();
@@ -175,6 +176,35 @@ void TestFlexGrid::commitEditKeepsTheEditorOpen()
     QCOMPARE(log.events, QStringList());
     play(*grid, "type:c key:Return");
     QCOMPARE(grid->CellValue(2, 3), QStringLiteral("abc"));
+}
+
+// Leaving the grid otherwise than through a cell ends the open edit as a
+// move to another cell does: checked, then EditDone, the cursor where it was;
+// a refused text keeps the editor open and the cell as it was.
+void TestFlexGrid::leaveEditFinishesTheOpenEdit()
+{
+    bool refuse = true;
+    auto grid = shownGrid();
+    placeCursor(*grid, {2, 3});
+    Recorder log(*grid);
+    QVERIFY(grid->leaveEdit()); // no editor: nothing happens
+    QCOMPARE(log.events, QStringList());
+    QObject::connect(grid.get(), &FlexGrid::ValidateEdit, grid.get(),
+                     [&refuse](int, int, const QString &, bool &cancel) { cancel = refuse; });
+    play(*grid, "type:ab");
+    QVERIFY(grid->Editing());
+    log.events.clear();
+    QVERIFY(!grid->leaveEdit());
+    QVERIFY(editorOpen(*grid));
+    QCOMPARE(grid->CellValue(2, 3), QStringLiteral("2.3"));
+    QCOMPARE(log.events, QStringList());
+    refuse = false;
+    QVERIFY(grid->leaveEdit());
+    QVERIFY(!grid->Editing());
+    QCOMPARE(grid->CellValue(2, 3), QStringLiteral("ab"));
+    QCOMPARE(log.events, QStringList{QStringLiteral("done 2,3")});
+    QCOMPARE(grid->CursorRow(), 2);
+    QCOMPARE(grid->CursorColumn(), 3);
 }
 
 void TestFlexGrid::focusKeepsAFixedCurrentCell()

@@ -50,6 +50,15 @@ public:
     // false when the check refused it, and the cell keeps its old text.
     // True without an editor.
     bool commitEdit();
+    // Whether a cell editor is open.
+    bool Editing() const { return m_editor && m_editIndex.isValid(); }
+    // The user leaves the grid otherwise than through its cells (another
+    // page, the window's close, a command that reads the grid): the program
+    // finishes the open edit on the user's behalf, as a move to another cell
+    // does (ValidateEdit, then EditDone). False when the check refused the
+    // text: the editor stays open on the cell for the correction. True
+    // without an editor.
+    bool leaveEdit();
     void AppendRow();
     void RemoveRow(int row); // rows below move up; the title row stays
 

@@ -252,6 +252,12 @@ bool FlexGrid::commitEdit()
     return true;
 }
 
+bool FlexGrid::leaveEdit()
+{
+    ActorScope user(*this, Actor::User);
+    return finishEdit(QAbstractItemDelegate::NoHint);
+}
+
 void FlexGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
 {
     if (editor == m_editor)

@@ -5,8 +5,9 @@
 #include <QTabBar>
 #include <QTabWidget>
 
-PageSwitching::PageSwitching(QTabWidget *steps, const QList<QTabWidget *> &pagesOfStep, QMenu *menu)
-    : QObject(menu), m_steps(steps), m_pagesOfStep(pagesOfStep)
+PageSwitching::PageSwitching(QTabWidget *steps, const QList<QTabWidget *> &pagesOfStep,
+                             std::function<bool()> mayLeave, QMenu *menu)
+    : QObject(menu), m_steps(steps), m_pagesOfStep(pagesOfStep), m_mayLeave(std::move(mayLeave))
 {
     struct Item { const char *text; QKeySequence key; int page, step; };
     const Item items[] = {{"&Next Page", QKeySequence(Qt::CTRL | Qt::Key_Tab), 1, 0},
@@ -28,6 +29,8 @@ PageSwitching::PageSwitching(QTabWidget *steps, const QList<QTabWidget *> &pages
 
 void PageSwitching::movePage(int by)
 {
+    if (!m_mayLeave())
+        return; // refused, and told why: the page on show stays
     // Every page of every step in one row, in the order the tabs show them.
     QList<QPair<int, int>> pages;
     int at = 0;
@@ -46,6 +49,8 @@ void PageSwitching::movePage(int by)
 
 void PageSwitching::moveStep(int by)
 {
+    if (!m_mayLeave())
+        return;
     const int count = m_steps->count();
     const int step = (m_steps->currentIndex() + by + count) % count;
     QTabWidget *tabs = m_pagesOfStep.value(step);

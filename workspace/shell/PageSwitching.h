@@ -1,11 +1,14 @@
 // Moving between pages from the keyboard, anywhere in the window: Ctrl+Tab
 // and Ctrl+Shift+Tab the next and previous page, on into the next or back to
 // the previous step at a step's ends (around from the last to the first);
-// Ctrl+PageDown and Ctrl+PageUp the next and previous step.
+// Ctrl+PageDown and Ctrl+PageUp the next and previous step. Each move first
+// asks whether the page on show may be left, and is not made when it may not.
 #pragma once
 
 #include <QList>
 #include <QObject>
+
+#include <functional>
 
 class QAction;
 class QMenu;
@@ -14,8 +17,10 @@ class QTabWidget;
 class PageSwitching : public QObject {
     Q_OBJECT
 public:
-    // `pagesOfStep` holds each step's tab set of pages, or nullptr for a step of one page.
-    PageSwitching(QTabWidget *steps, const QList<QTabWidget *> &pagesOfStep, QMenu *menu);
+    // `pagesOfStep` holds each step's tab set of pages, or nullptr for a step of
+    // one page; `mayLeave` finishes what the page on show is editing.
+    PageSwitching(QTabWidget *steps, const QList<QTabWidget *> &pagesOfStep, std::function<bool()> mayLeave,
+                  QMenu *menu);
 
     void movePage(int by);
     void moveStep(int by);
@@ -26,4 +31,5 @@ private:
 
     QTabWidget *m_steps;
     QList<QTabWidget *> m_pagesOfStep;
+    std::function<bool()> m_mayLeave;
 };

@@ -7,6 +7,7 @@
 #include "DocumentStep.h"
 #include "HelpWindow.h"
 #include "InvoiceStep.h"
+#include "PageLeaving.h"
 #include "PageSwitching.h"
 #include "PrintPreview.h"
 #include "RecordMenu.h"
@@ -46,6 +47,8 @@ frmInvoices::frmInvoices(const WorkspaceSettings &settings, Dialogs &dialogs, QW
     connect(&m_document->mail(), &DocumentMail::endProgramAsked, this, &QWidget::close);
 
     buildMenus();
+    // A click on a step's or page's tab, as the View menu's moves, leaves no edit behind.
+    new PageLeaving({m_tab1, m_company->pages(), m_invoice->pages()}, [this] { return editsFinished(); }, this);
     connect(m_tab1, &QTabWidget::currentChanged, this, &frmInvoices::tab1_Click);
     for (QTabWidget *tabs : {m_tab1, m_company->pages(), m_invoice->pages()})
         connect(tabs, &QTabWidget::currentChanged, m_recordMenu, &RecordMenu::follow);
@@ -89,7 +92,7 @@ void frmInvoices::buildMenus()
 
     m_recordMenu = new RecordMenu(menuBar()->addMenu("&Record"), [this] { return buttonsOnShow(); }, m_dialogs);
     m_pageSwitching = new PageSwitching(m_tab1, {m_company->pages(), m_invoice->pages(), nullptr},
-                                        menuBar()->addMenu("&View"));
+                                        [this] { return editsFinished(); }, menuBar()->addMenu("&View"));
 
     QMenu *help = menuBar()->addMenu("&Help");
     mnuHelp = help->addAction("&Help");
@@ -111,6 +114,12 @@ PageButtons frmInvoices::buttonsOnShow() const
     default:
         return {};
     }
+}
+
+bool frmInvoices::editsFinished()
+{
+    // Only the invoice step edits in grids; the other steps' boxes wait for their Save.
+    return m_tab1->currentIndex() != 1 || m_invoice->finishEditing();
 }
 
 void frmInvoices::Form_Load()
@@ -185,6 +194,10 @@ void frmInvoices::showAbout()
 
 void frmInvoices::closeEvent(QCloseEvent *event)
 {
+    if (!editsFinished()) {
+        event->ignore(); // refused, and told why: the window stays open on the edit
+        return;
+    }
     m_document->mail().stopMailing();
     WindowPlace::save(*this);
     event->accept();

@@ -70,6 +70,9 @@ private:
     void buildMenus();
     // The buttons of the page the window shows now.
     PageButtons buttonsOnShow() const;
+    // What the page on show is editing, finished and stored before anything
+    // takes the page off the screen; false when that was refused (told why).
+    bool editsFinished();
     void Form_Load();
     // The tab sets and the preview follow the window's size.
     void layOutSteps();

@@ -10,8 +10,24 @@
 
 #include <optional>
 
+// A step whose pages may hold an edit the user has not finished, asked
+// before anything takes the user out of it: a page or step change or the
+// window's close (the shell), a search or a deletion (the step's own
+// buttons), another step reading what the pages show.
+class EditsOnScreen {
+public:
+    // Finishes and stores what is being edited on the page on show, exactly
+    // as leaving it would (its checks and messages included). False when
+    // that was refused (and told why): the page stays on show with the edit,
+    // and whatever asked does not go ahead.
+    virtual bool finishEditing() = 0;
+
+protected:
+    ~EditsOnScreen() = default;
+};
+
 // The invoice step as the document step sees it.
-class InvoiceOnScreen {
+class InvoiceOnScreen : public EditsOnScreen {
 public:
     // The header and lines on screen, the lines those of the header as stored;
     // the company's part is left as it is.

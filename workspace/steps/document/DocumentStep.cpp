@@ -116,6 +116,8 @@ void DocumentStep::resizePreview(int widthTwips, int heightTwips) { pp1->resize(
 
 void DocumentStep::subGenerateInvoice()
 {
+    if (!m_invoice.finishEditing())
+        return; // the grid's row was refused and told why: nothing is laid out
     documents::InvoiceData data;
     m_invoice.putInvoiceOnScreen(data);
     m_company.putCompanyOnScreen(data);

@@ -41,6 +41,9 @@ void InvoiceReport::cmdCloseReport_Click() { fraReports->hide(); }
 
 void InvoiceReport::cmdReport_Click()
 {
+    // The walk reads the line grid again: a row being edited is stored first.
+    if (!m_invoice.finishEditing())
+        return;
     if (m_invoice.headerBeingEdited()) {
         // The walk moves the header page's record: an edit not yet saved would be lost.
         if (m_dialogs.message("The invoice header is being edited.  Save it now and make the report?  "

@@ -46,6 +46,7 @@ GridRecords::StoredRow GridRecords::readStoredRow(int row)
 
 bool GridRecords::fetchGridRecord(int row)
 {
+    m_rowRefused = false;
     if (m_grid.CellValue(row, 0).isEmpty())
         return !rowIsEmpty(m_grid, row); // the empty entry row: nothing to store, whatever the shared flag says
     switch (readStoredRow(row)) {
@@ -53,6 +54,7 @@ bool GridRecords::fetchGridRecord(int row)
         return true;
     case StoredRow::ReadFailed:
         m_dialogs.message("Error getting data", "Error");
+        m_rowRefused = true;
         return false;
     case StoredRow::ChangedElsewhere:
         m_reload();
@@ -71,6 +73,7 @@ void GridRecords::keepRowAsWritten(const QString &position, const std::string &r
 
 bool GridRecords::storeGridRow(int row)
 {
+    m_rowRefused = false;
     if (m_grid.CellValue(row, 0).isEmpty()) {
         m_records.Insert();
         if (m_records.Status() == 0) {
@@ -87,6 +90,7 @@ bool GridRecords::storeGridRow(int row)
         m_rowsAsRead.insert(m_grid.CellValue(row, 0), m_records.buffer());
         return true;
     }
+    m_rowRefused = status != records::status::Conflict;
     if (status == records::status::Conflict) {
         m_dialogs.message(m_records.openError(), "Changed by another user");
         m_reload();

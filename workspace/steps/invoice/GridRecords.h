@@ -38,6 +38,11 @@ public:
     // Inserts (no position yet) or updates the row's record and reports the
     // outcome; true when it was stored.
     bool storeGridRow(int row);
+    // Whether the last fetchGridRecord or storeGridRow that failed refused
+    // the row (said why), which keeps its edits for the user to correct,
+    // rather than finding nothing to store or reading the grid again after
+    // another user's change.
+    bool rowRefused() const { return m_rowRefused; }
     // Deletes the current row's record and removes the row, unless another
     // user changed or deleted it since the grid read it (said so). True when
     // the grid is to be read again; false on the title row and when the read
@@ -53,5 +58,6 @@ private:
     Dialogs &m_dialogs;
     bool &m_rowChanged;
     std::function<void()> m_reload;
+    bool m_rowRefused = false;
     QHash<QString, std::string> m_rowsAsRead; // each row's record as last read or stored, by position text
 };

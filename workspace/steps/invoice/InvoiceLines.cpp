@@ -65,7 +65,7 @@ InvoiceLines::InvoiceLines(std::shared_ptr<RecordAccessObject> InvLin, std::shar
             fillLineFromKey(row);
         tidyTaxCell(*grdLines, row, col, LineTaxColumns);
         blnRowChanged = true;
-        subUpdateInvoiceLines(row);
+        m_finishedRowRefused = !subUpdateInvoiceLines(row);
     });
     connect(grdLines, &FlexGrid::CellButtonPressed, m_lookup, &ProductLookup::grdLines_CellButtonPressed);
     connect(m_lookup, &ProductLookup::productChosen, this, &InvoiceLines::takeChosenProduct);
@@ -173,34 +173,47 @@ void InvoiceLines::subReadLines()
     }
 }
 
-void InvoiceLines::subUpdateInvoiceLines(int &row)
+bool InvoiceLines::subUpdateInvoiceLines(int &row)
 {
     // Only a row whose own cells were edited is written.
     if (!blnRowChanged || row == 0 || !grdLines->RowEdited(row))
-        return;
+        return true;
     // Text typed into the Search cell alone is no line: the cell holds no field.
     if (std::none_of(LineFields.begin(), LineFields.end(),
                      [&](const GridField &f) { return grdLines->CellEdited(row, f.column); })
         && !grdLines->CellEdited(row, LineItemsPage::VatColumn))
-        return;
+        return true;
     RecordAccessObject &lines = *m_lines;
     // The row belongs to the header the grid was loaded for, even when another is current now.
     const QString invoice = m_linesLoadedFor.number;
     if (invoice.isEmpty()) { // a line joins its header by the number: without one it would be lost
         m_dialogs.message("You must have an invoice number before entering lines",
                           "Save your header data with an Invoice Number", Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
-        return;
+        return true; // no correction in the grid can store it: nothing holds the user there
     }
     if (!m_rows.fetchGridRecord(row))
-        return;
+        return !m_rows.rowRefused();
     lines.SetFieldValue("InvNo", invoice);
     // A number the line cannot take is refused before anything is written.
     if (!writeGridRow(lines, *grdLines, row, LineFields, m_dialogs, "line"))
-        return;
+        return false;
     writeVatCell(lines, *grdLines, row, LineTaxColumns);
     lines.SetFieldValue("ItemLineNum", QString::number(row));
-    if (m_rows.storeGridRow(row))
-        emit told(QStringLiteral("Line item saved."));
+    if (!m_rows.storeGridRow(row))
+        return !m_rows.rowRefused();
+    emit told(QStringLiteral("Line item saved."));
+    return true;
+}
+
+bool InvoiceLines::finishEditing()
+{
+    // A finished edit stores its row at once (EditDone), as leaving the cell does.
+    if (grdLines->Editing()) {
+        m_finishedRowRefused = false;
+        return grdLines->leaveEdit() && !m_finishedRowRefused;
+    }
+    int row = grdLines->CursorRow();
+    return subUpdateInvoiceLines(row);
 }
 
 void InvoiceLines::cmdBtrLine_Click(int index)
@@ -209,7 +222,7 @@ void InvoiceLines::cmdBtrLine_Click(int index)
         subLoadInvoiceLineItems();
         return;
     }
-    if (index != 4)
+    if (index != 4 || !finishEditing()) // a deletion acts on the grid as stored
         return;
     const int row = grdLines->CursorRow();
     const int column = grdLines->CursorColumn();

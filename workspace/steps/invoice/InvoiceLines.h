@@ -35,7 +35,12 @@ public:
     // True when line items of `invoice` are stored.
     bool invoiceHasLines(const QString &invoice);
     void subReadLines();
-    void subUpdateInvoiceLines(int &row);
+    // Stores the row if it holds edits; false when the row refused them
+    // (said why) and keeps them for the user to correct.
+    bool subUpdateInvoiceLines(int &row);
+    // Finishes an edit left open and stores its row, as leaving the cell
+    // does; false when either was refused (said why) and the grid is to stay on show.
+    bool finishEditing();
     void cmdBtrLine_Click(int index);
     // A known product key typed into a line's empty key cell fills the line's
     // empty description, unit and price cells from the product.
@@ -70,5 +75,6 @@ private:
     // Finds products by a typed key without moving the shared product record.
     ProductKeyLookup m_productKeys;
     bool m_keyCellWasEmpty = false; // the key cell being edited held no key when its edit began
+    bool m_finishedRowRefused = false; // the row of the edit last finished refused to be stored
     StoredHeader m_linesLoadedFor{-1, QString()}; // nothing loaded yet
 };

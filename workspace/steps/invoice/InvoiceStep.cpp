@@ -118,6 +118,19 @@ void InvoiceStep::tabData_Click(int page)
     }
 }
 
+bool InvoiceStep::finishEditing()
+{
+    // Every page change asks first, so only the grid on show can hold an edit.
+    switch (tabData->currentIndex()) {
+    case 1:
+        return m_lines.finishEditing();
+    case 2:
+        return m_products.finishEditing();
+    default:
+        return true; // the header's boxes are kept until their own Save or Cancel
+    }
+}
+
 void InvoiceStep::putInvoiceOnScreen(documents::InvoiceData &data)
 {
     m_lines.linesFollowTheHeader(); // never another invoice's lines under this header

@@ -46,6 +46,8 @@ public:
     // The buttons of the page on show, for the Record menu and its keys.
     PageButtons buttonsOnShow() const;
 
+    // The line or product grid on show finishes its open edit and stores the row.
+    bool finishEditing() override;
     void putInvoiceOnScreen(documents::InvoiceData &data) override;
     bool headerBeingEdited() const override { return m_header.inEditMode(); }
     bool saveHeaderBeingEdited() override;

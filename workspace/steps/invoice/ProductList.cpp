@@ -70,19 +70,29 @@ void ProductList::subLoadProducts()
     }
 }
 
-void ProductList::subUpdateProducts(int &row)
+bool ProductList::subUpdateProducts(int &row)
 {
     // Only a row whose own cells were edited is written.
     if (!blnRowChanged || row == 0 || !grdProducts->RowEdited(row))
-        return;
+        return true;
     RecordAccessObject &products = *m_products;
     if (!m_rows.fetchGridRecord(row))
-        return;
+        return !m_rows.rowRefused();
     if (!writeGridRow(products, *grdProducts, row, ProductFields, m_dialogs, "product"))
-        return;
+        return false;
     writeVatCell(products, *grdProducts, row, ProductTaxColumns);
-    if (m_rows.storeGridRow(row))
-        emit told(QStringLiteral("Product saved."));
+    if (!m_rows.storeGridRow(row))
+        return !m_rows.rowRefused();
+    emit told(QStringLiteral("Product saved."));
+    return true;
+}
+
+bool ProductList::finishEditing()
+{
+    if (!grdProducts->leaveEdit())
+        return false;
+    int row = grdProducts->CursorRow();
+    return subUpdateProducts(row);
 }
 
 void ProductList::showTaxColumns(tax::VatScheme scheme)
@@ -92,6 +102,10 @@ void ProductList::showTaxColumns(tax::VatScheme scheme)
 
 void ProductList::cmdProducts_Click(int index)
 {
+    // Search mode, edit mode and a deletion act on the grid as stored: an open
+    // edit is stored first. Reading the grid again (1) gives it up.
+    if (index != 1 && !finishEditing())
+        return;
     switch (index) {
     case 0: // search mode
         grdProducts->setTypeSearchMode(2);

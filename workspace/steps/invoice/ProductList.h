@@ -23,7 +23,12 @@ public:
     RecordAccessObject &Products() const { return *m_products; }
 
     void subLoadProducts();
-    void subUpdateProducts(int &row);
+    // Stores the row if it holds edits; false when the row refused them
+    // (said why) and keeps them for the user to correct.
+    bool subUpdateProducts(int &row);
+    // Finishes an edit left open and stores its row, as leaving the row
+    // does; false when either was refused (said why) and the grid is to stay on show.
+    bool finishEditing();
     void cmdProducts_Click(int index);
     // The VAT and unit code columns as the company's scheme wants them.
     void showTaxColumns(tax::VatScheme scheme);
