@@ -86,13 +86,14 @@ bool TextFitting::pasteWhatFits(QClipboard::Mode mode)
 
 void TextFitting::paste(QClipboard::Mode mode)
 {
-    if (m_box && !pasteWhatFits(mode))
+    if (!pasteWhatFits(mode))
         m_box->paste();
 }
 
 bool TextFitting::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != m_box || m_box->isReadOnly())
+    // Nothing while the box is being destroyed: it is a line edit no more.
+    if (!qobject_cast<QLineEdit *>(watched) || watched != m_box || m_box->isReadOnly())
         return QObject::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::KeyPress:

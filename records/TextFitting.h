@@ -9,7 +9,6 @@
 
 #include <QClipboard>
 #include <QObject>
-#include <QPointer>
 
 #include <functional>
 
@@ -45,6 +44,6 @@ private:
     bool pasteWhatFits(QClipboard::Mode mode);
     void paste(QClipboard::Mode mode);
 
-    QPointer<QLineEdit> m_box;
+    QLineEdit *const m_box; // the parent: it outlives this filter
     TextFits m_fits;
 };
