@@ -101,6 +101,8 @@ bool TextFitting::eventFilter(QObject *watched, QEvent *event)
             return pasteWhatFits(QClipboard::Clipboard);
         break;
     case QEvent::ContextMenu: {
+        if (m_box->contextMenuPolicy() != Qt::DefaultContextMenu)
+            break; // the owner's menu, not the line edit's
         // The line edit's own menu, its Paste going through here.
         QMenu *menu = m_box->createStandardContextMenu();
         for (QAction *action : menu->actions()) {
