@@ -1,6 +1,7 @@
 #include "DescriptionFit.h"
 
 #include "PagePainter.h"
+#include "PrintedText.h"
 
 #include <QFontMetricsF>
 #include <QTextLayout>
@@ -37,8 +38,9 @@ QStringList wrapped(const QString &text, int width, const QFont &font)
 
 } // namespace
 
-FittedText fitIntoWidth(const QString &text, int width, const TextStyle &style)
+FittedText fitIntoWidth(const QString &stored, int width, const TextStyle &style)
 {
+    const QString text = asOneLine(stored); // measured and wrapped as it prints
     FittedText fitted;
     for (double points = style.fontSize; points >= SmallestReadableSize; points -= 0.5) {
         const QFont font = fontAt(style, points);

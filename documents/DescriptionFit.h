@@ -20,7 +20,8 @@ constexpr double SmallestReadableSize = 8;
 
 // Fits `text` into `width` twips in `style`'s face, from its size down to
 // SmallestReadableSize in half points, then wrapped at that size (between
-// words where it can, anywhere in a word too long for a line).
+// words where it can, anywhere in a word too long for a line). A line break
+// in the text counts as the blank it prints as.
 FittedText fitIntoWidth(const QString &text, int width, const TextStyle &style);
 
 } // namespace documents

@@ -5,6 +5,23 @@
 
 namespace documents {
 
+namespace {
+
+bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+// Three digits from `at`, and no fourth.
+bool groupFollows(QStringView text, qsizetype at)
+{
+    if (at + 3 > text.size())
+        return false;
+    for (qsizetype i = at; i < at + 3; ++i)
+        if (!isDigit(text[i]))
+            return false;
+    return at + 3 == text.size() || !isDigit(text[at + 3]);
+}
+
+} // namespace
+
 double readNumber(QStringView text)
 {
     bool negative = false;
@@ -13,12 +30,15 @@ double readNumber(QStringView text)
     bool digitSeen = false;
     std::string number; // digits and at most one point, without the sign
 
-    for (const QChar c : text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
         if (c == u' ' || c == u'\t' || c == u'\r' || c == u'\n')
             continue;
+        if (c == u',' && digitSeen && !pointSeen && groupFollows(text, i + 1))
+            continue; // a thousands comma, as the pattern "###,###,###.00" writes it
         if (signAllowed && (c == u'-' || c == u'+')) {
             negative = c == u'-';
-        } else if (c >= u'0' && c <= u'9') {
+        } else if (isDigit(c)) {
             number += char(c.unicode());
             digitSeen = true;
         } else if (c == u'.' && !pointSeen) {

@@ -6,9 +6,11 @@
 namespace documents {
 
 // The number at the start of the text: an optional sign, digits and one
-// decimal point, with blanks skipped wherever they stand. Reading stops at the
-// first character that cannot continue the number, so "12kg" reads 12 and
-// "1,250.00" reads 1; empty or non-numeric text reads 0.
+// decimal point, with blanks skipped wherever they stand, and a comma skipped
+// where it groups thousands (three digits after it, before the point), as
+// the record fields take it. Reading stops at the first character that
+// cannot continue the number, so "12kg" reads 12, "1,250.00" reads 1250 and
+// "1,2,3" reads 1; empty or non-numeric text reads 0.
 double readNumber(QStringView text);
 
 } // namespace documents

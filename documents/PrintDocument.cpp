@@ -1,5 +1,7 @@
 #include "PrintDocument.h"
 
+#include "PrintedText.h"
+
 #include <QColor>
 
 namespace documents {
@@ -122,7 +124,7 @@ void PrintDocument::placeText(PageItem::Kind kind, const QString &text, int left
     item.top = top;
     item.width = width;
     item.height = height;
-    item.text = text;
+    item.text = asOneLine(text); // a page line draws a line break as nothing
     item.style = m_style;
     item.alignment = m_alignment;
     place(item);

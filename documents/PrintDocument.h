@@ -114,7 +114,8 @@ public:
     void CursorY(int twips) { m_cursorY = twips; }
 
     // One line of text, its top-left corner at the cursor. The cursor stays.
-    // Empty text places nothing.
+    // Empty text places nothing. Here and in PrintInBox a line break in the
+    // text (a stored text of an older program) is placed as a blank.
     void PrintAtCursor(const QString &text);
     // One line of text inside the box, placed by the alignment in force; a
     // text wider than its box is drawn narrower so that it stays inside.

@@ -2,25 +2,11 @@
 
 #include "FieldCodec.h"
 #include "RecordAccessObject.h"
+#include "TextFitting.h"
 
 #include <QTimer>
-#include <QValidator>
 
 namespace {
-
-// Takes only text the string field can store (UTF-8, or its single-byte
-// form when only that fits), as the record store counts it.
-class FieldWidthValidator : public QValidator {
-public:
-    FieldWidthValidator(records::FieldDef field, QObject *parent) : QValidator(parent), m_field(std::move(field)) {}
-    State validate(QString &input, int &) const override
-    {
-        return records::textFitsField(m_field, input.toUtf8().toStdString()) ? Acceptable : Invalid;
-    }
-
-private:
-    records::FieldDef m_field;
-};
 
 int maxCharacters(const records::FieldDef &field)
 {
@@ -45,8 +31,12 @@ BoundTextBox::BoundTextBox(RecordAccessObject *source, const QString &fieldName,
     const records::FieldDef &field = source->layout().fields[size_t(index)];
     m_type = field.type;
     setMaxLength(maxCharacters(field));
+    // Only text the string field can store (UTF-8, or its single-byte form
+    // when only that fits), as the record store counts it.
+    TextFits fits;
     if (field.type == records::FieldType::String)
-        setValidator(new FieldWidthValidator(field, this));
+        fits = [field](const QString &text) { return records::textFitsField(field, text.toUtf8().toStdString()); };
+    connect(new TextFitting(this, std::move(fits)), &TextFitting::cut, this, &BoundTextBox::pasteCut);
 
     connect(source, &RecordAccessObject::bufferShown, this, &BoundTextBox::showBuffer);
     connect(this, &QLineEdit::textChanged, this, &BoundTextBox::storeText);

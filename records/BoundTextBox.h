@@ -1,6 +1,7 @@
 // A line edit bound to one field of a record-access object: it shows the
 // buffer's field after every positioning and Refresh, and text typed or set
-// into it becomes the buffer's value.
+// into it becomes the buffer's value. It takes no more than the field holds;
+// a longer paste is cut to what fits, and pasteCut says so.
 #pragma once
 
 #include <QLineEdit>
@@ -29,6 +30,10 @@ public:
     // stored bytes hold no valid value); the buffer keeps its bytes until the
     // user types.
     void showStoredAs(std::function<QString(const QString &)> shown);
+
+signals:
+    // A paste longer than the field holds was cut to what fits: what to tell the user.
+    void pasteCut(const QString &message);
 
 protected:
     void focusInEvent(QFocusEvent *event) override;

@@ -171,6 +171,38 @@ std::string shortestFixed(Float value)
 std::string shortestDecimal(double value) { return shortestFixed(value); }
 std::string shortestDecimal(float value) { return shortestFixed(value); }
 
+namespace {
+
+// The number's text without the thousands commas a display pattern writes
+// ("1,234,567.89" from "###,###,###.00"): a comma is taken only between
+// groups of the whole part, after one to three digits and before exactly
+// three. None when a comma stands anywhere else ("1,2,3", "1,5", "1.234,5"):
+// the program never shows such a text, and taking it would guess ("1,5" is
+// one and a half written with a decimal comma, not 15).
+std::optional<std::string> withoutGrouping(std::string_view text)
+{
+    const size_t point = std::min(text.find('.'), text.size());
+    const std::string_view whole = text.substr(0, point);
+    if (text.find(',', point) != std::string_view::npos)
+        return std::nullopt; // a comma in the fraction
+    if (whole.find(',') == std::string_view::npos)
+        return std::string(text);
+    std::string out;
+    for (size_t start = 0;;) {
+        const size_t comma = whole.find(',', start);
+        const std::string_view group = whole.substr(start, comma - start); // to the end when no comma follows
+        if (group.empty() || group.size() > 3 || (start > 0 && group.size() != 3))
+            return std::nullopt;
+        out += group;
+        if (comma == std::string_view::npos)
+            break;
+        start = comma + 1;
+    }
+    return out + std::string(text.substr(point));
+}
+
+} // namespace
+
 std::optional<double> parseDecimal(std::string_view text)
 {
     text = trimmed(text);
@@ -181,9 +213,13 @@ std::optional<double> parseDecimal(std::string_view text)
         negative = text.front() == '-';
         text.remove_prefix(1);
     }
-    // Digits with at most one point; no exponent, no grouping, no "inf" or "nan".
+    const std::optional<std::string> ungrouped = withoutGrouping(text);
+    if (!ungrouped)
+        return std::nullopt;
+    const std::string_view digitsText = *ungrouped;
+    // Digits with at most one point; no exponent, no "inf" or "nan".
     bool digits = false, point = false;
-    for (char c : text) {
+    for (char c : digitsText) {
         if (c >= '0' && c <= '9')
             digits = true;
         else if (c == '.' && !point)
@@ -194,9 +230,9 @@ std::optional<double> parseDecimal(std::string_view text)
     if (!digits)
         return std::nullopt;
     double value = 0;
-    const auto result = std::from_chars(text.data(), text.data() + text.size(), value,
+    const auto result = std::from_chars(digitsText.data(), digitsText.data() + digitsText.size(), value,
                                         std::chars_format::fixed);
-    if (result.ec != std::errc() || result.ptr != text.data() + text.size() || !std::isfinite(value))
+    if (result.ec != std::errc() || result.ptr != digitsText.data() + digitsText.size() || !std::isfinite(value))
         return std::nullopt;
     return negative && value != 0 ? -value : value; // "-0" is zero, stored without a sign
 }
@@ -209,12 +245,14 @@ std::optional<std::int64_t> parseWholeNumber(std::string_view text)
     const bool negative = !text.empty() && text.front() == '-';
     if (!text.empty() && (text.front() == '+' || text.front() == '-'))
         text.remove_prefix(1);
+    const std::string ungrouped = *withoutGrouping(text); // parseDecimal took it
+    const std::string_view digits = ungrouped;
     // Read exactly, not through a double: every digit of a 64-bit number counts.
-    const size_t point = std::min(text.find('.'), text.size());
-    if (text.substr(point).find_first_not_of(".0") != std::string_view::npos)
+    const size_t point = std::min(digits.find('.'), digits.size());
+    if (digits.substr(point).find_first_not_of(".0") != std::string_view::npos)
         return std::nullopt;
     std::uint64_t magnitude = 0;
-    const std::string_view whole = text.substr(0, point);
+    const std::string_view whole = digits.substr(0, point);
     if (!whole.empty()) {
         const auto result = std::from_chars(whole.data(), whole.data() + whole.size(), magnitude);
         if (result.ec != std::errc())

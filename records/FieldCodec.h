@@ -38,9 +38,11 @@ bool textFitsField(const FieldDef &field, std::string_view utf8);
 void clearField(const FieldDef &field, char *record);
 
 // Parses a decimal number with a point, blanks around it allowed, empty text
-// meaning 0. Rejects anything else.
+// meaning 0, its whole part grouped by thousands commas as a display pattern
+// writes it or not ("1,234.50", "1234.50"). Rejects anything else, a comma
+// anywhere else included ("1,2,3", "1,5").
 std::optional<double> parseDecimal(std::string_view text);
-// Parses a whole number as parseDecimal takes it ("12", "-3.00"), exactly, for
+// Parses a whole number as parseDecimal takes it ("12", "-3.00", "1,234"), exactly, for
 // every 64-bit value; rejects a fraction and anything beyond 64 bits.
 std::optional<std::int64_t> parseWholeNumber(std::string_view text);
 // Parses MM-DD-YYYY or M/D/YYYY into day, month, year; rejects dates that do not exist.

@@ -3,14 +3,17 @@
 // on show, Save E-Invoice XML writes the XML in the form the user picks,
 // --export-invoice writes either, and a missing field is said, field by
 // field, before anything is written.
+#include "CompanyStep.h"
 #include "EInvoiceSamples.h"
 #include "HeaderPage.h"
 #include "InvoiceStep.h"
 #include "InvoiceReport.h"
 #include "PdfWords.h"
 #include "ReportFrame.h"
+#include "TaxPaymentPage.h"
 #include "WorkspaceFixture.h"
 
+#include <QLabel>
 #include <QProcess>
 #include <QPushButton>
 #include <QtTest>
@@ -42,6 +45,8 @@ private slots:
     void saveToPdfWritesTheFacturXOfThePageOnShow();
     void missingFieldsAreSaidBeforeAFileIsChosen_data();
     void missingFieldsAreSaidBeforeAFileIsChosen();
+    void codesProposedOnTheCompanyAreStoredWithIt_data();
+    void codesProposedOnTheCompanyAreStoredWithIt();
     void withoutTaxDataThePdfIsPlain();
     void aReportIsSavedPlain();
     void saveEInvoiceXmlWritesTheChosenForm_data();
@@ -62,6 +67,17 @@ private:
         QCOMPARE(header->Status(), 0);
     }
     void generate() { window().document().cmdPP1()[2]->click(); }
+    // A field of the first company as Company.dat holds it, read from the file itself.
+    QByteArray storedCompanyField(const char *field)
+    {
+        const records::RecordLayout &layout = *records::layoutForFile("Company.dat");
+        auto store = records::makeRecordStore(layout, records::recordFileLocation(books().toStdString(), "Company.dat"));
+        std::string read;
+        if (store->open() != 0 || store->getFirst(0, read) != 0)
+            return "(no company)";
+        const records::FieldDef &f = layout.fields[size_t(layout.fieldIndex(field))];
+        return QByteArray(read.data() + f.offset, f.width);
+    }
     QString savePdf(const QString &name)
     {
         const QString path = m_dir->filePath(name);
@@ -120,6 +136,72 @@ void EInvoiceOutputTest::missingFieldsAreSaidBeforeAFileIsChosen()
                      "- Buyer Country Code (Client Information, Tax and Payment)\n\nNothing was written."));
     QVERIFY(!QFile::exists(m_dir->filePath("out.pdf")));
     QVERIFY(!QFile::exists(m_dir->filePath("mail/1001.pdf")));
+}
+
+void EInvoiceOutputTest::codesProposedOnTheCompanyAreStoredWithIt_data()
+{
+    QTest::addColumn<QString>("currencyBox"); // what the user does with the currency box's proposal
+    QTest::addColumn<QByteArray>("storedCurrency");
+    QTest::newRow("left as proposed") << "" << QByteArray("EUR");
+    QTest::newRow("entered and left") << "enter" << QByteArray("EUR");
+    QTest::newRow("cleared") << "clear" << QByteArray("   ");
+    QTest::newRow("overwritten") << "CHF" << QByteArray("CHF");
+}
+
+void EInvoiceOutputTest::codesProposedOnTheCompanyAreStoredWithIt()
+{
+    QFETCH(QString, currencyBox);
+    QFETCH(QByteArray, storedCurrency);
+    fillTaxedBooks();
+    auto company = object("Company.dat");
+    company->GetFirst();
+    company->SetFieldValue("CompanyCountry", "Germany");
+    company->SetFieldValue("CountryCode", "");
+    company->SetFieldValue("CurrencyCode", "");
+    company->Update();
+    QCOMPARE(company->Status(), 0);
+
+    CompanyStep &step = window().company();
+    TaxPaymentPage &page = *step.taxPage();
+    BoundTextBox *countryCode = page.txtTax[TaxPaymentPage::CountryCode];
+    BoundTextBox *currencyCode = page.txtTax[TaxPaymentPage::CurrencyCode];
+    step.pages()->setCurrentIndex(2);
+    QVERIFY(!page.lblProposals->isVisible()); // view mode proposes nothing
+    step.cmdBtr2()[1]->click(); // Edit
+    QCOMPARE(countryCode->placeholderText(), QString("DE"));
+    QCOMPARE(currencyCode->placeholderText(), QString("EUR"));
+    QVERIFY(page.lblProposals->isVisible()); // the page says the grey codes are stored
+    if (!currencyBox.isEmpty()) {
+        currencyCode->setFocus();
+        QTRY_COMPARE(currencyCode->selectedText(), QString("EUR")); // put in, selected, as a user finds it
+        if (currencyBox == "clear")
+            QTest::keyClick(currencyCode, Qt::Key_Backspace);
+        else if (currencyBox != "enter")
+            QTest::keyClicks(currencyCode, currencyBox); // replaces the selected proposal
+        QCOMPARE(currencyCode->placeholderText(), QString()); // nothing greyed that would not be stored
+    }
+    page.cmdSave->click();
+    QCOMPARE(m_dialogs.messages(), QStringList());
+    QCOMPARE(storedCompanyField("CountryCode"), QByteArray("DE"));
+    QCOMPARE(storedCompanyField("CurrencyCode"), storedCurrency);
+    QCOMPARE(countryCode->text(), QString("DE")); // shown as stored
+    QVERIFY(!page.lblProposals->isVisible());
+
+    generate();
+    const QString pdf = savePdf("1001.pdf");
+    if (storedCurrency.trimmed().isEmpty()) {
+        // Cleared by the user: not stored, so still missing, and said so.
+        QCOMPARE(m_dialogs.messages().size(), 1);
+        QVERIFY2(m_dialogs.messages()[0].contains("- Currency code (Your Company Settings, Tax and Payment)")
+                     && !m_dialogs.messages()[0].contains("- Country code"),
+                 qPrintable(m_dialogs.messages()[0]));
+        QVERIFY(!QFile::exists(pdf));
+        return;
+    }
+    QCOMPARE(m_dialogs.messages(), QStringList()); // nothing named missing
+    const QByteArray xml = embeddedXml(pdf);
+    QCOMPARE(elementText(xml, "InvoiceCurrencyCode"), QString::fromLatin1(storedCurrency));
+    samples::expectValid({pdf});
 }
 
 void EInvoiceOutputTest::withoutTaxDataThePdfIsPlain()

@@ -40,6 +40,8 @@ private slots:
     void patterns();
     void amountsRoundAsWritten_data();
     void amountsRoundAsWritten();
+    void shownAmountsReadBack_data();
+    void shownAmountsReadBack();
     void layoutsMatchTheirRecordLengths();
 };
 
@@ -144,6 +146,19 @@ void FieldCodecTest::rejectsText_data()
     QTest::newRow("integer 64-bit too small") << I << 8 << "-9223372036854775809";
     QTest::newRow("integer fraction after zeros") << I << 8 << "12.001";
     QTest::newRow("float comma") << F << 4 << "1,5";
+    // A comma where no display pattern puts one is refused, not guessed at.
+    QTest::newRow("float commas between digits") << F << 8 << "1,2,3";
+    QTest::newRow("float group of four") << F << 8 << "1,2345";
+    QTest::newRow("float first group of four") << F << 8 << "1234,567";
+    QTest::newRow("float comma first") << F << 8 << ",123";
+    QTest::newRow("float comma last") << F << 8 << "1,";
+    QTest::newRow("float short last group") << F << 8 << "1,234,5";
+    QTest::newRow("float comma in the fraction") << F << 8 << "1.234,50";
+    QTest::newRow("float comma before a short group") << F << 8 << "12,34.5";
+    QTest::newRow("float letter after digits") << F << 8 << "12a";
+    QTest::newRow("float grouped with a letter") << F << 8 << "1,23a.50";
+    QTest::newRow("integer commas between digits") << I << 2 << "1,2,3";
+    QTest::newRow("integer grouped too large") << I << 2 << "32,768";
     QTest::newRow("float exponent") << F << 8 << "1e5";
     QTest::newRow("float two points") << F << 8 << "1.2.3";
     QTest::newRow("float sign only") << F << 8 << "-";
@@ -358,6 +373,55 @@ void FieldCodecTest::amountsRoundAsWritten()
     // Exactly the double of the rounded decimal, and zero without a sign.
     QVERIFY2(actual == rounded && std::signbit(actual) == std::signbit(rounded),
              qPrintable(QString::number(actual, 'g', 17) + " expected " + QString::number(rounded, 'g', 17)));
+}
+
+// What the program shows of an amount, typed back into its field, stores the
+// amount shown: each display pattern the program uses, on the fields that
+// show through it (the grids' "#####.00", the search window's
+// "###,###,###.00" which stays on the record it filled, the CSV's "0.00").
+void FieldCodecTest::shownAmountsReadBack_data()
+{
+    QTest::addColumn<QString>("fieldName");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<double>("value");
+    const QList<double> values{0, 0.5, 7, 12.3, 999.99, 1000, 1234.5, 65432.1, 999999.99, 1234567.89, -1234.5, -0.25};
+    for (const char *field : {"InvLin.dat ItemPrice", "InvLin.dat ItemQty", "Product.dat ProductCost"})
+        for (const char *pattern : {"#####.00", "###,###,###.00", "0.00"})
+            for (double value : values)
+                QTest::addRow("%s %s %s", field, pattern, qPrintable(QString::number(value, 'f', 2)))
+                    << field << pattern << value;
+    QTest::newRow("whole grouped, CompanyNumber") << "Company.dat CompanyNumber" << "###,###" << 12345.0;
+    QTest::newRow("whole grouped negative, CompanyNumber") << "Company.dat CompanyNumber" << "###,###" << -1234.0;
+}
+
+void FieldCodecTest::shownAmountsReadBack()
+{
+    QFETCH(QString, fieldName);
+    QFETCH(QString, pattern);
+    QFETCH(double, value);
+    const QStringList fileAndField = fieldName.split(' ');
+    const RecordLayout *found = layoutForFile(fileAndField[0].toStdString());
+    QVERIFY(found);
+    const RecordLayout &layout = *found;
+    const FieldDef &f = layout.fields[size_t(layout.fieldIndex(fileAndField[1].toStdString()))];
+    const std::string shown = formatWithPattern(value, pattern.toStdString());
+    std::string record(size_t(layout.recordLength), '\0');
+    const auto problem = writeField(f, record.data(), shown);
+    QVERIFY2(!problem, problem ? problem->c_str() : "");
+    QVERIFY(textFitsField(f, shown));
+    const int decimals = pattern.contains('.') ? int(pattern.size() - pattern.indexOf('.') - 1) : 0;
+    const double expected = roundToDecimals(value, decimals);
+    const double stored = *numericField(f, record.data());
+    if (f.type == FieldType::Float && f.width == 4)
+        QCOMPARE(float(stored), float(expected));
+    else
+        QCOMPARE(stored, expected);
+    // The same text without its grouping stores the same bytes.
+    std::string ungrouped = shown;
+    std::erase(ungrouped, ',');
+    std::string again(size_t(layout.recordLength), '\0');
+    QVERIFY(!writeField(f, again.data(), ungrouped));
+    QCOMPARE(bytes(again), bytes(record));
 }
 
 void FieldCodecTest::layoutsMatchTheirRecordLengths()

@@ -70,6 +70,8 @@ private slots:
     void editorsTakeNoMoreThanTheFieldHolds();
     void badQuantityGivesOneMessageAndKeepsTheEditor();
     void refusedProductPriceStoresNothingAndSaysSo();
+    void amountsTypedAsShownAreStored_data();
+    void amountsTypedAsShownAreStored();
     void secondLineDeletionTakesTheRowShownCurrent();
     void secondProductDeletionTakesTheRowShownCurrent();
     void keyCellFillsTheEmptyCells_data();
@@ -844,6 +846,46 @@ void LinesProductsTest::refusedProductPriceStoresNothingAndSaysSo()
     auto products = object("Product.dat");
     products->GetFirst();
     QCOMPARE(products->FieldValue("ProductCost"), QString("0"));
+}
+
+void LinesProductsTest::amountsTypedAsShownAreStored_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored"); // empty: refused with a message, nothing stored
+    // The search window shows prices through "###,###,###.00", and that text
+    // stays on the record it filled: what a cell shows is typed back.
+    QTest::newRow("thousands comma") << "1,234.50" << "1234.5";
+    QTest::newRow("two thousands commas") << "12,345,678.00" << "12345678";
+    QTest::newRow("negative, grouped") << "-1,234.50" << "-1234.5";
+    QTest::newRow("as the grid shows it") << "1234.50" << "1234.5";
+    // A comma no pattern writes: one and a half, or 123? Refused, never guessed.
+    QTest::newRow("commas between digits") << "1,2,3" << "";
+    QTest::newRow("decimal comma") << "1,5" << "";
+    QTest::newRow("letter after digits") << "12a" << "";
+}
+
+void LinesProductsTest::amountsTypedAsShownAreStored()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    openPage(2);
+    FlexGrid *grid = window().invoice().products().grid();
+    m_dialogs.answerInRealBoxes(Qt::Key_Return);
+    typeIntoCell(*grid, 1, ProductsPage::KeyColumn, "BOLT"); // stored at once, price 0
+    typeIntoCell(*grid, 1, ProductsPage::PriceColumn, typed);
+    if (stored.isEmpty()) {
+        QCOMPARE(m_dialogs.messages().size(), 1);
+        QVERIFY2(m_dialogs.messages()[0].contains("\"" + typed + "\" is not a number"),
+                 qPrintable(m_dialogs.messages()[0]));
+        QTRY_VERIFY(openEditor());
+        QTest::keyClick(openEditor(), Qt::Key_Escape);
+    } else {
+        QVERIFY2(m_dialogs.messages().isEmpty(), qPrintable(m_dialogs.messages().join('\n')));
+    }
+    click(*grid, 2, ProductsPage::KeyColumn); // leaving the row stores it
+    auto products = object("Product.dat");
+    products->GetFirst();
+    QCOMPARE(products->FieldValue("ProductCost"), stored.isEmpty() ? QString("0") : stored);
 }
 
 void LinesProductsTest::secondLineDeletionTakesTheRowShownCurrent()

@@ -10,6 +10,9 @@
 #include <cstring>
 #include <limits>
 
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -38,6 +41,8 @@ private slots:
     void boundBoxStoresTypedText();
     void boundBoxTakesNoMoreThanTheField();
     void boundBoxReportsTextTheFieldCannotTake();
+    void boundBoxPasteKeepsWhatFits_data();
+    void boundBoxPasteKeepsWhatFits();
 
 private:
     std::unique_ptr<RecordAccessObject> object(const char *file)
@@ -458,6 +463,81 @@ void RecordAccessTest::boundBoxReportsTextTheFieldCannotTake()
     QVERIFY(date.holdsValidText());
     QCOMPARE(headers->FieldValue("InvDate"), QString("01-05-2027"));
     QVERIFY_THROWS_EXCEPTION(RecordAccessError, BoundTextBox(headers.get(), "NoSuchField"));
+}
+
+void RecordAccessTest::boundBoxPasteKeepsWhatFits_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("before");   // the box's text; [brackets] mark the selection, | the cursor
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("after");    // the box's text after the paste
+    QTest::addColumn<int>("leftOut");      // characters the note says were cut; 0: nothing said
+    QTest::addColumn<bool>("fromTheMenu"); // the context menu's Paste, else Ctrl+V
+    // ProductUOM holds 10 bytes.
+    QTest::newRow("fits whole") << "ProductUOM" << "|" << "box" << "box" << 0 << false;
+    QTest::newRow("longer than the field") << "ProductUOM" << "|" << "cartons of 12" << "cartons of" << 3 << false;
+    QTest::newRow("longer, from the menu") << "ProductUOM" << "|" << "cartons of 12" << "cartons of" << 3 << true;
+    QTest::newRow("after text") << "ProductUOM" << "ab|" << "cdefghijklm" << "abcdefghij" << 3 << false;
+    QTest::newRow("over a selection, text after it")
+        << "ProductUOM" << "ab[XY]cd" << "123456789" << "ab123456cd" << 3 << false;
+    // Three bytes a character, none with a single-byte form: never half of one.
+    QTest::newRow("multi-byte characters") << "ProductUOM" << "ab|" << QString::fromUtf8("\u65e5\u672c\u8a9e\u306e")
+                                           << QString::fromUtf8("ab\u65e5\u672c") << 2 << false;
+    QTest::newRow("a letter and its accent stay together")
+        << "ProductUOM" << "|" << QString::fromUtf8("abcdefghie\u0301x") << "abcdefghi" << 2 << false;
+    QTest::newRow("a character beyond 16 bits") << "ProductUOM" << "|" << QString::fromUtf8("abcdefgh\U0001F600x")
+                                                << "abcdefgh" << 2 << false;
+    // Every character has a single-byte form: ten fit, as typed ones do.
+    QTest::newRow("single-byte letters") << "ProductUOM" << "|" << QString(12, QChar(0xE9)) << QString(10, QChar(0xE9))
+                                         << 2 << false;
+}
+
+void RecordAccessTest::boundBoxPasteKeepsWhatFits()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, before);
+    QFETCH(QString, pasted);
+    QFETCH(QString, after);
+    QFETCH(int, leftOut);
+    QFETCH(bool, fromTheMenu);
+    auto products = object("Product.dat");
+    BoundTextBox box(products.get(), field);
+    box.setAccessibleName("Unit");
+    box.show();
+    QApplication::setActiveWindow(&box);
+    box.setFocus();
+    QString text = before;
+    const qsizetype selectionStart = text.indexOf('['), cursor = text.indexOf('|');
+    text.remove('[').remove(']').remove('|');
+    box.setText(text);
+    if (selectionStart >= 0)
+        box.setSelection(int(selectionStart), int(before.indexOf(']') - selectionStart - 1));
+    else
+        box.setCursorPosition(int(cursor));
+    QGuiApplication::clipboard()->setText(pasted);
+    QSignalSpy told(&box, &BoundTextBox::pasteCut);
+    if (fromTheMenu) {
+        QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, box.rect().center(), box.mapToGlobal(box.rect().center()));
+        QApplication::sendEvent(&box, &menuEvent);
+        QTRY_VERIFY(qobject_cast<QMenu *>(QApplication::activePopupWidget()));
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        const QList<QAction *> actions = menu->actions();
+        const auto paste = std::find_if(actions.begin(), actions.end(),
+                                        [](const QAction *a) { return a->text().startsWith("&Paste"); });
+        QVERIFY(paste != actions.end());
+        (*paste)->trigger();
+        menu->close();
+    } else {
+        QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
+    }
+    QCOMPARE(box.text(), after);
+    QCOMPARE(products->FieldValue(field), after); // what the box shows is what is stored
+    QCOMPARE(told.size(), leftOut > 0 ? 1 : 0);
+    if (leftOut > 0) {
+        const QString note = told[0][0].toString();
+        QVERIFY2(note.contains("Unit") && note.contains(QStringLiteral("last %1 characters were left out").arg(leftOut)),
+                 qPrintable(note));
+    }
 }
 
 QTEST_MAIN(RecordAccessTest)

@@ -10,6 +10,8 @@
 #include "WorkspaceFixture.h"
 
 #include <QAccessible>
+#include <QClipboard>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QtTest>
@@ -24,6 +26,8 @@ private slots:
     void productRowStored();
     void lineRowStored();
     void generateAndPdf();
+    void pasteCutToFitIsTold_data();
+    void pasteCutToFitIsTold();
 };
 
 void StatusLineTest::aNotificationInTheStatusBar()
@@ -111,6 +115,61 @@ void StatusLineTest::generateAndPdf()
     w.document().cmdPP1()[0]->click();
     QCOMPARE(m_dialogs.messages().size(), 1);
     QCOMPARE(w.statusNote()->text(), QString());
+}
+
+void StatusLineTest::pasteCutToFitIsTold_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::newRow("company name box") << "box"; // 30 bytes
+    QTest::newRow("product description cell") << "cell"; // 60 bytes
+}
+
+void StatusLineTest::pasteCutToFitIsTold()
+{
+    QFETCH(QString, where);
+    addCompany(1, "Harbor Street Supply");
+    frmInvoices &w = window();
+    // Two-byte letters, none with a single-byte form: the field's bytes decide, not its characters.
+    const QString pasted = QString(50, QChar(0x416)) + "tail";
+    QGuiApplication::clipboard()->setText(pasted);
+    QLineEdit *editor = nullptr;
+    if (where == "box") {
+        w.company().cmdBtr2()[1]->click(); // edit
+        editor = w.company().companyPage()->txtComp[1];
+        editor->setFocus();
+        editor->selectAll();
+    } else {
+        w.tab1()->setCurrentIndex(1);
+        w.invoice().pages()->setCurrentIndex(2);
+        w.invoice().products().page()->cmdProducts[2]->click(); // edit mode
+        FlexGrid &grid = *w.invoice().products().grid();
+        griddriving::typeIntoCell(grid, 1, ProductsPage::KeyColumn, "NEW");
+        griddriving::click(grid, 1, ProductsPage::DescriptionColumn);
+        QTest::keyClick(griddriving::focused(), Qt::Key_F2);
+        QTRY_VERIFY((editor = qobject_cast<QLineEdit *>(griddriving::focused())));
+    }
+    const int bytes = where == "box" ? 30 : 60;
+    QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(editor->text(), QString(bytes / 2, QChar(0x416)));
+    const QString name = where == "box" ? QStringLiteral("longer than Name holds") : QStringLiteral("longer than Product Description holds");
+    QVERIFY2(w.statusNote()->text().contains(name)
+                 && w.statusNote()->text().contains(QStringLiteral("last %1 characters were left out").arg(50 - bytes / 2 + 4)),
+             qPrintable(w.statusNote()->text()));
+    QCOMPARE(m_dialogs.messages(), QStringList());
+    // What fits is kept and stored.
+    if (where == "box") {
+        w.company().cmdBtr2()[3]->click();
+        auto company = object("Company.dat");
+        company->GetFirst();
+        QCOMPARE(company->FieldValue("CompanyName"), QString(15, QChar(0x416)));
+    } else {
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCOMPARE(w.invoice().products().grid()->CellValue(1, ProductsPage::DescriptionColumn), QString(30, QChar(0x416)));
+        auto products = object("Product.dat");
+        products->GetFirst();
+        QCOMPARE(products->FieldValue("ProductDescription"), QString(30, QChar(0x416)));
+    }
+    QCOMPARE(m_dialogs.messages(), QStringList());
 }
 
 QTEST_MAIN(StatusLineTest)

@@ -351,7 +351,11 @@ void InvoiceLayoutTest::readingRule_data()
     QTest::newRow("blanks around") << "  7.5  " << 7.5;
     QTest::newRow("blanks inside") << "1 000" << 1000.0;
     QTest::newRow("digits then letters") << "12kg" << 12.0;
-    QTest::newRow("comma ends it") << "1,250.00" << 1.0;
+    QTest::newRow("thousands comma") << "1,250.00" << 1250.0;
+    QTest::newRow("thousands commas, as ###,###,###.00 shows") << "-12,345,678.90" << -12345678.9;
+    QTest::newRow("comma before fewer digits ends it") << "1,2,3" << 1.0;
+    QTest::newRow("comma before four digits ends it") << "1,2345" << 1.0;
+    QTest::newRow("comma in the fraction ends it") << "1.250,5" << 1.25;
     QTest::newRow("second point ends it") << "1.2.3" << 1.2;
     QTest::newRow("minus") << "-2.5" << -2.5;
     QTest::newRow("plus") << "+4" << 4.0;

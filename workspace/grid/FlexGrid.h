@@ -101,8 +101,9 @@ public:
     void setColumnDisplay(int col, std::function<QString(const QString &)> shown);
     void setColumnAlignment(int col, GridAlign align);
     void setTitleAlignment(int col, GridAlign align);
-    // The column's editor takes only text for which `fits` is true: typing or
-    // pasting more is refused as it happens. Empty: no limit.
+    // The column's editor takes only text for which `fits` is true: typing
+    // more is refused as it happens, a paste is cut to what fits (PasteCut).
+    // Empty: no limit.
     void setColumnTextFits(int col, std::function<bool(const QString &)> fits);
     // The column's editor offers these values as the user types (each a
     // value and what it means, shown beside it); the cell still takes any text.
@@ -145,6 +146,9 @@ signals:
     // A key pressed in the open cell editor, before the editor acts on it: key
     // is the Qt::Key code, except that Return and Enter are both KeyEnter (13).
     void EditorKeyDown(int row, int col, int key, Qt::KeyboardModifiers shift);
+    // The user pasted more into the open cell editor than its column takes:
+    // the start that fits was pasted, and message says the rest was cut.
+    void PasteCut(int row, int col, const QString &message);
 
 protected:
     bool event(QEvent *event) override;

@@ -1,6 +1,8 @@
 // A FlexGrid cell edit's whole life: EditStarting, text limit, keys, ValidateEdit, EditDone, CellLeaving.
 #include "FlexGrid.h"
 
+#include "TextFitting.h"
+
 #include <QApplication>
 #include <QStyle>
 #include <QCompleter>
@@ -11,24 +13,10 @@
 #include <QLineEdit>
 #include <QMetaProperty>
 #include <QScopedValueRollback>
-#include <QValidator>
 
 #include <algorithm>
 
 namespace {
-
-// Refuses any editor text the column's field cannot hold.
-class TextFitsValidator : public QValidator {
-public:
-    TextFitsValidator(std::function<bool(const QString &)> fits, QObject *parent)
-        : QValidator(parent), m_fits(std::move(fits))
-    {
-    }
-    State validate(QString &input, int &) const override { return m_fits(input) ? Acceptable : Invalid; }
-
-private:
-    std::function<bool(const QString &)> m_fits;
-};
 
 // The text an editor holds, whatever kind of editor it is.
 QString editorText(const QWidget *editor)
@@ -117,8 +105,13 @@ void FlexGrid::editorOpened(QWidget *editor, const QModelIndex &index)
     m_editIndex = index;
     editor->setAccessibleName(m_model->cell(0, index.column() + 1).text); // the column's title
     const auto &fits = m_textFits.value(index.column() + 1);
-    if (auto *line = qobject_cast<QLineEdit *>(editor); line && fits)
-        line->setValidator(new TextFitsValidator(fits, line));
+    if (auto *line = qobject_cast<QLineEdit *>(editor); line && fits) {
+        const QPersistentModelIndex cell = index;
+        connect(new TextFitting(line, fits), &TextFitting::cut, this, [this, cell](const QString &message) {
+            ActorScope program(*this, Actor::Program);
+            emit PasteCut(cell.row() + 1, cell.column() + 1, message);
+        });
+    }
     const auto &choices = m_choices.value(index.column() + 1);
     if (auto *line = qobject_cast<QLineEdit *>(editor); line && !choices.isEmpty())
         offerChoices(line, choices);

@@ -7,6 +7,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 
 const QStringList TaxPaymentPage::Fields{"CountryCode", "CurrencyCode", "DefaultVatRate", "VatId", "TaxNumber",
@@ -62,6 +63,11 @@ TaxPaymentPage::TaxPaymentPage(RecordAccessObject *Company, QWidget *parent) : Q
                                         "small business");
     txtTax[Iban]->setToolTip("Blanks between the groups are taken out when the company is saved");
     cmdSave = new QPushButton("&Save Record", this);
+    lblProposals = new QLabel("The codes in grey come from the company's Country and are stored when you save the "
+                              "company.  To store none, enter the box and delete the code.",
+                              this);
+    lblProposals->setWordWrap(true);
+    lblProposals->hide();
 
     QList<QPair<QString, QWidget *>> taxRows{{"VAT scheme", cboVatScheme}};
     for (int box : {CountryCode, CurrencyCode, DefaultVatRate, VatId, TaxNumber, ExemptionReason})
@@ -80,6 +86,7 @@ TaxPaymentPage::TaxPaymentPage(RecordAccessObject *Company, QWidget *parent) : Q
     auto *page = new QVBoxLayout(this);
     page->addWidget(headingLabel("What your invoices say about VAT, and where your customers pay", false));
     page->addLayout(columns);
+    page->addWidget(lblProposals);
     page->addLayout(buttons);
     page->addStretch(1);
 

@@ -6,6 +6,7 @@
 #include <QVector>
 #include <QWidget>
 
+class QLabel;
 class QPushButton;
 
 // The "Tax and Payment" page: the current company's VAT scheme, codes and
@@ -24,6 +25,9 @@ public:
     BoundChoiceBox *cboVatScheme;  // "", "S" or "E"
     QVector<BoundTextBox *> txtTax; // by Box
     QPushButton *cmdSave;           // saves the company like its Save button
+    // Says that the codes greyed in empty boxes are stored with the company;
+    // shown while a box proposes one.
+    QLabel *lblProposals;
 
     // The page's widgets in the order the eye reads them, Tab's order.
     QList<QWidget *> readingOrder;

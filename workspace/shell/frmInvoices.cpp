@@ -1,10 +1,12 @@
 #include "frmInvoices.h"
 
 #include "AppInfo.h"
+#include "BoundTextBox.h"
 #include "CompanyStep.h"
 #include "Dialogs.h"
 #include "DocumentMail.h"
 #include "DocumentStep.h"
+#include "FlexGrid.h"
 #include "HelpWindow.h"
 #include "InvoiceStep.h"
 #include "PageLeaving.h"
@@ -58,6 +60,12 @@ frmInvoices::frmInvoices(const WorkspaceSettings &settings, Dialogs &dialogs, QW
     connect(m_company.get(), &CompanyStep::told, m_statusNote, &StatusNote::tell);
     connect(m_invoice.get(), &InvoiceStep::told, m_statusNote, &StatusNote::tell);
     connect(m_document.get(), &DocumentStep::told, m_statusNote, &StatusNote::tell);
+    // A paste cut to what a box or a cell holds says so there too.
+    for (BoundTextBox *box : central->findChildren<BoundTextBox *>())
+        connect(box, &BoundTextBox::pasteCut, m_statusNote, &StatusNote::tell);
+    for (FlexGrid *grid : central->findChildren<FlexGrid *>())
+        connect(grid, &FlexGrid::PasteCut, m_statusNote,
+                [note = m_statusNote](int, int, const QString &message) { note->tell(message); });
     // The grids show VAT columns while the company shown charges VAT.
     connect(m_company.get(), &CompanyStep::sellerTaxShown, m_invoice.get(), &InvoiceStep::followSellerTax);
 

@@ -42,7 +42,8 @@ CompanyStep::CompanyStep(std::shared_ptr<RecordAccessObject> company, Dialogs &d
             return shownTaxText(field, stored, company->FieldValue("VatScheme"));
         });
     m_codeProposals = new TaxCodeProposals(m_companyPage->txtComp[7], m_taxPage->txtTax[TaxPaymentPage::CountryCode],
-                                           m_taxPage->txtTax[TaxPaymentPage::CurrencyCode], this);
+                                           m_taxPage->txtTax[TaxPaymentPage::CurrencyCode], m_taxPage->lblProposals,
+                                           this);
     connect(m_company.get(), &RecordAccessObject::bufferShown, m_codeProposals, &TaxCodeProposals::companyShown);
     connect(m_taxPage->cmdSave, &QPushButton::clicked, this, [this] { cmdBtr2_Click(3); });
 
@@ -151,6 +152,7 @@ void CompanyStep::cmdBtr2_Click(int index)
     }
     case 0:
     case 3:
+        m_codeProposals->takeShownProposals(); // what the page shows greyed is stored, as it says
         for (BoundTextBox *box : companyBoxes())
             if (!box->holdsValidText()) {
                 focusOn(box); // the message below moves the focus there, which needs its page in front
