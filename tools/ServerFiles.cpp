@@ -34,6 +34,13 @@ void connect(PgConnection &connection, const ServerAddress &address)
     throw std::runtime_error(address.connectProblem(error, connection.neededPassword(), "~/.pgpass"));
 }
 
+// A record file is a schema named after the file.
+const PgStatement &schemaExists()
+{
+    static const PgStatement exists("SELECT 1 FROM pg_namespace WHERE nspname = $1");
+    return exists;
+}
+
 class ServerDestination final : public CopyDestination {
 public:
     explicit ServerDestination(const std::string &dest)
@@ -111,8 +118,7 @@ private:
     std::string shown() const { return "the database " + m_address.shown; }
     bool exists(const std::string &name)
     {
-        const PgResult r = m_connection.run("exists", "SELECT 1 FROM pg_namespace WHERE nspname = $1",
-                                            {PgValue{name, false}});
+        const PgResult r = m_connection.run(schemaExists(), {PgValue{name, false}});
         return r.ok() && r.rows() > 0;
     }
 
@@ -132,9 +138,7 @@ bool serverFileExists(const std::string &location)
     const ServerAddress address = parse(location);
     PgConnection connection;
     connect(connection, address);
-    // A record file is a schema named after the file.
-    const PgResult r = connection.run(PgStatement("SELECT 1 FROM pg_namespace WHERE nspname = $1"),
-                                      {PgValue{address.fileName, false}});
+    const PgResult r = connection.run(schemaExists(), {PgValue{address.fileName, false}});
     if (!r.ok())
         throw std::runtime_error("The record server " + address.shown + " cannot tell whether " + address.fileName
                                  + " exists: " + r.message() + ".");
