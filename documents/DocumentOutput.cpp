@@ -1,6 +1,7 @@
 #include "DocumentOutput.h"
 
 #include "PagePainter.h"
+#include "RecordFileGuard.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -68,6 +69,10 @@ bool writeWholeFile(const QByteArray &bytes, const QString &path, const QString 
 {
     if (path.isEmpty())
         return fail(error, QStringLiteral("Could not write the %1 file: no file name was given").arg(kind));
+    // A name typed on the command line may be one of the record files in use:
+    // renaming over it would put the document where the books were.
+    if (const auto refusal = records::refusalToOpenBesideSqlite(QFile::encodeName(path).toStdString()))
+        return fail(error, cannotWriteFile(kind, path, QString::fromStdString(*refusal)));
 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))

@@ -226,6 +226,7 @@ private slots:
     void mailToHandsTheInvoiceToTheMailProgram();
     void problemsAreToldAsBefore_data();
     void problemsAreToldAsBefore();
+    void outputOverARecordFileIsRefused();
     void unusableFileIsToldAndTheRunGoesOn();
     void taxedInvoiceIsExportedAsItsPagePrintsIt();
     void reportListsTotalsWithTax();
@@ -347,6 +348,24 @@ void CommandsWithoutWidgets::problemsAreToldAsBefore()
         QVERIFY(!QFile::exists(path("out.pdf")));
     }
     QCOMPARE(messages.lines, said);
+}
+
+// An output named like one of the record files the run reads would replace
+// the books with the document.
+void CommandsWithoutWidgets::outputOverARecordFileIsRefused()
+{
+    for (const QString name : {"InvHdr.dat", "Company.dat"}) {
+        QFile file(path(name));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+        const auto problem = commandline::exportInvoice(m_dir->path(), "1001", "1", path(name));
+        QVERIFY(problem);
+        QVERIFY2(problem->startsWith("Could not write the PDF file \"" + path(name) + "\": The file "), qPrintable(*problem));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
+        file.close();
+    }
 }
 
 void CommandsWithoutWidgets::unusableFileIsToldAndTheRunGoesOn()
