@@ -6,7 +6,7 @@
 #include "LineItemsPage.h"
 #include "PdfWords.h"
 #include "ReportFrame.h"
-#include "Twips.h"
+#include "workspace/platform/Twips.h"
 #include "WorkspaceFixture.h"
 #include "MainWindowSteps.h"
 

@@ -3,7 +3,7 @@
 #include "ControlFace.h"
 #include "SearchEngine.h"
 #include "Store.h"
-#include "Twips.h"
+#include "seekpane/src/Twips.h"
 #include "frmSearch.h"
 
 #include <QCoreApplication>
