@@ -20,7 +20,8 @@ namespace {
 
 // A header as stored for a test: number, invoice date, ship-to and customer texts.
 struct Stored {
-    QString number, date, shipName, shipAddress, customerName, customerAddress;
+    QString number, date, shipName;
+    QString shipAddress{}, customerName{}, customerAddress{}; // blank unless a test gives them
 };
 
 } // namespace
