@@ -112,7 +112,7 @@ int RecordFile::open()
         m_db = nullptr;
         return status::FileNotOpen;
     }
-    sqlite3_busy_timeout(m_db, LockWaitMs);
+    sqlite3_busy_timeout(m_db, lockWaitMs());
 
     sqlite3_stmt *probe = nullptr;
     int rc = sqlite3_prepare_v2(m_db, "SELECT count(*) FROM sqlite_master", -1, &probe, nullptr);
@@ -833,7 +833,7 @@ bool RecordFile::leaveWriteAheadLog()
     sqlite3_busy_timeout(m_db, 0);
     SqliteStatement mode(m_db, "PRAGMA journal_mode=DELETE");
     const bool left = mode.step() == SQLITE_ROW && mode.blobColumn(0) == "delete";
-    sqlite3_busy_timeout(m_db, LockWaitMs);
+    sqlite3_busy_timeout(m_db, lockWaitMs());
     return left;
 }
 
