@@ -30,8 +30,8 @@ struct InvoiceLineRow {
     QString price;       // column 6, unit price
     // The line's tax cells where the grid shows them (empty otherwise): the
     // VAT cell as typed ("19", "0 Z", "AE") and the unit code ("C62").
-    QString vat;
-    QString unitCode;
+    QString vat{};
+    QString unitCode{};
 
     bool operator==(const InvoiceLineRow &) const = default;
 };

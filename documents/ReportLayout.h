@@ -30,7 +30,7 @@ struct ReportData {
     QString companyName;         // txtComp 1
     QDateTime printedAt;         // the date and time in every page header
     QList<ReportInvoice> invoices; // in the order listed
-    SellerTaxData sellerTax;       // the company's scheme and default rate decide the listed totals
+    SellerTaxData sellerTax{};     // the company's scheme and default rate decide the listed totals
 };
 
 // The sum of the listed totals as printed, that is each rounded to cents.

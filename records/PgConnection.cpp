@@ -158,7 +158,7 @@ bool PgConnection::connect(const std::string &database, const std::optional<std:
     // statement ends after a minute at most: the program never waits for ever.
     // Values the user set (options in the address, the role's settings) stay.
     if (connected
-        && exec("SELECT set_config('lock_timeout', '" + std::to_string(LockWaitMs)
+        && exec("SELECT set_config('lock_timeout', '" + std::to_string(lockWaitMs())
                 + "ms', false) WHERE current_setting('lock_timeout') = '0';"
                   "SELECT set_config('statement_timeout', '" + std::to_string(StatementTimeoutMs)
                 + "ms', false) WHERE current_setting('statement_timeout') = '0'")

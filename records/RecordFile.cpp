@@ -114,7 +114,7 @@ int tableCount(sqlite3 *db)
 // moment. That is waited for as any lock is.
 int enterWriteAheadLog(sqlite3 *db)
 {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(LockWaitMs);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(lockWaitMs());
     int rc;
     while ((rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr)) == SQLITE_BUSY
            && std::chrono::steady_clock::now() < until)
@@ -147,7 +147,7 @@ int RecordFile::open()
         return status::FileNotOpen;
     }
     noteHeldBySqlite(this, m_path); // from here on SQLite holds the file and its locks
-    sqlite3_busy_timeout(m_db, LockWaitMs);
+    sqlite3_busy_timeout(m_db, lockWaitMs());
 
     sqlite3_stmt *probe = nullptr;
     int rc = sqlite3_prepare_v2(m_db, "SELECT count(*) FROM sqlite_master", -1, &probe, nullptr);
@@ -894,7 +894,7 @@ bool RecordFile::leaveWriteAheadLog()
     sqlite3_busy_timeout(m_db, 0);
     SqliteStatement mode(m_db, "PRAGMA journal_mode=DELETE");
     const bool left = mode.step() == SQLITE_ROW && mode.blobColumn(0) == "delete";
-    sqlite3_busy_timeout(m_db, LockWaitMs);
+    sqlite3_busy_timeout(m_db, lockWaitMs());
     return left;
 }
 

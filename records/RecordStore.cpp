@@ -7,6 +7,7 @@
 #include "Status.h"
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 
 namespace records {
@@ -51,6 +52,13 @@ int RecordStore::removeWithDependents(std::string &record, const Dependents &dep
     dependentsStatus = removeEach(dependents);
     return status::Success;
 }
+
+namespace {
+std::atomic<int> lockWait{DefaultLockWaitMs};
+} // namespace
+
+int lockWaitMs() { return lockWait.load(std::memory_order_relaxed); }
+void setLockWaitMs(int milliseconds) { lockWait.store(std::max(0, milliseconds), std::memory_order_relaxed); }
 
 bool isServerLocation(const std::string &location) { return ServerAddress::isServerAddress(location); }
 

@@ -93,8 +93,12 @@ public:
 KeyDef leadingSegments(const Dependents &dependents);
 
 // How long an operation waits for what another program holds (a lock on the
-// file, a table or a record) before it answers 85, on either storage.
-constexpr int LockWaitMs = 5000;
+// file, a table or a record) before it answers 85, on either storage: 5 s
+// unless set otherwise. A store takes the wait in force when it opens its file
+// or connects. Tests that prove the wait ends set a short one.
+constexpr int DefaultLockWaitMs = 5000;
+int lockWaitMs();
+void setLockWaitMs(int milliseconds);
 
 // True when `location` names a record file on a database server
 // (postgresql://[user@]host[:port]/database/FILE).

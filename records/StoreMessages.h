@@ -5,7 +5,7 @@
 
 namespace records {
 
-// Another program held what an operation needed for longer than it waits (LockWaitMs).
+// Another program held what an operation needed for longer than it waits (lockWaitMs()).
 inline std::string inUseByAnotherProgram(const std::string &file, const std::string &reason)
 {
     return "The record file " + file + " is in use by another program (" + reason + "); please try again.";

@@ -20,7 +20,6 @@
 #include "DocumentOutput.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -300,11 +299,11 @@ void CommandsWithoutWidgets::mailToHandsTheInvoiceToTheMailProgram()
     account.method = mail::SendMethod::DesktopMailProgram;
     account.save();
 
-    QCommandLineParser parser;
-    const MailOptions options;
-    options.addTo(parser);
-    QVERIFY(parser.parse({"invoices", "--mail-to", "office@bayside.example", "--subject", "Rechnung 1001"}));
-    const int status = mailExportedInvoice(parser, options, m_dir->path(), "1001", "1");
+    const commandline::Run run = commandline::parse(
+        {"invoices", "--mail-to", "office@bayside.example", "--subject", "Rechnung 1001"});
+    const auto *mail = std::get_if<commandline::MailInvoice>(&run.asked);
+    QVERIFY(mail);
+    const int status = mailExportedInvoice(mail->mail, m_dir->path(), "1001", "1");
     qputenv("PATH", pathBefore);
     QCOMPARE(status, 0);
     QFile arguments(bin.filePath("arguments"));

@@ -8,6 +8,7 @@
 #include "SeekpaneTestSupport.h"
 #include "WorkspaceFixture.h"
 #include "MainWindowSteps.h"
+#include "RecordStore.h"
 
 #include <QAbstractButton>
 #include <QPushButton>
@@ -19,6 +20,9 @@
 class HeaderLinesIntegrityTest : public QObject, private WorkspaceFixture {
     Q_OBJECT
 private slots:
+    // A header file held by another connection is given up on soon: the test
+    // shows what follows the wait, not its length.
+    void initTestCase() { records::setLockWaitMs(50); }
     void init() { startAfresh(); }
     void cleanup()
     {

@@ -7,7 +7,7 @@
 #include "PrintPreview.h"
 #include "RecordingDialogs.h"
 #include "TitlesPage.h"
-#include "Twips.h"
+#include "workspace/platform/Twips.h"
 #include "frmAbout.h"
 #include "MainWindowSteps.h"
 #include "frmWelcome.h"

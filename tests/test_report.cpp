@@ -6,7 +6,7 @@
 #include "LineItemsPage.h"
 #include "PdfWords.h"
 #include "ReportFrame.h"
-#include "Twips.h"
+#include "workspace/platform/Twips.h"
 #include "WorkspaceFixture.h"
 #include "MainWindowSteps.h"
 
@@ -20,7 +20,8 @@ namespace {
 
 // A header as stored for a test: number, invoice date, ship-to and customer texts.
 struct Stored {
-    QString number, date, shipName, shipAddress, customerName, customerAddress;
+    QString number, date, shipName;
+    QString shipAddress{}, customerName{}, customerAddress{}; // blank unless a test gives them
 };
 
 } // namespace

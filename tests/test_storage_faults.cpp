@@ -54,6 +54,7 @@ private slots:
     void cleanup()
     {
         m_window.reset();
+        records::setLockWaitMs(records::DefaultLockWaitMs);
         QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     void storingMeetsAFault_data();
@@ -129,13 +130,16 @@ void StorageFaultsTest::storingMeetsAFault_data()
     QTest::addColumn<QString>("fault");
     QTest::addColumn<QString>("message"); // exactly as shown, title "Error"
     QTest::addColumn<QString>("stored");  // what the retry stores once the fault is gone
+    QTest::addColumn<int>("lockWait");    // ms; the header's row waits the program's own time out
     const QMap<QString, QString> changed{{"header", "Changed"}, {"company", "Changed"}, {"line", "7"},
                                          {"product", "Changed"}};
     for (const QString page : {"header", "company", "line", "product"}) {
         const bool grid = page == "line" || page == "product";
         auto row = [&](const QString &fault, const QString &buttonsSay, const QString &gridSays) {
+            const bool realWait = fault == Locked && page == "header";
             QTest::addRow("%s, %s", qPrintable(page), qPrintable(fault))
-                << page << fault << (grid ? gridSays : buttonsSay) << changed[page];
+                << page << fault << (grid ? gridSays : buttonsSay) << changed[page]
+                << (realWait ? records::DefaultLockWaitMs : 50);
         };
         row(DiskFull, "The disk is full.  The record was not stored", "Error on insert.  Error number  18");
         row(Locked, "The record file is in use by another program.  Please try again",
@@ -154,6 +158,8 @@ void StorageFaultsTest::storingMeetsAFault()
     QFETCH(QString, fault);
     QFETCH(QString, message);
     QFETCH(QString, stored);
+    QFETCH(int, lockWait);
+    records::setLockWaitMs(lockWait); // taken by each file as the window opens it
     const QString path = m_dir->filePath(fileOf(page));
     const QList<QByteArray> before = storedRecords(path, fileOf(page));
     QVERIFY(!before.isEmpty());
@@ -176,7 +182,11 @@ void StorageFaultsTest::storingMeetsAFault()
             lock = std::make_unique<faults::OtherProcessLock>(path);
             QVERIFY(lock->held());
         }
+        QElapsedTimer waited;
+        waited.start();
         storeAChange(page);
+        if (lock) // the store waited for the lock as long as it was told to, then gave up
+            QVERIFY2(waited.elapsed() >= lockWait, qPrintable(QString::number(waited.elapsed())));
     }
     QCOMPARE(m_dialogs.messages(), QStringList{QString(message).replace("%1", path)});
     QCOMPARE(m_dialogs.shown[0].title, QString("Error"));

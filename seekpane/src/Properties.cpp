@@ -2,7 +2,7 @@
 
 #include "DesignFont.h"
 #include "Store.h"
-#include "Twips.h"
+#include "seekpane/src/Twips.h"
 #include "ValueText.h"
 
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #include "SearchGrid.h"
 
-#include "Twips.h"
+#include "seekpane/src/Twips.h"
 
 #include <QHeaderView>
 

@@ -4,7 +4,7 @@
 #include "PageBar.h"
 #include "SearchEngine.h"
 #include "Store.h"
-#include "Twips.h"
+#include "seekpane/src/Twips.h"
 #include "frmSearch.h"
 
 #include <QCoreApplication>

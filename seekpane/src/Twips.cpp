@@ -1,4 +1,4 @@
-#include "Twips.h"
+#include "seekpane/src/Twips.h"
 
 #include <QGuiApplication>
 #include <QScreen>

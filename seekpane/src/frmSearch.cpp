@@ -6,7 +6,7 @@
 #include "SearchEngine.h"
 #include "SearchGrid.h"
 #include "Store.h"
-#include "Twips.h"
+#include "seekpane/src/Twips.h"
 #include "ValueText.h"
 
 #include <QApplication>

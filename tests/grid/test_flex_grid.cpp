@@ -698,7 +698,7 @@ void TestFlexGrid::refusedEditSurvivesAnyOrderOfKeysAndClicks()
         ++messages;
         QMessageBox box(QMessageBox::Critical, "Error", "not a number", QMessageBox::Ok, &window);
         QTimer::singleShot(0, &box, [&] {
-            QTest::qWaitFor([&box] { return box.isActiveWindow(); }, 2000);
+            static_cast<void>(QTest::qWaitFor([&box] { return box.isActiveWindow(); }, 2000)); // answered either way
             if (answer == "clickGrid") // refused by the box's modality, or by the check still running
                 QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(*grid, 3, 1));
             QTest::keyClick(&box, answer == "Escape" ? Qt::Key_Escape : Qt::Key_Return);

@@ -9,16 +9,10 @@
 #include "PasswordStore.h"
 #include "SmtpSender.h"
 
-#include <QCommandLineParser>
 #include <QDir>
 #include <QUrl>
 
 #include <cstdio>
-
-void MailOptions::addTo(QCommandLineParser &parser) const
-{
-    parser.addOptions({mailTo, subject, body, smtp, security, from, certificate});
-}
 
 namespace {
 
@@ -29,11 +23,11 @@ int fail(int status, const QString &reason)
 }
 
 // The account of Mail Settings with what the command line overrides; the reason when it cannot be used.
-std::optional<QString> accountFor(const QCommandLineParser &parser, const MailOptions &options, mail::MailAccount &account)
+std::optional<QString> accountFor(const commandline::MailRequest &request, mail::MailAccount &account)
 {
     account = mail::MailAccount::load();
-    if (parser.isSet(options.smtp)) {
-        const QUrl url(parser.value(options.smtp), QUrl::StrictMode);
+    if (request.smtp) {
+        const QUrl url(*request.smtp, QUrl::StrictMode);
         if (!url.isValid() || (url.scheme() != "smtp" && url.scheme() != "smtps") || url.host().isEmpty())
             return QStringLiteral("--smtp wants smtp://[user@]host:port or smtps://[user@]host:port.");
         if (!url.password().isEmpty())
@@ -44,16 +38,16 @@ std::optional<QString> accountFor(const QCommandLineParser &parser, const MailOp
         account.port = url.port(url.scheme() == "smtps" ? 465 : 587);
         account.userName = url.userName();
     }
-    if (parser.isSet(options.security)) {
-        const auto security = mail::securityFromName(parser.value(options.security));
+    if (request.security) {
+        const auto security = mail::securityFromName(*request.security);
         if (!security)
             return QStringLiteral("--smtp-security is starttls, tls or none.");
         account.security = *security;
     }
-    if (parser.isSet(options.from))
-        account.senderAddress = parser.value(options.from).trimmed();
-    if (parser.isSet(options.certificate))
-        account.certificateFile = parser.value(options.certificate);
+    if (request.from)
+        account.senderAddress = request.from->trimmed();
+    if (request.certificate)
+        account.certificateFile = *request.certificate;
     if (account.method == mail::SendMethod::Smtp && account.server.isEmpty())
         return QStringLiteral("No mail server is set: fill in Mail Settings in the program, or give --smtp.");
     if (account.method == mail::SendMethod::Smtp && !mail::isValidAddress(account.senderAddress))
@@ -65,21 +59,21 @@ std::optional<QString> accountFor(const QCommandLineParser &parser, const MailOp
 
 } // namespace
 
-int mailExportedInvoice(const QCommandLineParser &parser, const MailOptions &options, const QString &dataFolder,
+int mailExportedInvoice(const commandline::MailRequest &request, const QString &dataFolder,
                         const QString &invoiceNumber, const QString &companyNumber)
 {
     if (invoiceNumber.isEmpty() || companyNumber.isEmpty())
         return fail(2, QStringLiteral("--mail-to needs --export-invoice NUMBER and --company NUMBER."));
     mail::MailMessage message;
-    for (const QString &address : parser.value(options.mailTo).split(',', Qt::SkipEmptyParts))
+    for (const QString &address : request.recipients.split(',', Qt::SkipEmptyParts))
         message.recipients.append({QString(), address.trimmed()});
-    message.subject = parser.isSet(options.subject) ? parser.value(options.subject) : QStringLiteral("Invoice");
-    message.body = parser.value(options.body);
+    message.subject = request.subject.value_or(QStringLiteral("Invoice"));
+    message.body = request.body;
     if (const auto problem = mail::problemWith(mail::MailMessage{message.recipients, message.subject, {}, {}}))
         return fail(2, *problem);
 
     mail::MailAccount account;
-    if (const auto problem = accountFor(parser, options, account))
+    if (const auto problem = accountFor(request, account))
         return fail(2, *problem);
     QString password = qEnvironmentVariable("INVOICES_SMTP_PASSWORD");
     if (password.isEmpty() && account.method == mail::SendMethod::Smtp && !account.userName.isEmpty()) {

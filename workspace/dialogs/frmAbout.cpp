@@ -3,7 +3,7 @@
 #include "AppInfo.h"
 #include "ProgramIcon.h"
 #include "SystemInfo.h"
-#include "Twips.h"
+#include "workspace/platform/Twips.h"
 
 #include <QFrame>
 #include <QGridLayout>

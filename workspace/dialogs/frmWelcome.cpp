@@ -2,7 +2,7 @@
 
 #include "AppInfo.h"
 #include "ProgramIcon.h"
-#include "Twips.h"
+#include "workspace/platform/Twips.h"
 
 #include <QFrame>
 #include <QLabel>

@@ -3,7 +3,7 @@
 #include "BoxGroups.h"
 #include "ButtonPictures.h"
 #include "PageLook.h"
-#include "Twips.h"
+#include "workspace/platform/Twips.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -3,7 +3,7 @@
 #include "BoxGroups.h"
 #include "PageLook.h"
 #include "StoredTaxValues.h"
-#include "Twips.h"
+#include "workspace/platform/Twips.h"
 
 #include <QComboBox>
 #include <QGridLayout>

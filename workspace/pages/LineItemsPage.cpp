@@ -3,7 +3,7 @@
 #include "ButtonPictures.h"
 #include "PageLook.h"
 #include "RecordButtons.h"
-#include "Twips.h"
+#include "workspace/platform/Twips.h"
 
 #include <QLabel>
 #include <QPainter>

@@ -4,7 +4,7 @@
 #include "NumberPattern.h"
 #include "PageLook.h"
 #include "RecordButtons.h"
-#include "Twips.h"
+#include "workspace/platform/Twips.h"
 
 #include <QFontMetrics>
 

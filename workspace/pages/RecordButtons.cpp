@@ -1,7 +1,7 @@
 #include "RecordButtons.h"
 
 #include "ButtonPictures.h"
-#include "Twips.h"
+#include "workspace/platform/Twips.h"
 
 #include <QHBoxLayout>
 

@@ -1,6 +1,6 @@
 #include "ReportFrame.h"
 
-#include "Twips.h"
+#include "workspace/platform/Twips.h"
 
 #include <QGridLayout>
 #include <QIcon>

@@ -2,7 +2,7 @@
 
 #include "BoxGroups.h"
 #include "PageLook.h"
-#include "Twips.h"
+#include "workspace/platform/Twips.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

@@ -1,4 +1,4 @@
-#include "Twips.h"
+#include "workspace/platform/Twips.h"
 
 #include <QGuiApplication>
 #include <QScreen>

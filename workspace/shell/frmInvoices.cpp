@@ -14,7 +14,7 @@
 #include "PrintPreview.h"
 #include "RecordMenu.h"
 #include "StatusNote.h"
-#include "Twips.h"
+#include "workspace/platform/Twips.h"
 #include "WindowPlace.h"
 
 #include "Seekpane.h"

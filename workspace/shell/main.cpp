@@ -2,6 +2,7 @@
 // of the data folder.
 #include "AppInfo.h"
 #include "ApplicationSetup.h"
+#include "CommandLine.h"
 #include "DataFolder.h"
 #include "ServerPasswords.h"
 #include "Dialogs.h"
@@ -15,32 +16,17 @@
 #include "frmWelcome.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
 #include <QScreen>
 #include <QTimer>
 
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <optional>
+#include <variant>
 
 namespace {
-
-// True when the command line asks only for the window (with or without a
-// data folder); everything else (help, version, export, a mistyped option)
-// is answered without a screen.
-bool opensTheWindow(int argc, char *argv[])
-{
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--data-dir") == 0 && i + 1 < argc)
-            ++i;
-        else if (std::strncmp(argv[i], "--data-dir=", 11) != 0)
-            return false;
-    }
-    return true;
-}
 
 // Qt tells on standard error that it falls back to a runtime folder of its own
 // when the session names none (a console or CI run); the fallback works, so
@@ -62,6 +48,28 @@ int answered(const std::optional<QString> &problem)
     return 1;
 }
 
+int refused(const commandline::UsageMistake &mistake)
+{
+    std::fprintf(stderr, "invoices: %s\n", qPrintable(mistake.message));
+    return mistake.exitStatus;
+}
+
+// Runs an answer without a window; its exit status.
+int answer(const QString &folder, const commandline::Asked &asked)
+{
+    if (const auto *mistake = std::get_if<commandline::UsageMistake>(&asked))
+        return refused(*mistake);
+    if (const auto *mail = std::get_if<commandline::MailInvoice>(&asked))
+        return mailExportedInvoice(mail->mail, folder, mail->invoiceNumber, mail->companyNumber);
+    if (const auto *invoice = std::get_if<commandline::ExportInvoice>(&asked))
+        return answered(commandline::exportInvoice(folder, invoice->invoiceNumber, invoice->companyNumber,
+                                                   invoice->outputPath, commandline::toStandardError,
+                                                   invoice->guideline));
+    const auto &report = std::get<commandline::ExportReport>(asked);
+    return answered(commandline::exportReport(folder, report.start, report.stop, report.companyNumber,
+                                              report.outputPath));
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -69,7 +77,10 @@ int main(int argc, char *argv[])
     // Answers on the command line need no screen, and make no window: without
     // a QApplication no widget can even be created (Qt stops the program at
     // the first), while fonts and PDF writing need only Qt Gui.
-    const bool windowed = opensTheWindow(argc, argv);
+    QStringList given;
+    for (int i = 0; i < argc; ++i)
+        given.append(QString::fromLocal8Bit(argv[i]));
+    const bool windowed = commandline::opensTheWindow(given);
     if (!windowed && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qtDefaultHandler = qInstallMessageHandler(withoutRuntimeFolderNotice);
@@ -77,45 +88,13 @@ int main(int argc, char *argv[])
         windowed ? std::make_unique<QApplication>(argc, argv) : std::make_unique<QGuiApplication>(argc, argv);
     setUpApplication();
 
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("A utility to create invoices"));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    const QCommandLineOption dataDir(QStringLiteral("data-dir"),
-                                     QStringLiteral("Folder holding the record files, or a PostgreSQL database "
-                                                    "shared with other desktops (postgresql://user@host:port/dbname) "
-                                                    "(default: the DATA_DIR setting, else %1).")
-                                         .arg(defaultDataFolderPath()),
-                                     QStringLiteral("DIR"));
-    parser.addOption(dataDir);
-    const QCommandLineOption exportInvoice(QStringLiteral("export-invoice"),
-                                           QStringLiteral("Write the invoice numbered NUMBER as a PDF file (a Factur-X "
-                                                          "e-invoice when the company has tax data), or as its "
-                                                          "e-invoice XML alone, and exit."),
-                                           QStringLiteral("NUMBER"));
-    const QCommandLineOption report(QStringLiteral("report"),
-                                    QStringLiteral("Write the invoices dated from START up to the day before STOP "
-                                                   "(both MM-DD-YYYY) as a report and exit; STOP follows START."),
-                                    QStringLiteral("START"));
-    const QCommandLineOption company(QStringLiteral("company"),
-                                     QStringLiteral("With --export-invoice or --report: the company whose name "
-                                                    "or letterhead it carries."),
-                                     QStringLiteral("NUMBER"));
-    const QCommandLineOption output(QStringLiteral("output"),
-                                    QStringLiteral("With --export-invoice: the PDF file to write, or the "
-                                                   "e-invoice XML when the name ends in .xml; with --report: "
-                                                   "a PDF file, or a CSV file when the name ends in .csv."),
-                                    QStringLiteral("FILE"));
-    const QCommandLineOption xrechnung(QStringLiteral("xrechnung"),
-                                       QStringLiteral("With --export-invoice and --output FILE.xml: the German "
-                                                      "XRechnung 3.0 form of the e-invoice."));
-    parser.addOptions({exportInvoice, report, company, output, xrechnung});
-    const MailOptions mailOptions;
-    mailOptions.addTo(parser);
-    parser.addPositionalArgument(QStringLiteral("STOP"), QStringLiteral("With --report: the stop date."),
-                                 QStringLiteral("[STOP]"));
-    parser.process(*app);
-    const QString folder = parser.isSet(dataDir) ? parser.value(dataDir) : configuredDataFolder();
+    const QStringList arguments = QCoreApplication::arguments(); // without the options Qt took for itself
+    const commandline::Run run = commandline::parse(arguments);
+    if (std::holds_alternative<commandline::HelpOrVersion>(run.asked))
+        commandline::showHelpOrVersion(arguments);
+    if (const auto *mistake = std::get_if<commandline::UsageMistake>(&run.asked); mistake && mistake->exitStatus == 1)
+        return refused(*mistake); // an option it does not know, told before anything else
+    const QString folder = run.dataFolder.value_or(configuredDataFolder());
     // The user's address lets the books cross the network unencrypted: said once.
     const QString unencrypted = unencryptedWarning(folder);
     if (!windowed && !unencrypted.isEmpty())
@@ -123,48 +102,8 @@ int main(int argc, char *argv[])
     mail::KeyringPasswordStore keyring{QString::fromLatin1(ServerPasswords::KeyringService)};
     ServerPasswords serverPasswords(keyring);
     serverPasswords.install();
-
-    const QStringList positional = parser.positionalArguments();
-    if (parser.isSet(exportInvoice) && parser.isSet(report)) {
-        std::fprintf(stderr, "invoices: --export-invoice and --report cannot be given together\n");
-        return 2;
-    }
-    if (parser.isSet(mailOptions.mailTo))
-        return mailExportedInvoice(parser, mailOptions, folder, parser.value(exportInvoice), parser.value(company));
-    if (parser.isSet(exportInvoice)) {
-        if (!parser.isSet(company) || !parser.isSet(output) || !positional.isEmpty()) {
-            std::fprintf(stderr, "invoices: --export-invoice needs --company NUMBER and --output FILE.pdf "
-                                 "or FILE.xml\n");
-            return 2;
-        }
-        if (parser.isSet(xrechnung) && !commandline::namesXmlFile(parser.value(output))) {
-            std::fprintf(stderr, "invoices: --xrechnung needs --output FILE.xml\n");
-            return 2;
-        }
-        const auto guideline = parser.isSet(xrechnung) ? einvoice::Guideline::XRechnung : einvoice::Guideline::En16931;
-        return answered(commandline::exportInvoice(folder, parser.value(exportInvoice), parser.value(company),
-                                                   parser.value(output), commandline::toStandardError, guideline));
-    }
-    if (parser.isSet(report)) {
-        const QString path = parser.value(output);
-        if (!parser.isSet(company) || positional.size() != 1
-            || !(path.endsWith(".pdf", Qt::CaseInsensitive) || path.endsWith(".csv", Qt::CaseInsensitive))) {
-            std::fprintf(stderr, "invoices: --report needs START STOP, --company NUMBER and --output FILE.pdf "
-                                 "or FILE.csv\n");
-            return 2;
-        }
-        return answered(
-            commandline::exportReport(folder, parser.value(report), positional[0], parser.value(company), path));
-    }
-    if (!positional.isEmpty()) {
-        std::fprintf(stderr, "invoices: unexpected argument \"%s\"\n", qPrintable(positional[0]));
-        return 2;
-    }
-    if (!windowed) { // --company, --output, --xrechnung or a mail option without the answer it belongs to
-        std::fprintf(stderr, "invoices: --company, --output, --xrechnung and the mail options go with "
-                             "--export-invoice or --report\n");
-        return 2;
-    }
+    if (!windowed)
+        return answer(folder, run.asked);
 
     ringFocusClearlyEverywhere();
     frmWelcome splash;

@@ -11,7 +11,7 @@
 #include "InvoiceReport.h"
 #include "PrintPreview.h"
 #include "ReportFrame.h"
-#include "Twips.h"
+#include "workspace/platform/Twips.h"
 
 #include <QDir>
 #include <QLineEdit>

@@ -5,7 +5,7 @@
 #include "Dialogs.h"
 #include "DocumentOutput.h"
 #include "ReportFrame.h"
-#include "Twips.h"
+#include "workspace/platform/Twips.h"
 
 #include <QDate>
 #include <QLineEdit>

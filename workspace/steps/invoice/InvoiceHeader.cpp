@@ -29,7 +29,9 @@ InvoiceHeader::InvoiceHeader(std::shared_ptr<RecordAccessObject> InvHdr, RecordA
     connect(headerPage->cmdButtons[1], &QToolButton::clicked, this, [this] { cmdButtons_Click(1); });
     const QList<QPair<BoundTextBox *, BoundTextBox *>> countryCodes{
         {headerPage->TxtCust[8], m_taxPage->txtBuyerCountryCode}, {headerPage->txtShip[8], m_taxPage->txtShipCountryCode}};
-    for (const auto &[country, code] : countryCodes) {
+    for (const auto &boxes : countryCodes) {
+        BoundTextBox *country = boxes.first; // named, not bound: clang 14 cannot capture a structured binding
+        BoundTextBox *code = boxes.second;
         connect(country, &QLineEdit::textEdited, this, [this, country, code] { proposeCountryCode(country, code); });
         connect(code, &QLineEdit::textEdited, this, [this, code] { m_proposedCodes.remove(code); });
     }

@@ -9,7 +9,7 @@
 #include "LineItemsPage.h"
 #include "PageLook.h"
 #include "ProductsPage.h"
-#include "Twips.h"
+#include "workspace/platform/Twips.h"
 
 #include <QLabel>
 #include <QScrollArea>
