@@ -35,7 +35,7 @@ constexpr int WaitMs = 30000;
 const char *const HeldFiles[] = {"Company.dat", "InvHdr.dat", "InvLin.dat"};
 
 // The POSIX locks process `pid` holds on the files of `folder`, as
-// "file kind start end" lines read from /proc/locks, sorted.
+// "file kind start end" lines read from /proc/locks, each once, sorted.
 QStringList locksHeldBy(qint64 pid, const QString &folder)
 {
     QMap<QString, QString> names; // inode -> file name
@@ -57,6 +57,9 @@ QStringList locksHeldBy(qint64 pid, const QString &folder)
         if (names.contains(inode))
             held << QStringList{names[inode], fields[3], fields[6], fields[7]}.join(' ');
     }
+    // Which locks are held is the question, not how often /proc/locks lists
+    // one: under load the same range of this process was seen listed twice.
+    held.removeDuplicates();
     held.sort();
     return held;
 }
