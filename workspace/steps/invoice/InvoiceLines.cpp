@@ -79,8 +79,6 @@ void InvoiceLines::showTaxColumns(tax::VatScheme scheme)
     ::showTaxColumns(*grdLines, LineTaxColumns, scheme);
 }
 
-bool InvoiceLines::taxColumnShown(int column) const { return !grdLines->ColumnHidden(column); }
-
 void InvoiceLines::renumberLines()
 {
     RecordAccessObject &lines = *m_lines;
