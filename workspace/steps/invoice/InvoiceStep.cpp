@@ -176,7 +176,7 @@ void InvoiceStep::followSellerTax(const documents::SellerTaxData &seller)
 
 bool InvoiceStep::saveHeaderBeingEdited()
 {
-    m_header.cmdBtr_Click(3);
+    m_header.cmdBtr_Click(RecordOperation::Update);
     return !m_header.inEditMode(); // a refused save was told why; the edit stays
 }
 
