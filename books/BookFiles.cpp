@@ -1,6 +1,7 @@
 #include "BookFiles.h"
 
 #include "RecordStore.h"
+#include "Status.h"
 
 namespace books {
 
@@ -24,7 +25,7 @@ QStringList BookFiles::unusableFiles()
 {
     QStringList problems;
     for (RecordAccessObject *object : {&Company, &InvHdr, &InvLin})
-        if (object->open() != 0)
+        if (object->open() != records::status::Success)
             problems << object->openError();
     return problems;
 }

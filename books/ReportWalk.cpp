@@ -1,6 +1,7 @@
 #include "ReportWalk.h"
 
 #include "InvoiceTaxes.h"
+#include "Status.h"
 #include "StatusText.h"
 #include "StoredLines.h"
 
@@ -10,7 +11,6 @@ namespace books {
 
 namespace {
 
-constexpr int EndOfFile = 9;
 const QString DateForm = QStringLiteral("MM-dd-yyyy");
 const QString TypedDateForm = QStringLiteral("M-d-yyyy"); // also takes one-digit months and days
 
@@ -36,15 +36,15 @@ std::optional<ReportProblem> walkReport(RecordAccessObject &header, RecordAccess
     header.SetKeyNumber(4); // invoice date
     header.SetFieldValue("invdate", dates[0].toString(DateForm));
     header.GetGreaterOrEqual();
-    if (header.Status() == EndOfFile)
+    if (header.Status() == records::status::EndOfFile)
         return ReportProblem{"End of file", "End of file", true};
     std::optional<ReportProblem> problem;
-    if (header.Status() != 0)
+    if (header.Status() != records::status::Success)
         problem = ReportProblem{"Error " + statusText(header.Status()), "Error", false, true};
 
     const bool chargesVat = documents::vatScheme(data.sellerTax) == tax::VatScheme::Charges;
     // Dates compared as dates: listed while at least one day before the stop date.
-    while (header.Status() == 0) {
+    while (header.Status() == records::status::Success) {
         const QDate invoiceDate = QDate::fromString(header.FieldValue("invdate"), DateForm);
         if (!invoiceDate.isValid() || invoiceDate.daysTo(dates[1]) <= 0)
             break;

@@ -1,6 +1,7 @@
 #include "StoredInvoice.h"
 
 #include "LogoPicture.h"
+#include "Status.h"
 #include "StoredLines.h"
 #include "StoredTaxValues.h"
 
@@ -41,7 +42,7 @@ std::optional<QString> findInvoice(RecordAccessObject &header, const QString &in
     header.Clear();
     header.SetFieldValue("InvNumber", invoiceNumber);
     header.GetGreaterOrEqual();
-    if (header.Status() != 0 || header.FieldValue("InvNumber") != invoiceNumber.trimmed())
+    if (header.Status() != records::status::Success || header.FieldValue("InvNumber") != invoiceNumber.trimmed())
         return QStringLiteral("There is no invoice numbered \"%1\" in %2.").arg(invoiceNumber, header.shownPath());
     return std::nullopt;
 }
@@ -57,7 +58,7 @@ std::optional<QString> findCompany(RecordAccessObject &company, const QString &c
     }
     const QString wanted = company.FieldValue("CompanyNumber");
     company.GetGreaterOrEqual();
-    if (company.Status() != 0 || company.FieldValue("CompanyNumber") != wanted)
+    if (company.Status() != records::status::Success || company.FieldValue("CompanyNumber") != wanted)
         return QStringLiteral("There is no company numbered %1 in %2.").arg(wanted, company.shownPath());
     return std::nullopt;
 }

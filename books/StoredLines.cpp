@@ -2,6 +2,7 @@
 
 #include "InvoiceTaxes.h"
 #include "NumberPattern.h"
+#include "Status.h"
 #include "StoredTaxValues.h"
 
 namespace books {
@@ -22,7 +23,7 @@ QString linePriceAsShown(const RecordAccessObject &lines)
 void forEachLineOf(RecordAccessObject &lines, const QString &invoice, const std::function<void()> &line)
 {
     firstLineOf(lines, invoice);
-    while (lines.Status() == 0 && lines.FieldValue("InvNo") == invoice) {
+    while (lines.Status() == records::status::Success && lines.FieldValue("InvNo") == invoice) {
         line();
         lines.GetNext();
     }

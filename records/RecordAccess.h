@@ -35,6 +35,9 @@ private:
 // Operation codes of Execute; also the indexes of the record buttons.
 namespace RecordOperation {
 constexpr int None = 1;
+// The record buttons' Edit: opens the boxes for editing without an operation,
+// so its index is None's code; the steps never pass it to Execute.
+constexpr int Edit = 1;
 constexpr int Insert = 2;
 constexpr int Update = 3;
 constexpr int Delete = 4;

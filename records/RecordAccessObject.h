@@ -20,7 +20,7 @@ public:
     RecordAccessObject(const records::RecordLayout &layout, const QString &path,
                        QObject *parent = nullptr, const char *vfsName = nullptr);
 
-    // Opens the file now; 0, or 3 with the reason in openError().
+    // Opens the file now; Success, or FileNotOpen with the reason in openError().
     int open();
     QString openError() const;
     const records::RecordLayout &layout() const { return m_file->layout(); }

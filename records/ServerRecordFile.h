@@ -28,8 +28,9 @@ public:
 
     ServerRecordFile(const RecordLayout &layout, std::string location);
 
-    // Connects and checks (or creates) the file's tables. 0, or 3 with the
-    // reason; a server that cannot be reached is tried again at the next call.
+    // Connects and checks (or creates) the file's tables. Success, or
+    // FileNotOpen with the reason; a server that cannot be reached is tried
+    // again at the next call.
     int open() override;
     bool isOpen() const override { return m_ready && m_connection.isConnected(); }
     const std::string &openError() const override { return m_openError; }

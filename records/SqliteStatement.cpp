@@ -6,21 +6,20 @@ namespace records {
 
 SqliteStatement::SqliteStatement(sqlite3 *db, std::string_view sql)
 {
-    m_prepareError = sqlite3_prepare_v3(db, sql.data(), int(sql.size()), SQLITE_PREPARE_PERSISTENT,
-                                        &m_stmt, nullptr);
+    // A statement that cannot be prepared leaves m_stmt null: isValid() says so.
+    sqlite3_prepare_v3(db, sql.data(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &m_stmt, nullptr);
 }
 
 SqliteStatement::~SqliteStatement() { sqlite3_finalize(m_stmt); }
 
 SqliteStatement::SqliteStatement(SqliteStatement &&other) noexcept
-    : m_stmt(std::exchange(other.m_stmt, nullptr)), m_prepareError(other.m_prepareError)
+    : m_stmt(std::exchange(other.m_stmt, nullptr))
 {
 }
 
 SqliteStatement &SqliteStatement::operator=(SqliteStatement &&other) noexcept
 {
     std::swap(m_stmt, other.m_stmt);
-    std::swap(m_prepareError, other.m_prepareError);
     return *this;
 }
 

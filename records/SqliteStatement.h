@@ -20,7 +20,6 @@ public:
 
     bool isValid() const { return m_stmt != nullptr; }
     sqlite3_stmt *get() const { return m_stmt; }
-    int prepareError() const { return m_prepareError; }
 
     void bindBlob(int index, const std::string &bytes);
     // Binds without a copy: `bytes` must stay unchanged until the next reset.
@@ -40,7 +39,6 @@ public:
 
 private:
     sqlite3_stmt *m_stmt = nullptr;
-    int m_prepareError = SQLITE_OK;
 };
 
 } // namespace records

@@ -31,7 +31,6 @@ constexpr int TypeString = 0, TypeFloat = 2, TypeMoney = 6, TypeBFloat = 9, Type
               TypeZString = 11, TypeTimestamp = 20;
 constexpr int MaxTitles = 500;
 constexpr double TwipsPerCharacter = 100;
-constexpr double KeyFieldStep = 300;    // twips between key-field boxes
 constexpr double GridBelowBoxes = 500;  // twips from the last box's top to the grid
 constexpr double GridBelowWindow = 1100; // twips the grid ends above the window's bottom
 

@@ -54,12 +54,6 @@ void SearchGrid::SetCols(int cols)
         SetColWidth(col, DefaultColWidth);
 }
 
-QString SearchGrid::TextMatrix(int row, int col) const
-{
-    const QTableWidgetItem *cell = row == 0 ? horizontalHeaderItem(col) : item(row - 1, col);
-    return cell ? cell->text() : QString();
-}
-
 void SearchGrid::SetTextMatrix(int row, int col, const QString &text)
 {
     if (row == 0) {

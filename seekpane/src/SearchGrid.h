@@ -16,11 +16,9 @@ public:
     // Rows counting the header row: 1 is the header alone.
     int Rows() const { return rowCount() + 1; }
     void SetRows(int rows);
-    int Cols() const { return columnCount(); }
     void SetCols(int cols);
 
     // Row 0 is the header row.
-    QString TextMatrix(int row, int col) const;
     void SetTextMatrix(int row, int col, const QString &text);
 
     // The width the engine gives a column. The grid shows it wider where a

@@ -2,6 +2,7 @@
 
 #include "DataFolder.h"
 #include "LogoPicture.h"
+#include "Status.h"
 
 #include <cstdio>
 
@@ -25,7 +26,8 @@ std::optional<QString> ReadingRun::start()
     // told then when that logo could not be read; the command line's users
     // have always seen that message, so it stays.
     files.Company.GetFirst();
-    const QString firstLogo = files.Company.Status() == 0 ? files.Company.FieldValue("ImageFile") : QString();
+    const QString firstLogo =
+        files.Company.Status() == records::status::Success ? files.Company.FieldValue("ImageFile") : QString();
     if (!firstLogo.isEmpty()) {
         const LogoReading logo = readLogo(firstLogo);
         if (logo.image.isNull()) {

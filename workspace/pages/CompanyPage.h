@@ -20,7 +20,7 @@ public:
     BoundTextBox *txtImage;          // full path of the logo picture
     QPushButton *cmdGetImage;
     QLabel *p1;                      // the logo; sizes itself to the picture
-    RecordButtons *cmdBtr2;          // every record button but the titles page's Save (0)
+    RecordButtons *cmdBtr2;          // every record button but the titles page's Save (TitlesSave)
 
     // The page's widgets in the order the eye reads them, Tab's order.
     QList<QWidget *> readingOrder;

@@ -1,6 +1,7 @@
 #include "RecordButtons.h"
 
 #include "ButtonPictures.h"
+#include "RecordAccess.h"
 #include "workspace/platform/Twips.h"
 
 #include <QHBoxLayout>
@@ -27,15 +28,16 @@ QToolButton *recordButton(const QString &face, const QIcon &picture, const QStri
 RecordButtons::RecordButtons(QWidget *parent) : QWidget(parent)
 {
     struct Face { int index; const char *face; QIcon picture; const char *name; const char *toolTip; };
-    const Face faces[] = {{12, "|<<", {}, "First record", "First Record"},
-                          {7, "<<", {}, "Previous record", "Previous Record"},
-                          {6, ">>", {}, "Next record", "Next Record"},
-                          {13, ">>|", {}, "Last record", "Last Record"},
-                          {9, "", ButtonPictures::search(), "Search records", "Search Data"},
-                          {2, "", ButtonPictures::newRecord(), "New record", "Clear Screen for new Record"},
-                          {1, "", ButtonPictures::edit(), "Edit record", "Edit Record"},
-                          {3, "", ButtonPictures::save(), "Save record", "Save Record"},
-                          {4, "", ButtonPictures::remove(), "Delete record", "Delete Record"}};
+    const Face faces[] = {
+        {RecordOperation::GetFirst, "|<<", {}, "First record", "First Record"},
+        {RecordOperation::GetPrevious, "<<", {}, "Previous record", "Previous Record"},
+        {RecordOperation::GetNext, ">>", {}, "Next record", "Next Record"},
+        {RecordOperation::GetLast, ">>|", {}, "Last record", "Last Record"},
+        {RecordOperation::GetGreaterOrEqual, "", ButtonPictures::search(), "Search records", "Search Data"},
+        {RecordOperation::Insert, "", ButtonPictures::newRecord(), "New record", "Clear Screen for new Record"},
+        {RecordOperation::Edit, "", ButtonPictures::edit(), "Edit record", "Edit Record"},
+        {RecordOperation::Update, "", ButtonPictures::save(), "Save record", "Save Record"},
+        {RecordOperation::Delete, "", ButtonPictures::remove(), "Delete record", "Delete Record"}};
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(Twips::toPixels(30));

@@ -1,5 +1,7 @@
 #include "RecordFiles.h"
 
+#include "Status.h"
+
 #include <QDir>
 
 namespace {
@@ -29,7 +31,7 @@ QStringList RecordFiles::unusableFiles() const
 {
     QStringList problems;
     for (const auto &object : {Products, Company, InvHdr, InvLin})
-        if (object->open() != 0)
+        if (object->open() != records::status::Success)
             problems << object->openError();
     return problems; // nothing ever reads InvNum.dat, so it is left unopened
 }

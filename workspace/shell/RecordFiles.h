@@ -7,8 +7,8 @@
 #include <memory>
 
 // The five record-access objects of the main window, one per record file of
-// the data folder, each handed to the step that uses it. Each opens its file
-// at its first operation.
+// the data folder, each handed to the step that uses it (no step uses InvNum
+// yet). Each opens its file at its first operation.
 struct RecordFiles {
     // Makes a missing data folder, as the program does at its first start.
     explicit RecordFiles(const QString &dataFolder);

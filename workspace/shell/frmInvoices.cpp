@@ -43,8 +43,8 @@ frmInvoices::frmInvoices(const WorkspaceSettings &settings, Dialogs &dialogs, QW
     m_seekpane->hide();
 
     m_company = std::make_unique<CompanyStep>(m_files.Company, dialogs, *m_seekpane, central);
-    m_invoice = std::make_unique<InvoiceStep>(m_files.InvHdr, m_files.InvLin, m_files.Products, m_files.InvNum,
-                                              dialogs, *m_seekpane, central);
+    m_invoice = std::make_unique<InvoiceStep>(m_files.InvHdr, m_files.InvLin, m_files.Products, dialogs, *m_seekpane,
+                                              central);
     m_document = std::make_unique<DocumentStep>(*m_invoice, *m_company, dialogs, settings.dataFolder, central);
     connect(&m_document->mail(), &DocumentMail::endProgramAsked, this, &QWidget::close);
 
@@ -99,8 +99,8 @@ void frmInvoices::buildMenus()
     connect(mnuExit, &QAction::triggered, qApp, &QApplication::quit);
 
     m_recordMenu = new RecordMenu(menuBar()->addMenu("&Record"), [this] { return buttonsOnShow(); }, m_dialogs);
-    m_pageSwitching = new PageSwitching(m_tab1, {m_company->pages(), m_invoice->pages(), nullptr},
-                                        [this] { return editsFinished(); }, menuBar()->addMenu("&View"));
+    new PageSwitching(m_tab1, {m_company->pages(), m_invoice->pages(), nullptr}, [this] { return editsFinished(); },
+                      menuBar()->addMenu("&View")); // the View menu owns the moves between pages
 
     QMenu *help = menuBar()->addMenu("&Help");
     mnuHelp = help->addAction("&Help");

@@ -14,7 +14,6 @@ class CompanyStep;
 class Dialogs;
 class DocumentStep;
 class InvoiceStep;
-class PageSwitching;
 class QTabWidget;
 class RecordMenu;
 class StatusNote;
@@ -41,9 +40,8 @@ public:
     DocumentStep &document() const { return *m_document; }
     QTabWidget *tab1() const { return m_tab1; } // the three steps
     seekpane::Seekpane *Seekpane1() const { return m_seekpane; }
-    // The Record menu, acting on the page on show; the moves between pages.
+    // The Record menu, acting on the page on show.
     RecordMenu &recordMenu() const { return *m_recordMenu; }
-    PageSwitching &pageSwitching() const { return *m_pageSwitching; }
     // The status line's last word of what was done.
     StatusNote *statusNote() const { return m_statusNote; }
 
@@ -90,6 +88,5 @@ private:
     std::unique_ptr<DocumentStep> m_document;
     QPointer<frmAbout> m_about;
     RecordMenu *m_recordMenu = nullptr;
-    PageSwitching *m_pageSwitching = nullptr;
     StatusNote *m_statusNote = nullptr;
 };

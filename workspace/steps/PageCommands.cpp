@@ -1,14 +1,21 @@
 #include "PageCommands.h"
 
+#include "RecordAccess.h"
+
 #include <QAbstractButton>
 #include <QStringList>
 
 PageButtons recordPageButtons(const QMap<int, QAbstractButton *> &byOperation)
 {
-    static const QMap<int, PageCommand> commands{
-        {12, PageCommand::First}, {7, PageCommand::Previous}, {6, PageCommand::Next}, {13, PageCommand::Last},
-        {9, PageCommand::Search}, {2, PageCommand::New},      {1, PageCommand::Edit}, {3, PageCommand::Save},
-        {4, PageCommand::Delete}};
+    static const QMap<int, PageCommand> commands{{RecordOperation::GetFirst, PageCommand::First},
+                                                 {RecordOperation::GetPrevious, PageCommand::Previous},
+                                                 {RecordOperation::GetNext, PageCommand::Next},
+                                                 {RecordOperation::GetLast, PageCommand::Last},
+                                                 {RecordOperation::GetGreaterOrEqual, PageCommand::Search},
+                                                 {RecordOperation::Insert, PageCommand::New},
+                                                 {RecordOperation::Edit, PageCommand::Edit},
+                                                 {RecordOperation::Update, PageCommand::Save},
+                                                 {RecordOperation::Delete, PageCommand::Delete}};
     PageButtons page;
     for (auto [operation, command] : commands.asKeyValueRange())
         if (QAbstractButton *button = byOperation.value(operation))

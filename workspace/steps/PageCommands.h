@@ -18,8 +18,9 @@ struct PageButtons {
     bool deleteAsks = true;
 };
 
-// The record buttons' operation codes (first 12, previous 7, next 6, last 13,
-// search 9, new 2, edit 1, save 3, delete 4) as commands.
+// The record buttons by their operation codes (RecordOperation: GetFirst,
+// GetPrevious, GetNext, GetLast, GetGreaterOrEqual for search, Insert for new,
+// Edit, Update for save, Delete) as commands.
 PageButtons recordPageButtons(const QMap<int, QAbstractButton *> &byOperation);
 
 // The keys of a command, the first the one menus show: Ctrl+ and Alt+Home

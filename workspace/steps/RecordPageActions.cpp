@@ -2,6 +2,7 @@
 
 #include "Dialogs.h"
 #include "Seekpane.h"
+#include "Status.h"
 #include "StatusReport.h"
 
 void searchWith(seekpane::Seekpane &search, Dialogs &dialogs, const QString &caption,
@@ -54,9 +55,9 @@ bool showAgainAfterFailedNew(Dialogs &dialogs, RecordAccessObject &records, qint
         records.SetPosition(previous);
         records.GetDirect();
     }
-    if (previous <= 0 || records.Status() != 0) {
+    if (previous <= 0 || records.Status() != records::status::Success) {
         records.Clear();
         records.Refresh();
     }
-    return previous > 0 && records.Status() == 0;
+    return previous > 0 && records.Status() == records::status::Success;
 }

@@ -12,5 +12,5 @@ struct StatusMessage {
 };
 
 // `reason` is what the record store said of a failed read or write (its
-// openError); with it, status 2 names the file and the cause.
+// openError); with it, IoError names the file and the cause.
 std::optional<StatusMessage> recordStatusMessage(int status, int operation, const QString &reason = {});

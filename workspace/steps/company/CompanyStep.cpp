@@ -8,6 +8,7 @@
 #include "PageLook.h"
 #include "RecordPageActions.h"
 #include "SellerTaxCheck.h"
+#include "Status.h"
 #include "StoredTaxValues.h"
 #include "TaxCodeProposals.h"
 #include "TaxPaymentPage.h"
@@ -45,13 +46,13 @@ CompanyStep::CompanyStep(std::shared_ptr<RecordAccessObject> company, Dialogs &d
                                            m_taxPage->txtTax[TaxPaymentPage::CurrencyCode], m_taxPage->lblProposals,
                                            this);
     connect(m_company.get(), &RecordAccessObject::bufferShown, m_codeProposals, &TaxCodeProposals::companyShown);
-    connect(m_taxPage->cmdSave, &QPushButton::clicked, this, [this] { cmdBtr2_Click(3); });
+    connect(m_taxPage->cmdSave, &QPushButton::clicked, this, [this] { cmdBtr2_Click(RecordOperation::Update); });
 
     for (auto [index, button] : m_companyPage->cmdBtr2->buttons().asKeyValueRange())
         m_cmdBtr2[index] = button;
-    m_cmdBtr2[0] = m_titlesPage->cmdSave;
+    m_cmdBtr2[TitlesSave] = m_titlesPage->cmdSave;
     connect(m_companyPage->cmdBtr2, &RecordButtons::clicked, this, &CompanyStep::cmdBtr2_Click);
-    connect(m_titlesPage->cmdSave, &QPushButton::clicked, this, [this] { cmdBtr2_Click(0); });
+    connect(m_titlesPage->cmdSave, &QPushButton::clicked, this, [this] { cmdBtr2_Click(TitlesSave); });
     connect(m_titlesPage->cmdSettings[4], &QPushButton::clicked, this, &CompanyStep::subSetTitleToDefault);
     showShortcutsInToolTips(companyPageButtons());
     connect(m_companyPage->cmdGetImage, &QPushButton::clicked, this, &CompanyStep::cmdGetImage_Click);
@@ -98,10 +99,10 @@ void CompanyStep::subEnableForEditing2()
     for (int index = 0; index <= 20; ++index)
         if (QAbstractButton *button = m_cmdBtr2.value(index))
             button->setEnabled(false);
-    m_cmdBtr2[3]->setEnabled(true);
-    m_cmdBtr2[0]->setEnabled(true);
-    m_cmdBtr2[4]->setEnabled(true);
-    m_cmdBtr2[1]->setEnabled(false);
+    m_cmdBtr2[RecordOperation::Update]->setEnabled(true);
+    m_cmdBtr2[TitlesSave]->setEnabled(true);
+    m_cmdBtr2[RecordOperation::Delete]->setEnabled(true);
+    m_cmdBtr2[RecordOperation::Edit]->setEnabled(false);
     m_taxPage->cmdSave->setEnabled(true); // the tax page's Save goes with the titles page's
 }
 
@@ -113,7 +114,7 @@ void CompanyStep::subDisableForEditing2()
     for (int index = 0; index <= 20; ++index)
         if (QAbstractButton *button = m_cmdBtr2.value(index))
             button->setEnabled(true);
-    m_cmdBtr2[1]->setEnabled(false);
+    m_cmdBtr2[RecordOperation::Edit]->setEnabled(false);
     m_taxPage->cmdSave->setEnabled(true);
 }
 
@@ -128,16 +129,16 @@ void CompanyStep::cmdBtr2_Click(int index)
     RecordAccessObject &company = *m_company;
     const qint32 shownBefore = company.Position();
     switch (index) {
-    case 1:
+    case RecordOperation::Edit:
         subEnableForEditing2();
         return;
-    case 2: {
+    case RecordOperation::Insert: {
         // The highest number + 1 whatever key is current, so that a new
         // company never collides after a search by name or address.
         const int key = company.KeyNumber();
         company.SetKeyNumber(0);
         company.GetLast();
-        const int last = company.Status() == 0 ? company.FieldValue("CompanyNumber").toInt() : 0;
+        const int last = company.Status() == records::status::Success ? company.FieldValue("CompanyNumber").toInt() : 0;
         company.SetKeyNumber(key);
         if (last >= 32767) {
             m_dialogs.message("Every company number up to 32767 is taken.  No new company can be added", "Error");
@@ -150,8 +151,8 @@ void CompanyStep::cmdBtr2_Click(int index)
         subSetTitleToDefault();
         break;
     }
-    case 0:
-    case 3:
+    case TitlesSave:
+    case RecordOperation::Update:
         m_codeProposals->takeShownProposals(); // what the page shows greyed is stored, as it says
         for (BoundTextBox *box : companyBoxes())
             if (!box->holdsValidText()) {
@@ -162,37 +163,37 @@ void CompanyStep::cmdBtr2_Click(int index)
             return;
         subDisableForEditing2();
         break;
-    case 4:
+    case RecordOperation::Delete:
         if (!confirmDeletion(m_dialogs))
             return;
         subDisableForEditing2();
         break;
-    case 9:
+    case RecordOperation::GetGreaterOrEqual: // the key the search window chose
         searchWith(m_search, m_dialogs, "Search Companies", m_company);
         break;
     default:
         break;
     }
-    m_cmdBtr2[1]->setEnabled(index != 2 && index != 4);
-    const int operation = index == 0 ? 3 : index;
+    m_cmdBtr2[RecordOperation::Edit]->setEnabled(index != RecordOperation::Insert && index != RecordOperation::Delete);
+    const int operation = index == TitlesSave ? RecordOperation::Update : index;
     company.Execute(operation);
-    const bool done = company.Status() == 0;
-    if (index == 2 && !done) {
+    const bool done = company.Status() == records::status::Success;
+    if (index == RecordOperation::Insert && !done) {
         const bool recordShown = showAgainAfterFailedNew(m_dialogs, company, shownBefore);
         subDisableForEditing2();
-        m_cmdBtr2[1]->setEnabled(recordShown);
+        m_cmdBtr2[RecordOperation::Edit]->setEnabled(recordShown);
         return;
     }
-    if (index == 4) {
+    if (index == RecordOperation::Delete) {
         company.Clear();
         company.Refresh();
     }
     reportStatus(m_dialogs, company, operation);
-    if (operation == 3 && done)
-        emit told(index == 0 ? QStringLiteral("Invoice titles saved.") : QStringLiteral("Company saved."));
-    if (index == 4 && done)
+    if (operation == RecordOperation::Update && done)
+        emit told(index == TitlesSave ? QStringLiteral("Invoice titles saved.") : QStringLiteral("Company saved."));
+    if (index == RecordOperation::Delete && done)
         emit told(QStringLiteral("Company deleted."));
-    if (index == 2 || operation == 3 || index == 4)
+    if (index == RecordOperation::Insert || operation == RecordOperation::Update || index == RecordOperation::Delete)
         tellSellerTax(); // positioning tells it through the buffer shown
 }
 
@@ -208,7 +209,7 @@ PageButtons CompanyStep::buttonsOnShow() const
 PageButtons CompanyStep::companyPageButtons() const
 {
     QMap<int, QAbstractButton *> recordButtons(m_cmdBtr2);
-    recordButtons.remove(0); // the titles page's Save
+    recordButtons.remove(TitlesSave);
     return recordPageButtons(recordButtons);
 }
 

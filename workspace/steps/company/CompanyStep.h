@@ -35,6 +35,10 @@ public:
     // Shows the first company, in view mode, every record button enabled.
     void Form_Load();
 
+    // The titles page's Save, kept with the record buttons under an index no
+    // operation has; it saves as Update does.
+    static constexpr int TitlesSave = 0;
+
     void cmdBtr2_Click(int index);
     void cmdGetImage_Click();
     void subEnableForEditing2();
@@ -51,7 +55,7 @@ public:
     // The buttons of the page on show, for the Record menu and its keys.
     PageButtons buttonsOnShow() const;
 
-    // For tests: the pages, the record buttons (0 is the titles page's Save) and the file.
+    // For tests: the pages, the record buttons (TitlesSave is the titles page's Save) and the file.
     CompanyPage *companyPage() const { return m_companyPage; }
     TitlesPage *titlesPage() const { return m_titlesPage; }
     TaxPaymentPage *taxPage() const { return m_taxPage; }

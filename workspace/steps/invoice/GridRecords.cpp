@@ -35,7 +35,7 @@ GridRecords::StoredRow GridRecords::readStoredRow(int row)
         m_dialogs.message(QString::fromUtf8(records::deletedByAnotherUser()), "Changed by another user");
         return StoredRow::ChangedElsewhere;
     }
-    if (m_records.Status() > 0)
+    if (m_records.Status() != records::status::Success)
         return StoredRow::ReadFailed;
     if (read != m_rowsAsRead.cend() && *read != m_records.buffer()) {
         m_dialogs.message(QString::fromUtf8(records::changedByAnotherUser()), "Changed by another user");
@@ -76,7 +76,7 @@ bool GridRecords::storeGridRow(int row)
     m_rowRefused = false;
     if (m_grid.CellValue(row, 0).isEmpty()) {
         m_records.Insert();
-        if (m_records.Status() == 0) {
+        if (m_records.Status() == records::status::Success) {
             m_grid.setCellValue(row, 0, QString::number(m_records.Position()));
             m_grid.AppendRow();
         }
@@ -84,7 +84,7 @@ bool GridRecords::storeGridRow(int row)
         m_records.Update();
     }
     const int status = m_records.Status();
-    if (status == 0) {
+    if (status == records::status::Success) {
         m_rowChanged = false;
         m_grid.clearRowEdited(row); // stored: the row holds nothing unwritten
         m_rowsAsRead.insert(m_grid.CellValue(row, 0), m_records.buffer());
@@ -94,9 +94,9 @@ bool GridRecords::storeGridRow(int row)
     if (status == records::status::Conflict) {
         m_dialogs.message(m_records.openError(), "Changed by another user");
         m_reload();
-    } else if (status == 5)
+    } else if (status == records::status::DuplicateKey)
         m_dialogs.message("Duplicate product key entry attempted.  Please edit your existing entry", "Error");
-    else if (status > 0)
+    else if (status != records::status::Success)
         m_dialogs.message("Error on insert.  Error number " + statusText(status), "Error");
     return false;
 }
@@ -123,7 +123,7 @@ bool GridRecords::deleteGridRow()
         m_dialogs.message(m_records.openError(), "Changed by another user");
         return true;
     }
-    if (status > 0) {
+    if (status != records::status::Success) {
         m_dialogs.message("Error deleting data.  Error " + statusText(status), "Error");
         return false;
     }

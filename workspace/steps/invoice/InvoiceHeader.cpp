@@ -101,9 +101,9 @@ void InvoiceHeader::subEnableForEditing()
     for (int index = 0; index <= 20; ++index)
         if (QAbstractButton *button = m_cmdBtr.value(index))
             button->setEnabled(false);
-    m_cmdBtr[3]->setEnabled(true);
-    m_cmdBtr[4]->setEnabled(true);
-    m_cmdBtr[1]->setEnabled(false);
+    m_cmdBtr[RecordOperation::Update]->setEnabled(true);
+    m_cmdBtr[RecordOperation::Delete]->setEnabled(true);
+    m_cmdBtr[RecordOperation::Edit]->setEnabled(false);
 }
 
 void InvoiceHeader::subDisableForEditing()
@@ -115,7 +115,7 @@ void InvoiceHeader::subDisableForEditing()
     for (int index = 0; index <= 20; ++index)
         if (QAbstractButton *button = m_cmdBtr.value(index))
             button->setEnabled(true);
-    m_cmdBtr[1]->setEnabled(false);
+    m_cmdBtr[RecordOperation::Edit]->setEnabled(false);
 }
 
 void InvoiceHeader::cmdButtons_Click(int index)
@@ -133,16 +133,16 @@ void InvoiceHeader::cmdBtr_Click(int index)
     RecordAccessObject &header = *m_header;
     const qint32 shownBefore = header.Position();
     switch (index) {
-    case 1:
+    case RecordOperation::Edit:
         subEnableForEditing();
         return;
-    case 2:
+    case RecordOperation::Insert:
         header.Clear();
         header.Refresh();
         headerPage->txtInvDate->setText(QDate::currentDate().toString("MM-dd-yyyy"));
         subEnableForEditing();
         break;
-    case 3:
+    case RecordOperation::Update:
         if (!boxesHoldValidText(m_dialogs, everyBox())) {
             const QVector<BoundTextBox *> boxes = everyBox();
             emit refusedBox(*std::find_if(boxes.begin(), boxes.end(), [](BoundTextBox *b) { return !b->holdsValidText(); }));
@@ -152,12 +152,12 @@ void InvoiceHeader::cmdBtr_Click(int index)
             return;
         subDisableForEditing();
         break;
-    case 4:
+    case RecordOperation::Delete:
         if (!confirmDeletion(m_dialogs))
             return;
         subDisableForEditing();
         break;
-    case 9:
+    case RecordOperation::GetGreaterOrEqual: // the key the search window chose
         searchWith(m_search, m_dialogs, "Search Window", m_header);
         break;
     default:
@@ -165,15 +165,15 @@ void InvoiceHeader::cmdBtr_Click(int index)
     }
     // A header that could not be deleted stays on show, as it is stored now.
     bool deleted = false;
-    if (index == 4)
+    if (index == RecordOperation::Delete)
         deleted = deleteHeaderAndLines();
     else
         header.Execute(index);
-    m_cmdBtr[1]->setEnabled(index != 2 && !deleted);
-    if (index == 2 && header.Status() != 0) {
+    m_cmdBtr[RecordOperation::Edit]->setEnabled(index != RecordOperation::Insert && !deleted);
+    if (index == RecordOperation::Insert && header.Status() != records::status::Success) {
         const bool recordShown = showAgainAfterFailedNew(m_dialogs, header, shownBefore);
         subDisableForEditing();
-        m_cmdBtr[1]->setEnabled(recordShown);
+        m_cmdBtr[RecordOperation::Edit]->setEnabled(recordShown);
         m_invoiceLines.subLoadInvoiceLineItems();
         return;
     }
@@ -181,12 +181,12 @@ void InvoiceHeader::cmdBtr_Click(int index)
         header.Clear();
         header.Refresh();
     }
-    const bool done = index == 4 ? deleted : header.Status() == 0;
+    const bool done = index == RecordOperation::Delete ? deleted : header.Status() == records::status::Success;
     m_invoiceLines.subLoadInvoiceLineItems();
     reportStatus(m_dialogs, header, index);
-    if (index == 3 && done)
+    if (index == RecordOperation::Update && done)
         emit told(QStringLiteral("Invoice header saved."));
-    if (index == 4 && done)
+    if (index == RecordOperation::Delete && done)
         emit told(QStringLiteral("Invoice deleted."));
 }
 
@@ -224,16 +224,16 @@ bool InvoiceHeader::deleteHeaderAndLines()
     }
     if (stored.number.isEmpty()) { // a header without a number owns no lines
         header.Delete();
-        return header.Status() == 0;
+        return header.Status() == records::status::Success;
     }
     RecordAccessObject &lines = m_lines;
     lines.Clear();
     lines.SetFieldValue("InvNo", stored.number); // the lines' key begins with their header's number
-    int linesStatus = 0;
+    int linesStatus = records::status::Success;
     header.DeleteWithDependents(lines, 1, linesStatus);
-    if (header.Status() != 0)
+    if (header.Status() != records::status::Success)
         return false;
-    if (linesStatus > 0)
+    if (linesStatus != records::status::Success)
         m_dialogs.message("Error " + statusText(linesStatus) + " updating lines.  New lines will be added", "Error");
     return true;
 }

@@ -7,6 +7,7 @@
 #include "GridTaxCells.h"
 #include "LineItemsPage.h"
 #include "ProductLookup.h"
+#include "Status.h"
 #include "StoredLines.h"
 
 #include <algorithm>
@@ -79,8 +80,6 @@ void InvoiceLines::showTaxColumns(tax::VatScheme scheme)
     ::showTaxColumns(*grdLines, LineTaxColumns, scheme);
 }
 
-bool InvoiceLines::taxColumnShown(int column) const { return !grdLines->ColumnHidden(column); }
-
 void InvoiceLines::renumberLines()
 {
     RecordAccessObject &lines = *m_lines;
@@ -88,14 +87,14 @@ void InvoiceLines::renumberLines()
         const QString position = grdLines->CellValue(i, LineItemsPage::RowColumn);
         lines.SetPosition(position);
         lines.GetDirect();
-        if (lines.Status() > 0) {
+        if (lines.Status() != records::status::Success) {
             m_dialogs.message("Error getting data", "Error");
             continue;
         }
         const std::string readBefore = lines.buffer();
         lines.SetFieldValue("ItemLineNum", QString::number(i));
         lines.Update();
-        if (lines.Status() > 0)
+        if (lines.Status() != records::status::Success)
             m_dialogs.message("Error updating new position", "Error");
         else // the row's next save compares with its new number, not the old
             m_rows.keepRowAsWritten(position, readBefore, lines.buffer());
@@ -106,7 +105,7 @@ bool InvoiceLines::invoiceHasLines(const QString &invoice)
 {
     RecordAccessObject &lines = *m_lines;
     books::firstLineOf(lines, invoice);
-    return lines.Status() == 0 && lines.FieldValue("InvNo") == invoice;
+    return lines.Status() == records::status::Success && lines.FieldValue("InvNo") == invoice;
 }
 
 void InvoiceLines::linesFollowTheHeader()
@@ -133,7 +132,8 @@ void InvoiceLines::subLoadInvoiceLineItems()
     grdLines->setCellTextColor(QColor());
     m_rows.forgetRows();
 
-    for (int r = 1; !invoice.isEmpty() && lines.Status() == 0 && lines.FieldValue("InvNo") == invoice; ++r) {
+    for (int r = 1; !invoice.isEmpty() && lines.Status() == records::status::Success && lines.FieldValue("InvNo") == invoice;
+         ++r) {
         grdLines->setCellValue(r, LineItemsPage::RowColumn, QString::number(lines.Position()));
         m_rows.rowShows(QString::number(lines.Position()), lines.buffer());
         grdLines->setCellValue(r, LineItemsPage::KeyColumn, lines.FieldValue("ItemKey"));
@@ -158,7 +158,7 @@ void InvoiceLines::subReadLines()
     const QString invoice = m_header.FieldValue("InvNumber");
     m_linesLoadedFor = {-1, QString()}; // rows beyond this invoice's lines may hold another's
     books::firstLineOf(lines, invoice);
-    for (int r = 1; lines.Status() == 0 && lines.FieldValue("InvNo") == invoice; ++r) {
+    for (int r = 1; lines.Status() == records::status::Success && lines.FieldValue("InvNo") == invoice; ++r) {
         if (r >= grdLines->RowTotal())
             grdLines->AppendRow(); // a long invoice never loses lines off the grid's end
         grdLines->setCellValue(r, LineItemsPage::KeyColumn, lines.FieldValue("ItemKey"));

@@ -48,7 +48,6 @@ public:
     ProductLookup &productLookup() const { return *m_lookup; }
     // The VAT and unit code columns as the company's scheme wants them.
     void showTaxColumns(tax::VatScheme scheme);
-    bool taxColumnShown(int column) const;
 
     // The total of the lines last read by subReadLines, each extension to the cent.
     double dblInvoiceTotal = 0;

@@ -16,9 +16,9 @@
 #include <QTabWidget>
 
 InvoiceStep::InvoiceStep(std::shared_ptr<RecordAccessObject> InvHdr, std::shared_ptr<RecordAccessObject> InvLin,
-                         std::shared_ptr<RecordAccessObject> Products, std::shared_ptr<RecordAccessObject> InvNum,
-                         Dialogs &dialogs, seekpane::Seekpane &search, QWidget *parent)
-    : QObject(parent), m_InvHdr(InvHdr), m_InvLin(InvLin), m_InvNum(std::move(InvNum)), m_dialogs(dialogs), m_storedHeaders(*InvHdr),
+                         std::shared_ptr<RecordAccessObject> Products, Dialogs &dialogs, seekpane::Seekpane &search,
+                         QWidget *parent)
+    : QObject(parent), m_InvHdr(InvHdr), m_InvLin(InvLin), m_dialogs(dialogs), m_storedHeaders(*InvHdr),
       tabData(new QTabWidget(parent)),
       m_header(InvHdr, *InvLin, m_storedHeaders, m_lines, dialogs, search, this),
       m_lines(InvLin, Products, *InvHdr, m_storedHeaders, dialogs, search, blnRowChanged, this),
@@ -176,7 +176,7 @@ void InvoiceStep::followSellerTax(const documents::SellerTaxData &seller)
 
 bool InvoiceStep::saveHeaderBeingEdited()
 {
-    m_header.cmdBtr_Click(3);
+    m_header.cmdBtr_Click(RecordOperation::Update);
     return !m_header.inEditMode(); // a refused save was told why; the edit stays
 }
 

@@ -24,8 +24,8 @@ class InvoiceStep : public QObject, public InvoiceOnScreen {
     Q_OBJECT
 public:
     InvoiceStep(std::shared_ptr<RecordAccessObject> InvHdr, std::shared_ptr<RecordAccessObject> InvLin,
-                std::shared_ptr<RecordAccessObject> Products, std::shared_ptr<RecordAccessObject> InvNum,
-                Dialogs &dialogs, seekpane::Seekpane &search, QWidget *parent);
+                std::shared_ptr<RecordAccessObject> Products, Dialogs &dialogs, seekpane::Seekpane &search,
+                QWidget *parent);
 
     // The step's pages in their tab set, placed by the window: the header, the
     // line items, the products, and the header's tax and payment data.
@@ -72,7 +72,6 @@ private:
     PageButtons pageButtons(int page) const;
 
     std::shared_ptr<RecordAccessObject> m_InvHdr, m_InvLin;
-    std::shared_ptr<RecordAccessObject> m_InvNum; // the invoice numbers kept apart; nothing reads them yet
     Dialogs &m_dialogs;
     StoredHeaders m_storedHeaders;
     QTabWidget *tabData;

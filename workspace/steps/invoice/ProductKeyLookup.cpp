@@ -1,6 +1,7 @@
 #include "ProductKeyLookup.h"
 
 #include "GridTaxCells.h"
+#include "Status.h"
 
 ProductKeyLookup::ProductKeyLookup(const records::RecordLayout &layout, const QString &path)
     : m_products(layout, path)
@@ -25,7 +26,7 @@ std::optional<ProductLine> ProductKeyLookup::find(const QString &key)
         return std::nullopt; // longer than any stored key
     }
     m_products.GetGreaterOrEqual();
-    if (m_products.Status() != 0 || m_products.FieldValue("ProductKey") != key)
+    if (m_products.Status() != records::status::Success || m_products.FieldValue("ProductKey") != key)
         return std::nullopt;
     return productLineOf(m_products);
 }

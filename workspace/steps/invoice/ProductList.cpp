@@ -4,6 +4,7 @@
 #include "GridFields.h"
 #include "GridTaxCells.h"
 #include "ProductsPage.h"
+#include "Status.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ void ProductList::subLoadProducts()
     for (int c = 0; c < grdProducts->ColumnTotal(); ++c)
         grdProducts->setCellValue(1, c, QString());
     m_rows.forgetRows();
-    for (int r = 1; products.Status() == 0; ++r) {
+    for (int r = 1; products.Status() == records::status::Success; ++r) {
         grdProducts->setCellValue(r, ProductsPage::RecIdColumn, QString::number(products.Position()));
         m_rows.rowShows(QString::number(products.Position()), products.buffer());
         grdProducts->setCellValue(r, ProductsPage::KeyColumn, products.FieldValue("ProductKey"));

@@ -1,5 +1,7 @@
 #include "StoredHeaders.h"
 
+#include "Status.h"
+
 StoredHeaders::StoredHeaders(const RecordAccessObject &header)
     : m_header(header), m_reader(header.layout(), header.path())
 {
@@ -12,7 +14,7 @@ StoredHeader StoredHeaders::storedHeader()
         return {};
     m_reader.SetPosition(position);
     m_reader.GetDirect();
-    if (m_reader.Status() != 0)
+    if (m_reader.Status() != records::status::Success)
         return {};
     return {position, m_reader.FieldValue("InvNumber")};
 }
