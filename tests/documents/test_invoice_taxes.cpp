@@ -46,28 +46,6 @@ InvoiceData untaxedSample()
     return data;
 }
 
-// A line with a VAT cell as typed in the grid.
-InvoiceLineRow line(const QString &key, const QString &description, const QString &quantity, const QString &price,
-                    const QString &vat = {})
-{
-    InvoiceLineRow row{key, description, "ea", quantity, price};
-    row.vat = vat;
-    row.unitCode = "C62";
-    return row;
-}
-
-// A seller charging VAT at 19 % by default, paid in euros.
-InvoiceData taxedInvoice(const QList<InvoiceLineRow> &lines, const QString &scheme = "S")
-{
-    InvoiceData data = sampleInvoice(lines);
-    data.p1 = sampleLogo();
-    data.sellerTax = {scheme, "DE", "EUR", "19", "DE123456789", "12/345/67890", "DE89370400440532013000",
-                      "COBADEFFXXX", "billing@varnello.example", "Exempt as a small business (section 19)"};
-    data.invoiceTax.dueDate = "04-13-2024";
-    data.invoiceTax.buyerVatId = "ATU12345678";
-    return data;
-}
-
 QString writePdf(const InvoiceData &data, const QTemporaryDir &dir, const QString &name = "invoice.pdf")
 {
     PrintDocument document;

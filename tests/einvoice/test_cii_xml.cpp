@@ -4,9 +4,10 @@
 #include "CiiWriter.h"
 #include "DocumentOutput.h"
 #include "EInvoiceGaps.h"
-#include "EInvoiceSamples.h"
 #include "InvoiceTaxes.h"
 #include "PostalAddress.h"
+#include "SampleInvoices.h"
+#include "Validator.h"
 
 #include <QtTest>
 #include <QXmlStreamReader>
@@ -16,6 +17,7 @@ Q_DECLARE_METATYPE(einvoice::Guideline)
 
 using namespace einvoice;
 using namespace samples;
+using namespace support;
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include "CiiWriter.h"
 #include "DocumentOutput.h"
 #include "DocumentTestSupport.h"
-#include "EInvoiceSamples.h"
 #include "FacturXPdf.h"
+#include "Validator.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -128,7 +128,7 @@ void FacturXPdfTest::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     // The XML of a taxed invoice, which the rules take: what the finishing carries is the point here.
-    m_xml = einvoice::ciiXml(samples::germanInvoice({samples::line("K1", "Bench vise", "2", "84.50")}));
+    m_xml = einvoice::ciiXml(germanInvoice({line("K1", "Bench vise", "2", "84.50")}));
 
     // Every file is written first, then checked by one run of the validator:
     // its rules take a Java start of several seconds each run.
