@@ -192,8 +192,8 @@ void InvoiceTaxesTest::figuresReadBackAndAddUp_data()
 
     InvoiceData foreign = taxedInvoice({line("H1", "Größe Ärmel – Überzug", "3", "4.99"),
                                         line("H2", "Łódź café crème", "1", "0.03")});
-    foreign.txtComp[1] = "Müller & Söhne GmbH";
-    foreign.TxtCust[0] = "Société Générale Ñandú";
+    foreign.seller.name = "Müller & Söhne GmbH";
+    foreign.buyer.name = "Société Générale Ñandú";
     QTest::newRow("non-ASCII names") << foreign
                                      << QStringList{"Müller & Söhne GmbH", "Société Générale Ñandú",
                                                     "Net total: 15.00", "VAT 19 % of 15.00: 2.85"}
@@ -303,7 +303,7 @@ void InvoiceTaxesTest::paymentCodeScansAsTheAmountDue_data()
     QTest::addColumn<QByteArray>("payload"); // empty: no code on the page
 
     InvoiceData taxed = taxedInvoice({line("B1", "Drill", "1", "100"), line("B2", "Book", "2", "24.99", "7")});
-    taxed.txtComp[1] = "Müller & Söhne GmbH";
+    taxed.seller.name = "Müller & Söhne GmbH";
     QTest::newRow("EUR with IBAN") << taxed
                                    << QByteArray("BCD\n002\n1\nSCT\nCOBADEFFXXX\nM\xc3\xbcller & S\xc3\xb6hne GmbH\n"
                                                  "DE89370400440532013000\nEUR172.48\n\n\n10452");

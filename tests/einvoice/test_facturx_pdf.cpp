@@ -51,8 +51,8 @@ QList<Case> cases()
     InvoiceData foreign = sampleInvoice({row("Ü-1", "Größenverstellbare Schraubzwinge", "Stück", "3", "12.40"),
                                          row("Ł-2", "Żółta taśma, 50 m", "rolka", "10", "3.15")});
     foreign.txtInvoiceNumber = "RE-Ä-2024/17"; // the document's title, in Info and XMP
-    foreign.TxtCust = {"Müller & Söhne GmbH", "Buchhaltung", "Königsallee 12", "", "40212 Düsseldorf"};
-    foreign.txtShip = {"Müller & Söhne GmbH", "Lager Łódź", "ul. Piotrkowska 104", "", "90-926 Łódź"};
+    foreign.buyer = party("Müller & Söhne GmbH", "Buchhaltung", "Königsallee 12", "", "40212 Düsseldorf");
+    foreign.shipTo = party("Müller & Söhne GmbH", "Lager Łódź", "ul. Piotrkowska 104", "", "90-926 Łódź");
 
     return {
         {"one page", sampleInvoice({row("K1", "Bench vise", "ea", "2", "84.50"), row("K2", "Clamp", "ea", "6", "7.25")})},

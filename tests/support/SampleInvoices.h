@@ -27,6 +27,14 @@ inline QImage sampleLogo(int width = 120, int height = 80)
     return logo;
 }
 
+// An address group of the header: name, attention, address 1 and 2, city,
+// with the state, zip, phone and country boxes empty.
+inline documents::InvoiceParty party(const QString &name, const QString &attention, const QString &line1,
+                                     const QString &line2, const QString &city)
+{
+    return {name, {attention, {}}, {line1, line2, city, {}, {}, {}}};
+}
+
 // An invoice with every box filled and the given lines, followed by the
 // grid's empty entry row.
 inline InvoiceData sampleInvoice(const QList<InvoiceLineRow> &lines = {})
@@ -38,11 +46,15 @@ inline InvoiceData sampleInvoice(const QList<InvoiceLineRow> &lines = {})
     d.txtReqBy = "Maria Lopez";
     d.txtSalesPerson = "Tom Becker";
     d.txtTerms = "Net 30";
-    d.txtShip = {"Harbor Supply Co.", "Receiving Dock", "1200 Wharf Road", "Building 4", "Portland, OR 97209"};
-    d.TxtCust = {"Harbor Supply Co.", "Accounts Payable", "PO Box 4410", "Suite 200", "Portland, OR 97208"};
-    d.txtComp = {"7", "Varnello Tools Ltd.", "Sales Department", "45 Industrial Way", "Unit 7",
-                 "Springfield, IL 62704", "555-0100", "USA", "Thank you for your business!",
-                 "Payment due within 30 days.", "Questions? Call 555-0100."};
+    d.shipTo = party("Harbor Supply Co.", "Receiving Dock", "1200 Wharf Road", "Building 4", "Portland, OR 97209");
+    d.buyer = party("Harbor Supply Co.", "Accounts Payable", "PO Box 4410", "Suite 200", "Portland, OR 97208");
+    documents::Seller &seller = d.seller;
+    seller.companyNumber = "7";
+    seller.name = "Varnello Tools Ltd.";
+    seller.contact = {"Sales Department", "555-0100"};
+    seller.address = {"45 Industrial Way", "Unit 7", {}, {}, {}, "USA"};
+    seller.cityStateZip = "Springfield, IL 62704";
+    seller.closingLines = {"Thank you for your business!", "Payment due within 30 days.", "Questions? Call 555-0100."};
     d.txtTitles = DefaultTitles;
     d.grdLines = lines;
     d.grdLines.append(InvoiceLineRow{});
@@ -85,12 +97,17 @@ inline InvoiceData germanInvoice(const QList<InvoiceLineRow> &lines)
 {
     InvoiceData d = sampleInvoice(lines);
     d.p1 = sampleLogo();
-    d.txtComp = {"7", "Varnello Werkzeuge GmbH", "Anna Schmidt", "Hafenstraße 12", "",
-                 "20457 Hamburg", "+49 40 123456", "Deutschland", "Vielen Dank für Ihren Auftrag.", "", ""};
-    d.txtShip = {"Baumarkt Süd KG", "Wareneingang", "Lagerweg 3", "", "München"};
-    d.shipDetails = {"", "80331", "", "Deutschland"};
-    d.TxtCust = {"Baumarkt Süd KG", "Buchhaltung", "Postfach 1234", "", "München"};
-    d.custDetails = {"", "80333", "+49 89 555", "Deutschland"};
+    documents::Seller &seller = d.seller;
+    seller.companyNumber = "7";
+    seller.name = "Varnello Werkzeuge GmbH";
+    seller.contact = {"Anna Schmidt", "+49 40 123456"};
+    seller.address = {"Hafenstraße 12", "", {}, {}, {}, "Deutschland"};
+    seller.cityStateZip = "20457 Hamburg";
+    seller.closingLines = {"Vielen Dank für Ihren Auftrag.", "", ""};
+    d.shipTo = {"Baumarkt Süd KG", {"Wareneingang", ""},
+                {"Lagerweg 3", "", "München", "", "80331", "Deutschland"}};
+    d.buyer = {"Baumarkt Süd KG", {"Buchhaltung", "+49 89 555"},
+               {"Postfach 1234", "", "München", "", "80333", "Deutschland"}};
     d.txtTerms = "30 Tage netto";
     d.sellerTax = {"S", "DE", "EUR", "19", "DE123456789", "12/345/67890", "DE89370400440532013000",
                    "COBADEFFXXX", "rechnung@varnello.example", ""};
