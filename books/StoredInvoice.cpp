@@ -11,11 +11,6 @@ namespace books {
 
 namespace {
 
-const QStringList ShipFields{"ShipName", "ShipAttn", "ShipAddr1", "ShipAddr2", "ShipCity"};
-const QStringList CustomerFields{"CustName", "CustAttn", "CustAddr1", "CustAddr2", "CustCity"};
-const QStringList CompanyFields{"CompanyNumber", "CompanyName", "CompanyAttn", "CompanyAddr1",
-                                "CompanyAddr2", "CompanyCityStZip", "CompanyPhone", "CompanyCountry",
-                                "MsgLine1", "MsgLine2", "MsgLine3"};
 const QStringList TitleFields{"LBL-InvNo", "LBL-Date", "LBL-CustNo", "LBL-Invoice", "LBL-PO",
                               "LBL-ReqBy", "LBL-Salesp", "LBL-Terms", "LBL-Itemkey", "LBL-ItemDesc",
                               "LBL-ItemQty", "LBL-ItemUnit", "LBL-ItemPrice", "LBL-ItemExt", "LBL-TTLDue"};
@@ -32,6 +27,27 @@ void readFields(const RecordAccessObject &record, const QStringList &fields, std
     Q_ASSERT(fields.size() == qsizetype(N));
     for (size_t i = 0; i < N; ++i)
         texts[i] = record.FieldValue(fields[qsizetype(i)]);
+}
+
+// A header's address group, its fields named "Ship..." or "Cust...".
+documents::InvoiceParty storedParty(const RecordAccessObject &header, const QString &prefix)
+{
+    const auto field = [&](const char *name) { return header.FieldValue(prefix + name); };
+    return {field("Name"), {field("Attn"), field("Phone")},
+            {field("Addr1"), field("Addr2"), field("City"), field("State"), field("Zip"), field("Country")}};
+}
+
+documents::Seller storedSeller(const RecordAccessObject &company)
+{
+    const auto field = [&company](const char *name) { return company.FieldValue(name); };
+    documents::Seller seller;
+    seller.companyNumber = field("CompanyNumber");
+    seller.name = field("CompanyName");
+    seller.contact = {field("CompanyAttn"), field("CompanyPhone")};
+    seller.address = {field("CompanyAddr1"), field("CompanyAddr2"), {}, {}, {}, field("CompanyCountry")};
+    seller.cityStateZip = field("CompanyCityStZip");
+    seller.closingLines = {field("MsgLine1"), field("MsgLine2"), field("MsgLine3")};
+    return seller;
 }
 
 } // namespace
@@ -89,13 +105,9 @@ StoredInvoice gatherStoredInvoice(BookFiles &files)
     data.txtReqBy = header.FieldValue("ReqBy");
     data.txtSalesPerson = header.FieldValue("SalesPerson");
     data.txtTerms = header.FieldValue("Terms");
-    readFields(header, ShipFields, data.txtShip);
-    readFields(header, CustomerFields, data.TxtCust);
-    data.shipDetails = {header.FieldValue("ShipState"), header.FieldValue("ShipZip"), header.FieldValue("ShipPhone"),
-                        header.FieldValue("ShipCountry")};
-    data.custDetails = {header.FieldValue("CustState"), header.FieldValue("CustZip"), header.FieldValue("CustPhone"),
-                        header.FieldValue("CustCountry")};
-    readFields(files.Company, CompanyFields, data.txtComp);
+    data.shipTo = storedParty(header, "Ship");
+    data.buyer = storedParty(header, "Cust");
+    data.seller = storedSeller(files.Company);
     readFields(files.Company, TitleFields, data.txtTitles);
     data.sellerTax = storedSellerTax(files.Company);
     data.invoiceTax = storedInvoiceTax(header);

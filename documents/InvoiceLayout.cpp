@@ -31,6 +31,12 @@ struct Heading {
     QString text;
 };
 
+// A header address as the page prints it, five lines from the name down.
+std::array<QString, 5> printedLines(const InvoiceParty &party)
+{
+    return {party.name, party.contact.attention, party.address.line1, party.address.line2, party.address.city};
+}
+
 // The invoice box, the order band and the total box: black outlines, black
 // text, headings on yellow over a white box for the values.
 void drawTitledBox(PrintDocument &pp1, DocumentState &state, const TitledBox &box,
@@ -60,13 +66,13 @@ void drawForm(PrintDocument &pp1, const InvoiceData &data, const InvoiceTaxLayou
     pp1.DrawImage(data.p1, 400, 500);
     pp1.FontSize(12);
     pp1.FontBold(true);
-    printAt(pp1, 2600, 500, data.txtComp[1]); // company name
-    printAt(pp1, 2600, 750, data.txtComp[2]); // attention
+    printAt(pp1, 2600, 500, data.seller.name);
+    printAt(pp1, 2600, 750, data.seller.contact.attention);
     pp1.FontSize(10);
     pp1.FontBold(false);
-    printAt(pp1, 2600, 1000, data.txtComp[3]); // address 1
-    printAt(pp1, 2600, 1200, data.txtComp[4]); // address 2
-    printAt(pp1, 2600, 1400, data.txtComp[5]); // city, state, zip
+    printAt(pp1, 2600, 1000, data.seller.address.line1);
+    printAt(pp1, 2600, 1200, data.seller.address.line2);
+    printAt(pp1, 2600, 1400, data.seller.cityStateZip);
 
     // Invoice box, top right.
     drawTitledBox(pp1, state, {7500, 500, 11800, 800, 1300, 550},
@@ -89,11 +95,13 @@ void drawForm(PrintDocument &pp1, const InvoiceData &data, const InvoiceTaxLayou
     // Addresses: ship-to on the right in 8 points, then the customer on the left.
     state.PrintY = 2500;
     pp1.FontSize(8);
+    const std::array<QString, 5> shipTo = printedLines(data.shipTo);
     for (int i = 0; i < 5; ++i)
-        printAt(pp1, 7500, state.PrintY + 200 + 200 * i, data.txtShip[size_t(i)]);
+        printAt(pp1, 7500, state.PrintY + 200 + 200 * i, shipTo[size_t(i)]);
     pp1.FontSize(10);
+    const std::array<QString, 5> buyer = printedLines(data.buyer);
     for (int i = 0; i < 5; ++i)
-        printAt(pp1, 700, state.PrintY + 200 + 200 * i, data.TxtCust[size_t(i)]);
+        printAt(pp1, 700, state.PrintY + 200 + 200 * i, buyer[size_t(i)]);
 
     // Order band.
     state.PrintY = 2500 + 1800;
@@ -210,11 +218,11 @@ void drawClosingMessages(PrintDocument &pp1, const InvoiceData &data, DocumentSt
     pp1.FontBold(true);
     pp1.TextAlignment(TextAlign::LeftTop);
     state.PrintY += 400;
-    printAt(pp1, 1000, state.PrintY, data.txtComp[8]);
+    printAt(pp1, 1000, state.PrintY, data.seller.closingLines[0]);
     state.PrintY += 300;
-    printAt(pp1, 1000, state.PrintY, data.txtComp[9]);
+    printAt(pp1, 1000, state.PrintY, data.seller.closingLines[1]);
     state.PrintY += 300;
-    printAt(pp1, 1000, state.PrintY, data.txtComp[10]);
+    printAt(pp1, 1000, state.PrintY, data.seller.closingLines[2]);
     pp1.FontSize(10);
     pp1.FontBold(false);
     pp1.TextAlignment(TextAlign::LeftMiddle);

@@ -2,6 +2,7 @@
 // window's boxes, line grid and logo, gathered into one plain value first.
 #pragma once
 
+#include "InvoiceParties.h"
 #include "PrintDocument.h"
 
 #include <QImage>
@@ -59,25 +60,15 @@ struct InvoiceTaxData {
     bool operator==(const InvoiceTaxData &) const = default;
 };
 
-// The boxes of a header address the page does not print, which the e-invoice
-// reads: state, zip, phone and country, as typed.
-struct AddressDetails {
-    QString state, zip, phone, country;
-
-    bool operator==(const AddressDetails &) const = default;
-};
-
 // Everything the invoice reads from the main window, each box as its current text.
 struct InvoiceData {
     // Invoice header page.
     QString txtInvoiceNumber, txtInvDate, txtPO, txtReqBy, txtSalesPerson, txtTerms;
-    std::array<QString, 5> txtShip; // ship-to name, attention, address 1, address 2, city
-    std::array<QString, 5> TxtCust; // customer name, attention, address 1, address 2, city
-    AddressDetails shipDetails, custDetails;
+    InvoiceParty shipTo; // the Ship To boxes
+    InvoiceParty buyer;  // the Customer - Mail Address boxes
 
-    // Company page: 0 number, 1 name, 2 attention, 3 address 1, 4 address 2,
-    // 5 city/state/zip, 6 phone, 7 country; 8-10 the closing message lines.
-    std::array<QString, 11> txtComp;
+    // Company page.
+    Seller seller;
     std::array<QString, InvoiceTitleCount> txtTitles;
     QImage p1; // the logo picture; empty when none is loaded
     SellerTaxData sellerTax;

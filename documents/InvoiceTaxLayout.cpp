@@ -156,7 +156,7 @@ void InvoiceTaxLayout::drawPaymentFoot(PrintDocument &pp1) const
     int bankRight = QrRight - 100;
     // A credit note is paid by the seller: there is nothing for the buyer to scan.
     if (seller.currencyCode == u"EUR" && !seller.iban.isEmpty() && m_due > 0 && !isCreditNote()) {
-        const auto payload = tax::epcPayload({seller.bic, m_data.txtComp[1], seller.iban, m_due,
+        const auto payload = tax::epcPayload({seller.bic, m_data.seller.name, seller.iban, m_due,
                                               m_data.txtInvoiceNumber});
         const QImage symbol = payload ? tax::qrSymbol(*payload) : QImage();
         if (!symbol.isNull()) {

@@ -157,11 +157,11 @@ void Cii::document(const documents::InvoiceData &data, Guideline guideline)
     ram(QStringLiteral("TypeCode"), credit ? QStringLiteral("381") : QStringLiteral("380"));
     date(QStringLiteral("IssueDateTime"), shownDate(data.txtInvDate).value_or(QDate()));
     // The closing message lines the page prints under the lines.
-    for (size_t i = 8; i <= 10; ++i) {
-        if (data.txtComp[i].trimmed().isEmpty())
+    for (const QString &message : data.seller.closingLines) {
+        if (message.trimmed().isEmpty())
             continue;
         open(Ram, QStringLiteral("IncludedNote"));
-        ram(QStringLiteral("Content"), data.txtComp[i].trimmed());
+        ram(QStringLiteral("Content"), message.trimmed());
         close();
     }
     close();
@@ -222,9 +222,9 @@ void Cii::seller(const documents::InvoiceData &data)
 {
     const documents::SellerTaxData &tax = data.sellerTax;
     open(Ram, QStringLiteral("SellerTradeParty"));
-    ram(QStringLiteral("Name"), data.txtComp[1].trimmed());
+    ram(QStringLiteral("Name"), data.seller.name.trimmed());
     const QString email = tax.sellerEmail.trimmed();
-    contact(data.txtComp[2].trimmed(), data.txtComp[6].trimmed(), email);
+    contact(data.seller.contact.attention.trimmed(), data.seller.contact.phone.trimmed(), email);
     address(sellerAddress(data));
     electronicAddress(email);
     taxRegistration(QStringLiteral("VA"), tax.vatId);
@@ -235,8 +235,8 @@ void Cii::seller(const documents::InvoiceData &data)
 void Cii::buyer(const documents::InvoiceData &data)
 {
     open(Ram, QStringLiteral("BuyerTradeParty"));
-    ram(QStringLiteral("Name"), data.TxtCust[0].trimmed());
-    contact(data.TxtCust[1].trimmed(), data.custDetails.phone.trimmed(), QString());
+    ram(QStringLiteral("Name"), data.buyer.name.trimmed());
+    contact(data.buyer.contact.attention.trimmed(), data.buyer.contact.phone.trimmed(), QString());
     address(buyerAddress(data));
     electronicAddress(data.invoiceTax.buyerEmail.trimmed());
     taxRegistration(QStringLiteral("VA"), data.invoiceTax.buyerVatId);
@@ -246,7 +246,7 @@ void Cii::buyer(const documents::InvoiceData &data)
 void Cii::delivery(const documents::InvoiceData &data, Guideline guideline)
 {
     open(Ram, QStringLiteral("ApplicableHeaderTradeDelivery"));
-    const QString name = data.txtShip[0].trimmed();
+    const QString name = data.shipTo.name.trimmed();
     const PostalAddress place = shipToAddress(data);
     // The ship-to address goes with its country code, which every delivery
     // address needs; XRechnung also wants its city and post code.
@@ -254,7 +254,7 @@ void Cii::delivery(const documents::InvoiceData &data, Guideline guideline)
         && (guideline != Guideline::XRechnung || (!place.city.isEmpty() && !place.postCode.isEmpty()));
     if (!name.isEmpty() || fullAddress) {
         open(Ram, QStringLiteral("ShipToTradeParty"));
-        ramIf(QStringLiteral("Name"), name.isEmpty() ? data.TxtCust[0] : name);
+        ramIf(QStringLiteral("Name"), name.isEmpty() ? data.buyer.name : name);
         if (fullAddress)
             address(place);
         close();

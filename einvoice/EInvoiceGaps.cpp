@@ -49,12 +49,12 @@ QStringList missingForEInvoice(const documents::InvoiceData &data, Guideline gui
 
     // The seller.
     const PostalAddress sellerPlace = sellerAddress(data);
-    gaps.need(has(data.txtComp[1]), QStringLiteral("Name"), CompanyDetails);
+    gaps.need(has(data.seller.name), QStringLiteral("Name"), CompanyDetails);
     if (xrechnung) {
-        gaps.need(has(data.txtComp[2]), QStringLiteral("Attention (the contact person)"), CompanyDetails);
+        gaps.need(has(data.seller.contact.attention), QStringLiteral("Attention (the contact person)"), CompanyDetails);
         gaps.need(has(sellerPlace.city) && has(sellerPlace.postCode),
                   QStringLiteral("City,St,Zip (a city and a post code)"), CompanyDetails);
-        gaps.need(has(data.txtComp[6]), QStringLiteral("Phone"), CompanyDetails);
+        gaps.need(has(data.seller.contact.phone), QStringLiteral("Phone"), CompanyDetails);
     }
     gaps.need(has(seller.countryCode), QStringLiteral("Country code"), CompanyTax);
     gaps.need(has(seller.currencyCode), QStringLiteral("Currency code"), CompanyTax);
@@ -73,7 +73,7 @@ QStringList missingForEInvoice(const documents::InvoiceData &data, Guideline gui
 
     // The buyer.
     const PostalAddress buyerPlace = buyerAddress(data);
-    gaps.need(has(data.TxtCust[0]), QStringLiteral("Cust Name"), Header);
+    gaps.need(has(data.buyer.name), QStringLiteral("Cust Name"), Header);
     if (xrechnung)
         gaps.need(has(buyerPlace.city) && has(buyerPlace.postCode),
                   QStringLiteral("Customer City,St,Zip (a city and a zip)"), Header);

@@ -12,21 +12,20 @@ CityLine matched(const QRegularExpressionMatch &m, int post, int city, int subdi
             subdivision ? m.captured(subdivision).trimmed() : QString()};
 }
 
-PostalAddress headerAddress(const std::array<QString, 5> &boxes, const documents::AddressDetails &details,
-                            const QString &countryCode)
+PostalAddress headerAddress(const documents::InvoiceAddress &typed, const QString &countryCode)
 {
-    PostalAddress address{boxes[2].trimmed(), boxes[3].trimmed(), {}, {}, {}, countryCode};
+    PostalAddress address{typed.line1.trimmed(), typed.line2.trimmed(), {}, {}, {}, countryCode};
     // The city box alone, or the whole line when the state and zip boxes are empty.
-    const CityLine line = splitCityLine(boxes[4]);
-    const QString zip = details.zip.trimmed();
-    const QString state = details.state.trimmed();
+    const CityLine line = splitCityLine(typed.city);
+    const QString zip = typed.zip.trimmed();
+    const QString state = typed.state.trimmed();
     if (zip.isEmpty() && state.isEmpty()) {
         address.postCode = line.postCode;
         address.city = line.city;
         address.subdivision = line.subdivision;
     } else {
         address.postCode = zip;
-        address.city = boxes[4].trimmed();
+        address.city = typed.city.trimmed();
         address.subdivision = state;
     }
     return address;
@@ -74,19 +73,19 @@ CityLine splitCityLine(const QString &text)
 
 PostalAddress sellerAddress(const documents::InvoiceData &data)
 {
-    const CityLine line = splitCityLine(data.txtComp[5]);
-    return {data.txtComp[3].trimmed(), data.txtComp[4].trimmed(), line.postCode, line.city, line.subdivision,
-            data.sellerTax.countryCode};
+    const CityLine line = splitCityLine(data.seller.cityStateZip);
+    return {data.seller.address.line1.trimmed(), data.seller.address.line2.trimmed(), line.postCode, line.city,
+            line.subdivision, data.sellerTax.countryCode};
 }
 
 PostalAddress buyerAddress(const documents::InvoiceData &data)
 {
-    return headerAddress(data.TxtCust, data.custDetails, data.invoiceTax.buyerCountryCode);
+    return headerAddress(data.buyer.address, data.invoiceTax.buyerCountryCode);
 }
 
 PostalAddress shipToAddress(const documents::InvoiceData &data)
 {
-    return headerAddress(data.txtShip, data.shipDetails, data.invoiceTax.shipCountryCode);
+    return headerAddress(data.shipTo.address, data.invoiceTax.shipCountryCode);
 }
 
 } // namespace einvoice

@@ -169,16 +169,25 @@ void CommandLineTest::readInvoiceIsWhatTheWindowShows()
     QCOMPARE(d.txtReqBy, h.txtReqBy->text());
     QCOMPARE(d.txtSalesPerson, h.txtSalesPerson->text());
     QCOMPARE(d.txtTerms, h.txtTerms->text());
-    for (size_t i = 0; i < d.txtShip.size(); ++i) {
-        QCOMPARE(d.txtShip[i], h.txtShip[int(i)]->text());
-        QCOMPARE(d.TxtCust[i], h.TxtCust[int(i)]->text());
-    }
-    for (size_t i = 0; i < d.txtComp.size(); ++i)
-        QCOMPARE(d.txtComp[i], w.company().companyPage()->txtComp[int(i)]->text());
+    // The parties as the window gathers them from its boxes, and a few of
+    // them against the fields they were stored in.
+    documents::InvoiceData shown;
+    w.invoice().putInvoiceOnScreen(shown);
+    w.company().putCompanyOnScreen(shown);
+    QVERIFY(d.shipTo == shown.shipTo);
+    QVERIFY(d.buyer == shown.buyer);
+    QVERIFY(d.seller == shown.seller);
     for (size_t i = 0; i < d.txtTitles.size(); ++i)
         QCOMPARE(d.txtTitles[i], w.company().titlesPage()->txtTitles[int(i)]->text());
-    QCOMPARE(d.txtShip[0], QString("Café Ünal"));
-    QCOMPARE(d.txtComp[1], QString("Müller & Söhne GmbH"));
+    QCOMPARE(d.shipTo.name, QString("Café Ünal"));
+    QCOMPARE(d.shipTo.contact.attention, QString("Łukasz Żółw"));
+    QCOMPARE(d.shipTo.address.city, QString("Genève"));
+    QCOMPARE(d.buyer.address.line1, QString("Calle Año 3"));
+    QCOMPARE(d.seller.companyNumber, QString("7"));
+    QCOMPARE(d.seller.name, QString("Müller & Söhne GmbH"));
+    QCOMPARE(d.seller.cityStateZip, QString("München 80331"));
+    QCOMPARE(d.seller.address.country, QString("Deutschland"));
+    QCOMPARE(d.seller.closingLines[0], QString("Danke schön — merci"));
     QVERIFY(!d.p1.isNull());
     QCOMPARE(d.p1, w.company().companyPage()->p1->pixmap().toImage());
     QCOMPARE(d.grdLines.size(), w.invoice().lines().grid()->RowTotal() - 1);

@@ -4,13 +4,13 @@
 // --export-invoice writes either, and a missing field is said, field by
 // field, before anything is written.
 #include "CompanyStep.h"
-#include "EInvoiceSamples.h"
 #include "HeaderPage.h"
 #include "InvoiceStep.h"
 #include "InvoiceReport.h"
 #include "PdfWords.h"
 #include "ReportFrame.h"
 #include "TaxPaymentPage.h"
+#include "Validator.h"
 #include "WorkspaceFixture.h"
 
 #include <QLabel>

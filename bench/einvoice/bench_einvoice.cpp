@@ -8,6 +8,7 @@
 #include "EInvoiceGaps.h"
 #include "FacturXPdf.h"
 #include "InvoiceLayout.h"
+#include "SampleInvoices.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -31,38 +32,15 @@ using documents::InvoiceData;
     std::exit(1);
 }
 
-// A German company's invoice with VAT at 19 and 7 %, paid by transfer.
+// The tests' German invoice with VAT at 19 and 7 %, paid by transfer, of the
+// given number of lines.
 InvoiceData taxedInvoice(int lineCount)
 {
-    InvoiceData d;
-    d.txtInvoiceNumber = "2024-0815";
-    d.txtInvDate = "03-14-2024";
-    d.txtPO = "PO-88213";
-    d.txtReqBy = "Maria Lopez";
-    d.txtSalesPerson = "Tom Becker";
-    d.txtTerms = "Net 30";
-    d.TxtCust = {"Hafenbedarf GmbH", "Buchhaltung", "Kaistraße 12", "", "20457 Hamburg"};
-    d.txtShip = d.TxtCust;
-    d.txtComp = {"1", "Varnello Werkzeuge GmbH", "Vertrieb", "Industrieweg 45", "", "10115 Berlin",
-                 "030 5550100", "Germany", "Vielen Dank für Ihren Auftrag.", "Zahlbar innerhalb von 30 Tagen.", ""};
-    d.txtTitles = {"Invoice No", "Date", "Cust No", "INVOICE", "PO Number", "Request By", "Sales Person",
-                   "Payment Terms", "Item Key", "Description", "Quantity", "Unit", "Unit Price", "Extension",
-                   "Total Due"};
-    d.sellerTax.vatScheme = "S";
-    d.sellerTax.countryCode = "DE";
-    d.sellerTax.currencyCode = "EUR";
-    d.sellerTax.defaultVatRate = "19";
-    d.sellerTax.vatId = "DE123456789";
-    d.sellerTax.iban = "DE89370400440532013000";
-    d.sellerTax.bic = "COBADEFFXXX";
-    d.invoiceTax.buyerCountryCode = "DE";
-    d.invoiceTax.dueDate = "04-13-2024";
+    QList<documents::InvoiceLineRow> lines;
     for (int i = 1; i <= lineCount; ++i)
-        d.grdLines.append({QStringLiteral("K%1").arg(i), QStringLiteral("Werkstück %1").arg(i), "ea",
-                           QString::number(i % 7 + 1), QStringLiteral("%1.25").arg(i * 3), i % 3 ? "19" : "7",
-                           "C62"});
-    d.grdLines.append(documents::InvoiceLineRow{}); // the grid's empty entry row
-    return d;
+        lines.append(support::line(QStringLiteral("K%1").arg(i), QStringLiteral("Werkstück %1").arg(i),
+                                   QString::number(i % 7 + 1), QStringLiteral("%1.25").arg(i * 3), i % 3 ? "19" : "7"));
+    return support::germanInvoice(lines);
 }
 
 double msSince(const QElapsedTimer &clock) { return double(clock.nsecsElapsed()) / 1e6; }

@@ -46,28 +46,6 @@ InvoiceData untaxedSample()
     return data;
 }
 
-// A line with a VAT cell as typed in the grid.
-InvoiceLineRow line(const QString &key, const QString &description, const QString &quantity, const QString &price,
-                    const QString &vat = {})
-{
-    InvoiceLineRow row{key, description, "ea", quantity, price};
-    row.vat = vat;
-    row.unitCode = "C62";
-    return row;
-}
-
-// A seller charging VAT at 19 % by default, paid in euros.
-InvoiceData taxedInvoice(const QList<InvoiceLineRow> &lines, const QString &scheme = "S")
-{
-    InvoiceData data = sampleInvoice(lines);
-    data.p1 = sampleLogo();
-    data.sellerTax = {scheme, "DE", "EUR", "19", "DE123456789", "12/345/67890", "DE89370400440532013000",
-                      "COBADEFFXXX", "billing@varnello.example", "Exempt as a small business (section 19)"};
-    data.invoiceTax.dueDate = "04-13-2024";
-    data.invoiceTax.buyerVatId = "ATU12345678";
-    return data;
-}
-
 QString writePdf(const InvoiceData &data, const QTemporaryDir &dir, const QString &name = "invoice.pdf")
 {
     PrintDocument document;
@@ -214,8 +192,8 @@ void InvoiceTaxesTest::figuresReadBackAndAddUp_data()
 
     InvoiceData foreign = taxedInvoice({line("H1", "Größe Ärmel – Überzug", "3", "4.99"),
                                         line("H2", "Łódź café crème", "1", "0.03")});
-    foreign.txtComp[1] = "Müller & Söhne GmbH";
-    foreign.TxtCust[0] = "Société Générale Ñandú";
+    foreign.seller.name = "Müller & Söhne GmbH";
+    foreign.buyer.name = "Société Générale Ñandú";
     QTest::newRow("non-ASCII names") << foreign
                                      << QStringList{"Müller & Söhne GmbH", "Société Générale Ñandú",
                                                     "Net total: 15.00", "VAT 19 % of 15.00: 2.85"}
@@ -325,7 +303,7 @@ void InvoiceTaxesTest::paymentCodeScansAsTheAmountDue_data()
     QTest::addColumn<QByteArray>("payload"); // empty: no code on the page
 
     InvoiceData taxed = taxedInvoice({line("B1", "Drill", "1", "100"), line("B2", "Book", "2", "24.99", "7")});
-    taxed.txtComp[1] = "Müller & Söhne GmbH";
+    taxed.seller.name = "Müller & Söhne GmbH";
     QTest::newRow("EUR with IBAN") << taxed
                                    << QByteArray("BCD\n002\n1\nSCT\nCOBADEFFXXX\nM\xc3\xbcller & S\xc3\xb6hne GmbH\n"
                                                  "DE89370400440532013000\nEUR172.48\n\n\n10452");

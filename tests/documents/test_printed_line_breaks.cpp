@@ -77,13 +77,13 @@ void PrintedLineBreaksTest::invoiceTextsPrintBreaksAsBlanks()
     if (place == "description")
         data.grdLines[0].description = text;
     else if (place == "ship to address")
-        data.txtShip[2] = text;
+        data.shipTo.address.line1 = text;
     else if (place == "customer name")
-        data.TxtCust[0] = text;
+        data.buyer.name = text;
     else if (place == "company address")
-        data.txtComp[3] = text;
+        data.seller.address.line1 = text;
     else
-        data.txtComp[8] = text;
+        data.seller.closingLines[0] = text;
 
     PrintDocument document;
     DocumentState state;

@@ -4,9 +4,10 @@
 #include "CiiWriter.h"
 #include "DocumentOutput.h"
 #include "EInvoiceGaps.h"
-#include "EInvoiceSamples.h"
 #include "InvoiceTaxes.h"
 #include "PostalAddress.h"
+#include "SampleInvoices.h"
+#include "Validator.h"
 
 #include <QtTest>
 #include <QXmlStreamReader>
@@ -16,6 +17,7 @@ Q_DECLARE_METATYPE(einvoice::Guideline)
 
 using namespace einvoice;
 using namespace samples;
+using namespace support;
 
 namespace {
 
@@ -38,8 +40,7 @@ InvoiceData reverseCharge()
 {
     InvoiceData d = germanInvoice(
         {line("BOLT-M8", "Bolt M8", "100", "0.35", "AE"), line("NUT-M8", "Nut M8", "100", "0.12", "AE")});
-    d.TxtCust = {"Wiener Schrauben GmbH", "", "Ringstraße 1", "", "1010 Wien"};
-    d.custDetails = {};
+    d.buyer = party("Wiener Schrauben GmbH", "", "Ringstraße 1", "", "1010 Wien");
     d.invoiceTax.buyerCountryCode = "AT";
     d.invoiceTax.buyerVatId = "ATU12345678";
     return d;
@@ -48,10 +49,8 @@ InvoiceData reverseCharge()
 InvoiceData intraCommunitySupply()
 {
     InvoiceData d = germanInvoice({line("DRILL", "Drill", "2", "149.00", "0 K")});
-    d.txtShip = {"Outils Dupont SARL", "", "12 rue de la Paix", "", "75002 Paris"};
-    d.shipDetails = {};
-    d.TxtCust = d.txtShip;
-    d.custDetails = {};
+    d.shipTo = party("Outils Dupont SARL", "", "12 rue de la Paix", "", "75002 Paris");
+    d.buyer = d.shipTo;
     d.invoiceTax.buyerCountryCode = "FR";
     d.invoiceTax.shipCountryCode = "FR";
     d.invoiceTax.buyerVatId = "FR40303265045";
@@ -61,10 +60,8 @@ InvoiceData intraCommunitySupply()
 InvoiceData export_()
 {
     InvoiceData d = germanInvoice({line("SAW", "Saw", "4", "39.90", "G")});
-    d.TxtCust = {"Harbor Supply Co.", "Accounts Payable", "PO Box 4410", "", "Portland, OR 97208"};
-    d.custDetails = {};
-    d.txtShip = d.TxtCust;
-    d.shipDetails = {};
+    d.buyer = party("Harbor Supply Co.", "Accounts Payable", "PO Box 4410", "", "Portland, OR 97208");
+    d.shipTo = d.buyer;
     d.invoiceTax.buyerCountryCode = "US";
     d.invoiceTax.shipCountryCode = "US";
     d.invoiceTax.buyerVatId.clear();
@@ -101,9 +98,8 @@ InvoiceData foreignNames()
 {
     InvoiceData d = germanInvoice({line("ŁÓDŹ-1", "Płyta „Żółw“ <15 mm> & more", "2", "17.50"),
                                    line("ÆØÅ", "Smørrebrød-Messer 'Spezial'", "1", "8.00", "7")});
-    d.txtComp[1] = "Müller & Söhne <Werkzeuge> GmbH";
-    d.TxtCust = {"Łódź Narzędzia Sp. z o.o.", "Paweł Wójcik", "ul. Piotrkowska 104", "", "90-926 Łódź"};
-    d.custDetails = {};
+    d.seller.name = "Müller & Söhne <Werkzeuge> GmbH";
+    d.buyer = party("Łódź Narzędzia Sp. z o.o.", "Paweł Wójcik", "ul. Piotrkowska 104", "", "90-926 Łódź");
     d.invoiceTax.buyerCountryCode = "PL";
     d.invoiceTax.buyerVatId = "PL5260250995";
     return d;
@@ -116,8 +112,7 @@ InvoiceData withoutBankOrDueDate()
     d.sellerTax.bic.clear();
     d.invoiceTax.dueDate.clear();
     d.txtPO.clear();
-    d.txtShip = {};
-    d.shipDetails = {};
+    d.shipTo = {};
     return d;
 }
 
@@ -125,7 +120,7 @@ InvoiceData withoutBankOrDueDate()
 InvoiceData withControlCharacters()
 {
     InvoiceData d = germanInvoice({line("A\x01", "Bolt\x02 M8\x1f", "1", "1.00")});
-    d.TxtCust[0] = QString("Kunde\x07 AG") + QChar(0xD800);
+    d.buyer.name = QString("Kunde\x07 AG") + QChar(0xD800);
     return d;
 }
 
@@ -341,9 +336,9 @@ void TestCiiXml::missingFieldsAreNamed_data()
                        "Buyer E-mail (Client Information, Tax and Payment)"};
     QTest::newRow("EN 16931 needs neither") << d << Guideline::En16931 << QStringList{};
     d = base;
-    d.txtComp[2].clear();
-    d.txtComp[5] = "Hamburg";
-    d.txtComp[6].clear();
+    d.seller.contact.attention.clear();
+    d.seller.cityStateZip = "Hamburg";
+    d.seller.contact.phone.clear();
     d.sellerTax.iban.clear();
     d.sellerTax.sellerEmail.clear();
     QTest::newRow("XRechnung without the seller's contact and bank")
@@ -367,7 +362,7 @@ void TestCiiXml::missingFieldsAreNamed_data()
     d = base;
     d.txtInvoiceNumber.clear();
     d.txtInvDate = "13-45-2024";
-    d.TxtCust[0].clear();
+    d.buyer.name.clear();
     d.txtTerms.clear();
     d.invoiceTax.dueDate.clear();
     d.sellerTax.vatId.clear();

@@ -5,8 +5,8 @@
 #include "CiiWriter.h"
 #include "DocumentOutput.h"
 #include "DocumentTestSupport.h"
-#include "EInvoiceSamples.h"
 #include "FacturXPdf.h"
+#include "Validator.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -51,8 +51,8 @@ QList<Case> cases()
     InvoiceData foreign = sampleInvoice({row("Ü-1", "Größenverstellbare Schraubzwinge", "Stück", "3", "12.40"),
                                          row("Ł-2", "Żółta taśma, 50 m", "rolka", "10", "3.15")});
     foreign.txtInvoiceNumber = "RE-Ä-2024/17"; // the document's title, in Info and XMP
-    foreign.TxtCust = {"Müller & Söhne GmbH", "Buchhaltung", "Königsallee 12", "", "40212 Düsseldorf"};
-    foreign.txtShip = {"Müller & Söhne GmbH", "Lager Łódź", "ul. Piotrkowska 104", "", "90-926 Łódź"};
+    foreign.buyer = party("Müller & Söhne GmbH", "Buchhaltung", "Königsallee 12", "", "40212 Düsseldorf");
+    foreign.shipTo = party("Müller & Söhne GmbH", "Lager Łódź", "ul. Piotrkowska 104", "", "90-926 Łódź");
 
     return {
         {"one page", sampleInvoice({row("K1", "Bench vise", "ea", "2", "84.50"), row("K2", "Clamp", "ea", "6", "7.25")})},
@@ -128,7 +128,7 @@ void FacturXPdfTest::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     // The XML of a taxed invoice, which the rules take: what the finishing carries is the point here.
-    m_xml = einvoice::ciiXml(samples::germanInvoice({samples::line("K1", "Bench vise", "2", "84.50")}));
+    m_xml = einvoice::ciiXml(germanInvoice({line("K1", "Bench vise", "2", "84.50")}));
 
     // Every file is written first, then checked by one run of the validator:
     // its rules take a Java start of several seconds each run.

@@ -268,8 +268,15 @@ void CompanyStep::loadLogo()
 void CompanyStep::putCompanyOnScreen(documents::InvoiceData &data)
 {
     logoFollowsTheCompany();
-    for (size_t i = 0; i < data.txtComp.size(); ++i)
-        data.txtComp[i] = m_companyPage->txtComp[int(i)]->text();
+    // The company page's boxes, in the order CompanyPage makes them.
+    const auto box = [this](int i) { return m_companyPage->txtComp[i]->text(); };
+    documents::Seller &seller = data.seller;
+    seller.companyNumber = box(0);
+    seller.name = box(1);
+    seller.contact = {box(2), box(6)};
+    seller.address = {box(3), box(4), {}, {}, {}, box(7)};
+    seller.cityStateZip = box(5);
+    seller.closingLines = {box(8), box(9), box(10)};
     for (size_t i = 0; i < data.txtTitles.size(); ++i)
         data.txtTitles[i] = m_titlesPage->txtTitles[int(i)]->text();
     data.p1 = m_companyPage->p1->pixmap().isNull() ? QImage() : m_companyPage->p1->pixmap().toImage();

@@ -141,15 +141,13 @@ void InvoiceStep::putInvoiceOnScreen(documents::InvoiceData &data)
     data.txtReqBy = h.txtReqBy->text();
     data.txtSalesPerson = h.txtSalesPerson->text();
     data.txtTerms = h.txtTerms->text();
-    for (size_t i = 0; i < data.txtShip.size(); ++i) {
-        data.txtShip[i] = h.txtShip[int(i)]->text();
-        data.TxtCust[i] = h.TxtCust[int(i)]->text();
-    }
-    const auto details = [](const QVector<BoundTextBox *> &boxes) {
-        return documents::AddressDetails{boxes[5]->text(), boxes[6]->text(), boxes[7]->text(), boxes[8]->text()};
+    // The nine boxes of an address group, in the order HeaderPage makes them.
+    const auto party = [](const QVector<BoundTextBox *> &boxes) {
+        const auto box = [&boxes](int i) { return boxes[i]->text(); };
+        return documents::InvoiceParty{box(0), {box(1), box(7)}, {box(2), box(3), box(4), box(5), box(6), box(8)}};
     };
-    data.shipDetails = details(h.txtShip);
-    data.custDetails = details(h.TxtCust);
+    data.shipTo = party(h.txtShip);
+    data.buyer = party(h.TxtCust);
     data.invoiceTax = m_header.taxOnScreen();
     const FlexGrid &grdLines = *m_lines.grid();
     // The tax cells where the grid shows them: hidden, they say nothing.

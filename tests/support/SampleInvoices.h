@@ -1,0 +1,123 @@
+// The invoices the tests and the benchmarks lay out and write, built in one
+// place: a US company's invoice with every box filled, the same with the
+// seller's tax data, and a German company's invoice to a German business.
+#pragma once
+
+#include "InvoiceLayout.h"
+
+#include <QColor>
+#include <QImage>
+#include <QPainter>
+
+namespace support {
+
+using documents::InvoiceData;
+using documents::InvoiceLineRow;
+
+inline const std::array<QString, documents::InvoiceTitleCount> DefaultTitles = {
+    "Invoice No", "Date", "Cust No", "INVOICE", "PO Number", "Request By", "Sales Person", "Payment Terms",
+    "Item Key", "Description", "Quantity", "Unit", "Unit Price", "Extension", "Total Due"};
+
+inline QImage sampleLogo(int width = 120, int height = 80)
+{
+    QImage logo(width, height, QImage::Format_RGB32);
+    logo.fill(QColor(20, 70, 140));
+    QPainter painter(&logo);
+    painter.fillRect(width / 4, height / 4, width / 2, height / 2, Qt::white);
+    return logo;
+}
+
+// An address group of the header: name, attention, address 1 and 2, city,
+// with the state, zip, phone and country boxes empty.
+inline documents::InvoiceParty party(const QString &name, const QString &attention, const QString &line1,
+                                     const QString &line2, const QString &city)
+{
+    return {name, {attention, {}}, {line1, line2, city, {}, {}, {}}};
+}
+
+// An invoice with every box filled and the given lines, followed by the
+// grid's empty entry row.
+inline InvoiceData sampleInvoice(const QList<InvoiceLineRow> &lines = {})
+{
+    InvoiceData d;
+    d.txtInvoiceNumber = "10452";
+    d.txtInvDate = "03-14-2024";
+    d.txtPO = "PO-88213";
+    d.txtReqBy = "Maria Lopez";
+    d.txtSalesPerson = "Tom Becker";
+    d.txtTerms = "Net 30";
+    d.shipTo = party("Harbor Supply Co.", "Receiving Dock", "1200 Wharf Road", "Building 4", "Portland, OR 97209");
+    d.buyer = party("Harbor Supply Co.", "Accounts Payable", "PO Box 4410", "Suite 200", "Portland, OR 97208");
+    documents::Seller &seller = d.seller;
+    seller.companyNumber = "7";
+    seller.name = "Varnello Tools Ltd.";
+    seller.contact = {"Sales Department", "555-0100"};
+    seller.address = {"45 Industrial Way", "Unit 7", {}, {}, {}, "USA"};
+    seller.cityStateZip = "Springfield, IL 62704";
+    seller.closingLines = {"Thank you for your business!", "Payment due within 30 days.", "Questions? Call 555-0100."};
+    d.txtTitles = DefaultTitles;
+    d.grdLines = lines;
+    d.grdLines.append(InvoiceLineRow{});
+    return d;
+}
+
+// n distinct lines: key "K<i>", description "Item <i>", quantity i, price 1.25.
+inline QList<InvoiceLineRow> numberedLines(int n)
+{
+    QList<InvoiceLineRow> lines;
+    for (int i = 1; i <= n; ++i)
+        lines.append({QStringLiteral("K%1").arg(i), QStringLiteral("Item %1").arg(i), "ea",
+                      QString::number(i), "1.25"});
+    return lines;
+}
+
+// A line of a taxed invoice: its VAT cell as typed in the grid, "ea" of unit code C62 unless told.
+inline InvoiceLineRow line(const QString &key, const QString &description, const QString &quantity,
+                           const QString &price, const QString &vat = {}, const QString &unitCode = "C62")
+{
+    return InvoiceLineRow{key, description, "ea", quantity, price, vat, unitCode};
+}
+
+// The sample invoice of a seller charging VAT at 19 % by default (scheme
+// "S", or "E" exempt), paid in euros.
+inline InvoiceData taxedInvoice(const QList<InvoiceLineRow> &lines, const QString &scheme = "S")
+{
+    InvoiceData data = sampleInvoice(lines);
+    data.p1 = sampleLogo();
+    data.sellerTax = {scheme, "DE", "EUR", "19", "DE123456789", "12/345/67890", "DE89370400440532013000",
+                      "COBADEFFXXX", "billing@varnello.example", "Exempt as a small business (section 19)"};
+    data.invoiceTax.dueDate = "04-13-2024";
+    data.invoiceTax.buyerVatId = "ATU12345678";
+    return data;
+}
+
+// A German company charging VAT, selling to a German business, each box
+// filled that an e-invoice reads.
+inline InvoiceData germanInvoice(const QList<InvoiceLineRow> &lines)
+{
+    InvoiceData d = sampleInvoice(lines);
+    d.p1 = sampleLogo();
+    documents::Seller &seller = d.seller;
+    seller.companyNumber = "7";
+    seller.name = "Varnello Werkzeuge GmbH";
+    seller.contact = {"Anna Schmidt", "+49 40 123456"};
+    seller.address = {"Hafenstraße 12", "", {}, {}, {}, "Deutschland"};
+    seller.cityStateZip = "20457 Hamburg";
+    seller.closingLines = {"Vielen Dank für Ihren Auftrag.", "", ""};
+    d.shipTo = {"Baumarkt Süd KG", {"Wareneingang", ""},
+                {"Lagerweg 3", "", "München", "", "80331", "Deutschland"}};
+    d.buyer = {"Baumarkt Süd KG", {"Buchhaltung", "+49 89 555"},
+               {"Postfach 1234", "", "München", "", "80333", "Deutschland"}};
+    d.txtTerms = "30 Tage netto";
+    d.sellerTax = {"S", "DE", "EUR", "19", "DE123456789", "12/345/67890", "DE89370400440532013000",
+                   "COBADEFFXXX", "rechnung@varnello.example", ""};
+    d.invoiceTax.dueDate = "04-13-2024";
+    d.invoiceTax.buyerReference = "04011000-12345-34";
+    d.invoiceTax.buyerVatId = "DE987654321";
+    d.invoiceTax.buyerEmail = "einkauf@baumarkt-sued.example";
+    d.invoiceTax.buyerCountryCode = "DE";
+    d.invoiceTax.shipCountryCode = "DE";
+    return d;
+}
+
+} // namespace support
