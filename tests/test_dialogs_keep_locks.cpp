@@ -35,31 +35,31 @@ constexpr int WaitMs = 30000;
 const char *const HeldFiles[] = {"Company.dat", "InvHdr.dat", "InvLin.dat"};
 
 // The POSIX locks process `pid` holds on the files of `folder`, as
-// "file kind start end" lines read from /proc/locks, each once, sorted.
+// "file kind start end" lines, each once, sorted. Read from the process's
+// own descriptors (/proc/PID/fdinfo, a few lines each), not from /proc/locks:
+// that list of every lock of the machine is read a page at a time, and while
+// other programs lock and unlock between two pages, a line may be seen twice
+// or not at all.
 QStringList locksHeldBy(qint64 pid, const QString &folder)
 {
-    QMap<QString, QString> names; // inode -> file name
-    for (const QString &name : QDir(folder).entryList(QDir::Files)) {
-        struct stat info {};
-        if (::stat(QFile::encodeName(QDir(folder).filePath(name)).constData(), &info) == 0)
-            names.insert(QString::number(info.st_ino), name);
-    }
-    QFile locks("/proc/locks");
-    if (!locks.open(QIODevice::ReadOnly))
-        qFatal("/proc/locks cannot be read");
+    const QString process = QStringLiteral("/proc/%1").arg(pid);
+    const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
     QStringList held;
-    for (const QByteArray &line : locks.readAll().split('\n')) {
-        // "1: POSIX  ADVISORY  READ 1234 fe:00:5678 128 128"; a waiter's line has "->" after the number
-        const QStringList fields = QString::fromLatin1(line).simplified().split(' ');
-        if (fields.size() != 8 || fields[1] != "POSIX" || fields[4].toLongLong() != pid)
+    for (const QString &fd : QDir(process + "/fd").entryList(QDir::Files | QDir::System)) {
+        const QFileInfo target(QFile::symLinkTarget(process + "/fd/" + fd));
+        if (target.absolutePath() != canonicalFolder)
             continue;
-        const QString inode = fields[5].section(':', 2);
-        if (names.contains(inode))
-            held << QStringList{names[inode], fields[3], fields[6], fields[7]}.join(' ');
+        QFile info(process + "/fdinfo/" + fd);
+        if (!info.open(QIODevice::ReadOnly))
+            continue; // closed meanwhile
+        for (const QByteArray &line : info.readAll().split('\n')) {
+            // "lock:\t1: POSIX  ADVISORY  READ 1234 fe:00:5678 128 128"; a waiter's has "->" after the number
+            const QStringList fields = QString::fromLatin1(line).simplified().split(' ');
+            if (fields.size() == 9 && fields[0] == "lock:" && fields[2] == "POSIX" && fields[5].toLongLong() == pid)
+                held << QStringList{target.fileName(), fields[4], fields[7], fields[8]}.join(' ');
+        }
     }
-    // Which locks are held is the question, not how often /proc/locks lists
-    // one: under load the same range of this process was seen listed twice.
-    held.removeDuplicates();
+    held.removeDuplicates(); // a file open twice lists its locks at each descriptor
     held.sort();
     return held;
 }
