@@ -16,8 +16,7 @@ namespace bench {
 
 class HeaderMaker {
 public:
-    HeaderMaker(const records::RecordLayout &layout, std::uint64_t randomStart)
-        : m_layout(layout), m_rng(randomStart)
+    HeaderMaker(const records::RecordLayout &layout, std::uint64_t randomStart) : m_layout(layout), m_rng(randomStart)
     {
         m_blank.assign(size_t(layout.recordLength), '\0');
         for (const records::FieldDef &field : layout.fields)
@@ -87,8 +86,7 @@ private:
     std::string date()
     {
         char text[16];
-        std::snprintf(text, sizeof text, "%02d-%02d-%04d", int(pick(12) + 1), int(pick(28) + 1),
-                      int(2000 + pick(25)));
+        std::snprintf(text, sizeof text, "%02d-%02d-%04d", int(pick(12) + 1), int(pick(28) + 1), int(2000 + pick(25)));
         return text;
     }
 

@@ -36,15 +36,9 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-[[noreturn]] void die(const std::string &message)
-{
-    throw std::runtime_error(message);
-}
+[[noreturn]] void die(const std::string &message) { throw std::runtime_error(message); }
 
-double secondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 double median(std::vector<double> values)
 {
@@ -56,8 +50,7 @@ double median(std::vector<double> values)
 void expectStatus(int got, int expected, const char *what)
 {
     if (got != expected)
-        die(std::string(what) + " returned status " + std::to_string(got) + ", expected "
-            + std::to_string(expected));
+        die(std::string(what) + " returned status " + std::to_string(got) + ", expected " + std::to_string(expected));
 }
 
 // The key values RecordFile stores for a record, before the sequence number
@@ -264,8 +257,9 @@ public:
         m_lastSequence.reset();
         m_keys.resize(m_values.values.size());
         for (size_t k = 0; k < m_keys.size(); ++k)
-            m_keys[k] = m_values.values[k] ? std::optional(records::withSequence(*m_values.values[k], std::uint64_t(position)))
-                                           : std::nullopt;
+            m_keys[k] = m_values.values[k]
+                ? std::optional(records::withSequence(*m_values.values[k], std::uint64_t(position)))
+                : std::nullopt;
         m_insert.int64(1, position);
         m_insert.blob(2, record);
         bindKeys(m_insert);
@@ -292,7 +286,8 @@ public:
             }
             const auto *stored = static_cast<const char *>(sqlite3_column_blob(m_keysByPosition, int(k)));
             const size_t storedSize = size_t(sqlite3_column_bytes(m_keysByPosition, int(k)));
-            if (stored && storedSize == value->size() + 8 && value->compare(0, value->size(), stored, value->size()) == 0) {
+            if (stored && storedSize == value->size() + 8
+                && value->compare(0, value->size(), stored, value->size()) == 0) {
                 m_keys[k].emplace(stored, storedSize);
                 continue;
             }
@@ -377,8 +372,9 @@ void buildFile(const RecordLayout &layout, const std::string &path, std::int64_t
         execute(db, "BEGIN");
         std::vector<std::string> names, indexes;
         {
-            Statement s(db, "SELECT name, sql FROM sqlite_master WHERE type='index' AND tbl_name='records' "
-                            "AND sql IS NOT NULL");
+            Statement s(db,
+                        "SELECT name, sql FROM sqlite_master WHERE type='index' AND tbl_name='records' "
+                        "AND sql IS NOT NULL");
             while (s.stepOnce() == SQLITE_ROW) {
                 names.emplace_back(reinterpret_cast<const char *>(sqlite3_column_text(s, 0)));
                 indexes.emplace_back(reinterpret_cast<const char *>(sqlite3_column_text(s, 1)));
@@ -604,8 +600,8 @@ Result compareWrites(const std::string &operation, int ops, const std::function<
     Result r{operation, trimmedMean(oursTimes), trimmedMean(directTimes), 0, 1.1};
     r.ratio = r.oursSeconds / r.directSeconds;
     char note[96];
-    std::snprintf(note, sizeof note, "(all: %.0f/s vs %.0f/s, ratio %.2f)", 1 / mean(oursTimes),
-                  1 / mean(directTimes), mean(oursTimes) / mean(directTimes));
+    std::snprintf(note, sizeof note, "(all: %.0f/s vs %.0f/s, ratio %.2f)", 1 / mean(oursTimes), 1 / mean(directTimes),
+                  mean(oursTimes) / mean(directTimes));
     r.note = note;
     return r;
 }
@@ -615,8 +611,7 @@ void printTable(std::int64_t n, std::uintmax_t fileBytes, const std::vector<Resu
 {
     std::printf("\nInvHdr, %lld records of 900 bytes, file %.0f MB, SQLite %s\n", static_cast<long long>(n),
                 double(fileBytes) / 1e6, sqlite3_libversion());
-    std::printf("%-44s %12s %12s %7s %8s  %s\n", "operation", "ours ops/s", "direct ops/s", "ratio", "goal",
-                "result");
+    std::printf("%-44s %12s %12s %7s %8s  %s\n", "operation", "ours ops/s", "direct ops/s", "ratio", "goal", "result");
     for (const Result &r : results) {
         const bool twoRates = r.directSeconds > 0;
         char direct[32] = "";
@@ -624,14 +619,16 @@ void printTable(std::int64_t n, std::uintmax_t fileBytes, const std::vector<Resu
             std::snprintf(direct, sizeof direct, "%12.0f", 1 / r.directSeconds);
         else
             std::snprintf(direct, sizeof direct, "%12s", "-");
-        std::printf("%-44s %12.0f %s %7.2f %8s  %-7s %s\n", r.operation.c_str(), 1 / r.oursSeconds, direct,
-                    r.ratio, ("<= " + std::to_string(r.goal).substr(0, 4)).c_str(),
-                    r.ratio <= r.goal ? "met" : "NOT MET", r.note.c_str());
+        std::printf("%-44s %12.0f %s %7.2f %8s  %-7s %s\n", r.operation.c_str(), 1 / r.oursSeconds, direct, r.ratio,
+                    ("<= " + std::to_string(r.goal).substr(0, 4)).c_str(), r.ratio <= r.goal ? "met" : "NOT MET",
+                    r.note.c_str());
     }
     std::printf("%-44s %12s %12s %8s  %s\n", "", "us/call", "", "goal", "result");
     for (const TimedResult &t : timed)
         std::printf("%-44s %12.1f %12s %8s  %s\n", t.operation.c_str(), t.microseconds, "", t.goal.c_str(),
-                    t.goal.empty() ? "(for comparison)" : t.met ? "met" : "NOT MET");
+                    t.goal.empty() ? "(for comparison)"
+                        : t.met    ? "met"
+                                   : "NOT MET");
     std::fflush(stdout);
 }
 
@@ -722,7 +719,8 @@ void runSize(const RecordLayout &layout, const fs::path &dir, std::int64_t n, co
             maker.set(shipNameStart, "ShipName", "Ship to " + std::to_string(100000 + maker.pick(2500)).substr(1));
         };
         auto oursWalk = [&](int key) {
-            expectStatus(key == 0 ? ours.getGreaterOrEqual(0, shipNameStart, record) : ours.getDirect(walkStart, record),
+            expectStatus(key == 0 ? ours.getGreaterOrEqual(0, shipNameStart, record)
+                                  : ours.getDirect(walkStart, record),
                          records::status::Success, "walk start");
             auto t = Clock::now();
             for (int i = 0; i < walk; ++i)
@@ -737,9 +735,9 @@ void runSize(const RecordLayout &layout, const fs::path &dir, std::int64_t n, co
                     die("direct getNext found nothing");
             return secondsSince(t);
         };
-        for (auto [key, name] : {std::pair{2, "GetNext (key 2 InvNumber, unique)"},
-                                 std::pair{5, "GetNext (key 5 JobNumber, all blank)"},
-                                 std::pair{0, "GetNext (key 0 ShipName, random order)"}})
+        for (auto [key, name] :
+             {std::pair{2, "GetNext (key 2 InvNumber, unique)"}, std::pair{5, "GetNext (key 5 JobNumber, all blank)"},
+              std::pair{0, "GetNext (key 0 ShipName, random order)"}})
             results.push_back(compare(
                 name, 1.3, sizes.readRounds, walk, randomStart, [&, key = key] { return oursWalk(key); },
                 [&, key = key] { return directWalk(key); }));
@@ -816,7 +814,8 @@ void runSize(const RecordLayout &layout, const fs::path &dir, std::int64_t n, co
             afterWrite.push_back(secondsSince(start));
         }
         const double afterWriteUs = median(afterWrite) * 1e6;
-        timed.push_back({"Percentage, first call after an insert (key 2)", afterWriteUs, "< 1000", afterWriteUs < 1000});
+        timed.push_back(
+            {"Percentage, first call after an insert (key 2)", afterWriteUs, "< 1000", afterWriteUs < 1000});
 
         std::vector<std::uint32_t> places(static_cast<size_t>(sizes.percentageOps));
         std::vector<double> readTimes, writeTimes;

@@ -143,15 +143,24 @@ std::vector<Operation> operations(const RecordLayout &layout, const Inputs &in, 
                  expectStatus(s.store->getLast(InvoiceKey, s.record), status::Success, "getLast", *s.store);
          },
          [](Side &s, int) { return s.store->getPrevious(InvoiceKey, s.record); }},
-        {"GetGreaterOrEqual", true, ReadCalls, {},
+        {"GetGreaterOrEqual",
+         true,
+         ReadCalls,
+         {},
          [&in, maker](Side &s, int i) {
              return s.store->getGreaterOrEqual(InvoiceKey, maker->invoiceKey(in.invoice[size_t(i)]), s.record);
          }},
-        {"GetDirect", true, ReadCalls, {},
+        {"GetDirect",
+         true,
+         ReadCalls,
+         {},
          [&in](Side &s, int i) { return s.store->getDirect(s.loaded[in.invoice[size_t(i)] - 1], s.record); }},
         {"Percentage", true, ReadCalls, randomRecord,
          [percentage](Side &s, int) mutable { return s.store->percentage(InvoiceKey, percentage); }},
-        {"SetPercentage", true, ReadCalls, {},
+        {"SetPercentage",
+         true,
+         ReadCalls,
+         {},
          [&in](Side &s, int i) { return s.store->setPercentage(InvoiceKey, in.percent[size_t(i)], s.record); }},
         {"Count", true, SlowCalls, {}, [count](Side &s, int) mutable { return s.store->count(count); }},
         {"Insert (durable)", false, SlowCalls,
@@ -231,7 +240,10 @@ void compareOperations(const RecordLayout &layout, Side &file, Side &server, std
         timeInTurns(op, file, server, onFile, onServer);
         const double trips = onServer.roundTripsPerCall();
         std::printf("%-20s %10.1f %10.1f %7.1f %12.2f  %s\n", op.name, onFile.median(), onServer.median(),
-                    onServer.median() / onFile.median(), trips, !op.read ? "" : trips <= 1.0 ? "meets" : "MISSES");
+                    onServer.median() / onFile.median(), trips,
+                    !op.read           ? ""
+                        : trips <= 1.0 ? "meets"
+                                       : "MISSES");
     }
     std::printf("(medians of %d calls per read, %d per Count and durable write, file and server taking turns; "
                 "key: invoice number; round trips counted by ServerRecordFile::roundTrips())\n",
@@ -282,8 +294,7 @@ void runClient(RecordStore &store, const RecordLayout &layout, int client, std::
             increment(store, maker, tally);
         } else {
             const std::string key = maker.invoiceKey(1 + maker.pick(std::uint64_t(n)));
-            expectStatus(store.getGreaterOrEqual(InvoiceKey, key, record), status::Success, "getGreaterOrEqual",
-                         store);
+            expectStatus(store.getGreaterOrEqual(InvoiceKey, key, record), status::Success, "getGreaterOrEqual", store);
             ++tally.reads;
         }
     }
@@ -308,8 +319,8 @@ struct Round {
     std::int64_t lost = 0; // increments that succeeded but are not in the stored sum
 };
 
-Round runClients(const RecordLayout &layout, const std::string &location, std::int64_t n, int clients,
-                 double seconds, RecordStore &checker)
+Round runClients(const RecordLayout &layout, const std::string &location, std::int64_t n, int clients, double seconds,
+                 RecordStore &checker)
 {
     const std::int64_t sumBefore = sumOfCounters(checker, layout);
     std::vector<std::unique_ptr<RecordStore>> stores;
@@ -376,23 +387,22 @@ bool clientTable(const RecordLayout &layout, const std::string &location, std::i
         if (clients == 1)
             single = r.perSecond;
         std::printf("%-8d %10.0f %10.2f %10llu %11llu %10llu %6lld\n", clients, r.perSecond, r.perSecond / single,
-                    static_cast<unsigned long long>(r.tally.reads),
-                    static_cast<unsigned long long>(r.tally.increments),
+                    static_cast<unsigned long long>(r.tally.reads), static_cast<unsigned long long>(r.tally.increments),
                     static_cast<unsigned long long>(r.tally.conflicts), static_cast<long long>(r.lost));
         noneLost = noneLost && r.lost == 0;
     }
     return noneLost;
 }
 
-bool compareClients(const RecordLayout &layout, const std::string &location, std::int64_t n,
-                    double seconds)
+bool compareClients(const RecordLayout &layout, const std::string &location, std::int64_t n, double seconds)
 {
     std::printf("\nClients at once, %g s each: 80%% reads by invoice number, 20%% durable increments of a counter "
                 "in one of %d shared records (read again and retried after status 80); %u cores, load average %s\n",
                 seconds, SharedRecords, std::thread::hardware_concurrency(), loadAverage().c_str());
     const bool noneLost = clientTable(layout, location, n, seconds);
-    std::printf("lost updates: %s\n", noneLost ? "none (stored sum of counters = successful increments)"
-                                               : "SOME: the stored sum differs from the successful increments");
+    std::printf("lost updates: %s\n",
+                noneLost ? "none (stored sum of counters = successful increments)"
+                         : "SOME: the stored sum differs from the successful increments");
     return noneLost;
 }
 
@@ -424,8 +434,8 @@ int run(std::int64_t n, double seconds)
         die("no temporary folder");
 
     Side file, onServer;
-    file.store = records::makeRecordStore(*layout, records::recordFileLocation(folder.path().toStdString(),
-                                                                               layout->fileName));
+    file.store = records::makeRecordStore(*layout,
+                                          records::recordFileLocation(folder.path().toStdString(), layout->fileName));
     auto serverFile = std::make_unique<ServerRecordFile>(*layout, location);
     onServer.server = serverFile.get();
     onServer.store = std::move(serverFile);

@@ -18,8 +18,7 @@ BookFiles::BookFiles(const QString &dataFolder)
     : Company(*records::layoutForFile("Company.dat"), locationOf(dataFolder, "Company.dat")),
       InvHdr(*records::layoutForFile("InvHdr.dat"), locationOf(dataFolder, "InvHdr.dat")),
       InvLin(*records::layoutForFile("InvLin.dat"), locationOf(dataFolder, "InvLin.dat"))
-{
-}
+{}
 
 QStringList BookFiles::unusableFiles()
 {

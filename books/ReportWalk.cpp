@@ -49,9 +49,9 @@ std::optional<ReportProblem> walkReport(RecordAccessObject &header, RecordAccess
         if (!invoiceDate.isValid() || invoiceDate.daysTo(dates[1]) <= 0)
             break;
         const QString number = header.FieldValue("InvNumber");
-        documents::ReportInvoice listed{header.FieldValue("InvDate"), number, header.FieldValue("ShipName"),
-                                        header.FieldValue("ShipAddr1"), header.FieldValue("CustName"),
-                                        header.FieldValue("CustAddr1")};
+        documents::ReportInvoice listed{header.FieldValue("InvDate"),  number,
+                                        header.FieldValue("ShipName"), header.FieldValue("ShipAddr1"),
+                                        header.FieldValue("CustName"), header.FieldValue("CustAddr1")};
         if (chargesVat) {
             // The total with tax, as the invoice's page prints it.
             const tax::VatTotals taxes = storedInvoiceTaxes(lines, number, data.sellerTax);

@@ -11,8 +11,8 @@ namespace books {
 
 namespace {
 
-const QStringList TitleFields{"LBL-InvNo", "LBL-Date", "LBL-CustNo", "LBL-Invoice", "LBL-PO",
-                              "LBL-ReqBy", "LBL-Salesp", "LBL-Terms", "LBL-Itemkey", "LBL-ItemDesc",
+const QStringList TitleFields{"LBL-InvNo",   "LBL-Date",     "LBL-CustNo",    "LBL-Invoice", "LBL-PO",
+                              "LBL-ReqBy",   "LBL-Salesp",   "LBL-Terms",     "LBL-Itemkey", "LBL-ItemDesc",
                               "LBL-ItemQty", "LBL-ItemUnit", "LBL-ItemPrice", "LBL-ItemExt", "LBL-TTLDue"};
 
 // The stored value of a tax or payment field when it is given.
@@ -21,7 +21,7 @@ QString given(const RecordAccessObject &record, const QString &field)
     return tax::givenText(field, record.FieldValue(field));
 }
 
-template<size_t N>
+template <size_t N>
 void readFields(const RecordAccessObject &record, const QStringList &fields, std::array<QString, N> &texts)
 {
     Q_ASSERT(fields.size() == qsizetype(N));
@@ -33,7 +33,8 @@ void readFields(const RecordAccessObject &record, const QStringList &fields, std
 documents::InvoiceParty storedParty(const RecordAccessObject &header, const QString &prefix)
 {
     const auto field = [&](const char *name) { return header.FieldValue(prefix + name); };
-    return {field("Name"), {field("Attn"), field("Phone")},
+    return {field("Name"),
+            {field("Attn"), field("Phone")},
             {field("Addr1"), field("Addr2"), field("City"), field("State"), field("Zip"), field("Country")}};
 }
 
@@ -81,16 +82,16 @@ std::optional<QString> findCompany(RecordAccessObject &company, const QString &c
 
 documents::SellerTaxData storedSellerTax(const RecordAccessObject &company)
 {
-    return {given(company, "VatScheme"), given(company, "CountryCode"), given(company, "CurrencyCode"),
-            given(company, "DefaultVatRate"), given(company, "VatId"), given(company, "TaxNumber"),
-            given(company, "Iban"), given(company, "Bic"), given(company, "SellerEmail"),
+    return {given(company, "VatScheme"),      given(company, "CountryCode"), given(company, "CurrencyCode"),
+            given(company, "DefaultVatRate"), given(company, "VatId"),       given(company, "TaxNumber"),
+            given(company, "Iban"),           given(company, "Bic"),         given(company, "SellerEmail"),
             given(company, "ExemptionReason")};
 }
 
 documents::InvoiceTaxData storedInvoiceTax(const RecordAccessObject &header)
 {
-    return {given(header, "DueDate"), given(header, "DocumentType"), given(header, "BuyerReference"),
-            given(header, "BuyerVatId"), given(header, "BuyerEmail"), given(header, "BuyerCountryCode"),
+    return {given(header, "DueDate"),         given(header, "DocumentType"),    given(header, "BuyerReference"),
+            given(header, "BuyerVatId"),      given(header, "BuyerEmail"),      given(header, "BuyerCountryCode"),
             given(header, "ShipCountryCode"), given(header, "PrecedingInvoice")};
 }
 

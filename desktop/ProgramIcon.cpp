@@ -11,7 +11,4 @@ QIcon programIcons()
     return icons;
 }
 
-QPixmap programIcon(int size)
-{
-    return programIcons().pixmap(size);
-}
+QPixmap programIcon(int size) { return programIcons().pixmap(size); }

@@ -34,8 +34,7 @@ bool printDocument(const PrintDocument &document, QPrinter &printer, QString *er
 
     // The print dialog's page range, 1-based; 0 means every page.
     const int first = printer.fromPage() > 0 ? printer.fromPage() - 1 : 0;
-    const int last = printer.toPage() > 0 ? qMin(printer.toPage(), document.pageCount()) - 1
-                                          : document.pageCount() - 1;
+    const int last = printer.toPage() > 0 ? qMin(printer.toPage(), document.pageCount()) - 1 : document.pageCount() - 1;
     if (first > last)
         return fail(error, QStringLiteral("The chosen pages are not in the document"));
 

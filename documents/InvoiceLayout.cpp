@@ -13,7 +13,7 @@ namespace {
 using namespace Colors;
 using namespace invoicedrawing;
 
-constexpr int LineStep = 300; // twips from one line to the next
+constexpr int LineStep = 300;        // twips from one line to the next
 constexpr int LineBoxBottom = 13600; // the last line ends here
 constexpr int DescriptionLeft = 3000;
 constexpr int DescriptionWidth = 3000;
@@ -105,9 +105,9 @@ void drawForm(PrintDocument &pp1, const InvoiceData &data, const InvoiceTaxLayou
 
     // Order band.
     state.PrintY = 2500 + 1800;
-    drawTitledBox(pp1, state, {500, 4300, 11800, 4650, 4950, 4400},
-                  {{700, titles[TitlePO]}, {3000, titles[TitleReqBy]}, {6000, titles[TitleSalesp]},
-                   {9700, titles[TitleTerms]}});
+    drawTitledBox(
+        pp1, state, {500, 4300, 11800, 4650, 4950, 4400},
+        {{700, titles[TitlePO]}, {3000, titles[TitleReqBy]}, {6000, titles[TitleSalesp]}, {9700, titles[TitleTerms]}});
     state.PrintY = 4650;
     printAt(pp1, 700, state.PrintY, data.txtPO);
     printAt(pp1, 3000, state.PrintY, data.txtReqBy);

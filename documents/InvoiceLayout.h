@@ -15,9 +15,20 @@ namespace documents {
 
 // The invoice title boxes (txtTitles) by index.
 enum InvoiceTitle {
-    TitleInvNo, TitleDate, TitleCustNo, TitleInvoice,
-    TitlePO, TitleReqBy, TitleSalesp, TitleTerms,
-    TitleItemKey, TitleItemDesc, TitleItemQty, TitleItemUnit, TitleItemPrice, TitleItemExt,
+    TitleInvNo,
+    TitleDate,
+    TitleCustNo,
+    TitleInvoice,
+    TitlePO,
+    TitleReqBy,
+    TitleSalesp,
+    TitleTerms,
+    TitleItemKey,
+    TitleItemDesc,
+    TitleItemQty,
+    TitleItemUnit,
+    TitleItemPrice,
+    TitleItemExt,
     TitleTTLDue,
     InvoiceTitleCount
 };
@@ -41,10 +52,10 @@ struct InvoiceLineRow {
 // page: each box as its current text, a value not given (blank or not valid)
 // as empty text.
 struct SellerTaxData {
-    QString vatScheme;       // "", "S" or "E"
-    QString countryCode;     // "DE"
-    QString currencyCode;    // "EUR"
-    QString defaultVatRate;  // "19"
+    QString vatScheme;      // "", "S" or "E"
+    QString countryCode;    // "DE"
+    QString currencyCode;   // "EUR"
+    QString defaultVatRate; // "19"
     QString vatId, taxNumber, iban, bic, sellerEmail, exemptionReason;
 
     bool operator==(const SellerTaxData &) const = default;
@@ -52,8 +63,8 @@ struct SellerTaxData {
 
 // The invoice's own tax and payment data, from the header's tax page.
 struct InvoiceTaxData {
-    QString dueDate;          // MM-DD-YYYY as shown
-    QString documentType;     // "" or "380" invoice, "381" credit note
+    QString dueDate;      // MM-DD-YYYY as shown
+    QString documentType; // "" or "380" invoice, "381" credit note
     QString buyerReference, buyerVatId, buyerEmail, buyerCountryCode, shipCountryCode;
     QString precedingInvoice; // a credit note's corrected invoice number
 

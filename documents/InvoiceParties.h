@@ -41,7 +41,7 @@ struct InvoiceParty {
 // The company the invoice is from, as its company page shows it.
 struct Seller : InvoiceParty {
     QString companyNumber;
-    QString cityStateZip; // the "City,St,Zip" line as typed: "Springfield, IL 62704"
+    QString cityStateZip;                // the "City,St,Zip" line as typed: "Springfield, IL 62704"
     std::array<QString, 3> closingLines; // the messages under the last line
 
     bool operator==(const Seller &) const = default;

@@ -15,9 +15,9 @@ using namespace invoicedrawing;
 
 const QString CreditNoteType = QStringLiteral("381");
 
-constexpr int LineStep = 300;          // as the line rows
-constexpr int FirstSummaryGap = 400;   // from the last line to the net total
-constexpr int MessagesHeight = 1250;   // the three closing messages, their gaps and the last one's height
+constexpr int LineStep = 300;                      // as the line rows
+constexpr int FirstSummaryGap = 400;               // from the last line to the net total
+constexpr int MessagesHeight = 1250;               // the three closing messages, their gaps and the last one's height
 constexpr int LabelLeft = 1000, LabelWidth = 8900; // labels end just before the extension column
 constexpr int AmountLeft = 10000, AmountWidth = 1500;
 constexpr int NoteWidth = 10500;
@@ -26,11 +26,11 @@ constexpr int RateLeft = 7400, RateWidth = 550; // between the quantity's right 
 // The foot left of the total box, below the line box.
 constexpr int FootLeft = 700;
 constexpr int BankFirstY = 13800;
-constexpr int QrRight = 7400;           // the total box starts at 7500
-constexpr int QrBottom = 15240;         // inside the bottom margin
-constexpr int QrQuietModules = 4;       // the white border the symbol comes with
-constexpr int QrSymbolWidth = 1200;     // the modules without the border: more than 2 cm
-constexpr int QrPixelsPerModule = 8;    // sharp module edges wherever the picture is scaled
+constexpr int QrRight = 7400;        // the total box starts at 7500
+constexpr int QrBottom = 15240;      // inside the bottom margin
+constexpr int QrQuietModules = 4;    // the white border the symbol comes with
+constexpr int QrSymbolWidth = 1200;  // the modules without the border: more than 2 cm
+constexpr int QrPixelsPerModule = 8; // sharp module edges wherever the picture is scaled
 
 QString vatLineLabel(const tax::VatGroup &group)
 {
@@ -156,8 +156,8 @@ void InvoiceTaxLayout::drawPaymentFoot(PrintDocument &pp1) const
     int bankRight = QrRight - 100;
     // A credit note is paid by the seller: there is nothing for the buyer to scan.
     if (seller.currencyCode == u"EUR" && !seller.iban.isEmpty() && m_due > 0 && !isCreditNote()) {
-        const auto payload = tax::epcPayload({seller.bic, m_data.seller.name, seller.iban, m_due,
-                                              m_data.txtInvoiceNumber});
+        const auto payload = tax::epcPayload(
+            {seller.bic, m_data.seller.name, seller.iban, m_due, m_data.txtInvoiceNumber});
         const QImage symbol = payload ? tax::qrSymbol(*payload) : QImage();
         if (!symbol.isNull()) {
             const QImage picture = qrPicture(symbol);
@@ -176,8 +176,8 @@ void InvoiceTaxLayout::drawPaymentFoot(PrintDocument &pp1) const
     pp1.TextAlignment(TextAlign::LeftMiddle);
     int y = BankFirstY;
     if (!seller.iban.isEmpty()) {
-        pp1.PrintInBox(QStringLiteral("IBAN: %1").arg(tax::groupedIban(seller.iban)), FootLeft, y,
-                       bankRight - FootLeft, 250);
+        pp1.PrintInBox(QStringLiteral("IBAN: %1").arg(tax::groupedIban(seller.iban)), FootLeft, y, bankRight - FootLeft,
+                       250);
         y += 250;
     }
     if (!seller.bic.isEmpty())

@@ -14,8 +14,8 @@ constexpr qreal BoxPenWidth = 15;
 void registerFaces()
 {
     static const bool registered = [] {
-        QFont::insertSubstitutions("Curr", {"Liberation Mono", "Nimbus Mono PS", "Courier New", "Courier",
-                                            "FreeMono", "DejaVu Sans Mono"});
+        QFont::insertSubstitutions(
+            "Curr", {"Liberation Mono", "Nimbus Mono PS", "Courier New", "Courier", "FreeMono", "DejaVu Sans Mono"});
         return true;
     }();
     Q_UNUSED(registered);
@@ -78,8 +78,8 @@ void paintPage(QPainter &painter, const Page &page)
     painter.save();
     // Lossless: the PDF writer would otherwise store pictures as JPEG, which
     // blurs the sharp edges of a logo.
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing
-                           | QPainter::SmoothPixmapTransform | QPainter::LosslessImageRendering);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform
+                           | QPainter::LosslessImageRendering);
     for (const PageItem &item : page.items) {
         switch (item.kind) {
         case PageItem::Kind::Text:

@@ -1,7 +1,7 @@
 #include "PageView.h"
 
-#include "PageReading.h"
 #include "PagePainter.h"
+#include "PageReading.h"
 #include "PreviewAccessibility.h"
 #include "PrintPreview.h"
 
@@ -75,7 +75,8 @@ void PageView::focusInEvent(QFocusEvent *event)
 {
     QWidget::focusInEvent(event);
     // After the focus event Qt sends for the view itself, so the page's comes last and stays.
-    QMetaObject::invokeMethod(this, [this] { announcePreviewFocus(this); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { announcePreviewFocus(this); }, Qt::QueuedConnection);
 }
 
 void PageView::paintEvent(QPaintEvent *)

@@ -156,8 +156,7 @@ public:
         if (index < 0 || index >= pageCount())
             return nullptr;
         while (m_pages.size() <= index)
-            m_pages.append(QAccessible::registerAccessibleInterface(
-                new PageAccessible(view(), int(m_pages.size()))));
+            m_pages.append(QAccessible::registerAccessibleInterface(new PageAccessible(view(), int(m_pages.size()))));
         return QAccessible::accessibleInterface(m_pages.at(index));
     }
 

@@ -20,8 +20,7 @@ QSizeF statedTwips(const QImage &picture)
     // screen's; that says nothing about the size the picture was made for.
     const QImage unstated(1, 1, QImage::Format_RGB32);
     const bool stated = picture.dotsPerMeterX() > 0 && picture.dotsPerMeterY() > 0
-        && (picture.dotsPerMeterX() != unstated.dotsPerMeterX()
-            || picture.dotsPerMeterY() != unstated.dotsPerMeterY());
+        && (picture.dotsPerMeterX() != unstated.dotsPerMeterX() || picture.dotsPerMeterY() != unstated.dotsPerMeterY());
     if (!stated)
         return QSizeF(picture.width(), picture.height()) * PrintDocument::TwipsPerImagePixel;
     constexpr double TwipsPerMeter = 1440 / 0.0254;

@@ -27,8 +27,7 @@ PrintPreview::PrintPreview(PrintDocument *document, QWidget *parent) : QWidget(p
     toolbar->setContentsMargins(4, 0, 4, 0);
     // A screen reader says the name, then the tooltip as its description;
     // the arrows and the minus sign have no words of their own.
-    auto button = [this, toolbar](const QString &text, const QString &tip, const QString &name,
-                                  const QString &spoken) {
+    auto button = [this, toolbar](const QString &text, const QString &tip, const QString &name, const QString &spoken) {
         auto *b = new QToolButton(this);
         b->setText(text);
         b->setToolTip(tip);
@@ -119,8 +118,8 @@ void PrintPreview::fitWidth()
     m_fitWidth = true;
     const int pageWidth = m_document ? m_document->pageWidth() : 12240;
     // Leave room for the vertical scroll bar, which a fitted page always needs.
-    const int available = m_scroll->width() - m_scroll->verticalScrollBar()->sizeHint().width()
-        - 2 * PageView::PageGap - PageView::ShadowOffset;
+    const int available = m_scroll->width() - m_scroll->verticalScrollBar()->sizeHint().width() - 2 * PageView::PageGap
+        - PageView::ShadowOffset;
     applyZoom(100.0 * available / (pageWidth * logicalDpiX() / 1440.0));
 }
 

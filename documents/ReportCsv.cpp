@@ -41,14 +41,13 @@ QByteArray reportCsv(const QList<ReportInvoice> &invoices, CsvTaxColumns taxColu
     out += withTax ? QStringLiteral(",\"Net\",\"VAT\"\r\n") : QStringLiteral("\r\n");
     for (const ReportInvoice &invoice : invoices) {
         const QDate date = QDate::fromString(invoice.invoiceDate, QStringLiteral("MM-dd-yyyy"));
-        QStringList cells{
-            date.isValid() ? date.toString(Qt::ISODate) : QString(),
-            csvTextCell(invoice.invoiceNumber),
-            csvTextCell(invoice.shipName),
-            csvTextCell(invoice.shipAddress1),
-            csvTextCell(invoice.customerName),
-            csvTextCell(invoice.customerAddress1),
-            amountCell(invoice.total)};
+        QStringList cells{date.isValid() ? date.toString(Qt::ISODate) : QString(),
+                          csvTextCell(invoice.invoiceNumber),
+                          csvTextCell(invoice.shipName),
+                          csvTextCell(invoice.shipAddress1),
+                          csvTextCell(invoice.customerName),
+                          csvTextCell(invoice.customerAddress1),
+                          amountCell(invoice.total)};
         if (withTax)
             cells << amountCell(invoice.net) << amountCell(invoice.vat);
         out += cells.join(QLatin1Char(',')) + QStringLiteral("\r\n");
@@ -56,8 +55,7 @@ QByteArray reportCsv(const QList<ReportInvoice> &invoices, CsvTaxColumns taxColu
     return out.toUtf8();
 }
 
-bool writeReportCsv(const QList<ReportInvoice> &invoices, const QString &path, QString *error,
-                    CsvTaxColumns taxColumns)
+bool writeReportCsv(const QList<ReportInvoice> &invoices, const QString &path, QString *error, CsvTaxColumns taxColumns)
 {
     QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly) && file.write(reportCsv(invoices, taxColumns)) >= 0 && file.commit())

@@ -6,10 +6,7 @@ namespace documents {
 
 namespace {
 
-QString format(double value)
-{
-    return QString::fromStdString(records::formatWithPattern(value, "#####.00"));
-}
+QString format(double value) { return QString::fromStdString(records::formatWithPattern(value, "#####.00")); }
 
 void printAt(PrintDocument &pp1, int x, int y, const QString &text)
 {

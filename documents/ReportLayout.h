@@ -12,23 +12,23 @@ namespace documents {
 
 // One listed invoice: the header's texts and its total.
 struct ReportInvoice {
-    QString invoiceDate;   // as stored, MM-DD-YYYY
+    QString invoiceDate; // as stored, MM-DD-YYYY
     QString invoiceNumber;
-    QString shipName;      // txtShip 0
-    QString shipAddress1;  // txtShip 2
-    QString customerName;  // TxtCust 0
+    QString shipName;         // txtShip 0
+    QString shipAddress1;     // txtShip 2
+    QString customerName;     // TxtCust 0
     QString customerAddress1; // TxtCust 2
-    double total = 0;      // what it is listed with: the total due, with tax when the company charges VAT
-    double net = 0;        // the sum of its extensions, each rounded to cents
-    double vat = 0;        // its VAT, 0 when the company charges none
+    double total = 0;         // what it is listed with: the total due, with tax when the company charges VAT
+    double net = 0;           // the sum of its extensions, each rounded to cents
+    double vat = 0;           // its VAT, 0 when the company charges none
 
     bool operator==(const ReportInvoice &) const = default;
 };
 
 struct ReportData {
-    QString startDate, stopDate; // the two date boxes' texts, printed as typed
-    QString companyName;         // txtComp 1
-    QDateTime printedAt;         // the date and time in every page header
+    QString startDate, stopDate;   // the two date boxes' texts, printed as typed
+    QString companyName;           // txtComp 1
+    QDateTime printedAt;           // the date and time in every page header
     QList<ReportInvoice> invoices; // in the order listed
     SellerTaxData sellerTax{};     // the company's scheme and default rate decide the listed totals
 };
@@ -38,8 +38,8 @@ double grandTotal(const QList<ReportInvoice> &invoices);
 
 // Where the report's rows stand, in twips.
 namespace ReportPlace {
-constexpr int FirstInvoiceY = 1100;  // the first invoice of every page
-constexpr int LineStep = 250;        // from an invoice's first line to its second, and on to the next
+constexpr int FirstInvoiceY = 1100;   // the first invoice of every page
+constexpr int LineStep = 250;         // from an invoice's first line to its second, and on to the next
 constexpr int PageBreakBelow = 12000; // a second line below this ends the page
 } // namespace ReportPlace
 

@@ -15,8 +15,8 @@ namespace einvoice {
 namespace {
 
 const QString Rsm = QStringLiteral("urn:un:unece:uncefact:data:standard:CrossIndustryInvoice:100");
-const QString Ram =
-    QStringLiteral("urn:un:unece:uncefact:data:standard:ReusableAggregateBusinessInformationEntity:100");
+const QString Ram = QStringLiteral(
+    "urn:un:unece:uncefact:data:standard:ReusableAggregateBusinessInformationEntity:100");
 const QString Udt = QStringLiteral("urn:un:unece:uncefact:data:standard:UnqualifiedDataType:100");
 const QString Qdt = QStringLiteral("urn:un:unece:uncefact:data:standard:QualifiedDataType:100");
 
@@ -315,8 +315,7 @@ void Cii::settlement(const documents::InvoiceData &data)
     open(Ram, QStringLiteral("SpecifiedTradeSettlementHeaderMonetarySummation"));
     ram(QStringLiteral("LineTotalAmount"), amountText(m_totals.net));
     ram(QStringLiteral("TaxBasisTotalAmount"), amountText(m_totals.net));
-    withAttribute(QStringLiteral("TaxTotalAmount"), QStringLiteral("currencyID"), m_currency,
-                  amountText(m_totals.vat));
+    withAttribute(QStringLiteral("TaxTotalAmount"), QStringLiteral("currencyID"), m_currency, amountText(m_totals.vat));
     ram(QStringLiteral("GrandTotalAmount"), amountText(m_totals.due));
     ram(QStringLiteral("DuePayableAmount"), amountText(m_totals.due));
     close();

@@ -11,8 +11,8 @@ namespace einvoice {
 
 // Which rules the XML declares it follows.
 enum class Guideline {
-    En16931,    // urn:cen.eu:en16931:2017 (what Factur-X EN 16931 embeds)
-    XRechnung,  // the German XRechnung 3.0 form of it
+    En16931,   // urn:cen.eu:en16931:2017 (what Factur-X EN 16931 embeds)
+    XRechnung, // the German XRechnung 3.0 form of it
 };
 
 // The XML of the invoice (or credit note) in `data`, UTF-8. Call it only for

@@ -44,8 +44,8 @@ QString infoText(QPDFObjectHandle info, const char *key)
 // agree. Empty when it is not a date.
 QString xmpDate(const QString &pdfDate)
 {
-    static const QRegularExpression form(
-        QStringLiteral("^D:(\\d{4})(\\d{2})?(\\d{2})?(\\d{2})?(\\d{2})?(\\d{2})?(?:(Z)|([+-])(\\d{2})'?(\\d{2})?'?)?$"));
+    static const QRegularExpression form(QStringLiteral(
+        "^D:(\\d{4})(\\d{2})?(\\d{2})?(\\d{2})?(\\d{2})?(\\d{2})?(?:(Z)|([+-])(\\d{2})'?(\\d{2})?'?)?$"));
     const QRegularExpressionMatch m = form.match(pdfDate);
     if (!m.hasMatch())
         return {};

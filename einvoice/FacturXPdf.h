@@ -18,7 +18,6 @@ namespace einvoice {
 // intent stay as they are. None, with the reason in `error`, when the PDF
 // cannot be read or has no output intent (it was not written in the Archival
 // form).
-std::optional<QByteArray> facturXPdf(const QByteArray &archivalPdf, const QByteArray &ciiXml,
-                                     QString *error = nullptr);
+std::optional<QByteArray> facturXPdf(const QByteArray &archivalPdf, const QByteArray &ciiXml, QString *error = nullptr);
 
 } // namespace einvoice

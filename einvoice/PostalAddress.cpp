@@ -41,13 +41,10 @@ CityLine splitCityLine(const QString &text)
     // A Dutch "1012 AB Amsterdam".
     static const QRegularExpression dutch(QStringLiteral(R"(^(\d{4}\s?[A-Z]{2})\s+(\D.*)$)"));
     // Post code first, as most of Europe writes it: "10115 Berlin", "A-1010 Wien", "00-950 Warszawa".
-    static const QRegularExpression codeFirst(
-        QStringLiteral(R"(^((?:[A-Z]{1,2}-)?\d{2,3}[- ]?\d{2,3})\s+(\D.*)$)"));
+    static const QRegularExpression codeFirst(QStringLiteral(R"(^((?:[A-Z]{1,2}-)?\d{2,3}[- ]?\d{2,3})\s+(\D.*)$)"));
     // A British or Canadian code after the town: "London SW1A 1AA", "Ottawa ON K1A 0B1".
-    static const QRegularExpression british(
-        QStringLiteral(R"(^(.+?),?\s+([A-Z]{1,2}\d[A-Z\d]?\s?\d[A-Z]{2})$)"));
-    static const QRegularExpression canadian(
-        QStringLiteral(R"(^(.+?),?\s+([A-Z]{2})\s+([A-Z]\d[A-Z]\s?\d[A-Z]\d)$)"));
+    static const QRegularExpression british(QStringLiteral(R"(^(.+?),?\s+([A-Z]{1,2}\d[A-Z\d]?\s?\d[A-Z]{2})$)"));
+    static const QRegularExpression canadian(QStringLiteral(R"(^(.+?),?\s+([A-Z]{2})\s+([A-Z]\d[A-Z]\s?\d[A-Z]\d)$)"));
     // Any other code of digits after the town: "Springfield 62704", "Dublin, D02 X285".
     static const QRegularExpression codeLast(QStringLiteral(R"(^(.*\D),?\s+(\S*\d\S*)$)"));
 
@@ -74,8 +71,12 @@ CityLine splitCityLine(const QString &text)
 PostalAddress sellerAddress(const documents::InvoiceData &data)
 {
     const CityLine line = splitCityLine(data.seller.cityStateZip);
-    return {data.seller.address.line1.trimmed(), data.seller.address.line2.trimmed(), line.postCode, line.city,
-            line.subdivision, data.sellerTax.countryCode};
+    return {data.seller.address.line1.trimmed(),
+            data.seller.address.line2.trimmed(),
+            line.postCode,
+            line.city,
+            line.subdivision,
+            data.sellerTax.countryCode};
 }
 
 PostalAddress buyerAddress(const documents::InvoiceData &data)

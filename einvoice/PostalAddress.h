@@ -10,9 +10,9 @@
 namespace einvoice {
 
 struct PostalAddress {
-    QString line1, line2;   // street, and the line under it
+    QString line1, line2; // street, and the line under it
     QString postCode, city, subdivision;
-    QString countryCode;    // ISO 3166 alpha-2, or empty when not given
+    QString countryCode; // ISO 3166 alpha-2, or empty when not given
 };
 
 // A "City,St,Zip" text split into its parts: "Springfield, IL 62704",

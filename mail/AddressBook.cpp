@@ -298,10 +298,7 @@ void closeLastLine(QByteArray &text)
 
 } // namespace
 
-QList<Recipient> readVCards(const QString &text)
-{
-    return readCards(text.toUtf8());
-}
+QList<Recipient> readVCards(const QString &text) { return readCards(text.toUtf8()); }
 
 QString writeVCards(const QList<Recipient> &entries)
 {
@@ -339,9 +336,8 @@ std::optional<QString> AddressBook::save() const
 
 bool AddressBook::knows(const QString &address) const
 {
-    return std::any_of(m_entries.cbegin(), m_entries.cend(), [&](const Recipient &e) {
-        return e.address.compare(address, Qt::CaseInsensitive) == 0;
-    });
+    return std::any_of(m_entries.cbegin(), m_entries.cend(),
+                       [&](const Recipient &e) { return e.address.compare(address, Qt::CaseInsensitive) == 0; });
 }
 
 void AddressBook::append(const QByteArray &card, const QList<Recipient> &entries)
@@ -370,7 +366,8 @@ std::optional<QString> AddressBook::importFile(const QString &path, int *added)
     if (!file.open(QIODevice::ReadOnly))
         return QStringLiteral("%1 cannot be read: %2").arg(path, file.errorString());
     const QList<QByteArray> cards = cardTexts(file.readAll());
-    if (std::none_of(cards.cbegin(), cards.cend(), [](const QByteArray &card) { return !usable(readCards(card)).isEmpty(); }))
+    if (std::none_of(cards.cbegin(), cards.cend(),
+                     [](const QByteArray &card) { return !usable(readCards(card)).isEmpty(); }))
         return QStringLiteral("%1 holds no vCard with an e-mail address.").arg(path);
     int count = 0;
     for (const QByteArray &card : cards) {

@@ -47,19 +47,22 @@ SendResult handToMailProgram(const MailMessage &message, const std::atomic_bool 
     // at its next line of output.
     QTemporaryFile errors;
     if (!errors.open())
-        return {false, false, QStringLiteral("A temporary file for the mail program cannot be made: %1").arg(errors.errorString())};
+        return {false, false,
+                QStringLiteral("A temporary file for the mail program cannot be made: %1").arg(errors.errorString())};
     QProcess process;
     process.setStandardOutputFile(QProcess::nullDevice());
     process.setStandardErrorFile(errors.fileName());
     process.start(program, handOffArguments(message));
     if (!process.waitForStarted(10000))
-        return {false, false, QStringLiteral("The mail program could not be started (%1): %2").arg(program, process.errorString())};
+        return {false, false,
+                QStringLiteral("The mail program could not be started (%1): %2").arg(program, process.errorString())};
     const QDeadlineTimer deadline(patience);
     while (process.state() != QProcess::NotRunning && !process.waitForFinished(CancelCheckMilliseconds)) {
         if (cancel.load()) {
             stopWaitingFor(process);
-            return {false, true, QStringLiteral("Sending was cancelled, but the mail program may already show the "
-                                                "message: send it or discard it there.")};
+            return {false, true,
+                    QStringLiteral("Sending was cancelled, but the mail program may already show the "
+                                   "message: send it or discard it there.")};
         }
         if (deadline.hasExpired()) {
             stopWaitingFor(process);
@@ -68,8 +71,10 @@ SendResult handToMailProgram(const MailMessage &message, const std::atomic_bool 
     }
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
         const QString said = QString::fromLocal8Bit(errors.readAll()).trimmed();
-        return {false, false, QStringLiteral("The mail program refused the message (exit status %1)%2")
-                                  .arg(process.exitCode()).arg(said.isEmpty() ? QString() : QStringLiteral(": ") + said)};
+        return {false, false,
+                QStringLiteral("The mail program refused the message (exit status %1)%2")
+                    .arg(process.exitCode())
+                    .arg(said.isEmpty() ? QString() : QStringLiteral(": ") + said)};
     }
     return {true, false, {}};
 }

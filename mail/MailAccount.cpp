@@ -25,9 +25,12 @@ QString MailAccount::serverUrl() const
 QString securityName(Security security)
 {
     switch (security) {
-    case Security::StartTls: return QStringLiteral("starttls");
-    case Security::Tls: return QStringLiteral("tls");
-    case Security::None: return QStringLiteral("none");
+    case Security::StartTls:
+        return QStringLiteral("starttls");
+    case Security::Tls:
+        return QStringLiteral("tls");
+    case Security::None:
+        return QStringLiteral("none");
     }
     return {};
 }
@@ -66,7 +69,8 @@ MailAccount MailAccount::load(QSettings &settings)
     MailAccount a;
     settings.beginGroup(QStringLiteral("Mail"));
     a.method = settings.value(QStringLiteral("method")).toString() == QLatin1String("desktop")
-        ? SendMethod::DesktopMailProgram : SendMethod::Smtp;
+        ? SendMethod::DesktopMailProgram
+        : SendMethod::Smtp;
     a.server = settings.value(QStringLiteral("server")).toString();
     a.port = settings.value(QStringLiteral("port"), 587).toInt();
     a.security = securityFromName(settings.value(QStringLiteral("security")).toString()).value_or(Security::StartTls);

@@ -18,7 +18,7 @@ struct MailAccount {
     QString server;
     int port = 587;
     Security security = Security::StartTls;
-    QString userName;      // empty: the server takes mail without signing in
+    QString userName; // empty: the server takes mail without signing in
     QString senderName;
     QString senderAddress;
     QString certificateFile; // extra certificate authority to trust, for a private server

@@ -11,8 +11,8 @@ bool isValidAddress(const QString &address)
 {
     // Deliberately plain: what mail programs accept in a "To" box. "\z", not "$",
     // which would also match before a final line feed.
-    static const QRegularExpression pattern(
-        QStringLiteral(R"(^[A-Za-z0-9.!#$%&'*+/=?^_`{|}~\x{80}-\x{10FFFF}-]+@[A-Za-z0-9\x{80}-\x{10FFFF}-]+(\.[A-Za-z0-9\x{80}-\x{10FFFF}-]+)*\z)"));
+    static const QRegularExpression pattern(QStringLiteral(
+        R"(^[A-Za-z0-9.!#$%&'*+/=?^_`{|}~\x{80}-\x{10FFFF}-]+@[A-Za-z0-9\x{80}-\x{10FFFF}-]+(\.[A-Za-z0-9\x{80}-\x{10FFFF}-]+)*\z)"));
     // Beyond ASCII the pattern takes any character; blanks, line breaks and
     // control characters of any script are none of an address.
     const bool plain = std::none_of(address.begin(), address.end(), [](QChar c) {
@@ -22,10 +22,7 @@ bool isValidAddress(const QString &address)
         && !address.contains(QLatin1String(".."));
 }
 
-bool holdsLineBreak(const QString &text)
-{
-    return text.contains('\r') || text.contains('\n');
-}
+bool holdsLineBreak(const QString &text) { return text.contains('\r') || text.contains('\n'); }
 
 QString singleLineSubject(const QString &subject)
 {

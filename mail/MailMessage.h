@@ -17,8 +17,8 @@ struct Recipient {
 struct MailMessage {
     QList<Recipient> recipients; // all "To"
     QString subject;
-    QString body;            // plain text, sent as UTF-8
-    QString attachmentPath;  // a PDF; empty for none
+    QString body;           // plain text, sent as UTF-8
+    QString attachmentPath; // a PDF; empty for none
 };
 
 // True for a plain address such as "name@example.com": one "@", a local part

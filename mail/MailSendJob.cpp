@@ -25,10 +25,7 @@ void MailSendJob::start()
     m_thread->start();
 }
 
-bool MailSendJob::isRunning() const
-{
-    return m_thread && !m_thread->isFinished();
-}
+bool MailSendJob::isRunning() const { return m_thread && !m_thread->isFinished(); }
 
 const SendResult &MailSendJob::waitForResult()
 {

@@ -34,7 +34,7 @@ signals:
 private:
     Work m_work;
     std::atomic_bool m_cancel{false};
-    SendResult m_result; // written by the thread, read only after it ended
+    SendResult m_result;            // written by the thread, read only after it ended
     std::atomic_bool m_done{false}; // set by the thread once m_result is written
     QThread *m_thread = nullptr;
 };

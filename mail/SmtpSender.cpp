@@ -94,7 +94,8 @@ QStringList headerLines(const MailAccount &account, const MailMessage &message)
     lines << QStringLiteral("Subject: ") + QString::fromLatin1(encodedWord(singleLineSubject(message.subject)));
     const QString domain = account.senderAddress.section('@', 1);
     lines << QStringLiteral("Message-ID: <%1@%2>")
-                 .arg(QUuid::createUuid().toString(QUuid::WithoutBraces), domain.isEmpty() ? QStringLiteral("localhost") : domain);
+                 .arg(QUuid::createUuid().toString(QUuid::WithoutBraces),
+                      domain.isEmpty() ? QStringLiteral("localhost") : domain);
     return lines;
 }
 

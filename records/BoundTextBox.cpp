@@ -11,10 +11,14 @@ namespace {
 int maxCharacters(const records::FieldDef &field)
 {
     switch (field.type) {
-    case records::FieldType::String: return field.width;
-    case records::FieldType::Integer: return 6;   // -32768
-    case records::FieldType::Float: return 40;
-    case records::FieldType::Date: return 10;     // MM-DD-YYYY
+    case records::FieldType::String:
+        return field.width;
+    case records::FieldType::Integer:
+        return 6; // -32768
+    case records::FieldType::Float:
+        return 40;
+    case records::FieldType::Date:
+        return 10; // MM-DD-YYYY
     }
     return field.width;
 }
@@ -46,10 +50,14 @@ BoundTextBox::BoundTextBox(RecordAccessObject *source, const QString &fieldName,
 QString BoundTextBox::expectedForm() const
 {
     switch (m_type) {
-    case records::FieldType::Date: return QStringLiteral("a date written MM-DD-YYYY");
-    case records::FieldType::Integer: return QStringLiteral("a whole number from -32768 to 32767");
-    case records::FieldType::Float: return QStringLiteral("a number such as 12.50");
-    case records::FieldType::String: break;
+    case records::FieldType::Date:
+        return QStringLiteral("a date written MM-DD-YYYY");
+    case records::FieldType::Integer:
+        return QStringLiteral("a whole number from -32768 to 32767");
+    case records::FieldType::Float:
+        return QStringLiteral("a number such as 12.50");
+    case records::FieldType::String:
+        break;
     }
     return QStringLiteral("text");
 }

@@ -24,8 +24,8 @@ const std::vector<ConnectionKeyword> Keepalives{
     {"keepalives_idle", "5"}, {"keepalives_interval", "2"}, {"keepalives_count", "3"}, {"tcp_user_timeout", "10000"}};
 
 // The variables libpq reads that decide what is added here.
-constexpr const char *Variables[] = {"PGHOST",        "PGHOSTADDR",       "PGSERVICE",     "PGSSLMODE",
-                                     "PGREQUIRESSL",  "PGCHANNELBINDING", "PGSSLROOTCERT", "PGCONNECT_TIMEOUT"};
+constexpr const char *Variables[] = {"PGHOST",       "PGHOSTADDR",       "PGSERVICE",     "PGSSLMODE",
+                                     "PGREQUIRESSL", "PGCHANNELBINDING", "PGSSLROOTCERT", "PGCONNECT_TIMEOUT"};
 
 bool isLoopback(const std::string &host)
 {
@@ -85,8 +85,8 @@ ClientSettings ClientSettings::ofThisProcess()
     else if (const passwd *user = ::getpwuid(::geteuid()))
         home = user->pw_dir;
     std::error_code error;
-    settings.rootCertificate =
-        !home.empty() && std::filesystem::exists(std::filesystem::path(home) / ".postgresql" / "root.crt", error);
+    settings.rootCertificate = !home.empty()
+        && std::filesystem::exists(std::filesystem::path(home) / ".postgresql" / "root.crt", error);
     return settings;
 }
 

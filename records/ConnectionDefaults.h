@@ -19,7 +19,7 @@ using ConnectionKeyword = std::pair<std::string, std::string>;
 // What the user set outside the address.
 struct ClientSettings {
     std::map<std::string, std::string> environment; // PGSSLMODE, PGHOST, ... that are set
-    bool rootCertificate = false;                    // ~/.postgresql/root.crt is there
+    bool rootCertificate = false;                   // ~/.postgresql/root.crt is there
     static ClientSettings ofThisProcess();
 };
 

@@ -15,7 +15,7 @@ struct Currency {
     bool valid = false;      // a current record exists
     bool positioned = false; // a place in the orders is known, even after Delete
     std::uint32_t position = 0;
-    std::string data; // the record as it was read or written here
+    std::string data;                             // the record as it was read or written here
     std::vector<std::optional<std::string>> keys; // ordered key values, null when outside the order
 };
 

@@ -60,10 +60,10 @@ bool isValidUtf8(std::string_view text)
 // Windows-1252 bytes 0x80 to 0x9F as Unicode code points; the five bytes the
 // code page leaves undefined stand for the control character of their number,
 // so that every byte reads as a character and writes back as itself.
-constexpr char32_t Cp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+constexpr char32_t Cp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                     0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 void appendUtf8(std::string &out, char32_t c)
 {
@@ -127,8 +127,7 @@ std::optional<std::string> storedString(const FieldDef &field, std::string_view 
 
 std::string error(const FieldDef &field, std::string_view text, const char *expected)
 {
-    return "Field " + field.name + " cannot take the text \"" + std::string(text) + "\": "
-        + expected + ".";
+    return "Field " + field.name + " cannot take the text \"" + std::string(text) + "\": " + expected + ".";
 }
 
 template <typename Int>
@@ -283,8 +282,8 @@ std::optional<Date> parseDate(std::string_view text)
             return std::nullopt;
         }
     }
-    if (part != 2 || digitCounts[0] < 1 || digitCounts[0] > 2 || digitCounts[1] < 1
-        || digitCounts[1] > 2 || digitCounts[2] != 4)
+    if (part != 2 || digitCounts[0] < 1 || digitCounts[0] > 2 || digitCounts[1] < 1 || digitCounts[1] > 2
+        || digitCounts[2] != 4)
         return std::nullopt;
     Date date{parts[1], parts[0], parts[2]};
     if (date.year < 1 || date.month < 1 || date.month > 12 || date.day < 1
@@ -356,8 +355,8 @@ std::optional<std::string> writeField(const FieldDef &field, char *record, std::
             return std::nullopt;
         const auto bytes = storedString(field, text);
         if (!bytes)
-            return "Field " + field.name + " holds at most " + std::to_string(field.width)
-                + " characters; the text \"" + std::string(text) + "\" does not fit.";
+            return "Field " + field.name + " holds at most " + std::to_string(field.width) + " characters; the text \""
+                + std::string(text) + "\" does not fit.";
         std::memcpy(at, bytes->data(), bytes->size());
         std::memset(at + bytes->size(), ' ', size_t(field.width) - bytes->size());
         return std::nullopt;
@@ -366,8 +365,9 @@ std::optional<std::string> writeField(const FieldDef &field, char *record, std::
         const auto value = parseWholeNumber(text);
         const std::int64_t highest = std::int64_t(~std::uint64_t(0) >> (65 - 8 * field.width));
         if (!value || *value < -highest - 1 || *value > highest)
-            return error(field, text, ("a whole number from " + std::to_string(-highest - 1) + " to "
-                                       + std::to_string(highest)).c_str());
+            return error(
+                field, text,
+                ("a whole number from " + std::to_string(-highest - 1) + " to " + std::to_string(highest)).c_str());
         putLittleEndian(at, *value, field.width);
         return std::nullopt;
     }

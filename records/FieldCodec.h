@@ -46,7 +46,9 @@ std::optional<double> parseDecimal(std::string_view text);
 // every 64-bit value; rejects a fraction and anything beyond 64 bits.
 std::optional<std::int64_t> parseWholeNumber(std::string_view text);
 // Parses MM-DD-YYYY or M/D/YYYY into day, month, year; rejects dates that do not exist.
-struct Date { int day = 0, month = 0, year = 0; };
+struct Date {
+    int day = 0, month = 0, year = 0;
+};
 std::optional<Date> parseDate(std::string_view text);
 
 // Shortest decimal text that reads back as the same value, without exponent.

@@ -46,8 +46,8 @@ void appendSegment(std::string &out, const SegmentDef &segment, const char *reco
     }
     case FieldType::Date:
         appendBigEndian(out, littleEndianBits(at + 2, 2), 2); // year
-        out += at[1];                                          // month
-        out += at[0];                                          // day
+        out += at[1];                                         // month
+        out += at[0];                                         // day
         return;
     }
 }

@@ -80,8 +80,7 @@ std::int64_t KeyOrderSamples::rankOfPercentage(int percentage) const
     return (std::int64_t(std::clamp(percentage, 0, 10000)) * (m_total - 1) + 5000) / 10000;
 }
 
-void countKeysIn(std::vector<KeyOrderSamples> &samples, const std::vector<std::optional<std::string>> &keys,
-                 int change)
+void countKeysIn(std::vector<KeyOrderSamples> &samples, const std::vector<std::optional<std::string>> &keys, int change)
 {
     for (size_t k = 0; k < samples.size() && k < keys.size(); ++k)
         if (keys[k])

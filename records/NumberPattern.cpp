@@ -27,8 +27,8 @@ DecimalDigits significantDigits(double value)
 {
     // to_chars and from_chars, unlike printf and strtod, ignore the locale's decimal comma.
     char buffer[64];
-    const auto written = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
-                                       std::chars_format::scientific, SignificantDigits - 1);
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific,
+                                       SignificantDigits - 1);
     const std::string_view text(buffer, size_t(written.ptr - buffer));
     const size_t e = text.find('e');
     std::string digits;
@@ -92,7 +92,7 @@ double roundToDecimals(double value, int decimals)
     const std::string text = (value < 0 ? "-" : "") + d.whole + (d.fraction.empty() ? "" : "." + d.fraction);
     double rounded = 0;
     if (std::from_chars(text.data(), text.data() + text.size(), rounded).ec != std::errc())
-        return value; // rounded up beyond the largest double: at that size there is nothing to round
+        return value;                    // rounded up beyond the largest double: at that size there is nothing to round
     return rounded == 0 ? 0.0 : rounded; // no negative zero
 }
 
@@ -103,8 +103,8 @@ std::string formatWithPattern(double value, std::string_view pattern)
 
     const size_t point = pattern.find('.');
     const std::string_view wholePattern = pattern.substr(0, point);
-    const std::string_view fractionPattern =
-        point == std::string_view::npos ? std::string_view() : pattern.substr(point + 1);
+    const std::string_view fractionPattern = point == std::string_view::npos ? std::string_view()
+                                                                             : pattern.substr(point + 1);
     const bool grouping = wholePattern.find(',') != std::string_view::npos;
     const auto minWhole = size_t(std::count(wholePattern.begin(), wholePattern.end(), '0'));
     const auto minDecimals = size_t(std::count(fractionPattern.begin(), fractionPattern.end(), '0'));

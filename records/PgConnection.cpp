@@ -130,8 +130,7 @@ bool PgConnection::attempt(const std::vector<ConnectionKeyword> &before, const s
     return PQstatus(m_conn) == CONNECTION_OK;
 }
 
-bool PgConnection::connect(const std::string &database, const std::optional<std::string> &password,
-                           std::string &error)
+bool PgConnection::connect(const std::string &database, const std::optional<std::string> &password, std::string &error)
 {
     disconnect();
     const ConnectionDefaults defaults = connectionDefaults(database, ClientSettings::ofThisProcess());
@@ -160,8 +159,8 @@ bool PgConnection::connect(const std::string &database, const std::optional<std:
     if (connected
         && exec("SELECT set_config('lock_timeout', '" + std::to_string(lockWaitMs())
                 + "ms', false) WHERE current_setting('lock_timeout') = '0';"
-                  "SELECT set_config('statement_timeout', '" + std::to_string(StatementTimeoutMs)
-                + "ms', false) WHERE current_setting('statement_timeout') = '0'")
+                  "SELECT set_config('statement_timeout', '"
+                + std::to_string(StatementTimeoutMs) + "ms', false) WHERE current_setting('statement_timeout') = '0'")
                .ok())
         return true;
     error = m_conn ? firstLine(PQerrorMessage(m_conn)) : "out of memory";

@@ -8,8 +8,8 @@
 
 namespace status = records::status;
 
-RecordAccessObject::RecordAccessObject(const records::RecordLayout &layout, const QString &path,
-                                       QObject *parent, const char *vfsName)
+RecordAccessObject::RecordAccessObject(const records::RecordLayout &layout, const QString &path, QObject *parent,
+                                       const char *vfsName)
     : QObject(parent),
       m_file(vfsName ? std::make_unique<records::RecordFile>(layout, path.toStdString(), vfsName)
                      : records::makeRecordStore(layout, path.toStdString()))
@@ -73,15 +73,33 @@ void RecordAccessObject::finishWriting(int status)
 void RecordAccessObject::Execute(int operation)
 {
     switch (operation) {
-    case RecordOperation::Insert: Insert(); break;
-    case RecordOperation::Update: Update(); break;
-    case RecordOperation::Delete: Delete(); break;
-    case RecordOperation::GetNext: GetNext(); break;
-    case RecordOperation::GetPrevious: GetPrevious(); break;
-    case RecordOperation::GetGreaterOrEqual: GetGreaterOrEqual(); break;
-    case RecordOperation::GetFirst: GetFirst(); break;
-    case RecordOperation::GetLast: GetLast(); break;
-    default: m_status = status::InvalidOperation; break;
+    case RecordOperation::Insert:
+        Insert();
+        break;
+    case RecordOperation::Update:
+        Update();
+        break;
+    case RecordOperation::Delete:
+        Delete();
+        break;
+    case RecordOperation::GetNext:
+        GetNext();
+        break;
+    case RecordOperation::GetPrevious:
+        GetPrevious();
+        break;
+    case RecordOperation::GetGreaterOrEqual:
+        GetGreaterOrEqual();
+        break;
+    case RecordOperation::GetFirst:
+        GetFirst();
+        break;
+    case RecordOperation::GetLast:
+        GetLast();
+        break;
+    default:
+        m_status = status::InvalidOperation;
+        break;
     }
 }
 
@@ -106,19 +124,18 @@ int RecordAccessObject::fieldNumber(const QString &name) const
 {
     const int index = layout().fieldIndex(name.trimmed().toStdString());
     if (index < 0)
-        throw RecordAccessError(RecordAccessError::InvalidPropertyValue,
-                                QStringLiteral("%1 has no field named \"%2\".")
-                                    .arg(QString::fromStdString(layout().fileName), name));
+        throw RecordAccessError(
+            RecordAccessError::InvalidPropertyValue,
+            QStringLiteral("%1 has no field named \"%2\".").arg(QString::fromStdString(layout().fileName), name));
     return index;
 }
 
 void RecordAccessObject::checkFieldNumber(int index) const
 {
     if (index < 0 || index >= fields())
-        throw RecordAccessError(RecordAccessError::InvalidPropertyValue,
-                                QStringLiteral("%1 has no field number %2.")
-                                    .arg(QString::fromStdString(layout().fileName))
-                                    .arg(index));
+        throw RecordAccessError(
+            RecordAccessError::InvalidPropertyValue,
+            QStringLiteral("%1 has no field number %2.").arg(QString::fromStdString(layout().fileName)).arg(index));
 }
 
 QString RecordAccessObject::FieldValue(const QString &name) const { return FieldValue(fieldNumber(name)); }
@@ -164,10 +181,7 @@ void RecordAccessObject::SetKeyNumber(int key)
 
 int RecordAccessObject::TotalKeys() const { return int(layout().keys.size()); }
 
-QString RecordAccessObject::KeyDescription() const
-{
-    return QString::fromStdString(layout().keyDescription(m_key));
-}
+QString RecordAccessObject::KeyDescription() const { return QString::fromStdString(layout().keyDescription(m_key)); }
 
 qint32 RecordAccessObject::Position() const { return qint32(m_file->position()); }
 

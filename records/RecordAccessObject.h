@@ -17,8 +17,8 @@ class RecordAccessObject : public QObject, public RecordAccess {
 public:
     // The file is opened at the first operation and stays open. `path` is a
     // file's path or a server address followed by the file's name.
-    RecordAccessObject(const records::RecordLayout &layout, const QString &path,
-                       QObject *parent = nullptr, const char *vfsName = nullptr);
+    RecordAccessObject(const records::RecordLayout &layout, const QString &path, QObject *parent = nullptr,
+                       const char *vfsName = nullptr);
 
     // Opens the file now; Success, or FileNotOpen with the reason in openError().
     int open();

@@ -77,17 +77,16 @@ std::vector<std::string> recordsTableStatements(const RecordLayout &layout)
 
 RecordFile::RecordFile(const RecordLayout &layout, std::string path, const char *vfsName)
     : m_layout(layout), m_path(std::move(path)), m_vfsName(vfsName ? vfsName : allocatingShmVfs())
-{
-}
+{}
 
 RecordFile::~RecordFile() { closeDatabase(); }
 
 void RecordFile::closeDatabase()
 {
     m_keyStatements.clear();
-    for (SqliteStatement *s : {&m_selectByPosition, &m_insert, &m_update, &m_delete, &m_keysByPosition,
-                               &m_lastSequence, &m_setSequence, &m_dataVersion, &m_count, &m_anyRecord,
-                               &m_countDamaged, &m_begin, &m_commit, &m_rollback})
+    for (SqliteStatement *s :
+         {&m_selectByPosition, &m_insert, &m_update, &m_delete, &m_keysByPosition, &m_lastSequence, &m_setSequence,
+          &m_dataVersion, &m_count, &m_anyRecord, &m_countDamaged, &m_begin, &m_commit, &m_rollback})
         *s = {};
     sqlite3_close_v2(m_db);
     m_db = nullptr;
@@ -140,8 +139,8 @@ int RecordFile::open()
             m_triedOpen = false;
             return answerDiskFull();
         }
-        m_openError = "The record file " + m_path + " cannot be opened: "
-            + (m_db ? cannotOpenReason() : "out of memory") + ".";
+        m_openError = "The record file " + m_path
+            + " cannot be opened: " + (m_db ? cannotOpenReason() : "out of memory") + ".";
         sqlite3_close_v2(m_db);
         m_db = nullptr;
         return status::FileNotOpen;
@@ -192,7 +191,8 @@ int RecordFile::open()
         if (error == SQLITE_BUSY || error == SQLITE_LOCKED) {
             m_openError = inUseByAnotherProgram(m_path, sqlite3_errmsg(m_db));
             m_triedOpen = false;
-        } else if (result == status::FileNotOpen && lackedRoom(sqlite3_extended_errcode(m_db), sqlite3_system_errno(m_db))) {
+        } else if (result == status::FileNotOpen
+                   && lackedRoom(sqlite3_extended_errcode(m_db), sqlite3_system_errno(m_db))) {
             result = answerDiskFull(); // a check that reads (and so writes the log index) met the full disk
         }
         // A disk without room may have some by the next operation, which tries again.
@@ -241,8 +241,8 @@ int RecordFile::initialise()
         return answerDiskFull();
     }
     if (rc != SQLITE_OK) {
-        m_openError = "The record file " + m_path + " cannot be created: "
-            + (why.empty() ? std::string(sqlite3_errmsg(m_db)) : why) + ".";
+        m_openError = "The record file " + m_path
+            + " cannot be created: " + (why.empty() ? std::string(sqlite3_errmsg(m_db)) : why) + ".";
         return status::FileNotOpen;
     }
     return status::Success;
@@ -271,8 +271,8 @@ int RecordFile::checkExisting()
         return status::FileNotOpen;
     }
     if (layout != m_layout.signature()) {
-        m_openError = "The record file " + m_path + " does not hold " + m_layout.table
-            + " records (its layout is " + layout.value_or("(none)") + ").";
+        m_openError = "The record file " + m_path + " does not hold " + m_layout.table + " records (its layout is "
+            + layout.value_or("(none)") + ").";
         return status::FileNotOpen;
     }
     if (!holdsRecordsTableOfLayout()) {
@@ -281,8 +281,7 @@ int RecordFile::checkExisting()
         return status::FileNotOpen;
     }
     if (single("PRAGMA journal_mode=WAL") != "wal" || exec("PRAGMA synchronous=FULL") != SQLITE_OK) {
-        m_openError = "The record file " + m_path + " cannot be opened for safe writing: "
-            + sqlite3_errmsg(m_db) + ".";
+        m_openError = "The record file " + m_path + " cannot be opened for safe writing: " + sqlite3_errmsg(m_db) + ".";
         return status::FileNotOpen;
     }
     return format == FirstFormat ? migrateFromFirstFormat() : status::Success;
@@ -375,8 +374,8 @@ int RecordFile::migrateFromFirstFormat()
         exec("ROLLBACK");
         return answerDiskFull();
     }
-    m_openError = "The record file " + m_path + " cannot be brought to the current format ("
-        + sqlite3_errmsg(m_db) + "); it was left as it was.";
+    m_openError = "The record file " + m_path + " cannot be brought to the current format (" + sqlite3_errmsg(m_db)
+        + "); it was left as it was.";
     exec("ROLLBACK");
     return status::FileNotOpen;
 }
@@ -406,8 +405,7 @@ void RecordFile::prepareStatements()
         m_keyStatements.push_back(std::move(s));
     }
 
-    std::string insertColumns = "pos, data", insertValues = "?1, ?2", updateSet = "data = ?2",
-                keyColumns;
+    std::string insertColumns = "pos, data", insertValues = "?1, ?2", updateSet = "data = ?2", keyColumns;
     int parameter = 3;
     for (size_t k = 0; k < m_layout.keys.size(); ++k) {
         std::vector<std::string> names{keyColumn(k)};
@@ -430,8 +428,9 @@ void RecordFile::prepareStatements()
     m_dataVersion = {m_db, "PRAGMA data_version"};
     m_count = {m_db, "SELECT count(*) FROM records"};
     m_anyRecord = {m_db, "SELECT EXISTS (SELECT 1 FROM records)"};
-    m_countDamaged = {m_db, "SELECT count(*) FROM records WHERE length(CAST(data AS BLOB)) != "
-                                + std::to_string(m_layout.recordLength)};
+    m_countDamaged = {m_db,
+                      "SELECT count(*) FROM records WHERE length(CAST(data AS BLOB)) != "
+                          + std::to_string(m_layout.recordLength)};
     m_begin = {m_db, "BEGIN IMMEDIATE"};
     m_commit = {m_db, "COMMIT"};
     m_rollback = {m_db, "ROLLBACK"};
@@ -506,8 +505,8 @@ int RecordFile::positionOn(SqliteStatement &statement, std::string &record)
     const int length = sqlite3_column_bytes(statement.get(), 1);
     if (length != m_layout.recordLength) {
         m_openError = "The record file " + m_path + " holds a damaged record at position "
-            + std::to_string(statement.int64Column(0)) + ": it is " + std::to_string(length)
-            + " bytes long, " + m_layout.table + " records are " + std::to_string(m_layout.recordLength) + ".";
+            + std::to_string(statement.int64Column(0)) + ": it is " + std::to_string(length) + " bytes long, "
+            + m_layout.table + " records are " + std::to_string(m_layout.recordLength) + ".";
         statement.reset();
         return status::FileNotOpen;
     }
@@ -833,9 +832,8 @@ int RecordFile::answerChangedRecord(std::string &record)
 std::int64_t RecordFile::fileVersion()
 {
     unsigned version = 0;
-    return sqlite3_file_control(m_db, "main", SQLITE_FCNTL_DATA_VERSION, &version) == SQLITE_OK
-        ? std::int64_t(version)
-        : -1;
+    return sqlite3_file_control(m_db, "main", SQLITE_FCNTL_DATA_VERSION, &version) == SQLITE_OK ? std::int64_t(version)
+                                                                                                : -1;
 }
 
 int RecordFile::count(std::int64_t &result) { return countWith(m_count, result); }
@@ -952,8 +950,9 @@ int RecordFile::dropIndexesOfEmptyFile()
     if (anyRecord)
         return status::Success;
     std::vector<std::string> names;
-    SqliteStatement indexes(m_db, "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND tbl_name = 'records' "
-                                  "AND sql IS NOT NULL");
+    SqliteStatement indexes(m_db,
+                            "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND tbl_name = 'records' "
+                            "AND sql IS NOT NULL");
     int rc;
     while ((rc = indexes.step()) == SQLITE_ROW) {
         names.push_back(indexes.blobColumn(0));
@@ -988,9 +987,9 @@ int RecordFile::buildDroppedIndexes()
             if (m_layout.keys[k].duplicates)
                 continue;
             const std::string u = uniqueColumn(k);
-            SqliteStatement second(m_db, "SELECT min(pos) FROM (SELECT pos, row_number() OVER (PARTITION BY " + u
-                                             + " ORDER BY pos) AS n FROM records WHERE " + u
-                                             + " IS NOT NULL) WHERE n = 2");
+            SqliteStatement second(m_db,
+                                   "SELECT min(pos) FROM (SELECT pos, row_number() OVER (PARTITION BY " + u
+                                       + " ORDER BY pos) AS n FROM records WHERE " + u + " IS NOT NULL) WHERE n = 2");
             if (second.step() == SQLITE_ROW && !second.isNullColumn(0)) {
                 const std::int64_t at = second.int64Column(0) - m_batchFirstPosition + 1;
                 m_batchDuplicate = m_batchDuplicate ? std::min(m_batchDuplicate, at) : at;

@@ -146,8 +146,8 @@ private:
     bool m_batchWithoutLog = false;     // the batch runs under a rollback journal
     std::uint64_t m_orderScans = 0;
     std::string m_seekFrom; // the key a seek starts from, bound without a copy
-    SqliteStatement m_selectByPosition, m_insert, m_update, m_delete, m_keysByPosition,
-        m_lastSequence, m_setSequence, m_dataVersion, m_count, m_anyRecord, m_countDamaged, m_begin, m_commit, m_rollback;
+    SqliteStatement m_selectByPosition, m_insert, m_update, m_delete, m_keysByPosition, m_lastSequence, m_setSequence,
+        m_dataVersion, m_count, m_anyRecord, m_countDamaged, m_begin, m_commit, m_rollback;
 };
 
 } // namespace records

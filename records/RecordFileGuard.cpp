@@ -98,8 +98,8 @@ std::optional<std::string> refusalToOpenBesideSqlite(const std::string &path)
         const bool sameFile = file && isFileOf(open, *file);
         const bool inItsFolder = recordFileName && folder && open.folder == folder;
         if (sameFile || inItsFolder)
-            return "The file " + path + " belongs to the record files in use (the data folder "
-                + folderOf(open.path) + "), so it cannot be used here: opening it would release the locks that keep other programs "
+            return "The file " + path + " belongs to the record files in use (the data folder " + folderOf(open.path)
+                + "), so it cannot be used here: opening it would release the locks that keep other programs "
                   "from losing what is saved.  Nothing was changed; choose another file.";
     }
     return std::nullopt;

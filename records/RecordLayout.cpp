@@ -8,18 +8,21 @@ namespace records {
 const char *fieldTypeName(FieldType type)
 {
     switch (type) {
-    case FieldType::String: return "STRING";
-    case FieldType::Integer: return "INTEGER";
-    case FieldType::Float: return "FLOAT";
-    case FieldType::Date: return "DATE";
+    case FieldType::String:
+        return "STRING";
+    case FieldType::Integer:
+        return "INTEGER";
+    case FieldType::Float:
+        return "FLOAT";
+    case FieldType::Date:
+        return "DATE";
     }
     return "?";
 }
 
 static bool equalsIgnoringCase(std::string_view a, std::string_view b)
 {
-    return a.size() == b.size()
-        && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
                return std::tolower(x) == std::tolower(y);
            });
 }
@@ -55,8 +58,7 @@ std::string RecordLayout::signature() const
         text += ";key" + std::to_string(k) + (key.duplicates ? ":dup" : ":unique")
             + (key.modifiable ? ",mod" : ",fixed") + (key.blanksRepeat ? ",null" : ""); // the first format's name
         for (const SegmentDef &s : key.segments)
-            text += "," + std::to_string(s.offset + 1) + "/" + std::to_string(s.length) + "/"
-                + fieldTypeName(s.type);
+            text += "," + std::to_string(s.offset + 1) + "/" + std::to_string(s.length) + "/" + fieldTypeName(s.type);
     }
     return text;
 }
@@ -84,141 +86,128 @@ KeyDef key(const RecordLayout &layout, std::initializer_list<const char *> field
 
 RecordLayout product()
 {
-    RecordLayout l{"Product.dat", "Product", 209, 1024, {
-        {"ProductKey", 0, 30, T::String},
-        {"ProductDescription", 30, 60, T::String},
-        {"ProductUOM", 90, 10, T::String},
-        {"ProductQty", 100, 4, T::Float},
-        {"ProductCost", 104, 4, T::Float},
-        {"VatCategory", 108, 2, T::String},
-        {"VatRate", 110, 8, T::Float},
-        {"UnitCode", 118, 3, T::String},
-        {"Spare", 121, 88, T::String},
-    }, {}};
+    RecordLayout l{"Product.dat",
+                   "Product",
+                   209,
+                   1024,
+                   {
+                       {"ProductKey", 0, 30, T::String},
+                       {"ProductDescription", 30, 60, T::String},
+                       {"ProductUOM", 90, 10, T::String},
+                       {"ProductQty", 100, 4, T::Float},
+                       {"ProductCost", 104, 4, T::Float},
+                       {"VatCategory", 108, 2, T::String},
+                       {"VatRate", 110, 8, T::Float},
+                       {"UnitCode", 118, 3, T::String},
+                       {"Spare", 121, 88, T::String},
+                   },
+                   {}};
     l.keys = {key(l, {"ProductKey"}, false), key(l, {"ProductDescription"}, true)};
     return l;
 }
 
 RecordLayout company()
 {
-    RecordLayout l{"Company.dat", "Company", 1038, 4096, {
-        {"CompanyNumber", 0, 2, T::Integer},
-        {"CompanyName", 2, 30, T::String},
-        {"CompanyAttn", 32, 30, T::String},
-        {"CompanyAddr1", 62, 30, T::String},
-        {"CompanyAddr2", 92, 30, T::String},
-        {"CompanyCityStZip", 122, 30, T::String},
-        {"CompanyCountry", 152, 30, T::String},
-        {"CompanyPhone", 182, 15, T::String},
-        {"ImageFile", 197, 100, T::String},
-        {"MsgLine1", 297, 80, T::String},
-        {"MsgLine2", 377, 80, T::String},
-        {"MsgLine3", 457, 80, T::String},
-        {"LBL-InvNo", 537, 20, T::String},
-        {"LBL-Date", 557, 20, T::String},
-        {"LBL-CustNo", 577, 20, T::String},
-        {"LBL-Invoice", 597, 20, T::String},
-        {"LBL-PO", 617, 20, T::String},
-        {"LBL-ReqBy", 637, 20, T::String},
-        {"LBL-Salesp", 657, 20, T::String},
-        {"LBL-Terms", 677, 20, T::String},
-        {"LBL-Itemkey", 697, 20, T::String},
-        {"LBL-ItemDate", 717, 20, T::String},
-        {"LBL-ItemDesc", 737, 20, T::String},
-        {"LBL-ItemQty", 757, 20, T::String},
-        {"LBL-ItemUnit", 777, 20, T::String},
-        {"LBL-ItemPrice", 797, 20, T::String},
-        {"LBL-ItemExt", 817, 20, T::String},
-        {"LBL-TTLDue", 837, 20, T::String},
-        {"VatScheme", 857, 1, T::String},
-        {"CountryCode", 858, 2, T::String},
-        {"CurrencyCode", 860, 3, T::String},
-        {"DefaultVatRate", 863, 8, T::Float},
-        {"VatId", 871, 20, T::String},
-        {"TaxNumber", 891, 18, T::String},
-        {"Iban", 909, 34, T::String},
-        {"Bic", 943, 11, T::String},
-        {"SellerEmail", 954, 44, T::String},
-        {"ExemptionReason", 998, 40, T::String},
-    }, {}};
-    l.keys = {key(l, {"CompanyNumber"}, false), key(l, {"CompanyName"}, true),
-              key(l, {"CompanyAddr1"}, true)};
+    RecordLayout l{"Company.dat",
+                   "Company",
+                   1038,
+                   4096,
+                   {
+                       {"CompanyNumber", 0, 2, T::Integer},    {"CompanyName", 2, 30, T::String},
+                       {"CompanyAttn", 32, 30, T::String},     {"CompanyAddr1", 62, 30, T::String},
+                       {"CompanyAddr2", 92, 30, T::String},    {"CompanyCityStZip", 122, 30, T::String},
+                       {"CompanyCountry", 152, 30, T::String}, {"CompanyPhone", 182, 15, T::String},
+                       {"ImageFile", 197, 100, T::String},     {"MsgLine1", 297, 80, T::String},
+                       {"MsgLine2", 377, 80, T::String},       {"MsgLine3", 457, 80, T::String},
+                       {"LBL-InvNo", 537, 20, T::String},      {"LBL-Date", 557, 20, T::String},
+                       {"LBL-CustNo", 577, 20, T::String},     {"LBL-Invoice", 597, 20, T::String},
+                       {"LBL-PO", 617, 20, T::String},         {"LBL-ReqBy", 637, 20, T::String},
+                       {"LBL-Salesp", 657, 20, T::String},     {"LBL-Terms", 677, 20, T::String},
+                       {"LBL-Itemkey", 697, 20, T::String},    {"LBL-ItemDate", 717, 20, T::String},
+                       {"LBL-ItemDesc", 737, 20, T::String},   {"LBL-ItemQty", 757, 20, T::String},
+                       {"LBL-ItemUnit", 777, 20, T::String},   {"LBL-ItemPrice", 797, 20, T::String},
+                       {"LBL-ItemExt", 817, 20, T::String},    {"LBL-TTLDue", 837, 20, T::String},
+                       {"VatScheme", 857, 1, T::String},       {"CountryCode", 858, 2, T::String},
+                       {"CurrencyCode", 860, 3, T::String},    {"DefaultVatRate", 863, 8, T::Float},
+                       {"VatId", 871, 20, T::String},          {"TaxNumber", 891, 18, T::String},
+                       {"Iban", 909, 34, T::String},           {"Bic", 943, 11, T::String},
+                       {"SellerEmail", 954, 44, T::String},    {"ExemptionReason", 998, 40, T::String},
+                   },
+                   {}};
+    l.keys = {key(l, {"CompanyNumber"}, false), key(l, {"CompanyName"}, true), key(l, {"CompanyAddr1"}, true)};
     return l;
 }
 
 RecordLayout invoiceHeader()
 {
-    RecordLayout l{"InvHdr.dat", "InvHdr", 900, 1024, {
-        {"ShipName", 0, 40, T::String},
-        {"ShipAttn", 40, 40, T::String},
-        {"ShipAddr1", 80, 40, T::String},
-        {"ShipAddr2", 120, 40, T::String},
-        {"ShipCity", 160, 30, T::String},
-        {"ShipState", 190, 15, T::String},
-        {"ShipZip", 205, 15, T::String},
-        {"ShipPhone", 220, 15, T::String},
-        {"ShipCountry", 235, 30, T::String},
-        {"CustName", 265, 40, T::String},
-        {"CustAttn", 305, 40, T::String},
-        {"CustAddr1", 345, 40, T::String},
-        {"CustAddr2", 385, 40, T::String},
-        {"CustCity", 425, 30, T::String},
-        {"CustState", 455, 15, T::String},
-        {"CustPhone", 470, 15, T::String},
-        {"CustCountry", 485, 30, T::String},
-        {"InvNumber", 515, 30, T::String},
-        {"PONumber", 545, 30, T::String},
-        {"ReqBy", 575, 30, T::String},
-        {"Terms", 605, 30, T::String},
-        {"InvDate", 635, 4, T::Date},
-        {"JobNumber", 639, 30, T::String},
-        {"SalesPerson", 669, 30, T::String},
-        {"CustZip", 699, 15, T::String},
-        {"CustNumber", 714, 15, T::String},
-        {"DueDate", 729, 4, T::Date},
-        {"DocumentType", 733, 3, T::String},
-        {"BuyerReference", 736, 46, T::String},
-        {"BuyerVatId", 782, 20, T::String},
-        {"BuyerEmail", 802, 50, T::String},
-        {"BuyerCountryCode", 852, 2, T::String},
-        {"ShipCountryCode", 854, 2, T::String},
-        {"PrecedingInvoice", 856, 30, T::String},
-        {"Spare", 886, 14, T::String},
-    }, {}};
+    RecordLayout l{"InvHdr.dat",
+                   "InvHdr",
+                   900,
+                   1024,
+                   {
+                       {"ShipName", 0, 40, T::String},         {"ShipAttn", 40, 40, T::String},
+                       {"ShipAddr1", 80, 40, T::String},       {"ShipAddr2", 120, 40, T::String},
+                       {"ShipCity", 160, 30, T::String},       {"ShipState", 190, 15, T::String},
+                       {"ShipZip", 205, 15, T::String},        {"ShipPhone", 220, 15, T::String},
+                       {"ShipCountry", 235, 30, T::String},    {"CustName", 265, 40, T::String},
+                       {"CustAttn", 305, 40, T::String},       {"CustAddr1", 345, 40, T::String},
+                       {"CustAddr2", 385, 40, T::String},      {"CustCity", 425, 30, T::String},
+                       {"CustState", 455, 15, T::String},      {"CustPhone", 470, 15, T::String},
+                       {"CustCountry", 485, 30, T::String},    {"InvNumber", 515, 30, T::String},
+                       {"PONumber", 545, 30, T::String},       {"ReqBy", 575, 30, T::String},
+                       {"Terms", 605, 30, T::String},          {"InvDate", 635, 4, T::Date},
+                       {"JobNumber", 639, 30, T::String},      {"SalesPerson", 669, 30, T::String},
+                       {"CustZip", 699, 15, T::String},        {"CustNumber", 714, 15, T::String},
+                       {"DueDate", 729, 4, T::Date},           {"DocumentType", 733, 3, T::String},
+                       {"BuyerReference", 736, 46, T::String}, {"BuyerVatId", 782, 20, T::String},
+                       {"BuyerEmail", 802, 50, T::String},     {"BuyerCountryCode", 852, 2, T::String},
+                       {"ShipCountryCode", 854, 2, T::String}, {"PrecedingInvoice", 856, 30, T::String},
+                       {"Spare", 886, 14, T::String},
+                   },
+                   {}};
     // Two invoices with one number would share their lines, so non-blank
     // numbers are unique; unsaved new headers all carry a blank number and
     // come first in the number order.
-    l.keys = {key(l, {"ShipName"}, true), key(l, {"CustName"}, true),
-              key(l, {"InvNumber"}, false, true), key(l, {"PONumber"}, true),
-              key(l, {"InvDate"}, true), key(l, {"JobNumber"}, true)};
+    l.keys = {key(l, {"ShipName"}, true), key(l, {"CustName"}, true), key(l, {"InvNumber"}, false, true),
+              key(l, {"PONumber"}, true), key(l, {"InvDate"}, true),  key(l, {"JobNumber"}, true)};
     return l;
 }
 
 RecordLayout invoiceLine()
 {
-    RecordLayout l{"InvLin.dat", "InvLin", 243, 1024, {
-        {"InvNo", 0, 30, T::String},
-        {"ItemLineNum", 30, 2, T::Integer},
-        {"ItemKey", 32, 30, T::String},
-        {"ItemDesc", 62, 50, T::String},
-        {"ItemQty", 112, 4, T::Float},
-        {"UnitMeasure", 116, 10, T::String},
-        {"ItemPrice", 126, 8, T::Float},
-        {"ItemTax", 134, 8, T::Float},   // the line's VAT rate, percent
-        {"VatCategory", 142, 2, T::String},
-        {"UnitCode", 144, 3, T::String},
-        {"Spare", 147, 96, T::String},
-    }, {}};
+    RecordLayout l{"InvLin.dat",
+                   "InvLin",
+                   243,
+                   1024,
+                   {
+                       {"InvNo", 0, 30, T::String},
+                       {"ItemLineNum", 30, 2, T::Integer},
+                       {"ItemKey", 32, 30, T::String},
+                       {"ItemDesc", 62, 50, T::String},
+                       {"ItemQty", 112, 4, T::Float},
+                       {"UnitMeasure", 116, 10, T::String},
+                       {"ItemPrice", 126, 8, T::Float},
+                       {"ItemTax", 134, 8, T::Float}, // the line's VAT rate, percent
+                       {"VatCategory", 142, 2, T::String},
+                       {"UnitCode", 144, 3, T::String},
+                       {"Spare", 147, 96, T::String},
+                   },
+                   {}};
     l.keys = {key(l, {"InvNo", "ItemLineNum"}, true)};
     return l;
 }
 
 RecordLayout invoiceNumber()
 {
-    RecordLayout l{"InvNum.dat", "InvNum", 60, 1024, {
-        {"InvNo", 0, 30, T::String},
-        {"Spare", 30, 30, T::String},
-    }, {}};
+    RecordLayout l{"InvNum.dat",
+                   "InvNum",
+                   60,
+                   1024,
+                   {
+                       {"InvNo", 0, 30, T::String},
+                       {"Spare", 30, 30, T::String},
+                   },
+                   {}};
     l.keys = {key(l, {"InvNo"}, false)};
     return l;
 }
@@ -227,8 +216,8 @@ RecordLayout invoiceNumber()
 
 const std::vector<RecordLayout> &allLayouts()
 {
-    static const std::vector<RecordLayout> layouts{product(), company(), invoiceHeader(),
-                                                   invoiceLine(), invoiceNumber()};
+    static const std::vector<RecordLayout> layouts{product(), company(), invoiceHeader(), invoiceLine(),
+                                                   invoiceNumber()};
     return layouts;
 }
 

@@ -172,7 +172,8 @@ std::optional<ServerAddress> ServerAddress::parse(const std::string &location, s
         return std::nullopt;
     }
     address.fileName = path.substr(fileAt + 1);
-    address.shown = (at == std::string::npos ? authority : authority.substr(at + 1)) + path.substr(hostEnd, fileAt - hostEnd);
+    address.shown = (at == std::string::npos ? authority : authority.substr(at + 1))
+        + path.substr(hostEnd, fileAt - hostEnd);
     return address;
 }
 

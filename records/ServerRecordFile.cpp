@@ -46,8 +46,7 @@ void ServerRecordFile::setPasswordSource(PasswordSource source) { passwordSource
 
 ServerRecordFile::ServerRecordFile(const RecordLayout &layout, std::string location)
     : m_layout(layout), m_location(std::move(location))
-{
-}
+{}
 
 std::string ServerRecordFile::fileShown() const { return m_address->fileName + " on the server " + m_address->shown; }
 
@@ -130,11 +129,9 @@ std::string ServerRecordFile::tableSetSql() const
             indexes += "CREATE UNIQUE INDEX ON " + s + ".records(" + uniqueColumn(k) + ");";
         }
     }
-    return "CREATE SCHEMA " + s + ";"
-        + "CREATE TABLE " + s + ".meta(name text PRIMARY KEY, value text NOT NULL);"
-        + "CREATE SEQUENCE " + s + ".positions AS integer;"
-        + "CREATE TABLE " + s + ".records(" + columns + ");" + indexes
-        + "INSERT INTO " + s + ".meta VALUES ('format', '" + FormatVersion + "'), ('file', "
+    return "CREATE SCHEMA " + s + ";" + "CREATE TABLE " + s + ".meta(name text PRIMARY KEY, value text NOT NULL);"
+        + "CREATE SEQUENCE " + s + ".positions AS integer;" + "CREATE TABLE " + s + ".records(" + columns + ");"
+        + indexes + "INSERT INTO " + s + ".meta VALUES ('format', '" + FormatVersion + "'), ('file', "
         + m_connection.literal(m_layout.fileName) + "), ('layout', " + m_connection.literal(m_layout.signature())
         + ");";
 }
@@ -166,9 +163,9 @@ int ServerRecordFile::createOrCheckTables()
     const PgResult meta = m_connection.exec("SELECT name, value FROM " + m_schema + ".meta");
     if (!meta.ok()) {
         m_refused = meta.state() == "42P01";
-        m_openError = m_refused ? "The schema " + m_address->fileName + " in " + m_address->shown
-                                      + " is not a record file of this program."
-                                : where() + " cannot be read: " + meta.message() + ".";
+        m_openError = m_refused
+            ? "The schema " + m_address->fileName + " in " + m_address->shown + " is not a record file of this program."
+            : where() + " cannot be read: " + meta.message() + ".";
         return status::FileNotOpen;
     }
     std::optional<std::string> format, layout;
@@ -244,14 +241,14 @@ void ServerRecordFile::buildSql()
         }
     }
     m_sql.insert = PgStatement("INSERT INTO " + records + "(" + insertColumns + ") SELECT " + insertValues
-        + " FROM (SELECT nextval(" + positions + ") AS p) s RETURNING pos");
+                               + " FROM (SELECT nextval(" + positions + ") AS p) s RETURNING pos");
     m_sql.update = PgStatement("UPDATE " + records + " SET " + updateSet + " WHERE pos = $1 AND data = "
-        + parameter(updateParameter) + " RETURNING " + returning);
+                               + parameter(updateParameter) + " RETURNING " + returning);
     m_sql.remove = PgStatement("DELETE FROM " + records + " WHERE pos = $1 AND data = $2::bytea");
     m_sql.byPosition = PgStatement(select + "WHERE pos = $1");
     m_sql.count = PgStatement("SELECT count(*) FROM " + records);
     m_sql.countDamaged = PgStatement("SELECT count(*) FROM " + records + " WHERE length(data) <> "
-        + std::to_string(m_layout.recordLength));
+                                     + std::to_string(m_layout.recordLength));
 }
 
 int ServerRecordFile::validKey(int key)
@@ -491,8 +488,8 @@ int ServerRecordFile::remove(std::string &record)
         return status::NoCurrentRecord;
     if (m_inBatch)
         return status::InvalidOperation;
-    const PgResult r =
-        m_connection.run(m_sql.remove, {PgValue::number(m_current.position), PgValue::blob(m_current.data)});
+    const PgResult r = m_connection.run(m_sql.remove,
+                                        {PgValue::number(m_current.position), PgValue::blob(m_current.data)});
     if (!r.ok())
         return fail(r, true);
     if (r.rowsChanged() == 0)
@@ -504,8 +501,7 @@ int ServerRecordFile::remove(std::string &record)
     return status::Success;
 }
 
-int ServerRecordFile::removeWithDependents(std::string &record, const Dependents &dependents,
-                                           int &dependentsStatus)
+int ServerRecordFile::removeWithDependents(std::string &record, const Dependents &dependents, int &dependentsStatus)
 {
     dependentsStatus = status::Success;
     auto *other = dynamic_cast<ServerRecordFile *>(&dependents.store);
@@ -532,13 +528,13 @@ int ServerRecordFile::removeWithDependents(std::string &record, const Dependents
     const std::string below = from + std::string(storedLength - from.size() + 1, '\xFF');
     const std::string c = keyColumn(size_t(dependents.key));
     const std::string sql = "WITH record AS (DELETE FROM " + m_schema
-        + ".records WHERE pos = $1 AND data = $2::bytea RETURNING pos), dependents AS (DELETE FROM "
-        + other->m_schema + ".records WHERE " + c + " >= $3::bytea AND " + c
+        + ".records WHERE pos = $1 AND data = $2::bytea RETURNING pos), dependents AS (DELETE FROM " + other->m_schema
+        + ".records WHERE " + c + " >= $3::bytea AND " + c
         + " < $4::bytea AND EXISTS (SELECT 1 FROM record) RETURNING pos) "
           "SELECT (SELECT count(*) FROM record), (SELECT count(*) FROM dependents)";
-    const PgResult r = m_connection.run(PgStatement(sql), {PgValue::number(m_current.position),
-                                                           PgValue::blob(m_current.data), PgValue::blob(from),
-                                                           PgValue::blob(below)});
+    const PgResult r = m_connection.run(PgStatement(sql),
+                                        {PgValue::number(m_current.position), PgValue::blob(m_current.data),
+                                         PgValue::blob(from), PgValue::blob(below)});
     if (!r.ok())
         return fail(r, true);
     if (r.integer(0, 0) == 0)
@@ -645,8 +641,7 @@ int ServerRecordFile::setPercentage(int key, int value, std::string &record)
         int s = status::EndOfFile;
         if (samples.total() > 0) {
             const auto place = samples.placeOfRank(samples.rankOfPercentage(value));
-            s = read(m_sql.nthFrom[size_t(key)], {PgValue::blob(place.bound), PgValue::number(place.offset)},
-                     record);
+            s = read(m_sql.nthFrom[size_t(key)], {PgValue::blob(place.bound), PgValue::number(place.offset)}, record);
         }
         // A read tried again on a new connection cleared the samples: others'
         // writes announced meanwhile went with the old one, so the place is
@@ -682,8 +677,8 @@ void ServerRecordFile::loseBatch(const std::string &reason)
         return;
     m_inBatch = false;
     m_batchLost = true;
-    m_batchLostWhy = "The connection to the record server " + m_address->shown + " was lost during a batch ("
-        + reason + "): nothing of the batch was stored.";
+    m_batchLostWhy = "The connection to the record server " + m_address->shown + " was lost during a batch (" + reason
+        + "): nothing of the batch was stored.";
     forgetBatch();
 }
 

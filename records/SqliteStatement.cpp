@@ -12,10 +12,7 @@ SqliteStatement::SqliteStatement(sqlite3 *db, std::string_view sql)
 
 SqliteStatement::~SqliteStatement() { sqlite3_finalize(m_stmt); }
 
-SqliteStatement::SqliteStatement(SqliteStatement &&other) noexcept
-    : m_stmt(std::exchange(other.m_stmt, nullptr))
-{
-}
+SqliteStatement::SqliteStatement(SqliteStatement &&other) noexcept : m_stmt(std::exchange(other.m_stmt, nullptr)) {}
 
 SqliteStatement &SqliteStatement::operator=(SqliteStatement &&other) noexcept
 {
@@ -59,10 +56,7 @@ void SqliteStatement::bindStaticBlob(int index, const std::string &bytes)
     sqlite3_bind_blob(m_stmt, index, bytes.data(), int(bytes.size()), SQLITE_STATIC);
 }
 
-bool SqliteStatement::isNullColumn(int column) const
-{
-    return sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
-}
+bool SqliteStatement::isNullColumn(int column) const { return sqlite3_column_type(m_stmt, column) == SQLITE_NULL; }
 
 sqlite3_int64 SqliteStatement::int64Column(int column) const { return sqlite3_column_int64(m_stmt, column); }
 

@@ -70,7 +70,7 @@ bool TextFitting::pasteWhatFits(QClipboard::Mode mode)
     if (wholeTextFits(before + pasted + after))
         return false;
     const QString kept = startThatFits(before, pasted, after, [this](const QString &t) { return wholeTextFits(t); });
-    m_box->insert(kept); // over the selection, as a paste goes
+    m_box->insert(kept);                    // over the selection, as a paste goes
     QString name = m_box->accessibleName(); // the box's name as a screen reader says it ("Name:")
     if (name.endsWith(u':'))
         name.chop(1);

@@ -8,10 +8,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 
-QString defaultDataFolderPath()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
-}
+QString defaultDataFolderPath() { return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation); }
 
 QString configuredDataFolder()
 {
@@ -57,7 +54,7 @@ QString unencryptedWarning(const QString &dataFolder)
     if (!records::isServerLocation(dataFolder.toStdString()))
         return {};
     std::string problem;
-    const auto address =
-        records::ServerAddress::parse(records::recordFileLocation(dataFolder.toStdString(), "Company.dat"), problem);
+    const auto address = records::ServerAddress::parse(
+        records::recordFileLocation(dataFolder.toStdString(), "Company.dat"), problem);
     return address ? QString::fromStdString(address->unencryptedWarning()) : QString();
 }

@@ -28,16 +28,23 @@ std::optional<QByteArray> epcPayload(const PaymentRequest &request)
     const double amount = records::roundToDecimals(request.amountEur, 2);
     if (iban.isEmpty() || ibanProblem(iban, QString()) || bicProblem(bic, QString()))
         return std::nullopt;
-    if (name.isEmpty() || name.size() > nameLimit || remittance.size() > remittanceLimit
-        || hasControlCharacter(name) || hasControlCharacter(remittance))
+    if (name.isEmpty() || name.size() > nameLimit || remittance.size() > remittanceLimit || hasControlCharacter(name)
+        || hasControlCharacter(remittance))
         return std::nullopt;
     if (!(amount >= 0.01 && amount <= 999999999.99))
         return std::nullopt;
 
-    QStringList elements = {QStringLiteral("BCD"), QStringLiteral("002"), QStringLiteral("1"),
-                            QStringLiteral("SCT"), bic, name, iban,
+    QStringList elements = {QStringLiteral("BCD"),
+                            QStringLiteral("002"),
+                            QStringLiteral("1"),
+                            QStringLiteral("SCT"),
+                            bic,
+                            name,
+                            iban,
                             QStringLiteral("EUR") + QString::number(amount, 'f', 2),
-                            QString(), QString(), remittance};
+                            QString(),
+                            QString(),
+                            remittance};
     // The last element given ends the code: no empty elements and no line break after it.
     while (elements.last().isEmpty())
         elements.removeLast();

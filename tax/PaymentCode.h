@@ -11,11 +11,11 @@
 namespace tax {
 
 struct PaymentRequest {
-    QString bic;            // may be empty (version 002 allows it within the EEA)
-    QString beneficiary;    // the company name, at most 70 characters
-    QString iban;           // compact or grouped
-    double amountEur = 0;   // the amount due, 0.01 to 999999999.99
-    QString remittance;     // unstructured remittance text: the invoice number, at most 140
+    QString bic;          // may be empty (version 002 allows it within the EEA)
+    QString beneficiary;  // the company name, at most 70 characters
+    QString iban;         // compact or grouped
+    double amountEur = 0; // the amount due, 0.01 to 999999999.99
+    QString remittance;   // unstructured remittance text: the invoice number, at most 140
 };
 
 // The payload, UTF-8, lines separated by LF: "BCD", "002", "1" (UTF-8),

@@ -68,19 +68,16 @@ struct IbanLength {
     int length;
 };
 const IbanLength ibanLengths[] = {
-    {"AD", 24}, {"AE", 23}, {"AL", 28}, {"AT", 20}, {"AZ", 28}, {"BA", 20}, {"BE", 16},
-    {"BG", 22}, {"BH", 22}, {"BI", 27}, {"BR", 29}, {"BY", 28}, {"CH", 21}, {"CR", 22},
-    {"CY", 28}, {"CZ", 24}, {"DE", 22}, {"DJ", 27}, {"DK", 18}, {"DO", 28}, {"EE", 20},
-    {"EG", 29}, {"ES", 24}, {"FI", 18}, {"FK", 18}, {"FO", 18}, {"FR", 27}, {"GB", 22},
-    {"GE", 22}, {"GI", 23}, {"GL", 18}, {"GR", 27}, {"GT", 28}, {"HN", 28}, {"HR", 21},
-    {"HU", 28}, {"IE", 22}, {"IL", 23}, {"IQ", 23}, {"IS", 26}, {"IT", 27}, {"JO", 30},
-    {"KW", 30}, {"KZ", 20}, {"LB", 28}, {"LC", 32}, {"LI", 21}, {"LT", 20}, {"LU", 20},
-    {"LV", 21}, {"LY", 25}, {"MC", 27}, {"MD", 24}, {"ME", 22}, {"MK", 19}, {"MN", 20},
-    {"MR", 27}, {"MT", 31}, {"MU", 30}, {"NI", 28}, {"NL", 18}, {"NO", 15}, {"OM", 23},
-    {"PK", 24}, {"PL", 28}, {"PS", 29}, {"PT", 25}, {"QA", 29}, {"RO", 24}, {"RS", 22},
-    {"RU", 33}, {"SA", 24}, {"SC", 31}, {"SD", 18}, {"SE", 24}, {"SI", 19}, {"SK", 24},
-    {"SM", 27}, {"SO", 23}, {"ST", 25}, {"SV", 28}, {"TL", 23}, {"TN", 24}, {"TR", 26},
-    {"UA", 29}, {"VA", 22}, {"VG", 24}, {"XK", 20}, {"YE", 30},
+    {"AD", 24}, {"AE", 23}, {"AL", 28}, {"AT", 20}, {"AZ", 28}, {"BA", 20}, {"BE", 16}, {"BG", 22}, {"BH", 22},
+    {"BI", 27}, {"BR", 29}, {"BY", 28}, {"CH", 21}, {"CR", 22}, {"CY", 28}, {"CZ", 24}, {"DE", 22}, {"DJ", 27},
+    {"DK", 18}, {"DO", 28}, {"EE", 20}, {"EG", 29}, {"ES", 24}, {"FI", 18}, {"FK", 18}, {"FO", 18}, {"FR", 27},
+    {"GB", 22}, {"GE", 22}, {"GI", 23}, {"GL", 18}, {"GR", 27}, {"GT", 28}, {"HN", 28}, {"HR", 21}, {"HU", 28},
+    {"IE", 22}, {"IL", 23}, {"IQ", 23}, {"IS", 26}, {"IT", 27}, {"JO", 30}, {"KW", 30}, {"KZ", 20}, {"LB", 28},
+    {"LC", 32}, {"LI", 21}, {"LT", 20}, {"LU", 20}, {"LV", 21}, {"LY", 25}, {"MC", 27}, {"MD", 24}, {"ME", 22},
+    {"MK", 19}, {"MN", 20}, {"MR", 27}, {"MT", 31}, {"MU", 30}, {"NI", 28}, {"NL", 18}, {"NO", 15}, {"OM", 23},
+    {"PK", 24}, {"PL", 28}, {"PS", 29}, {"PT", 25}, {"QA", 29}, {"RO", 24}, {"RS", 22}, {"RU", 33}, {"SA", 24},
+    {"SC", 31}, {"SD", 18}, {"SE", 24}, {"SI", 19}, {"SK", 24}, {"SM", 27}, {"SO", 23}, {"ST", 25}, {"SV", 28},
+    {"TL", 23}, {"TN", 24}, {"TR", 26}, {"UA", 29}, {"VA", 22}, {"VG", 24}, {"XK", 20}, {"YE", 30},
 };
 
 std::optional<int> ibanLength(const QString &country)
@@ -123,9 +120,9 @@ std::optional<QString> vatIdProblem(const QString &vatId, const QString &fieldCa
             continue;
         if (wholeMatch(QString::fromLatin1(rule.pattern), vatId.mid(2)))
             return std::nullopt;
-        return notValid(fieldCaption, vatId,
-                        QStringLiteral("it should be %1 followed by %2")
-                            .arg(prefix, QString::fromLatin1(rule.described)));
+        return notValid(
+            fieldCaption, vatId,
+            QStringLiteral("it should be %1 followed by %2").arg(prefix, QString::fromLatin1(rule.described)));
     }
     return notValid(fieldCaption, vatId,
                     QStringLiteral("it should start with the country code of an EU state (EL for Greece), "
@@ -166,12 +163,13 @@ std::optional<QString> ibanProblem(const QString &iban, const QString &fieldCapt
                         QStringLiteral("it should start with a two-letter country code and two check digits"));
     const auto length = ibanLength(compact.left(2));
     if (!length)
-        return notValid(fieldCaption, iban,
-                        QStringLiteral("%1 is not a country that uses IBANs").arg(compact.left(2)));
+        return notValid(fieldCaption, iban, QStringLiteral("%1 is not a country that uses IBANs").arg(compact.left(2)));
     if (compact.size() != *length)
         return notValid(fieldCaption, iban,
                         QStringLiteral("an IBAN from %1 has %2 characters, this one has %3")
-                            .arg(compact.left(2)).arg(*length).arg(compact.size()));
+                            .arg(compact.left(2))
+                            .arg(*length)
+                            .arg(compact.size()));
     if (!ibanCheckDigitsMatch(compact))
         return notValid(fieldCaption, iban, QStringLiteral("its check digits do not match"));
     return std::nullopt;
@@ -235,8 +233,7 @@ std::optional<QString> currencyCodeProblem(const QString &code, const QString &f
     if (isCurrencyCode(code.trimmed().toUpper()))
         return notValid(fieldCaption, code,
                         QStringLiteral("write it as %1, in capitals").arg(code.trimmed().toUpper()));
-    return notValid(fieldCaption, code,
-                    QStringLiteral("it should be a three-letter ISO currency code, such as EUR"));
+    return notValid(fieldCaption, code, QStringLiteral("it should be a three-letter ISO currency code, such as EUR"));
 }
 
 std::optional<QString> vatRateProblem(const QString &rate, const QString &fieldCaption)

@@ -9,12 +9,11 @@ namespace {
 
 // Codes invoices use besides the common ones.
 const char *const otherUnitCodes[] = {
-    "EA", "PR", "DZN", "GRO", "NAR", "NPR", "E48", "ZZ", "SEC", "QAN", "E49", "CMT", "MMT",
-    "DMT", "INH", "FOT", "YRD", "SMI", "NMI", "LM", "CMK", "MMK", "KMK", "HAR", "ACR", "FTK",
-    "YDK", "INK", "CMQ", "DMQ", "FTQ", "MLT", "CLT", "DLT", "HLT", "GLL", "GLI", "PTI", "QTI",
-    "MGM", "KTN", "LBR", "ONZ", "STN", "LTN", "WTT", "KWT", "MAW", "MWH", "GWH", "WHR", "KVA",
-    "KVR", "BLL", "KMH", "XBG", "XBO", "XCT", "XPX", "XCR", "XRO", "XSA",
-    "XBE", "XTU", "XCN", "XPA", "XPL", "XBA", "XCS", "XJR", "XDR", "XEN", "XST", "XAE",
+    "EA",  "PR",  "DZN", "GRO", "NAR", "NPR", "E48", "ZZ",  "SEC", "QAN", "E49", "CMT", "MMT", "DMT", "INH",
+    "FOT", "YRD", "SMI", "NMI", "LM",  "CMK", "MMK", "KMK", "HAR", "ACR", "FTK", "YDK", "INK", "CMQ", "DMQ",
+    "FTQ", "MLT", "CLT", "DLT", "HLT", "GLL", "GLI", "PTI", "QTI", "MGM", "KTN", "LBR", "ONZ", "STN", "LTN",
+    "WTT", "KWT", "MAW", "MWH", "GWH", "WHR", "KVA", "KVR", "BLL", "KMH", "XBG", "XBO", "XCT", "XPX", "XCR",
+    "XRO", "XSA", "XBE", "XTU", "XCN", "XPA", "XPL", "XBA", "XCS", "XJR", "XDR", "XEN", "XST", "XAE",
 };
 
 // Typed units and the code each proposes, compared without letter case.
@@ -26,8 +25,9 @@ const QHash<QString, QString> &unitWords()
             for (const char16_t *spelling : spellings)
                 map.insert(QString::fromUtf16(spelling), QString::fromLatin1(code));
         };
-        add({u"ea", u"each", u"pc", u"pcs", u"piece", u"pieces", u"item", u"items", u"unit", u"units",
-             u"st", u"stk", u"stück", u"pce", u"x"}, "C62");
+        add({u"ea", u"each", u"pc", u"pcs", u"piece", u"pieces", u"item", u"items", u"unit", u"units", u"st", u"stk",
+             u"stück", u"pce", u"x"},
+            "C62");
         add({u"box", u"boxes", u"bx"}, "XBX");
         add({u"pkg", u"pack", u"package", u"packages", u"pk", u"pkt"}, "XPK");
         add({u"set", u"sets"}, "SET");

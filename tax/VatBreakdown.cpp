@@ -10,15 +10,9 @@ namespace tax {
 namespace {
 
 // Amounts are summed in whole cents, so no sum drifts from the figures printed.
-std::int64_t toCents(double amount)
-{
-    return std::llround(records::roundToDecimals(amount, 2) * 100);
-}
+std::int64_t toCents(double amount) { return std::llround(records::roundToDecimals(amount, 2) * 100); }
 
-double fromCents(std::int64_t cents)
-{
-    return double(cents) / 100;
-}
+double fromCents(std::int64_t cents) { return double(cents) / 100; }
 
 // `value` divided by `divisor`, rounded half away from zero.
 std::int64_t dividedRounded(std::int64_t value, std::int64_t divisor)

@@ -14,12 +14,9 @@ struct Category {
 };
 // In the order the breakdown lists them.
 const Category categories[] = {
-    {"S", "Standard rate"},
-    {"Z", "Zero rated"},
-    {"E", "Exempt from VAT"},
-    {"AE", "Reverse charge"},
-    {"K", "Intra-community supply"},
-    {"G", "Export outside the EU"},
+    {"S", "Standard rate"},          {"Z", "Zero rated"},
+    {"E", "Exempt from VAT"},        {"AE", "Reverse charge"},
+    {"K", "Intra-community supply"}, {"G", "Export outside the EU"},
     {"O", "Not subject to VAT"},
 };
 
@@ -68,10 +65,7 @@ QString vatSchemeCode(VatScheme scheme)
     return {};
 }
 
-bool isVatCategory(const QString &code)
-{
-    return findCategory(code) != nullptr;
-}
+bool isVatCategory(const QString &code) { return findCategory(code) != nullptr; }
 
 QString vatCategoryName(const QString &code)
 {
@@ -79,10 +73,7 @@ QString vatCategoryName(const QString &code)
     return category ? QString::fromLatin1(category->name) : QString();
 }
 
-bool categoryIsZeroRated(const QString &code)
-{
-    return code != u"S";
-}
+bool categoryIsZeroRated(const QString &code) { return code != u"S"; }
 
 int vatCategoryOrder(const QString &code)
 {
@@ -95,8 +86,8 @@ int vatCategoryOrder(const QString &code)
     return order;
 }
 
-LineTax settleLineTax(const std::optional<QString> &lineCategory, std::optional<double> lineRate,
-                      VatScheme scheme, std::optional<double> defaultRate)
+LineTax settleLineTax(const std::optional<QString> &lineCategory, std::optional<double> lineRate, VatScheme scheme,
+                      std::optional<double> defaultRate)
 {
     if (scheme == VatScheme::None)
         return {QStringLiteral("O"), 0};

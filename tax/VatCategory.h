@@ -10,9 +10,9 @@ namespace tax {
 
 // The seller's scheme as the company record holds it.
 enum class VatScheme {
-    None,   // blank: no tax data; the invoice prints as it always has
+    None,    // blank: no tax data; the invoice prints as it always has
     Charges, // "S": the seller charges VAT
-    Exempt, // "E": the seller is exempt (a small business, for example)
+    Exempt,  // "E": the seller is exempt (a small business, for example)
 };
 // "S" -> Charges, "E" -> Exempt, anything else -> None.
 VatScheme vatSchemeFromCode(const QString &code);
@@ -45,8 +45,8 @@ struct LineTax {
 // default rate counts as 0. A seller who is Exempt charges no VAT on any line: every line is
 // "E" at 0, whatever it names. With no scheme the invoice carries no tax data
 // at all; should it be asked, every line is "O" (not subject to VAT) at 0.
-LineTax settleLineTax(const std::optional<QString> &lineCategory, std::optional<double> lineRate,
-                      VatScheme scheme, std::optional<double> defaultRate);
+LineTax settleLineTax(const std::optional<QString> &lineCategory, std::optional<double> lineRate, VatScheme scheme,
+                      std::optional<double> defaultRate);
 
 // The VAT cell of the line grid and product list: the rate, followed by the
 // category where it is not "S" ("19", "7", "0 Z", "0 AE"; "S" alone when the

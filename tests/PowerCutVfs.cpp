@@ -21,7 +21,7 @@ struct PendingChange {
 };
 
 struct PowerCutFile {
-    sqlite3_file base; // first, so that SQLite's sqlite3_file* is a PowerCutFile*
+    sqlite3_file base;  // first, so that SQLite's sqlite3_file* is a PowerCutFile*
     sqlite3_file *real; // the default VFS's file, in the same allocation right after this one
     SyncedFile kind;
     bool counted; // a database or WAL file: its syncs count towards the power cut
@@ -44,7 +44,7 @@ PowerCutFile *self(sqlite3_file *file) { return reinterpret_cast<PowerCutFile *>
 const sqlite3_io_methods *realMethods(sqlite3_file *file) { return self(file)->real->pMethods; }
 
 // Writes the changes whose index `keep` accepts to the real file, without syncing.
-template<typename Keep>
+template <typename Keep>
 int applyChanges(PowerCutFile *file, Keep keep)
 {
     const std::vector<PendingChange> &changes = *file->pending;
@@ -67,9 +67,14 @@ int applyChanges(PowerCutFile *file, Keep keep)
     for (PowerCutFile *file : openFiles) {
         const size_t count = file->pending->size();
         switch (cut.survivors) {
-        case SurvivingWrites::None: break;
-        case SurvivingWrites::Alternate: applyChanges(file, [](size_t i) { return i % 2 == 0; }); break;
-        case SurvivingWrites::FirstHalf: applyChanges(file, [count](size_t i) { return i < count / 2; }); break;
+        case SurvivingWrites::None:
+            break;
+        case SurvivingWrites::Alternate:
+            applyChanges(file, [](size_t i) { return i % 2 == 0; });
+            break;
+        case SurvivingWrites::FirstHalf:
+            applyChanges(file, [count](size_t i) { return i < count / 2; });
+            break;
         }
     }
     _exit(PowerCutExitCode); // no destructor, no close, no checkpoint
@@ -185,9 +190,24 @@ void xShmBarrier(sqlite3_file *f) { realMethods(f)->xShmBarrier(self(f)->real); 
 int xShmUnmap(sqlite3_file *f, int deleteFlag) { return realMethods(f)->xShmUnmap(self(f)->real, deleteFlag); }
 
 const sqlite3_io_methods ioMethods = {
-    3,          xClose,     xRead,  xWrite,   xTruncate,          xSync,
-    xFileSize,  xLock,      xUnlock, xCheckReservedLock, xFileControl, xSectorSize,
-    xDeviceCharacteristics, xShmMap, xShmLock, xShmBarrier, xShmUnmap, xFetch,
+    3,
+    xClose,
+    xRead,
+    xWrite,
+    xTruncate,
+    xSync,
+    xFileSize,
+    xLock,
+    xUnlock,
+    xCheckReservedLock,
+    xFileControl,
+    xSectorSize,
+    xDeviceCharacteristics,
+    xShmMap,
+    xShmLock,
+    xShmBarrier,
+    xShmUnmap,
+    xFetch,
     xUnfetch,
 };
 

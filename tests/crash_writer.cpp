@@ -44,12 +44,9 @@ std::string recordFor(const records::RecordLayout &layout, std::int64_t n)
     for (const records::FieldDef &f : layout.fields)
         records::clearField(f, record.data());
     const std::string values[][2] = {
-        {"InvNo", "INV" + std::to_string(n)},
-        {"ItemLineNum", std::to_string(n % 30000)},
-        {"ItemKey", "KEY" + std::to_string(n)},
-        {"ItemDesc", "Line " + std::to_string(n) + " written before the crash"},
-        {"ItemQty", std::to_string(n % 1000)},
-        {"ItemPrice", records::shortestDecimal(double(n) / 4)},
+        {"InvNo", "INV" + std::to_string(n)},   {"ItemLineNum", std::to_string(n % 30000)},
+        {"ItemKey", "KEY" + std::to_string(n)}, {"ItemDesc", "Line " + std::to_string(n) + " written before the crash"},
+        {"ItemQty", std::to_string(n % 1000)},  {"ItemPrice", records::shortestDecimal(double(n) / 4)},
     };
     for (const auto &[name, text] : values)
         records::writeField(layout.fields[size_t(layout.fieldIndex(name))], record.data(), text);
@@ -73,8 +70,8 @@ int insertRecords(const char *path, std::int64_t count, const char *vfs)
     const records::RecordLayout *layout = records::layoutForFile(path);
     if (!layout)
         return fail(std::string("no record layout for ") + path);
-    const std::unique_ptr<records::RecordStore> opened =
-        vfs ? std::make_unique<records::RecordFile>(*layout, path, vfs) : records::makeRecordStore(*layout, path);
+    const std::unique_ptr<records::RecordStore> opened = vfs ? std::make_unique<records::RecordFile>(*layout, path, vfs)
+                                                             : records::makeRecordStore(*layout, path);
     records::RecordStore &file = *opened;
     if (file.open())
         return fail(file.openError());
@@ -131,13 +128,15 @@ int insertUnsafely(const char *path, std::int64_t count, const char *vfs)
     if (sqlite3_open_v2(path, &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, vfs) != SQLITE_OK)
         return fail(sqlite3_errmsg(db));
     // The table itself is stored safely; only the rows go without syncs.
-    if (int rc = exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;"
-                          "CREATE TABLE rows(n INTEGER PRIMARY KEY, text TEXT NOT NULL)"))
+    if (int rc = exec(db,
+                      "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;"
+                      "CREATE TABLE rows(n INTEGER PRIMARY KEY, text TEXT NOT NULL)"))
         return rc;
     if (int rc = exec(db, "PRAGMA synchronous=OFF"))
         return rc;
     for (std::int64_t n = 1; n <= count; ++n) {
-        const std::string insert = "INSERT INTO rows VALUES(" + std::to_string(n) + ", 'row " + std::to_string(n) + "')";
+        const std::string insert = "INSERT INTO rows VALUES(" + std::to_string(n) + ", 'row " + std::to_string(n)
+            + "')";
         if (int rc = exec(db, insert.c_str()))
             return rc;
         acknowledge(n);
@@ -170,7 +169,7 @@ int main(int argc, char **argv)
             || (survivors != "none" && survivors != "alternate" && survivors != "firsthalf"))
             return fail("unknown power cut " + file + " " + survivors);
         failPowerAtSync(file == "wal" ? SyncedFile::Wal : SyncedFile::Database, std::atoi(argv[5]),
-                        survivors == "none"        ? SurvivingWrites::None
+                        survivors == "none"            ? SurvivingWrites::None
                             : survivors == "alternate" ? SurvivingWrites::Alternate
                                                        : SurvivingWrites::FirstHalf);
     }

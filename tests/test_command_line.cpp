@@ -60,24 +60,44 @@ public:
     }
     void company(const QString &number, const QString &name, const QString &logoPath) const
     {
-        put("Company.dat", {{"CompanyNumber", number}, {"CompanyName", name}, {"CompanyAttn", "Zoë Ørsted"},
-                            {"CompanyAddr1", "Straße 5"}, {"CompanyCityStZip", "München 80331"},
-                            {"CompanyCountry", "Deutschland"}, {"ImageFile", logoPath},
-                            {"MsgLine1", "Danke schön — merci"}, {"LBL-Invoice", "RECHNUNG"},
-                            {"LBL-ItemDesc", "Beschreibung"}, {"LBL-TTLDue", "Summe fällig"}});
+        put("Company.dat",
+            {{"CompanyNumber", number},
+             {"CompanyName", name},
+             {"CompanyAttn", "Zoë Ørsted"},
+             {"CompanyAddr1", "Straße 5"},
+             {"CompanyCityStZip", "München 80331"},
+             {"CompanyCountry", "Deutschland"},
+             {"ImageFile", logoPath},
+             {"MsgLine1", "Danke schön — merci"},
+             {"LBL-Invoice", "RECHNUNG"},
+             {"LBL-ItemDesc", "Beschreibung"},
+             {"LBL-TTLDue", "Summe fällig"}});
     }
     void invoice(const QString &number, const QString &date, int lineCount) const
     {
-        put("InvHdr.dat", {{"InvNumber", number}, {"InvDate", date}, {"ShipName", "Café Ünal"},
-                           {"ShipAttn", "Łukasz Żółw"}, {"ShipAddr1", "Rue de l'Église 7"}, {"ShipCity", "Genève"},
-                           {"CustName", "Ñandú S.A."}, {"CustAddr1", "Calle Año 3"}, {"PONumber", "PO-ß1"},
-                           {"ReqBy", "Jürgen"}, {"SalesPerson", "Renée"}, {"Terms", "Netto 30"}});
+        put("InvHdr.dat",
+            {{"InvNumber", number},
+             {"InvDate", date},
+             {"ShipName", "Café Ünal"},
+             {"ShipAttn", "Łukasz Żółw"},
+             {"ShipAddr1", "Rue de l'Église 7"},
+             {"ShipCity", "Genève"},
+             {"CustName", "Ñandú S.A."},
+             {"CustAddr1", "Calle Año 3"},
+             {"PONumber", "PO-ß1"},
+             {"ReqBy", "Jürgen"},
+             {"SalesPerson", "Renée"},
+             {"Terms", "Netto 30"}});
         for (int i = 1; i <= lineCount; ++i)
             put("InvLin.dat",
-                {{"InvNo", number}, {"ItemLineNum", QString::number(i)}, {"ItemKey", QString("K-%1é").arg(i)},
-                 {"ItemDesc", i % 7 == 0 ? QString("Lange Beschreibung %1 äöü WWWWWWWWWWWWWWWWWWWWWW").arg(i)
-                                         : QString("Artikel %1 – Größe XL").arg(i)},
-                 {"ItemQty", QString::number(i % 5 + 1)}, {"UnitMeasure", "Stück"},
+                {{"InvNo", number},
+                 {"ItemLineNum", QString::number(i)},
+                 {"ItemKey", QString("K-%1é").arg(i)},
+                 {"ItemDesc",
+                  i % 7 == 0 ? QString("Lange Beschreibung %1 äöü WWWWWWWWWWWWWWWWWWWWWW").arg(i)
+                             : QString("Artikel %1 – Größe XL").arg(i)},
+                 {"ItemQty", QString::number(i % 5 + 1)},
+                 {"UnitMeasure", "Stück"},
                  {"ItemPrice", QString::number(1.005 * i, 'f', 3)}});
     }
 
@@ -279,13 +299,11 @@ void CommandsWithoutWidgets::exportWritesTheInvoice()
 
 void CommandsWithoutWidgets::reportWritesPdfAndCsv()
 {
-    QCOMPARE(commandline::exportReport(m_dir->path(), "12-01-2026", "12-31-2026", "1", path("out.pdf")),
-             std::nullopt);
+    QCOMPARE(commandline::exportReport(m_dir->path(), "12-01-2026", "12-31-2026", "1", path("out.pdf")), std::nullopt);
     const QStringList words = wordsOf(path("out.pdf"));
     for (const char *expected : {"Harbor", "Café", "Ñandú", "12-01-2026"})
         QVERIFY2(words.contains(QString::fromUtf8(expected)), expected);
-    QCOMPARE(commandline::exportReport(m_dir->path(), "12-01-2026", "12-11-2026", "1", path("out.csv")),
-             std::nullopt);
+    QCOMPARE(commandline::exportReport(m_dir->path(), "12-01-2026", "12-11-2026", "1", path("out.csv")), std::nullopt);
     QFile csv(path("out.csv"));
     QVERIFY(csv.open(QIODevice::ReadOnly));
     const QByteArray text = csv.readAll();
@@ -329,14 +347,19 @@ void CommandsWithoutWidgets::problemsAreToldAsBefore_data()
     QTest::addColumn<QString>("company");
     QTest::addColumn<QString>("reason"); // %1 the folder
     QTest::addColumn<QStringList>("said");
-    QTest::newRow("no such invoice") << "9999" << "1" << "There is no invoice numbered \"9999\" in %1/InvHdr.dat."
-                                     << QStringList();
-    QTest::newRow("no company number") << "1001" << "abc" << "\"abc\" is not a company number." << QStringList();
-    QTest::newRow("no such company") << "1001" << "77" << "There is no company numbered 77 in %1/Company.dat."
-                                     << QStringList();
-    QTest::newRow("logo not found") << "1001" << "2" << QString() << QStringList{"Error: Error File not found"};
-    QTest::newRow("logo no picture") << "1001" << "3" << QString()
-                                     << QStringList{"Error: Error Unsupported image format"};
+    QTest::newRow("no such invoice") << "9999"
+                                     << "1"
+                                     << "There is no invoice numbered \"9999\" in %1/InvHdr.dat." << QStringList();
+    QTest::newRow("no company number") << "1001"
+                                       << "abc"
+                                       << "\"abc\" is not a company number." << QStringList();
+    QTest::newRow("no such company") << "1001"
+                                     << "77"
+                                     << "There is no company numbered 77 in %1/Company.dat." << QStringList();
+    QTest::newRow("logo not found") << "1001"
+                                    << "2" << QString() << QStringList{"Error: Error File not found"};
+    QTest::newRow("logo no picture") << "1001"
+                                     << "3" << QString() << QStringList{"Error: Error Unsupported image format"};
 }
 
 void CommandsWithoutWidgets::problemsAreToldAsBefore()
@@ -369,7 +392,8 @@ void CommandsWithoutWidgets::outputOverARecordFileIsRefused()
         file.close();
         const auto problem = commandline::exportInvoice(m_dir->path(), "1001", "1", path(name));
         QVERIFY(problem);
-        QVERIFY2(problem->startsWith("Could not write the PDF file \"" + path(name) + "\": The file "), qPrintable(*problem));
+        QVERIFY2(problem->startsWith("Could not write the PDF file \"" + path(name) + "\": The file "),
+                 qPrintable(*problem));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), before);
         file.close();
@@ -384,8 +408,9 @@ void CommandsWithoutWidgets::unusableFileIsToldAndTheRunGoesOn()
     lines.close();
     Said said;
     QCOMPARE(commandline::exportInvoice(m_dir->path(), "1001", "1", path("out.pdf"), said.messages()), std::nullopt);
-    QCOMPARE(said.lines, QStringList{"Error: The file " + path("InvLin.dat")
-                                     + " is not a record file of this program (file is not a database)."});
+    QCOMPARE(said.lines,
+             QStringList{"Error: The file " + path("InvLin.dat")
+                         + " is not a record file of this program (file is not a database)."});
     QVERIFY(!wordsOf(path("out.pdf")).contains("K-1é")); // no line could be read
 }
 
@@ -395,25 +420,50 @@ void CommandsWithoutWidgets::unusableFileIsToldAndTheRunGoesOn()
 void CommandsWithoutWidgets::putTaxedBooks() const
 {
     const Books books(m_dir->path());
-    books.put("Company.dat", {{"CompanyNumber", "4"}, {"CompanyName", "Müller & Söhne GmbH"}, {"VatScheme", "S"},
-                              {"CountryCode", "DE"}, {"CurrencyCode", "EUR"}, {"DefaultVatRate", "19"},
-                              {"VatId", "DE123456789"}, {"TaxNumber", "12/345/67890"},
-                              {"Iban", "DE89370400440532013000"}, {"Bic", "COBADEFFXXX"},
-                              {"SellerEmail", "rechnung@mueller.example"}});
-    books.put("InvHdr.dat", {{"InvNumber", "2001"}, {"InvDate", "12-05-2026"}, {"CustName", "Kunde AG"},
-                             {"DueDate", "01-04-2027"}, {"DocumentType", "380"}, {"BuyerVatId", "ATU12345678"},
-                             {"BuyerCountryCode", "AT"}, {"BuyerReference", "991-01234-56"},
-                             {"BuyerEmail", "ap@kunde.example"}, {"ShipCountryCode", "AT"}});
-    books.put("InvHdr.dat", {{"InvNumber", "2002"}, {"InvDate", "12-06-2026"}, {"DocumentType", "999"},
-                             {"BuyerVatId", "not an id"}, {"BuyerCountryCode", "ZZ"}});
+    books.put("Company.dat",
+              {{"CompanyNumber", "4"},
+               {"CompanyName", "Müller & Söhne GmbH"},
+               {"VatScheme", "S"},
+               {"CountryCode", "DE"},
+               {"CurrencyCode", "EUR"},
+               {"DefaultVatRate", "19"},
+               {"VatId", "DE123456789"},
+               {"TaxNumber", "12/345/67890"},
+               {"Iban", "DE89370400440532013000"},
+               {"Bic", "COBADEFFXXX"},
+               {"SellerEmail", "rechnung@mueller.example"}});
+    books.put("InvHdr.dat",
+              {{"InvNumber", "2001"},
+               {"InvDate", "12-05-2026"},
+               {"CustName", "Kunde AG"},
+               {"DueDate", "01-04-2027"},
+               {"DocumentType", "380"},
+               {"BuyerVatId", "ATU12345678"},
+               {"BuyerCountryCode", "AT"},
+               {"BuyerReference", "991-01234-56"},
+               {"BuyerEmail", "ap@kunde.example"},
+               {"ShipCountryCode", "AT"}});
+    books.put("InvHdr.dat",
+              {{"InvNumber", "2002"},
+               {"InvDate", "12-06-2026"},
+               {"DocumentType", "999"},
+               {"BuyerVatId", "not an id"},
+               {"BuyerCountryCode", "ZZ"}});
     const QList<QStringList> lines{{"T1", "Beratung", "2", "50", "19", "S", "HUR"},
                                    {"T2", "Buch", "1", "24.99", "7", "S", "C62"},
                                    {"T3", "Alt", "1", "10", "0", "", ""},
                                    {"T4", "Fremd", "1", "5", "7", "XX", "ZZZ"}};
     for (int i = 0; i < lines.size(); ++i)
-        books.put("InvLin.dat", {{"InvNo", "2001"}, {"ItemLineNum", QString::number(i + 1)}, {"ItemKey", lines[i][0]},
-                                 {"ItemDesc", lines[i][1]}, {"ItemQty", lines[i][2]}, {"ItemPrice", lines[i][3]},
-                                 {"ItemTax", lines[i][4]}, {"VatCategory", lines[i][5]}, {"UnitCode", lines[i][6]}});
+        books.put("InvLin.dat",
+                  {{"InvNo", "2001"},
+                   {"ItemLineNum", QString::number(i + 1)},
+                   {"ItemKey", lines[i][0]},
+                   {"ItemDesc", lines[i][1]},
+                   {"ItemQty", lines[i][2]},
+                   {"ItemPrice", lines[i][3]},
+                   {"ItemTax", lines[i][4]},
+                   {"VatCategory", lines[i][5]},
+                   {"UnitCode", lines[i][6]}});
 }
 
 void CommandsWithoutWidgets::taxedInvoiceIsExportedAsItsPagePrintsIt()
@@ -424,11 +474,19 @@ void CommandsWithoutWidgets::taxedInvoiceIsExportedAsItsPagePrintsIt()
     QCOMPARE(run.start(), std::nullopt);
     books::StoredInvoice invoice;
     QCOMPARE(books::readStoredInvoice(run.files, "2001", "4", invoice), std::nullopt);
-    const documents::SellerTaxData seller{"S", "DE", "EUR", "19", "DE123456789", "12/345/67890",
-                                          "DE89370400440532013000", "COBADEFFXXX", "rechnung@mueller.example", ""};
+    const documents::SellerTaxData seller{"S",
+                                          "DE",
+                                          "EUR",
+                                          "19",
+                                          "DE123456789",
+                                          "12/345/67890",
+                                          "DE89370400440532013000",
+                                          "COBADEFFXXX",
+                                          "rechnung@mueller.example",
+                                          ""};
     QCOMPARE(invoice.data.sellerTax, seller);
-    const documents::InvoiceTaxData header{"01-04-2027", "380", "991-01234-56", "ATU12345678",
-                                           "ap@kunde.example", "AT", "AT", ""};
+    const documents::InvoiceTaxData header{"01-04-2027",       "380", "991-01234-56", "ATU12345678",
+                                           "ap@kunde.example", "AT",  "AT",           ""};
     QCOMPARE(invoice.data.invoiceTax, header);
     QStringList cells;
     for (const documents::InvoiceLineRow &row : invoice.data.grdLines)
@@ -441,8 +499,8 @@ void CommandsWithoutWidgets::taxedInvoiceIsExportedAsItsPagePrintsIt()
     Said said;
     QCOMPARE(commandline::exportInvoice(m_dir->path(), "2001", "4", path("taxed.pdf"), said.messages()), std::nullopt);
     // The page's lines as they stand, each run of blanks one blank.
-    const QString text = support::runTool("pdftotext", {"-layout", path("taxed.pdf"), "-"})
-                             .replace(QRegularExpression(" +"), " ");
+    const QString text =
+        support::runTool("pdftotext", {"-layout", path("taxed.pdf"), "-"}).replace(QRegularExpression(" +"), " ");
     // 100.00 + 10.00 + 5.00 at the company's 19 %, 24.99 at 7 %.
     for (const char *expected : {"Net total: 139.99", "VAT 19 % of 115.00: 21.85", "VAT 7 % of 24.99: 1.75",
                                  "2001 163.59", "VAT ID: DE123456789", "VAT ID: ATU12345678",
@@ -459,9 +517,10 @@ void CommandsWithoutWidgets::reportListsTotalsWithTax()
              std::nullopt);
     QFile csv(path("taxed.csv"));
     QVERIFY(csv.open(QIODevice::ReadOnly));
-    QCOMPARE(csv.readAll(), QByteArray("\"Invoice Date\",\"Invoice Number\",\"Ship To Name\",\"Ship To Address 1\","
-                                       "\"Customer Name\",\"Customer Address 1\",\"Total\",\"Net\",\"VAT\"\r\n"
-                                       "2026-12-05,\"2001\",\"\",\"\",\"Kunde AG\",\"\",163.59,139.99,23.60\r\n"));
+    QCOMPARE(csv.readAll(),
+             QByteArray("\"Invoice Date\",\"Invoice Number\",\"Ship To Name\",\"Ship To Address 1\","
+                        "\"Customer Name\",\"Customer Address 1\",\"Total\",\"Net\",\"VAT\"\r\n"
+                        "2026-12-05,\"2001\",\"\",\"\",\"Kunde AG\",\"\",163.59,139.99,23.60\r\n"));
     QCOMPARE(commandline::exportReport(m_dir->path(), "12-05-2026", "12-07-2026", "4", path("taxed.pdf")),
              std::nullopt);
     const QStringList words = wordsOf(path("taxed.pdf"));

@@ -27,18 +27,18 @@ QString described(const Run &run)
                 return QString("invoice %1 of %2 to %3%4")
                            .arg(asked.invoiceNumber, asked.companyNumber, asked.outputPath,
                                 asked.guideline == einvoice::Guideline::XRechnung ? " as XRechnung" : "")
-                       + folder;
+                    + folder;
             else if constexpr (std::is_same_v<T, MailInvoice>)
                 return QString("mail %1 of %2 to %3, subject %4, body %5, smtp %6, security %7, from %8, ca %9")
                            .arg(asked.invoiceNumber, asked.companyNumber, asked.mail.recipients,
                                 asked.mail.subject.value_or("-"), asked.mail.body, asked.mail.smtp.value_or("-"),
                                 asked.mail.security.value_or("-"), asked.mail.from.value_or("-"),
                                 asked.mail.certificate.value_or("-"))
-                       + folder;
+                    + folder;
             else if constexpr (std::is_same_v<T, ExportReport>)
-                return QString("report %1 to %2 of %3 to %4").arg(asked.start, asked.stop, asked.companyNumber,
-                                                                  asked.outputPath)
-                       + folder;
+                return QString("report %1 to %2 of %3 to %4")
+                           .arg(asked.start, asked.stop, asked.companyNumber, asked.outputPath)
+                    + folder;
             else
                 return QString("exit %1: %2").arg(asked.exitStatus).arg(asked.message);
         },
@@ -81,33 +81,30 @@ void CommandLineParseTest::readsTheRunAsked_data()
     QTest::newRow("export as XML from a folder")
         << QStringList{"--data-dir", "d", "--export-invoice", "7", "--company", "2", "--output", "a.xml"}
         << "invoice 7 of 2 to a.xml in d";
-    QTest::newRow("XRechnung") << QStringList{"--export-invoice", "7", "--company", "2", "--output", "A.XML",
-                                              "--xrechnung"}
+    QTest::newRow("XRechnung") << QStringList{"--export-invoice", "7",     "--company",  "2",
+                                              "--output",         "A.XML", "--xrechnung"}
                                << "invoice 7 of 2 to A.XML as XRechnung";
     QTest::newRow("XRechnung into a PDF")
         << QStringList{"--export-invoice", "7", "--company", "2", "--output", "a.pdf", "--xrechnung"}
         << "exit 2: --xrechnung needs --output FILE.xml";
-    QTest::newRow("export without a company") << QStringList{"--export-invoice", "7", "--output", "a.pdf"}
-                                              << exportNeeds;
-    QTest::newRow("export without an output") << QStringList{"--export-invoice", "7", "--company", "1"}
-                                              << exportNeeds;
+    QTest::newRow("export without a company")
+        << QStringList{"--export-invoice", "7", "--output", "a.pdf"} << exportNeeds;
+    QTest::newRow("export without an output") << QStringList{"--export-invoice", "7", "--company", "1"} << exportNeeds;
     QTest::newRow("export with a stray argument")
         << QStringList{"--export-invoice", "7", "--company", "1", "--output", "a.pdf", "more"} << exportNeeds;
     QTest::newRow("export and report") << QStringList{"--export-invoice", "7", "--report", "01-01-2027"}
                                        << "exit 2: --export-invoice and --report cannot be given together";
 
-    QTest::newRow("report as PDF")
-        << QStringList{"--report", "01-01-2027", "02-01-2027", "--company", "1", "--output", "r.pdf"}
-        << "report 01-01-2027 to 02-01-2027 of 1 to r.pdf";
+    QTest::newRow("report as PDF") << QStringList{"--report", "01-01-2027", "02-01-2027", "--company",
+                                                  "1",        "--output",   "r.pdf"}
+                                   << "report 01-01-2027 to 02-01-2027 of 1 to r.pdf";
     QTest::newRow("report as CSV, any case")
         << QStringList{"--report", "01-01-2027", "02-01-2027", "--company", "1", "--output", "r.CSV"}
         << "report 01-01-2027 to 02-01-2027 of 1 to r.CSV";
     QTest::newRow("report into a text file")
-        << QStringList{"--report", "01-01-2027", "02-01-2027", "--company", "1", "--output", "r.txt"}
-        << reportNeeds;
-    QTest::newRow("report without a stop") << QStringList{"--report", "01-01-2027", "--company", "1", "--output",
-                                                          "r.pdf"}
-                                           << reportNeeds;
+        << QStringList{"--report", "01-01-2027", "02-01-2027", "--company", "1", "--output", "r.txt"} << reportNeeds;
+    QTest::newRow("report without a stop")
+        << QStringList{"--report", "01-01-2027", "--company", "1", "--output", "r.pdf"} << reportNeeds;
     QTest::newRow("report with two stops")
         << QStringList{"--report", "01-01-2027", "02-01-2027", "03-01-2027", "--company", "1", "--output", "r.pdf"}
         << reportNeeds;
@@ -116,15 +113,21 @@ void CommandLineParseTest::readsTheRunAsked_data()
 
     // The mailing itself says what --mail-to lacks; every option is handed on as given.
     QTest::newRow("mail with every option")
-        << QStringList{"--export-invoice", "1001", "--company", "1", "--mail-to", "a@x.example,b@x.example",
-                       "--subject", "Rechnung", "--body", "Hallo", "--smtp", "smtp://ann@mail:587",
-                       "--smtp-security", "tls", "--mail-from", "me@x.example", "--smtp-ca", "ca.pem"}
+        << QStringList{"--export-invoice", "1001",
+                       "--company",        "1",
+                       "--mail-to",        "a@x.example,b@x.example",
+                       "--subject",        "Rechnung",
+                       "--body",           "Hallo",
+                       "--smtp",           "smtp://ann@mail:587",
+                       "--smtp-security",  "tls",
+                       "--mail-from",      "me@x.example",
+                       "--smtp-ca",        "ca.pem"}
         << "mail 1001 of 1 to a@x.example,b@x.example, subject Rechnung, body Hallo, smtp smtp://ann@mail:587, "
            "security tls, from me@x.example, ca ca.pem";
-    QTest::newRow("mail with the defaults") << QStringList{"--export-invoice", "1001", "--company", "1", "--mail-to",
-                                                           "a@x.example"}
-                                            << "mail 1001 of 1 to a@x.example, subject -, body , smtp -, security -, "
-                                               "from -, ca -";
+    QTest::newRow("mail with the defaults")
+        << QStringList{"--export-invoice", "1001", "--company", "1", "--mail-to", "a@x.example"}
+        << "mail 1001 of 1 to a@x.example, subject -, body , smtp -, security -, "
+           "from -, ca -";
     QTest::newRow("mail without an invoice") << QStringList{"--mail-to", "a@x.example"}
                                              << "mail  of  to a@x.example, subject -, body , smtp -, security -, "
                                                 "from -, ca -";

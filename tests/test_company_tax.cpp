@@ -25,10 +25,16 @@ namespace {
 constexpr int TaxFirstByte = 857;
 constexpr int TaxEndByte = 1038;
 
-const QList<QPair<QString, QString>> GermanSeller{
-    {"VatScheme", "S"}, {"CountryCode", "DE"}, {"CurrencyCode", "EUR"}, {"DefaultVatRate", "19"},
-    {"VatId", "DE136695976"}, {"TaxNumber", "2893081508152"}, {"Iban", "DE89370400440532013000"},
-    {"Bic", "COBADEFFXXX"}, {"SellerEmail", "billing@harbor.example"}, {"ExemptionReason", ""}};
+const QList<QPair<QString, QString>> GermanSeller{{"VatScheme", "S"},
+                                                  {"CountryCode", "DE"},
+                                                  {"CurrencyCode", "EUR"},
+                                                  {"DefaultVatRate", "19"},
+                                                  {"VatId", "DE136695976"},
+                                                  {"TaxNumber", "2893081508152"},
+                                                  {"Iban", "DE89370400440532013000"},
+                                                  {"Bic", "COBADEFFXXX"},
+                                                  {"SellerEmail", "billing@harbor.example"},
+                                                  {"ExemptionReason", ""}};
 
 // The bytes a field of the company layout holds in `record`.
 QByteArray bytesOf(const std::string &record, const char *field)
@@ -90,10 +96,7 @@ private:
         w.company().pages()->setCurrentIndex(2);
         return *w.company().taxPage();
     }
-    BoundTextBox *box(const QString &field)
-    {
-        return taxPage().txtTax[int(TaxPaymentPage::Fields.indexOf(field))];
-    }
+    BoundTextBox *box(const QString &field) { return taxPage().txtTax[int(TaxPaymentPage::Fields.indexOf(field))]; }
     // Picks the scheme's entry as the user does.
     void pickScheme(const QString &code)
     {
@@ -176,7 +179,7 @@ void CompanyTaxTest::saveWritesTheBytesAtTheirPlaces()
     QCOMPARE(QByteArray(after.data() + 954, 44), padded("billing@harbor.example", 44));
     QCOMPARE(QByteArray(after.data() + 998, 40), QByteArray(40, ' '));
     QCOMPARE(after.substr(0, TaxFirstByte), before.substr(0, TaxFirstByte)); // the rest of the company as it was
-    QCOMPARE(box("Iban")->text(), QString("DE89370400440532013000")); // as stored
+    QCOMPARE(box("Iban")->text(), QString("DE89370400440532013000"));        // as stored
     QCOMPARE(box("CountryCode")->text(), QString("DE"));
 }
 
@@ -214,16 +217,36 @@ void CompanyTaxTest::refusedValues_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("caption"); // what the message names
-    QTest::newRow("IBAN check digits") << "Iban" << "DE88370400440532013000" << "IBAN";
-    QTest::newRow("IBAN too short") << "Iban" << "DE8937040044" << "IBAN";
-    QTest::newRow("VAT ID of too few digits") << "VatId" << "DE12345678" << "VAT ID";
-    QTest::newRow("VAT ID without a country") << "VatId" << "123456789" << "VAT ID";
-    QTest::newRow("BIC of 9 characters") << "Bic" << "COBADEFFX" << "BIC";
-    QTest::newRow("country not a country") << "CountryCode" << "QQ" << "Country code";
-    QTest::newRow("currency not a currency") << "CurrencyCode" << "EUX" << "Currency code";
-    QTest::newRow("rate of 120") << "DefaultVatRate" << "120" << "Default VAT rate %";
-    QTest::newRow("e-mail without a domain") << "SellerEmail" << "billing@harbor" << "E-mail for invoices";
-    QTest::newRow("e-mail without @") << "SellerEmail" << "billing.harbor.example" << "E-mail for invoices";
+    QTest::newRow("IBAN check digits") << "Iban"
+                                       << "DE88370400440532013000"
+                                       << "IBAN";
+    QTest::newRow("IBAN too short") << "Iban"
+                                    << "DE8937040044"
+                                    << "IBAN";
+    QTest::newRow("VAT ID of too few digits") << "VatId"
+                                              << "DE12345678"
+                                              << "VAT ID";
+    QTest::newRow("VAT ID without a country") << "VatId"
+                                              << "123456789"
+                                              << "VAT ID";
+    QTest::newRow("BIC of 9 characters") << "Bic"
+                                         << "COBADEFFX"
+                                         << "BIC";
+    QTest::newRow("country not a country") << "CountryCode"
+                                           << "QQ"
+                                           << "Country code";
+    QTest::newRow("currency not a currency") << "CurrencyCode"
+                                             << "EUX"
+                                             << "Currency code";
+    QTest::newRow("rate of 120") << "DefaultVatRate"
+                                 << "120"
+                                 << "Default VAT rate %";
+    QTest::newRow("e-mail without a domain") << "SellerEmail"
+                                             << "billing@harbor"
+                                             << "E-mail for invoices";
+    QTest::newRow("e-mail without @") << "SellerEmail"
+                                      << "billing.harbor.example"
+                                      << "E-mail for invoices";
 }
 
 void CompanyTaxTest::refusedValues()
@@ -271,8 +294,14 @@ void CompanyTaxTest::questionsBeforeSaving_data()
     QTest::addColumn<QString>("rate");
     QTest::addColumn<QString>("asksAbout"); // the field whose box takes the focus on No
     QTest::addColumn<QString>("named");
-    QTest::newRow("VAT charged at 0 %") << "S" << "0" << "DefaultVatRate" << "Default VAT rate %";
-    QTest::newRow("exempt without a reason") << "E" << "" << "ExemptionReason" << "Exemption reason";
+    QTest::newRow("VAT charged at 0 %") << "S"
+                                        << "0"
+                                        << "DefaultVatRate"
+                                        << "Default VAT rate %";
+    QTest::newRow("exempt without a reason") << "E"
+                                             << ""
+                                             << "ExemptionReason"
+                                             << "Exemption reason";
 }
 
 void CompanyTaxTest::questionsBeforeSaving()
@@ -309,13 +338,13 @@ void CompanyTaxTest::oldBytesShowEmptyAndStay_data()
         text += "Xq7 old notes #~ \x01\x7F\xE9";
     QTest::newRow("text and control bytes") << text.left(TaxEndByte - TaxFirstByte);
     QByteArray mixed = QByteArray(TaxEndByte - TaxFirstByte, ' ');
-    mixed.replace(0, 1, "Q");                      // a scheme that is none
-    mixed.replace(1, 2, "ZZ");                     // no country
-    mixed.replace(3, 3, "abc");                    // no currency
+    mixed.replace(0, 1, "Q");   // a scheme that is none
+    mixed.replace(1, 2, "ZZ");  // no country
+    mixed.replace(3, 3, "abc"); // no currency
     const double rate = 250;
     mixed.replace(6, 8, QByteArray(reinterpret_cast<const char *>(&rate), 8)); // out of range
-    mixed.replace(52, 10, "DE00000000");           // IBAN too short
-    mixed.replace(97, 10, "no address");           // an e-mail that is none
+    mixed.replace(52, 10, "DE00000000");                                       // IBAN too short
+    mixed.replace(97, 10, "no address");                                       // an e-mail that is none
     QTest::newRow("values that are not valid") << mixed;
 }
 
@@ -323,8 +352,8 @@ void CompanyTaxTest::oldBytesShowEmptyAndStay()
 {
     QFETCH(QByteArray, spare);
     const records::RecordLayout &layout = *records::layoutForFile("Company.dat");
-    std::string record = testrecords::makeRecord(layout, {{"CompanyNumber", "1"}, {"CompanyName", "Old Mill"},
-                                                          {"CompanyPhone", "555-0100"}});
+    std::string record = testrecords::makeRecord(
+        layout, {{"CompanyNumber", "1"}, {"CompanyName", "Old Mill"}, {"CompanyPhone", "555-0100"}});
     record.replace(TaxFirstByte, size_t(spare.size()), spare.toStdString());
     {
         const auto file = records::makeRecordStore(layout, m_dir->filePath("Company.dat").toStdString());
@@ -346,7 +375,8 @@ void CompanyTaxTest::oldBytesShowEmptyAndStay()
     QCOMPARE(bytesOf(after, "CompanyPhone"), padded("555-0199", int(bytesOf(after, "CompanyPhone").size())));
     std::string expected = record;
     const records::FieldDef &phone = layout.fields[size_t(layout.fieldIndex("CompanyPhone"))];
-    expected.replace(size_t(phone.offset), size_t(phone.width), after.substr(size_t(phone.offset), size_t(phone.width)));
+    expected.replace(size_t(phone.offset), size_t(phone.width),
+                     after.substr(size_t(phone.offset), size_t(phone.width)));
     QCOMPARE(QByteArray::fromStdString(after).toHex(), QByteArray::fromStdString(expected).toHex());
 }
 
@@ -355,12 +385,24 @@ void CompanyTaxTest::countryProposesCodes_data()
     QTest::addColumn<QString>("country"); // the company's Country box
     QTest::addColumn<QString>("countryCode");
     QTest::addColumn<QString>("currencyCode");
-    QTest::newRow("USA") << "USA" << "US" << "USD";
-    QTest::newRow("Germany") << "Germany" << "DE" << "EUR";
-    QTest::newRow("Deutschland") << "Deutschland" << "DE" << "EUR";
-    QTest::newRow("a country code") << "ch" << "CH" << "CHF";
-    QTest::newRow("no country") << "" << "" << "";
-    QTest::newRow("not a country") << "Atlantis" << "" << "";
+    QTest::newRow("USA") << "USA"
+                         << "US"
+                         << "USD";
+    QTest::newRow("Germany") << "Germany"
+                             << "DE"
+                             << "EUR";
+    QTest::newRow("Deutschland") << "Deutschland"
+                                 << "DE"
+                                 << "EUR";
+    QTest::newRow("a country code") << "ch"
+                                    << "CH"
+                                    << "CHF";
+    QTest::newRow("no country") << ""
+                                << ""
+                                << "";
+    QTest::newRow("not a country") << "Atlantis"
+                                   << ""
+                                   << "";
 }
 
 void CompanyTaxTest::countryProposesCodes()
@@ -467,11 +509,11 @@ void CompanyTaxTest::sampleCompanyWithTaxData()
         for (const auto &[field, value] : GermanSeller)
             if (field != "SellerEmail")
                 QCOMPARE(company.FieldValue(field), value);
-        const documents::SellerTaxData given{company.FieldValue("VatScheme"), company.FieldValue("CountryCode"),
+        const documents::SellerTaxData given{company.FieldValue("VatScheme"),    company.FieldValue("CountryCode"),
                                              company.FieldValue("CurrencyCode"), company.FieldValue("DefaultVatRate"),
-                                             company.FieldValue("VatId"), company.FieldValue("TaxNumber"),
-                                             company.FieldValue("Iban"), company.FieldValue("Bic"),
-                                             company.FieldValue("SellerEmail"), company.FieldValue("ExemptionReason")};
+                                             company.FieldValue("VatId"),        company.FieldValue("TaxNumber"),
+                                             company.FieldValue("Iban"),         company.FieldValue("Bic"),
+                                             company.FieldValue("SellerEmail"),  company.FieldValue("ExemptionReason")};
         TaxCaptions captions;
         for (int i = 0; i < TaxPaymentPage::Fields.size(); ++i)
             captions.insert(TaxPaymentPage::Fields[i], TaxPaymentPage::Captions[i]);

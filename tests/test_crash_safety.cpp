@@ -31,12 +31,9 @@ std::string expectedRecord(qint64 n)
     for (const FieldDef &f : layout.fields)
         clearField(f, record.data());
     const std::pair<const char *, std::string> values[] = {
-        {"InvNo", "INV" + std::to_string(n)},
-        {"ItemLineNum", std::to_string(n % 30000)},
-        {"ItemKey", "KEY" + std::to_string(n)},
-        {"ItemDesc", "Line " + std::to_string(n) + " written before the crash"},
-        {"ItemQty", std::to_string(n % 1000)},
-        {"ItemPrice", shortestDecimal(double(n) / 4)},
+        {"InvNo", "INV" + std::to_string(n)},   {"ItemLineNum", std::to_string(n % 30000)},
+        {"ItemKey", "KEY" + std::to_string(n)}, {"ItemDesc", "Line " + std::to_string(n) + " written before the crash"},
+        {"ItemQty", std::to_string(n % 1000)},  {"ItemPrice", shortestDecimal(double(n) / 4)},
     };
     for (const auto &[name, text] : values)
         writeField(layout.fields[size_t(layout.fieldIndex(name))], record.data(), text);
@@ -170,7 +167,8 @@ private slots:
         sqlite3_finalize(stmt);
         sqlite3_close(db);
         if (rowsLost)
-            QVERIFY2(rows < 200, qPrintable(QStringLiteral("%1 of 200 unsynced rows survived the power cut").arg(rows)));
+            QVERIFY2(rows < 200,
+                     qPrintable(QStringLiteral("%1 of 200 unsynced rows survived the power cut").arg(rows)));
         else
             QCOMPARE(rows, 200);
     }

@@ -87,10 +87,7 @@ std::vector<std::unique_ptr<records::RecordFile>> holdRecordFiles(const QString 
     return held;
 }
 
-std::string line(const char *invoice)
-{
-    return makeRecord(layoutOf("InvLin.dat"), {{"InvNo", invoice}});
-}
+std::string line(const char *invoice) { return makeRecord(layoutOf("InvLin.dat"), {{"InvNo", invoice}}); }
 
 // The program's side of the kill test, run as a process of its own: holds
 // the folder's InvLin.dat, chooses the logo in the real Open dialog, writes,
@@ -306,7 +303,8 @@ void DialogsKeepLocksTest::whatTheGuardRefuses()
     const QString folder = m_dir->path();
     auto held = holdRecordFiles(folder);
     QVERIFY(::link(QFile::encodeName(m_dir->filePath("InvLin.dat")).constData(),
-                   QFile::encodeName(elsewhere.filePath("hard.png")).constData()) == 0);
+                   QFile::encodeName(elsewhere.filePath("hard.png")).constData())
+            == 0);
     QVERIFY(QFile::link(m_dir->filePath("InvHdr.dat"), elsewhere.filePath("soft.png")));
     QFile(elsewhere.filePath("InvHdr.dat")).open(QIODevice::WriteOnly);
     if (path.contains("%1"))

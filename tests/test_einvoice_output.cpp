@@ -5,8 +5,8 @@
 // field, before anything is written.
 #include "CompanyStep.h"
 #include "HeaderPage.h"
-#include "InvoiceStep.h"
 #include "InvoiceReport.h"
+#include "InvoiceStep.h"
 #include "PdfWords.h"
 #include "ReportFrame.h"
 #include "TaxPaymentPage.h"
@@ -71,7 +71,8 @@ private:
     QByteArray storedCompanyField(const char *field)
     {
         const records::RecordLayout &layout = *records::layoutForFile("Company.dat");
-        auto store = records::makeRecordStore(layout, records::recordFileLocation(books().toStdString(), "Company.dat"));
+        auto store = records::makeRecordStore(layout,
+                                              records::recordFileLocation(books().toStdString(), "Company.dat"));
         std::string read;
         if (store->open() != 0 || store->getFirst(0, read) != 0)
             return "(no company)";
@@ -167,7 +168,7 @@ void EInvoiceOutputTest::codesProposedOnTheCompanyAreStoredWithIt()
     BoundTextBox *currencyCode = page.txtTax[TaxPaymentPage::CurrencyCode];
     step.pages()->setCurrentIndex(2);
     QVERIFY(!page.lblProposals->isVisible()); // view mode proposes nothing
-    step.cmdBtr2()[1]->click(); // Edit
+    step.cmdBtr2()[1]->click();               // Edit
     QCOMPARE(countryCode->placeholderText(), QString("DE"));
     QCOMPARE(currencyCode->placeholderText(), QString("EUR"));
     QVERIFY(page.lblProposals->isVisible()); // the page says the grey codes are stored
@@ -177,7 +178,7 @@ void EInvoiceOutputTest::codesProposedOnTheCompanyAreStoredWithIt()
         if (currencyBox == "clear")
             QTest::keyClick(currencyCode, Qt::Key_Backspace);
         else if (currencyBox != "enter")
-            QTest::keyClicks(currencyCode, currencyBox); // replaces the selected proposal
+            QTest::keyClicks(currencyCode, currencyBox);      // replaces the selected proposal
         QCOMPARE(currencyCode->placeholderText(), QString()); // nothing greyed that would not be stored
     }
     page.cmdSave->click();
@@ -236,11 +237,15 @@ void EInvoiceOutputTest::saveEInvoiceXmlWritesTheChosenForm_data()
     QTest::addColumn<QString>("buyerReference");
     QTest::addColumn<QString>("guideline");
     QTest::addColumn<QString>("refusal");
-    QTest::newRow("EN 16931") << false << "" << "urn:cen.eu:en16931:2017" << "";
+    QTest::newRow("EN 16931") << false << ""
+                              << "urn:cen.eu:en16931:2017"
+                              << "";
     QTest::newRow("XRechnung") << true << "04011000-12345-34"
-                               << "urn:cen.eu:en16931:2017#compliant#urn:xeinkauf.de:kosit:xrechnung_3.0" << "";
-    QTest::newRow("XRechnung without a buyer reference")
-        << true << "" << "" << "- Buyer Reference (Client Information, Tax and Payment)\n";
+                               << "urn:cen.eu:en16931:2017#compliant#urn:xeinkauf.de:kosit:xrechnung_3.0"
+                               << "";
+    QTest::newRow("XRechnung without a buyer reference") << true << ""
+                                                         << ""
+                                                         << "- Buyer Reference (Client Information, Tax and Payment)\n";
 }
 
 void EInvoiceOutputTest::saveEInvoiceXmlWritesTheChosenForm()
@@ -286,17 +291,22 @@ void EInvoiceOutputTest::commandLineWritesPdfOrXml_data()
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("error");
     QTest::addColumn<QString>("written");
-    QTest::newRow("Factur-X PDF") << true << QStringList{"--output", "out.pdf"} << 0 << "" << "facturx";
-    QTest::newRow("XML") << true << QStringList{"--output", "out.xml"} << 0 << "" << "xml";
+    QTest::newRow("Factur-X PDF") << true << QStringList{"--output", "out.pdf"} << 0 << ""
+                                  << "facturx";
+    QTest::newRow("XML") << true << QStringList{"--output", "out.xml"} << 0 << ""
+                         << "xml";
     QTest::newRow("XRechnung without a buyer reference")
         << true << QStringList{"--output", "out.xml", "--xrechnung"} << 1
-        << "- Buyer Reference (Client Information, Tax and Payment)" << "";
-    QTest::newRow("XRechnung not as PDF") << true << QStringList{"--output", "out.pdf", "--xrechnung"} << 2
-                                         << "--xrechnung needs --output FILE.xml" << "";
-    QTest::newRow("plain PDF without tax data") << false << QStringList{"--output", "out.pdf"} << 0 << "" << "plain";
+        << "- Buyer Reference (Client Information, Tax and Payment)"
+        << "";
+    QTest::newRow("XRechnung not as PDF")
+        << true << QStringList{"--output", "out.pdf", "--xrechnung"} << 2 << "--xrechnung needs --output FILE.xml"
+        << "";
+    QTest::newRow("plain PDF without tax data") << false << QStringList{"--output", "out.pdf"} << 0 << ""
+                                                << "plain";
     QTest::newRow("no XML without tax data")
-        << false << QStringList{"--output", "out.xml"} << 1
-        << "- VAT scheme (Your Company Settings, Tax and Payment)" << "";
+        << false << QStringList{"--output", "out.xml"} << 1 << "- VAT scheme (Your Company Settings, Tax and Payment)"
+        << "";
 }
 
 void EInvoiceOutputTest::commandLineWritesPdfOrXml()
@@ -310,8 +320,8 @@ void EInvoiceOutputTest::commandLineWritesPdfOrXml()
     QCOMPARE(QProcess::execute(SAMPLE_DATA_PATH, sample), 0);
     QProcess program;
     program.setWorkingDirectory(m_dir->path());
-    program.start(INVOICES_PATH, QStringList{"--data-dir", m_dir->path(), "--export-invoice", "1001", "--company", "1"}
-                                     + arguments);
+    program.start(INVOICES_PATH,
+                  QStringList{"--data-dir", m_dir->path(), "--export-invoice", "1001", "--company", "1"} + arguments);
     QVERIFY(program.waitForFinished(60000));
     const QString standardError = QString::fromUtf8(program.readAllStandardError());
     QVERIFY2(program.exitCode() == exitCode, qPrintable(standardError));

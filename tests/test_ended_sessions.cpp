@@ -178,9 +178,8 @@ private:
     // A file's location; the program's statements wait as long as the test may take.
     std::string location(const char *file = "Product.dat") const
     {
-        return recordFileLocation((m_server.uri() + "?options=-c%20lock_timeout%3D" + QString::number(WaitMs))
-                                      .toStdString(),
-                                  file);
+        return recordFileLocation(
+            (m_server.uri() + "?options=-c%20lock_timeout%3D" + QString::number(WaitMs)).toStdString(), file);
     }
     std::unique_ptr<RecordStore> store(const char *file = "Product.dat") const
     {
@@ -214,8 +213,8 @@ void EndedSessionsTest::readAnswersItsRecordOrTheLoss_data()
 {
     QTest::addColumn<QString>("read");
     QTest::addColumn<QString>("moment");
-    for (const char *read : {"GetFirst", "GetLast", "GetNext", "GetPrevious", "GetGreaterOrEqual", "GetDirect",
-                             "SetPercentage", "Count"})
+    for (const char *read :
+         {"GetFirst", "GetLast", "GetNext", "GetPrevious", "GetGreaterOrEqual", "GetDirect", "SetPercentage", "Count"})
         for (const char *moment : {"before the read", "during the read", "during the read and its retry"})
             QTest::addRow("%s, %s", read, moment) << QString(read) << QString(moment);
 }

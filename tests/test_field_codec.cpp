@@ -64,12 +64,11 @@ void FieldCodecTest::writesExactBytes_data()
     QTest::newRow("integer empty") << I << 2 << "" << QByteArray("\x00\x00", 2);
     QTest::newRow("integer whole with zero fraction") << I << 2 << "-3.00" << QByteArray("\xFD\xFF", 2);
     // 64-bit numbers are read digit for digit, not through a double (found by fuzz_field_codec).
-    QTest::newRow("integer 64-bit beyond a double") << I << 8 << "9007199254740993"
-                                                  << QByteArray("\x01\0\0\0\0\0\x20\0", 8);
-    QTest::newRow("integer 64-bit largest") << I << 8 << "9223372036854775807"
-                                          << QByteArray("\xFF\xFF\xFF\xFF\xFF\xFF\xFF\x7F", 8);
-    QTest::newRow("integer 64-bit smallest") << I << 8 << "-9223372036854775808"
-                                           << QByteArray("\0\0\0\0\0\0\0\x80", 8);
+    QTest::newRow("integer 64-bit beyond a double")
+        << I << 8 << "9007199254740993" << QByteArray("\x01\0\0\0\0\0\x20\0", 8);
+    QTest::newRow("integer 64-bit largest")
+        << I << 8 << "9223372036854775807" << QByteArray("\xFF\xFF\xFF\xFF\xFF\xFF\xFF\x7F", 8);
+    QTest::newRow("integer 64-bit smallest") << I << 8 << "-9223372036854775808" << QByteArray("\0\0\0\0\0\0\0\x80", 8);
     QTest::newRow("float single 1.5") << F << 4 << "1.5" << QByteArray("\x00\x00\xC0\x3F", 4);
     QTest::newRow("float single -2") << F << 4 << "-2" << QByteArray("\x00\x00\x00\xC0", 4);
     QTest::newRow("float double 0.1") << F << 8 << "0.1" << QByteArray("\x9A\x99\x99\x99\x99\x99\xB9\x3F", 8);
@@ -106,7 +105,8 @@ void FieldCodecTest::readsText_data()
     QTest::newRow("string trailing blanks") << S << QByteArray("ab c  ") << "ab c";
     QTest::newRow("string leading blanks kept") << S << QByteArray("  ab  ") << "  ab";
     QTest::newRow("string NUL padded") << S << QByteArray("ab\0\0\0\0", 6) << "ab";
-    QTest::newRow("string windows-1252") << S << QByteArray("\x80 \x93x\x94\xE9") << QString::fromUtf8("\xE2\x82\xAC \xE2\x80\x9Cx\xE2\x80\x9D\xC3\xA9");
+    QTest::newRow("string windows-1252") << S << QByteArray("\x80 \x93x\x94\xE9")
+                                         << QString::fromUtf8("\xE2\x82\xAC \xE2\x80\x9Cx\xE2\x80\x9D\xC3\xA9");
     QTest::newRow("string byte 1252 leaves undefined") << S << QByteArray("a\x81") << QString::fromUtf8("a\xC2\x81");
     QTest::newRow("integer negative") << I << QByteArray("\xF9\xFF", 2) << "-7";
     QTest::newRow("integer zero") << I << QByteArray("\x00\x00", 2) << "0";
@@ -199,18 +199,18 @@ void FieldCodecTest::storesStringsUnderTheTextRule_data()
     const QString cafe = QString::fromUtf8("Caf\xC3\xA9");
     QTest::newRow("UTF-8 when it fits") << QByteArray(6, ' ') << cafe << QByteArray("Caf\xC3\xA9 ");
     QTest::newRow("single byte when only that fits") << QByteArray(4, ' ') << cafe << QByteArray("Caf\xE9");
-    QTest::newRow("euro sign single byte") << QByteArray(3, ' ') << QString::fromUtf8("ab\xE2\x82\xAC")
-                                           << QByteArray("ab\x80");
-    QTest::newRow("unchanged single-byte text keeps its bytes") << QByteArray("Caf\xE9  ") << cafe
-                                                                << QByteArray("Caf\xE9  ");
+    QTest::newRow("euro sign single byte")
+        << QByteArray(3, ' ') << QString::fromUtf8("ab\xE2\x82\xAC") << QByteArray("ab\x80");
+    QTest::newRow("unchanged single-byte text keeps its bytes")
+        << QByteArray("Caf\xE9  ") << cafe << QByteArray("Caf\xE9  ");
     QTest::newRow("unchanged NUL padding kept") << QByteArray("ab\0\0", 4) << "ab" << QByteArray("ab\0\0", 4);
-    QTest::newRow("changed single-byte text written as UTF-8") << QByteArray("Caf\xE9  ") << "Cafe!"
-                                                               << QByteArray("Cafe! ");
-    QTest::newRow("no single-byte form: refused") << QByteArray("old") << QString::fromUtf8("ab\xE2\x98\x95")
-                                                  << QByteArray();
+    QTest::newRow("changed single-byte text written as UTF-8")
+        << QByteArray("Caf\xE9  ") << "Cafe!" << QByteArray("Cafe! ");
+    QTest::newRow("no single-byte form: refused")
+        << QByteArray("old") << QString::fromUtf8("ab\xE2\x98\x95") << QByteArray();
     QTest::newRow("too long: refused") << QByteArray("old") << "abcd" << QByteArray();
-    QTest::newRow("too long even single byte: refused") << QByteArray("old") << QString::fromUtf8("\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9")
-                                                        << QByteArray();
+    QTest::newRow("too long even single byte: refused")
+        << QByteArray("old") << QString::fromUtf8("\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9") << QByteArray();
 }
 
 void FieldCodecTest::storesStringsUnderTheTextRule()
@@ -251,19 +251,32 @@ void FieldCodecTest::keyOrderFollowsValues_data()
     QTest::addColumn<QString>("higher");
     auto I = int(FieldType::Integer), F = int(FieldType::Float), D = int(FieldType::Date), S = int(FieldType::String);
     QTest::newRow("string bytes unsigned") << S << 4 << "z" << QString::fromUtf8("\xC3\xA9");
-    QTest::newRow("string blank before letters") << S << 4 << "" << "A";
-    QTest::newRow("string case") << S << 4 << "Z" << "a";
-    QTest::newRow("integer negatives") << I << 2 << "-300" << "-2";
-    QTest::newRow("integer sign") << I << 2 << "-1" << "0";
-    QTest::newRow("integer byte order") << I << 2 << "255" << "256";
-    QTest::newRow("integer extremes") << I << 2 << "-32768" << "32767";
-    QTest::newRow("single negatives") << F << 4 << "-2.5" << "-0.5";
-    QTest::newRow("single sign") << F << 4 << "-0.001" << "0.001";
-    QTest::newRow("double fractions") << F << 8 << "0.1" << "0.11";
-    QTest::newRow("double large") << F << 8 << "99999" << "100000";
-    QTest::newRow("date across years") << D << 4 << "12-31-1999" << "01-01-2000";
-    QTest::newRow("date month before day") << D << 4 << "01-31-2020" << "02-01-2020";
-    QTest::newRow("date zero first") << D << 4 << "" << "01-01-0001";
+    QTest::newRow("string blank before letters") << S << 4 << ""
+                                                 << "A";
+    QTest::newRow("string case") << S << 4 << "Z"
+                                 << "a";
+    QTest::newRow("integer negatives") << I << 2 << "-300"
+                                       << "-2";
+    QTest::newRow("integer sign") << I << 2 << "-1"
+                                  << "0";
+    QTest::newRow("integer byte order") << I << 2 << "255"
+                                        << "256";
+    QTest::newRow("integer extremes") << I << 2 << "-32768"
+                                      << "32767";
+    QTest::newRow("single negatives") << F << 4 << "-2.5"
+                                      << "-0.5";
+    QTest::newRow("single sign") << F << 4 << "-0.001"
+                                 << "0.001";
+    QTest::newRow("double fractions") << F << 8 << "0.1"
+                                      << "0.11";
+    QTest::newRow("double large") << F << 8 << "99999"
+                                  << "100000";
+    QTest::newRow("date across years") << D << 4 << "12-31-1999"
+                                       << "01-01-2000";
+    QTest::newRow("date month before day") << D << 4 << "01-31-2020"
+                                           << "02-01-2020";
+    QTest::newRow("date zero first") << D << 4 << ""
+                                     << "01-01-0001";
 }
 
 void FieldCodecTest::keyOrderFollowsValues()
@@ -300,22 +313,38 @@ void FieldCodecTest::patterns_data()
     QTest::addColumn<double>("value");
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<QString>("text");
-    QTest::newRow("2.5 ###.##") << 2.5 << "###.##" << "2.5";
-    QTest::newRow("3 ###.##") << 3.0 << "###.##" << "3.";
-    QTest::newRow("0.5 ###.##") << 0.5 << "###.##" << ".5";
-    QTest::newRow("0 ###.##") << 0.0 << "###.##" << ".";
-    QTest::newRow("2.5 ######.00") << 2.5 << "######.00" << "2.50";
-    QTest::newRow("3 ######.00") << 3.0 << "######.00" << "3.00";
-    QTest::newRow("0.5 ######.00") << 0.5 << "######.00" << ".50";
-    QTest::newRow("0 ######.00") << 0.0 << "######.00" << ".00";
-    QTest::newRow("half away from zero") << 2.675 << "#####.00" << "2.68";
-    QTest::newRow("half away negative") << -0.125 << "###.##" << "-.13";
-    QTest::newRow("carry into whole") << 9.999 << "#####.00" << "10.00";
-    QTest::newRow("more digits than pattern") << 1234567.0 << "###.##" << "1234567.";
-    QTest::newRow("grouping") << 1234567.891 << "###,###,###.00" << "1,234,567.89";
-    QTest::newRow("grouping small") << 12.0 << "###,###,###.00" << "12.00";
-    QTest::newRow("negative rounds to zero") << -0.001 << "###.##" << ".";
-    QTest::newRow("leading zero digit") << 0.5 << "0.00" << "0.50";
+    QTest::newRow("2.5 ###.##") << 2.5 << "###.##"
+                                << "2.5";
+    QTest::newRow("3 ###.##") << 3.0 << "###.##"
+                              << "3.";
+    QTest::newRow("0.5 ###.##") << 0.5 << "###.##"
+                                << ".5";
+    QTest::newRow("0 ###.##") << 0.0 << "###.##"
+                              << ".";
+    QTest::newRow("2.5 ######.00") << 2.5 << "######.00"
+                                   << "2.50";
+    QTest::newRow("3 ######.00") << 3.0 << "######.00"
+                                 << "3.00";
+    QTest::newRow("0.5 ######.00") << 0.5 << "######.00"
+                                   << ".50";
+    QTest::newRow("0 ######.00") << 0.0 << "######.00"
+                                 << ".00";
+    QTest::newRow("half away from zero") << 2.675 << "#####.00"
+                                         << "2.68";
+    QTest::newRow("half away negative") << -0.125 << "###.##"
+                                        << "-.13";
+    QTest::newRow("carry into whole") << 9.999 << "#####.00"
+                                      << "10.00";
+    QTest::newRow("more digits than pattern") << 1234567.0 << "###.##"
+                                              << "1234567.";
+    QTest::newRow("grouping") << 1234567.891 << "###,###,###.00"
+                              << "1,234,567.89";
+    QTest::newRow("grouping small") << 12.0 << "###,###,###.00"
+                                    << "12.00";
+    QTest::newRow("negative rounds to zero") << -0.001 << "###.##"
+                                             << ".";
+    QTest::newRow("leading zero digit") << 0.5 << "0.00"
+                                        << "0.50";
 }
 
 void FieldCodecTest::patterns()
@@ -334,31 +363,53 @@ void FieldCodecTest::amountsRoundAsWritten_data()
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<QString>("text");
     QTest::addColumn<double>("rounded"); // roundToDecimals to the pattern's decimals
-    QTest::newRow("0.7 x 19.95") << 0.7 * 19.95 << "######.00" << "13.97" << 13.97;
-    QTest::newRow("1.3 x 1.15") << 1.3 * 1.15 << "######.00" << "1.50" << 1.5;
-    QTest::newRow("0.1 x 0.35") << 0.1 * 0.35 << "######.00" << ".04" << 0.04;
-    QTest::newRow("2.5 x 19.99") << 2.5 * 19.99 << "######.00" << "49.98" << 49.98;
-    QTest::newRow("0.1 + 0.2") << 0.1 + 0.2 << "######.00" << ".30" << 0.3;
-    QTest::newRow("2.675") << 2.675 << "######.00" << "2.68" << 2.68;
-    QTest::newRow("1.005") << 1.005 << "######.00" << "1.01" << 1.01;
-    QTest::newRow("0.125 to two places") << 0.125 << "###.##" << ".13" << 0.13;
-    QTest::newRow("0.995 carries") << 0.995 << "######.00" << "1.00" << 1.0;
-    QTest::newRow("1e-7 to cents") << 1e-7 << "######.00" << ".00" << 0.0;
-    QTest::newRow("1e-7 to seven places") << 1e-7 << "0.0000000" << "0.0000001" << 1e-7;
-    QTest::newRow("5e-8 to seven places") << 5e-8 << "0.0000000" << "0.0000001" << 1e-7;
-    QTest::newRow("-0.7 x 19.95") << -0.7 * 19.95 << "######.00" << "-13.97" << -13.97;
-    QTest::newRow("-0.1 x 0.35") << -0.1 * 0.35 << "######.00" << "-.04" << -0.04;
-    QTest::newRow("-2.675") << -2.675 << "######.00" << "-2.68" << -2.68;
-    QTest::newRow("-0.125") << -0.125 << "###.##" << "-.13" << -0.13;
-    QTest::newRow("-0.004 rounds to zero") << -0.004 << "######.00" << ".00" << 0.0;
-    QTest::newRow("large amount") << 12345678.905 << "######.00" << "12345678.91" << 12345678.91;
-    QTest::newRow("whole pattern") << 2.5 * 0.999 << "###" << "2" << 2.0;
-    QTest::newRow("0.7 x 3.5 to one place") << 0.7 * 3.5 << "#.#" << "2.5" << 2.5;
-    QTest::newRow("whole half up") << 2.5 << "###" << "3" << 3.0;
+    QTest::newRow("0.7 x 19.95") << 0.7 * 19.95 << "######.00"
+                                 << "13.97" << 13.97;
+    QTest::newRow("1.3 x 1.15") << 1.3 * 1.15 << "######.00"
+                                << "1.50" << 1.5;
+    QTest::newRow("0.1 x 0.35") << 0.1 * 0.35 << "######.00"
+                                << ".04" << 0.04;
+    QTest::newRow("2.5 x 19.99") << 2.5 * 19.99 << "######.00"
+                                 << "49.98" << 49.98;
+    QTest::newRow("0.1 + 0.2") << 0.1 + 0.2 << "######.00"
+                               << ".30" << 0.3;
+    QTest::newRow("2.675") << 2.675 << "######.00"
+                           << "2.68" << 2.68;
+    QTest::newRow("1.005") << 1.005 << "######.00"
+                           << "1.01" << 1.01;
+    QTest::newRow("0.125 to two places") << 0.125 << "###.##"
+                                         << ".13" << 0.13;
+    QTest::newRow("0.995 carries") << 0.995 << "######.00"
+                                   << "1.00" << 1.0;
+    QTest::newRow("1e-7 to cents") << 1e-7 << "######.00"
+                                   << ".00" << 0.0;
+    QTest::newRow("1e-7 to seven places") << 1e-7 << "0.0000000"
+                                          << "0.0000001" << 1e-7;
+    QTest::newRow("5e-8 to seven places") << 5e-8 << "0.0000000"
+                                          << "0.0000001" << 1e-7;
+    QTest::newRow("-0.7 x 19.95") << -0.7 * 19.95 << "######.00"
+                                  << "-13.97" << -13.97;
+    QTest::newRow("-0.1 x 0.35") << -0.1 * 0.35 << "######.00"
+                                 << "-.04" << -0.04;
+    QTest::newRow("-2.675") << -2.675 << "######.00"
+                            << "-2.68" << -2.68;
+    QTest::newRow("-0.125") << -0.125 << "###.##"
+                            << "-.13" << -0.13;
+    QTest::newRow("-0.004 rounds to zero") << -0.004 << "######.00"
+                                           << ".00" << 0.0;
+    QTest::newRow("large amount") << 12345678.905 << "######.00"
+                                  << "12345678.91" << 12345678.91;
+    QTest::newRow("whole pattern") << 2.5 * 0.999 << "###"
+                                   << "2" << 2.0;
+    QTest::newRow("0.7 x 3.5 to one place") << 0.7 * 3.5 << "#.#"
+                                            << "2.5" << 2.5;
+    QTest::newRow("whole half up") << 2.5 << "###"
+                                   << "3" << 3.0;
     // 15 digits of the largest double round up beyond it: the value stays (found by fuzz_number_pattern).
-    QTest::newRow("largest double") << DBL_MAX << "0" << "179769313486232" + QString(294, '0') << DBL_MAX;
-    QTest::newRow("largest double, negative") << -DBL_MAX << "0.0" << "-179769313486232" + QString(294, '0') + ".0"
-                                              << -DBL_MAX;
+    QTest::newRow("largest double") << DBL_MAX << "0"
+                                    << "179769313486232" + QString(294, '0') << DBL_MAX;
+    QTest::newRow("largest double, negative") << -DBL_MAX << "0.0"
+                                              << "-179769313486232" + QString(294, '0') + ".0" << -DBL_MAX;
 }
 
 void FieldCodecTest::amountsRoundAsWritten()
@@ -390,8 +441,10 @@ void FieldCodecTest::shownAmountsReadBack_data()
             for (double value : values)
                 QTest::addRow("%s %s %s", field, pattern, qPrintable(QString::number(value, 'f', 2)))
                     << field << pattern << value;
-    QTest::newRow("whole grouped, CompanyNumber") << "Company.dat CompanyNumber" << "###,###" << 12345.0;
-    QTest::newRow("whole grouped negative, CompanyNumber") << "Company.dat CompanyNumber" << "###,###" << -1234.0;
+    QTest::newRow("whole grouped, CompanyNumber") << "Company.dat CompanyNumber"
+                                                  << "###,###" << 12345.0;
+    QTest::newRow("whole grouped negative, CompanyNumber") << "Company.dat CompanyNumber"
+                                                           << "###,###" << -1234.0;
 }
 
 void FieldCodecTest::shownAmountsReadBack()

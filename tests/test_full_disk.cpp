@@ -38,8 +38,7 @@ Stored recordsIn(const QString &path)
 // A write stored (0) or refused for the full disk (18, with its words); nothing else.
 bool storedOrDiskFull(int status, const RecordFile &file)
 {
-    return status == status::Success
-        || (status == status::DiskFull && file.openError() == records::diskFull());
+    return status == status::Success || (status == status::DiskFull && file.openError() == records::diskFull());
 }
 
 } // namespace
@@ -101,14 +100,16 @@ void FullDiskTest::everyWriteWithoutRoomAnswersDiskFull()
                 const std::string header = nextHeader();
                 s = file.insert(header);
                 QVERIFY2(storedOrDiskFull(s, file),
-                         qPrintable(QString("%1 KiB free, insert: %2 %3").arg(freeKiB).arg(s).arg(file.openError().c_str())));
+                         qPrintable(
+                             QString("%1 KiB free, insert: %2 %3").arg(freeKiB).arg(s).arg(file.openError().c_str())));
                 if (s == status::Success)
                     stored[file.position()] = header;
             }
             QCOMPARE(s, status::DiskFull);
             const std::string again = nextHeader();
             s = file.insert(again);
-            QVERIFY2(storedOrDiskFull(s, file), qPrintable(QString("%1 KiB free, insert again: %2").arg(freeKiB).arg(s)));
+            QVERIFY2(storedOrDiskFull(s, file),
+                     qPrintable(QString("%1 KiB free, insert again: %2").arg(freeKiB).arg(s)));
             if (s == status::Success)
                 stored[file.position()] = again;
 

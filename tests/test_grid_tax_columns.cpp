@@ -140,7 +140,8 @@ void GridTaxColumnsTest::columnsFollowTheScheme()
     step().followSellerTax(sellerWithScheme(scheme));
     // The columns shown are seen whole, without scrolling sideways.
     QVERIFY2(lines()->horizontalHeader()->length() <= lines()->viewport()->width(),
-             qPrintable(QStringLiteral("%1 of columns in %2").arg(lines()->horizontalHeader()->length())
+             qPrintable(QStringLiteral("%1 of columns in %2")
+                            .arg(lines()->horizontalHeader()->length())
                             .arg(lines()->viewport()->width())));
     QCOMPARE(!lines()->ColumnHidden(LineItemsPage::VatColumn), vatShown);
     QCOMPARE(!lines()->ColumnHidden(LineItemsPage::UnitCodeColumn), unitCodeShown);
@@ -162,16 +163,34 @@ void GridTaxColumnsTest::typedVatCell_data()
     QTest::addColumn<QString>("cell");     // as the cell shows it after the edit; empty when refused
     QTest::addColumn<QString>("category"); // stored; "-" when nothing may be stored
     QTest::addColumn<double>("rate");
-    QTest::newRow("a rate") << "7" << "7" << "S" << 7.0;
-    QTest::newRow("a rate with its sign") << "19 %" << "19" << "S" << 19.0;
-    QTest::newRow("zero rated") << "0 Z" << "0 Z" << "Z" << 0.0;
+    QTest::newRow("a rate") << "7"
+                            << "7"
+                            << "S" << 7.0;
+    QTest::newRow("a rate with its sign") << "19 %"
+                                          << "19"
+                                          << "S" << 19.0;
+    QTest::newRow("zero rated") << "0 Z"
+                                << "0 Z"
+                                << "Z" << 0.0;
     QTest::newRow("reverse charge") << "AE" << tax::vatCellText(QString("AE"), std::nullopt) << "AE" << 0.0;
-    QTest::newRow("the default standard rate") << "s" << "S" << "S" << 0.0;
-    QTest::newRow("nothing") << "" << "" << "" << 0.0;
-    QTest::newRow("letters") << "abc" << "" << "-" << 0.0;
-    QTest::newRow("a standard rate of 0") << "0 S" << "" << "-" << 0.0;
-    QTest::newRow("over 100") << "150" << "" << "-" << 0.0;
-    QTest::newRow("a rate on a zero-rated category") << "7 Z" << "" << "-" << 0.0;
+    QTest::newRow("the default standard rate") << "s"
+                                               << "S"
+                                               << "S" << 0.0;
+    QTest::newRow("nothing") << ""
+                             << ""
+                             << "" << 0.0;
+    QTest::newRow("letters") << "abc"
+                             << ""
+                             << "-" << 0.0;
+    QTest::newRow("a standard rate of 0") << "0 S"
+                                          << ""
+                                          << "-" << 0.0;
+    QTest::newRow("over 100") << "150"
+                              << ""
+                              << "-" << 0.0;
+    QTest::newRow("a rate on a zero-rated category") << "7 Z"
+                                                     << ""
+                                                     << "-" << 0.0;
 }
 
 void GridTaxColumnsTest::typedVatCell()
@@ -230,13 +249,20 @@ void GridTaxColumnsTest::unitProposesItsCode_data()
 {
     QTest::addColumn<QString>("unit");
     QTest::addColumn<QString>("code");
-    QTest::newRow("EA") << "EA" << "C62";
-    QTest::newRow("pc") << "pc" << "C62";
-    QTest::newRow("box") << "box" << "XBX";
-    QTest::newRow("h") << "h" << "HUR";
-    QTest::newRow("kg") << "kg" << "KGM";
-    QTest::newRow("m") << "m" << "MTR";
-    QTest::newRow("no known unit") << "lot" << "";
+    QTest::newRow("EA") << "EA"
+                        << "C62";
+    QTest::newRow("pc") << "pc"
+                        << "C62";
+    QTest::newRow("box") << "box"
+                         << "XBX";
+    QTest::newRow("h") << "h"
+                       << "HUR";
+    QTest::newRow("kg") << "kg"
+                        << "KGM";
+    QTest::newRow("m") << "m"
+                       << "MTR";
+    QTest::newRow("no known unit") << "lot"
+                                   << "";
 }
 
 void GridTaxColumnsTest::unitProposesItsCode()

@@ -1,10 +1,10 @@
 // The record buttons of the header and company pages, through the real window.
 #include "CompanyPage.h"
 #include "HeaderPage.h"
-#include "WorkspaceFixture.h"
+#include "MainWindowSteps.h"
 #include "SeekpaneTestSupport.h"
 #include "TitlesPage.h"
-#include "MainWindowSteps.h"
+#include "WorkspaceFixture.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -16,9 +16,9 @@ namespace {
 const QString Today = QDate::currentDate().toString("MM-dd-yyyy");
 
 struct Expected {
-    QString current;      // InvNumber of the current header afterwards ("" for blank boxes)
+    QString current; // InvNumber of the current header afterwards ("" for blank boxes)
     bool editMode = false;
-    QString message;      // "" for none
+    QString message; // "" for none
     QString title;
 };
 
@@ -110,20 +110,32 @@ void HeaderCompanyTest::headerButtons_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("title");
     const QStringList three{"1001", "1002", "1003"};
-    QTest::newRow("next") << three << QList<int>{} << 6 << "1002" << false << "" << "";
-    QTest::newRow("next at the last") << three << QList<int>{13} << 6 << "1003" << false << "End of File" << "End of File";
-    QTest::newRow("next on an empty file") << QStringList{} << QList<int>{} << 6 << "" << false << "End of File" << "End of File";
-    QTest::newRow("previous at the first") << three << QList<int>{} << 7 << "1001" << false << "End of File" << "End of File";
-    QTest::newRow("last then first") << three << QList<int>{13} << 12 << "1001" << false << "" << "";
-    QTest::newRow("edit") << three << QList<int>{} << 1 << "1001" << true << "" << "";
-    QTest::newRow("save after edit") << three << QList<int>{1} << 3 << "1001" << false << "" << "";
-    QTest::newRow("new") << three << QList<int>{} << 2 << "" << true << "" << "";
-    QTest::newRow("delete on an empty file") << QStringList{} << QList<int>{} << 4 << "" << false
-        << "Record was not positioned for Delete.  Please reselect a record to delete" << "Error";
+    QTest::newRow("next") << three << QList<int>{} << 6 << "1002" << false << ""
+                          << "";
+    QTest::newRow("next at the last") << three << QList<int>{13} << 6 << "1003" << false << "End of File"
+                                      << "End of File";
+    QTest::newRow("next on an empty file") << QStringList{} << QList<int>{} << 6 << "" << false << "End of File"
+                                           << "End of File";
+    QTest::newRow("previous at the first") << three << QList<int>{} << 7 << "1001" << false << "End of File"
+                                           << "End of File";
+    QTest::newRow("last then first") << three << QList<int>{13} << 12 << "1001" << false << ""
+                                     << "";
+    QTest::newRow("edit") << three << QList<int>{} << 1 << "1001" << true << ""
+                          << "";
+    QTest::newRow("save after edit") << three << QList<int>{1} << 3 << "1001" << false << ""
+                                     << "";
+    QTest::newRow("new") << three << QList<int>{} << 2 << "" << true << ""
+                         << "";
+    QTest::newRow("delete on an empty file")
+        << QStringList{} << QList<int>{} << 4 << "" << false
+        << "Record was not positioned for Delete.  Please reselect a record to delete"
+        << "Error";
     QTest::newRow("delete twice") << three << QList<int>{4} << 4 << "" << false
-        << "Record was not positioned for Delete.  Please reselect a record to delete" << "Error";
+                                  << "Record was not positioned for Delete.  Please reselect a record to delete"
+                                  << "Error";
     QTest::newRow("save after delete") << three << QList<int>{4} << 3 << "" << false
-        << "Record was not positioned for Update.  Please reselect a record to update" << "Error";
+                                       << "Record was not positioned for Update.  Please reselect a record to update"
+                                       << "Error";
 }
 
 void HeaderCompanyTest::headerButtons()
@@ -231,7 +243,7 @@ void HeaderCompanyTest::deleteRemovesHeaderAndLines()
     QCOMPARE(m_dialogs.shown[0].title, QString("Please confirm deletion"));
     QVERIFY(m_dialogs.shown[0].buttons == Dialogs::Buttons::YesNo);
     QVERIFY(m_dialogs.shown[0].preferred == Dialogs::Answer::No); // a slip of Enter deletes nothing
-    QCOMPARE(currentNumber(), QString()); // boxes blank
+    QCOMPARE(currentNumber(), QString());                         // boxes blank
     QCOMPARE(headerCount(), 1);
     lines = object("InvLin.dat");
     QStringList left;
@@ -309,7 +321,8 @@ void HeaderCompanyTest::badDateIsRefusedAndNothingStored()
     w.invoice().header().cmdBtr()[3]->click();
     QCOMPARE(m_dialogs.shown.size(), 1);
     const QString text = m_dialogs.shown[0].text;
-    QVERIFY2(text.contains("Invoice Date") && text.contains("MM-DD-YYYY") && text.contains("31-12-2026"), qPrintable(text));
+    QVERIFY2(text.contains("Invoice Date") && text.contains("MM-DD-YYYY") && text.contains("31-12-2026"),
+             qPrintable(text));
     QCOMPARE(m_dialogs.shown[0].title, QString("Error"));
     QVERIFY(headerEditMode());
     QCOMPARE(w.invoice().header().page()->txtInvDate->text(), QString("31-12-2026"));
@@ -349,9 +362,9 @@ void HeaderCompanyTest::searchMakesTheChosenHeaderCurrent()
     QWidget *search = support::searchWindow();
     QVERIFY(search);
     QCOMPARE(search->windowTitle(), QString("Search Window"));
-    QCOMPARE(support::recordRows(), 4); // the control starts at its defaults: a whole-screen window
+    QCOMPARE(support::recordRows(), 4);          // the control starts at its defaults: a whole-screen window
     QVERIFY(w.Seekpane1()->Caption().isEmpty()); // emptied again once the call returned
-    QCOMPARE(currentNumber(), QString("1001")); // the first header in the chosen key's order
+    QCOMPARE(currentNumber(), QString("1001"));  // the first header in the chosen key's order
     QTableWidget *results = support::grid();
     const QPoint third = results->visualRect(results->model()->index(2, 0)).center();
     QTest::mouseClick(results->viewport(), Qt::LeftButton, {}, third);

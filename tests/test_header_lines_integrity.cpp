@@ -5,10 +5,10 @@
 #include "GridDriving.h"
 #include "HeaderPage.h"
 #include "LineItemsPage.h"
-#include "SeekpaneTestSupport.h"
-#include "WorkspaceFixture.h"
 #include "MainWindowSteps.h"
 #include "RecordStore.h"
+#include "SeekpaneTestSupport.h"
+#include "WorkspaceFixture.h"
 
 #include <QAbstractButton>
 #include <QPushButton>
@@ -177,7 +177,7 @@ void HeaderLinesIntegrityTest::deleteActsOnTheStoredHeaderNotTheTypedNumber()
     QCOMPARE(w.invoice().header().page()->txtInvoiceNumber->text(), QString("1001"));
     w.invoice().header().cmdBtr()[1]->click();
     w.invoice().header().page()->txtInvoiceNumber->setText("1002"); // typed, never saved
-    w.invoice().header().cmdBtr()[4]->click();                           // confirmed by the recording dialogs
+    w.invoice().header().cmdBtr()[4]->click();                      // confirmed by the recording dialogs
     QCOMPARE(storedHeaderNumbers(), QStringList({"1002"}));
     QCOMPARE(storedKeys("1001"), QStringList());
     QCOMPARE(storedKeys("1002"), QStringList({"B1"}));
@@ -188,8 +188,10 @@ void HeaderLinesIntegrityTest::headerThatCannotGoKeepsItsLines_data()
     QTest::addColumn<QString>("meanwhile");
     QTest::addColumn<QString>("message");
     QTest::newRow("changed by another user")
-        << "changed" << "This record was changed by another user since you read it; it has been read again.";
-    QTest::newRow("header file in use") << "locked" << "The record file is in use by another program.  Please try again";
+        << "changed"
+        << "This record was changed by another user since you read it; it has been read again.";
+    QTest::newRow("header file in use") << "locked"
+                                        << "The record file is in use by another program.  Please try again";
 }
 
 // The header goes first: when its delete is refused, its lines stay and the
@@ -216,7 +218,8 @@ void HeaderLinesIntegrityTest::headerThatCannotGoKeepsItsLines()
     QCOMPARE(storedHeaderNumbers(), QStringList({"1001", "1002"}));
     QCOMPARE(storedKeys("1001"), QStringList({"A1", "A2"}));
     QCOMPARE(w.invoice().header().page()->txtInvoiceNumber->text(), QString("1001"));
-    QCOMPARE(w.invoice().header().page()->txtShip[0]->text(), QString(meanwhile == "changed" ? "Changed elsewhere" : "Bayside Marina"));
+    QCOMPARE(w.invoice().header().page()->txtShip[0]->text(),
+             QString(meanwhile == "changed" ? "Changed elsewhere" : "Bayside Marina"));
     QVERIFY(w.invoice().header().cmdBtr()[1]->isEnabled()); // it may be edited again
 }
 
@@ -318,10 +321,12 @@ void HeaderLinesIntegrityTest::failedNewReturnsToTheRecordShownBefore()
     frmInvoices &w = window();
     const QMap<int, QAbstractButton *> &buttons = companyPage ? w.company().cmdBtr2() : w.invoice().header().cmdBtr();
     auto shownName = [&] {
-        return companyPage ? w.company().companyPage()->txtComp[1]->text() : w.invoice().header().page()->txtShip[0]->text();
+        return companyPage ? w.company().companyPage()->txtComp[1]->text()
+                           : w.invoice().header().page()->txtShip[0]->text();
     };
     auto editMode = [&] {
-        return companyPage ? w.company().companyPage()->txtComp[1]->isEnabled() : w.invoice().header().page()->txtShip[0]->isEnabled();
+        return companyPage ? w.company().companyPage()->txtComp[1]->isEnabled()
+                           : w.invoice().header().page()->txtShip[0]->isEnabled();
     };
     const QString before = shownName();
     whileLocked(companyPage ? "Company.dat" : "InvHdr.dat", [&] { buttons[2]->click(); });

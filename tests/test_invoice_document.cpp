@@ -1,9 +1,9 @@
 // Step 3 through the real window: generating the invoice, saving it as PDF,
 // printing it, and the headless export.
 #include "HeaderPage.h"
+#include "MainWindowSteps.h"
 #include "PrintPreview.h"
 #include "WorkspaceFixture.h"
-#include "MainWindowSteps.h"
 
 #include <QProcess>
 #include <QPushButton>
@@ -93,7 +93,8 @@ void InvoiceDocumentTest::generateShowsTheInvoice()
     QStringList texts;
     for (const documents::PageItem &item : w.document().document.pages()[0].items)
         texts << item.text;
-    for (const char *expected : {"1001", "Bayside Marina", "Harbor Street Supply", "KEY1", "KEY2", "Total Due", "41.00"})
+    for (const char *expected :
+         {"1001", "Bayside Marina", "Harbor Street Supply", "KEY1", "KEY2", "Total Due", "41.00"})
         QVERIFY2(texts.contains(expected), expected);
 }
 
@@ -159,7 +160,8 @@ void InvoiceDocumentTest::headlessExport_data()
     QTest::newRow("invoice 1001") << QStringList{"1001", "3", "out.pdf"} << 0 << "";
     QTest::newRow("no such invoice") << QStringList{"9999", "3", "out.pdf"} << 1 << "no invoice numbered \"9999\"";
     QTest::newRow("no such company") << QStringList{"1001", "4", "out.pdf"} << 1 << "no company numbered 4";
-    QTest::newRow("unwritable output") << QStringList{"1001", "3", "no/such/folder/out.pdf"} << 1 << "no/such/folder/out.pdf";
+    QTest::newRow("unwritable output") << QStringList{"1001", "3", "no/such/folder/out.pdf"} << 1
+                                       << "no/such/folder/out.pdf";
 }
 
 void InvoiceDocumentTest::headlessExport()
@@ -174,8 +176,9 @@ void InvoiceDocumentTest::headlessExport()
     environment.remove("DISPLAY");
     program.setProcessEnvironment(environment);
     program.setWorkingDirectory(m_dir->path());
-    program.start(INVOICES_PATH, {"--data-dir", m_dir->path(), "--export-invoice", arguments[0], "--company",
-                                  arguments[1], "--output", arguments[2]});
+    program.start(INVOICES_PATH,
+                  {"--data-dir", m_dir->path(), "--export-invoice", arguments[0], "--company", arguments[1], "--output",
+                   arguments[2]});
     QVERIFY(program.waitForFinished(30000));
     QCOMPARE(program.exitCode(), exitCode);
     const QString standardError = QString::fromUtf8(program.readAllStandardError());

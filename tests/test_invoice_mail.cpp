@@ -4,11 +4,11 @@
 #include "AddressBookDialog.h"
 #include "HeaderPage.h"
 #include "MailSettingsDialog.h"
+#include "MainWindowSteps.h"
 #include "SmtpTestServer.h"
 #include "StatusNote.h"
 #include "Validator.h"
 #include "WorkspaceFixture.h"
-#include "MainWindowSteps.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -44,8 +44,8 @@ void keepCoreMessage(QtMsgType type, const QMessageLogContext &context, const QS
 
 // The folders the program may write to besides the data folder, by the
 // variables that name them.
-const QStringList homeFolderVariables{"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME",
-                                      "TMPDIR"};
+const QStringList homeFolderVariables{"HOME",           "XDG_CONFIG_HOME", "XDG_DATA_HOME",
+                                      "XDG_CACHE_HOME", "XDG_STATE_HOME",  "TMPDIR"};
 QStringList homeFolders()
 {
     QStringList folders;
@@ -212,7 +212,8 @@ private:
             addLine(number, 1, "TARP-46", "2", "48");
         }
         mail::AddressBook book(m_dir->filePath("addresses.vcf"));
-        book.merge({{"Bayside Marina", "office@bayside.example"}, {"Bayside Fuel Dock", "fuel@bayside.example"},
+        book.merge({{"Bayside Marina", "office@bayside.example"},
+                    {"Bayside Fuel Dock", "fuel@bayside.example"},
                     {"Ana Pérez", "ana@home.example"}});
         QVERIFY(!book.save());
     }
@@ -284,10 +285,7 @@ void InvoiceMailTest::init()
     makeInvoices();
 }
 
-void InvoiceMailTest::cleanup()
-{
-    m_window.reset();
-}
+void InvoiceMailTest::cleanup() { m_window.reset(); }
 
 void InvoiceMailTest::mailingIsRefusedBeforeAnInvoice_data()
 {
@@ -319,68 +317,83 @@ void InvoiceMailTest::mailingThroughTheWindow_data()
     QTest::addColumn<QStringList>("picked"); // names picked in an address dialog; empty cancels it
     QTest::addColumn<QString>("address");
     QTest::addColumn<QString>("name");
-    QTest::addColumn<int>("server");         // SmtpTestServer::Mode; -1 nothing listening, -2 its certificate untrusted
+    QTest::addColumn<int>("server"); // SmtpTestServer::Mode; -1 nothing listening, -2 its certificate untrusted
     QTest::addColumn<QString>("password");
-    QTest::addColumn<QString>("message");    // a pattern for all the user is told; empty for nothing
+    QTest::addColumn<QString>("message"); // a pattern for all the user is told; empty for nothing
     QTest::addColumn<QString>("title");
-    QTest::addColumn<QStringList>("to");     // what the server received; empty for nothing
+    QTest::addColumn<QStringList>("to"); // what the server received; empty for nothing
 
     const QString pw = SmtpTestServer::Password;
     const int accepts = int(SmtpTestServer::Mode::Accepts);
     const QString sendError = "Error when trying to email.  ";
     auto exactly = [](const QString &text) { return QRegularExpression::escape(text); };
     // The library's words in the brackets depend on when the connection went.
-    const QString closedEarly =
-        exactly(sendError + "The mail server closed the connection before it took the message (") + ".+"
-        + exactly(").  The mail was not sent.");
-    QTest::newRow("2, typed address, accepted") << "2" << QStringList() << "office@bayside.example" << "Bayside Marina"
-        << accepts << pw << "" << "" << QStringList{"office@bayside.example"};
-    QTest::newRow("1 from the book, two picked") << "1" << QStringList{"Bayside Marina", "Ana Pérez"} << "" << ""
-        << accepts << pw << "" << "" << QStringList{"office@bayside.example", "ana@home.example"};
-    QTest::newRow("' 1 ' opens the book too") << " 1 " << QStringList{"Ana Pérez"} << "" << ""
-        << accepts << pw << "" << "" << QStringList{"ana@home.example"};
-    QTest::newRow("1, book cancelled") << "1" << QStringList() << "" << ""
-        << accepts << pw << exactly(SendingError) << "Invoices" << QStringList();
-    QTest::newRow("'2 ' is 2 but adds no recipient") << "2 " << QStringList() << "" << ""
-        << accepts << pw << exactly(sendError + "The message has no recipient to send it to.") << "Error"
+    const QString closedEarly = exactly(sendError
+                                        + "The mail server closed the connection before it took the message (")
+        + ".+" + exactly(").  The mail was not sent.");
+    QTest::newRow("2, typed address, accepted") << "2" << QStringList() << "office@bayside.example"
+                                                << "Bayside Marina" << accepts << pw << ""
+                                                << "" << QStringList{"office@bayside.example"};
+    QTest::newRow("1 from the book, two picked") << "1" << QStringList{"Bayside Marina", "Ana Pérez"} << ""
+                                                 << "" << accepts << pw << ""
+                                                 << "" << QStringList{"office@bayside.example", "ana@home.example"};
+    QTest::newRow("' 1 ' opens the book too") << " 1 " << QStringList{"Ana Pérez"} << ""
+                                              << "" << accepts << pw << ""
+                                              << "" << QStringList{"ana@home.example"};
+    QTest::newRow("1, book cancelled") << "1" << QStringList() << ""
+                                       << "" << accepts << pw << exactly(SendingError) << "Invoices" << QStringList();
+    QTest::newRow("'2 ' is 2 but adds no recipient")
+        << "2 " << QStringList() << ""
+        << "" << accepts << pw << exactly(sendError + "The message has no recipient to send it to.") << "Error"
         << QStringList();
-    QTest::newRow("3 adds no recipient") << "3" << QStringList() << "" << ""
-        << accepts << pw << exactly(sendError + "The message has no recipient to send it to.") << "Error"
+    QTest::newRow("3 adds no recipient") << "3" << QStringList() << ""
+                                         << "" << accepts << pw
+                                         << exactly(sendError + "The message has no recipient to send it to.")
+                                         << "Error" << QStringList();
+    QTest::newRow("empty answer") << "" << QStringList() << ""
+                                  << "" << accepts << pw << exactly(SendingError) << "Invoices" << QStringList();
+    QTest::newRow("letters") << "one" << QStringList() << ""
+                             << "" << accepts << pw << exactly(SendingError) << "Invoices" << QStringList();
+    QTest::newRow("prompt cancelled") << QString() << QStringList() << ""
+                                      << "" << accepts << pw << exactly(SendingError) << "Invoices" << QStringList();
+    QTest::newRow("2, name resolved from the book") << "2" << QStringList() << ""
+                                                    << "Ana" << accepts << pw << ""
+                                                    << "" << QStringList{"ana@home.example"};
+    QTest::newRow("2, name with two matches chosen in the dialog") << "2" << QStringList{"Bayside Fuel Dock"} << ""
+                                                                   << "bayside" << accepts << pw << ""
+                                                                   << "" << QStringList{"fuel@bayside.example"};
+    QTest::newRow("2, name unknown to the book")
+        << "2" << QStringList() << ""
+        << "Nobody Known" << accepts << pw << exactly(SendingError) << "Invoices" << QStringList();
+    QTest::newRow("2, line break in the address")
+        << "2" << QStringList() << "a@b.example\nBcc: x@y.example"
+        << "" << accepts << pw << exactly("An e-mail address or name cannot hold a line break.") << "Error"
         << QStringList();
-    QTest::newRow("empty answer") << "" << QStringList() << "" << ""
-        << accepts << pw << exactly(SendingError) << "Invoices" << QStringList();
-    QTest::newRow("letters") << "one" << QStringList() << "" << ""
-        << accepts << pw << exactly(SendingError) << "Invoices" << QStringList();
-    QTest::newRow("prompt cancelled") << QString() << QStringList() << "" << ""
-        << accepts << pw << exactly(SendingError) << "Invoices" << QStringList();
-    QTest::newRow("2, name resolved from the book") << "2" << QStringList() << "" << "Ana"
-        << accepts << pw << "" << "" << QStringList{"ana@home.example"};
-    QTest::newRow("2, name with two matches chosen in the dialog") << "2" << QStringList{"Bayside Fuel Dock"}
-        << "" << "bayside" << accepts << pw << "" << "" << QStringList{"fuel@bayside.example"};
-    QTest::newRow("2, name unknown to the book") << "2" << QStringList() << "" << "Nobody Known"
-        << accepts << pw << exactly(SendingError) << "Invoices" << QStringList();
-    QTest::newRow("2, line break in the address") << "2" << QStringList() << "a@b.example\nBcc: x@y.example" << ""
-        << accepts << pw << exactly("An e-mail address or name cannot hold a line break.") << "Error" << QStringList();
-    QTest::newRow("server refuses the login") << "2" << QStringList() << "office@bayside.example" << ""
-        << accepts << "wrong-password"
+    QTest::newRow("server refuses the login")
+        << "2" << QStringList() << "office@bayside.example"
+        << "" << accepts << "wrong-password"
         << exactly(sendError + "535 5.7.8 Authentication credentials invalid (Login denied)") << "Error"
         << QStringList();
-    QTest::newRow("server refuses the recipient") << "2" << QStringList() << "office@bayside.example" << ""
-        << int(SmtpTestServer::Mode::RefusesRecipient) << pw
+    QTest::newRow("server refuses the recipient")
+        << "2" << QStringList() << "office@bayside.example"
+        << "" << int(SmtpTestServer::Mode::RefusesRecipient) << pw
         << exactly(sendError + "550 5.1.1 <office@bayside.example>: Recipient address rejected: User unknown (")
-               + ".+\\)"
+            + ".+\\)"
         << "Error" << QStringList();
-    QTest::newRow("server not listening") << "2" << QStringList() << "office@bayside.example" << ""
-        << -1 << pw
-        << exactly(sendError + "Failed to connect to 127.0.0.1 port ") + "\\d+ after \\d+ ms: "
-               + exactly("Couldn't connect to server")
-        << "Error" << QStringList();
-    QTest::newRow("server's certificate not trusted") << "2" << QStringList() << "office@bayside.example" << ""
-        << -2 << pw << exactly(sendError + "SSL certificate problem: self-signed certificate") << "Error"
+    QTest::newRow("server not listening") << "2" << QStringList() << "office@bayside.example"
+                                          << "" << -1 << pw
+                                          << exactly(sendError + "Failed to connect to 127.0.0.1 port ")
+            + "\\d+ after \\d+ ms: " + exactly("Couldn't connect to server")
+                                          << "Error" << QStringList();
+    QTest::newRow("server's certificate not trusted")
+        << "2" << QStringList() << "office@bayside.example"
+        << "" << -2 << pw << exactly(sendError + "SSL certificate problem: self-signed certificate") << "Error"
         << QStringList();
-    QTest::newRow("server closes mid-send") << "2" << QStringList() << "office@bayside.example" << ""
-        << int(SmtpTestServer::Mode::ClosesAtData) << pw << closedEarly << "Error" << QStringList();
-    QTest::newRow("server closes in the middle of the message") << "2" << QStringList() << "office@bayside.example"
+    QTest::newRow("server closes mid-send")
+        << "2" << QStringList() << "office@bayside.example"
+        << "" << int(SmtpTestServer::Mode::ClosesAtData) << pw << closedEarly << "Error" << QStringList();
+    QTest::newRow("server closes in the middle of the message")
+        << "2" << QStringList() << "office@bayside.example"
         << "" << int(SmtpTestServer::Mode::ClosesInData) << pw << closedEarly << "Error" << QStringList();
 }
 
@@ -570,9 +583,11 @@ void InvoiceMailTest::taxedInvoiceIsMailedAsItsEInvoice()
 {
     auto company = object("Company.dat");
     company->GetFirst();
-    for (const auto &[field, value] : QList<QPair<QString, QString>>{
-             {"VatScheme", "S"}, {"CountryCode", "DE"}, {"CurrencyCode", "EUR"}, {"DefaultVatRate", "19"},
-             {"VatId", "DE136695976"}})
+    for (const auto &[field, value] : QList<QPair<QString, QString>>{{"VatScheme", "S"},
+                                                                     {"CountryCode", "DE"},
+                                                                     {"CurrencyCode", "EUR"},
+                                                                     {"DefaultVatRate", "19"},
+                                                                     {"VatId", "DE136695976"}})
         company->SetFieldValue(field, value);
     company->Update();
     QCOMPARE(company->Status(), 0);
@@ -653,7 +668,8 @@ void InvoiceMailTest::closingTheWindowStopsTheSend()
                 return;
             w.close();
             // When close() returns, the send has let go of the server.
-            stoppedByTheClose = client->state() == QAbstractSocket::UnconnectedState || client->waitForDisconnected(10000);
+            stoppedByTheClose = client->state() == QAbstractSocket::UnconnectedState
+                || client->waitForDisconnected(10000);
         });
     });
     w.document().cmdPP1()[1]->click();
@@ -729,15 +745,18 @@ void InvoiceMailTest::refusedPasswordIsAskedAgain()
     const QString again = "input: The server refused the password of clerk at 127.0.0.1.  Type the password again:";
     const bool right = typedAgain == SmtpTestServer::Password;
     if (right) {
-        QCOMPARE(passwordPrompts, (QStringList{again, "message: The server took the new password.  Keep it in the "
-                                                      "desktop keyring for the next mailings?"}));
+        QCOMPARE(passwordPrompts,
+                 (QStringList{again,
+                              "message: The server took the new password.  Keep it in the "
+                              "desktop keyring for the next mailings?"}));
         QCOMPARE(m_dialogs.messages().size(), 1);
         QCOMPARE(smtp.received().size(), 1);
     } else {
         // A wrong password is asked for again until the prompt is cancelled.
         QCOMPARE(passwordPrompts, typedAgain.isEmpty() ? QStringList{again} : (QStringList{again, again}));
         QCOMPARE(m_dialogs.messages().size(), 1);
-        QVERIFY2(m_dialogs.messages()[0].startsWith("Error when trying to email.  535 "), qPrintable(m_dialogs.messages()[0]));
+        QVERIFY2(m_dialogs.messages()[0].startsWith("Error when trying to email.  535 "),
+                 qPrintable(m_dialogs.messages()[0]));
         QCOMPARE(smtp.received().size(), 0);
     }
     QCOMPARE(kept.kept[account], keep ? SmtpTestServer::Password : QString("an-old-password"));
@@ -813,8 +832,9 @@ void InvoiceMailTest::handOffToTheMailProgram()
     QVERIFY(!inputs.contains("Mail Password")); // the mail program signs in itself
     QStringList arguments = QString::fromUtf8(contents(bin.filePath("arguments"))).split(QChar(0));
     arguments.removeLast();
-    QCOMPARE(arguments, (QStringList{"--utf8", "--subject", "Invoice 1001", "--body", "Body text", "--attach",
-                                     QDir(w.document().mail().mailFolder()).filePath("1001.pdf"), "office@bayside.example"}));
+    QCOMPARE(arguments,
+             (QStringList{"--utf8", "--subject", "Invoice 1001", "--body", "Body text", "--attach",
+                          QDir(w.document().mail().mailFolder()).filePath("1001.pdf"), "office@bayside.example"}));
 }
 
 void InvoiceMailTest::cancelReturnsFromTheHandOffAtOnce()
@@ -835,8 +855,9 @@ void InvoiceMailTest::cancelReturnsFromTheHandOffAtOnce()
     });
     w.document().cmdPP1()[1]->click();
     QVERIFY(QFile::exists(bin.filePath("started")));
-    QCOMPARE(m_dialogs.messages(), QStringList{"Sending was cancelled, but the mail program may already show the "
-                                               "message: send it or discard it there."});
+    QCOMPARE(m_dialogs.messages(),
+             QStringList{"Sending was cancelled, but the mail program may already show the "
+                         "message: send it or discard it there."});
     QVERIFY(!QApplication::overrideCursor());
 }
 
@@ -876,9 +897,14 @@ void InvoiceMailTest::headlessMailTo()
     environment.insert("INVOICES_SMTP_PASSWORD", password);
     program.setProcessEnvironment(environment);
     // Later options win, so the rows' own --mail-to and --smtp stand.
-    QStringList all{"--data-dir", m_dir->path(), "--company", "3", "--mail-to", "office@bayside.example",
-                    "--subject", QStringLiteral("Rechnung – März"), "--body", QStringLiteral("Grüße"),
-                    "--smtp", smtp.smtpUrl(), "--mail-from", "billing@harbor.example", "--smtp-ca", smtp.certificate()};
+    QStringList all{"--data-dir",  m_dir->path(),
+                    "--company",   "3",
+                    "--mail-to",   "office@bayside.example",
+                    "--subject",   QStringLiteral("Rechnung – März"),
+                    "--body",      QStringLiteral("Grüße"),
+                    "--smtp",      smtp.smtpUrl(),
+                    "--mail-from", "billing@harbor.example",
+                    "--smtp-ca",   smtp.certificate()};
     all << arguments;
     program.start(INVOICES_PATH, all);
     QVERIFY(program.waitForFinished(60000));

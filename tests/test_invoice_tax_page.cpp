@@ -103,15 +103,15 @@ void InvoiceTaxPageTest::storesTheExactBytes()
     QCOMPARE(m_dialogs.messages(), QStringList());
 
     std::string expected = before;
-    for (const auto &[field, text] : std::initializer_list<std::pair<const char *, std::string>>{
-             {"DueDate", "01-31-2027"},
-             {"DocumentType", "381"},
-             {"BuyerReference", "04011000-12345-34"},
-             {"BuyerVatId", "DE123456789"},
-             {"BuyerEmail", "invoices@example.de"},
-             {"BuyerCountryCode", "DE"},
-             {"ShipCountryCode", "AT"},
-             {"PrecedingInvoice", "1000"}})
+    for (const auto &[field, text] :
+         std::initializer_list<std::pair<const char *, std::string>>{{"DueDate", "01-31-2027"},
+                                                                     {"DocumentType", "381"},
+                                                                     {"BuyerReference", "04011000-12345-34"},
+                                                                     {"BuyerVatId", "DE123456789"},
+                                                                     {"BuyerEmail", "invoices@example.de"},
+                                                                     {"BuyerCountryCode", "DE"},
+                                                                     {"ShipCountryCode", "AT"},
+                                                                     {"PrecedingInvoice", "1000"}})
         expected = withField(expected, field, text);
     const std::string stored = storedHeader();
     QCOMPARE(stored, expected);
@@ -125,14 +125,30 @@ void InvoiceTaxPageTest::refusedValuesNameTheField_data()
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("caption");
-    QTest::newRow("due date not a day") << "txtDueDate" << "02-30-2027" << "Due Date";
-    QTest::newRow("due date not a date") << "txtDueDate" << "soon" << "Due Date";
-    QTest::newRow("buyer VAT id too short") << "txtBuyerVatId" << "DE12345" << "Buyer VAT ID";
-    QTest::newRow("buyer VAT id without country") << "txtBuyerVatId" << "123456789" << "Buyer VAT ID";
-    QTest::newRow("e-mail without domain") << "txtBuyerEmail" << "invoices" << "Buyer E-mail";
-    QTest::newRow("buyer country unknown") << "txtBuyerCountryCode" << "XX" << "Buyer Country Code";
-    QTest::newRow("ship country one letter") << "txtShipCountryCode" << "D" << "Ship To Country Code";
-    QTest::newRow("credit note correcting nothing") << "credit note" << "" << "Corrects Invoice";
+    QTest::newRow("due date not a day") << "txtDueDate"
+                                        << "02-30-2027"
+                                        << "Due Date";
+    QTest::newRow("due date not a date") << "txtDueDate"
+                                         << "soon"
+                                         << "Due Date";
+    QTest::newRow("buyer VAT id too short") << "txtBuyerVatId"
+                                            << "DE12345"
+                                            << "Buyer VAT ID";
+    QTest::newRow("buyer VAT id without country") << "txtBuyerVatId"
+                                                  << "123456789"
+                                                  << "Buyer VAT ID";
+    QTest::newRow("e-mail without domain") << "txtBuyerEmail"
+                                           << "invoices"
+                                           << "Buyer E-mail";
+    QTest::newRow("buyer country unknown") << "txtBuyerCountryCode"
+                                           << "XX"
+                                           << "Buyer Country Code";
+    QTest::newRow("ship country one letter") << "txtShipCountryCode"
+                                             << "D"
+                                             << "Ship To Country Code";
+    QTest::newRow("credit note correcting nothing") << "credit note"
+                                                    << ""
+                                                    << "Corrects Invoice";
 }
 
 void InvoiceTaxPageTest::refusedValuesNameTheField()

@@ -84,10 +84,11 @@ void KeyboardCommandsTest::recordMenuShowsEachItemsKeys()
     for (QAction *action : record->actions())
         if (!action->isSeparator())
             items << action->text() + "\t" + action->shortcut().toString();
-    QCOMPARE(items, QStringList({"&First Record\tCtrl+Home", "&Previous Record\tAlt+PgUp", "&Next Record\tAlt+PgDown",
-                                 "&Last Record\tCtrl+End", "&Search...\tCtrl+F", "Ne&w Record\tCtrl+N",
-                                 "&Edit Record\tCtrl+E", "S&ave Record\tCtrl+S", "&Delete Record\tDel",
-                                 "&Generate Invoice\tCtrl+G", "P&rint...\tCtrl+P"}));
+    QCOMPARE(
+        items,
+        QStringList({"&First Record\tCtrl+Home", "&Previous Record\tAlt+PgUp", "&Next Record\tAlt+PgDown",
+                     "&Last Record\tCtrl+End", "&Search...\tCtrl+F", "Ne&w Record\tCtrl+N", "&Edit Record\tCtrl+E",
+                     "S&ave Record\tCtrl+S", "&Delete Record\tDel", "&Generate Invoice\tCtrl+G", "P&rint...\tCtrl+P"}));
     QCOMPARE(w.recordMenu().action(PageCommand::First)->shortcuts().value(1), QKeySequence("Alt+Home"));
     QCOMPARE(w.recordMenu().action(PageCommand::Last)->shortcuts().value(1), QKeySequence("Alt+End"));
     QMenu *view = menuTitled(w, "&View");
@@ -95,8 +96,9 @@ void KeyboardCommandsTest::recordMenuShowsEachItemsKeys()
     items.clear();
     for (QAction *action : view->actions())
         items << action->text() + "\t" + action->shortcut().toString();
-    QCOMPARE(items, QStringList({"&Next Page\tCtrl+Tab", "&Previous Page\tCtrl+Shift+Tab", "Next &Step\tCtrl+PgDown",
-                                 "Previous S&tep\tCtrl+PgUp"}));
+    QCOMPARE(items,
+             QStringList({"&Next Page\tCtrl+Tab", "&Previous Page\tCtrl+Shift+Tab", "Next &Step\tCtrl+PgDown",
+                          "Previous S&tep\tCtrl+PgUp"}));
     QCOMPARE(w.mnuHelp->shortcut(), QKeySequence(Qt::Key_F1));
 }
 
@@ -174,7 +176,7 @@ void KeyboardCommandsTest::deleteKeyPressesTheAskingButtonOnce()
     auto header = object("InvHdr.dat");
     header->GetFirst();
     QCOMPARE(header->Status(), 0); // No deletes nothing
-    press(w, Qt::Key_Delete); // answered Yes
+    press(w, Qt::Key_Delete);      // answered Yes
     QCOMPARE(m_dialogs.messages().size(), 2);
     header->GetFirst();
     QCOMPARE(header->Status(), 9);

@@ -124,7 +124,8 @@ private:
         case WayOut::Close:
             return !window().isVisible();
         case WayOut::Search:
-            return grid == Grid::Lines ? QTest::qWaitFor([] { return support::searchWindow() != nullptr; }) : searchMode;
+            return grid == Grid::Lines ? QTest::qWaitFor([] { return support::searchWindow() != nullptr; })
+                                       : searchMode;
         }
         return false;
     }
@@ -139,10 +140,7 @@ private:
     }
 };
 
-void LeavingGridsTest::init()
-{
-    startWithCompanyAndInvoice();
-}
+void LeavingGridsTest::init() { startWithCompanyAndInvoice(); }
 
 void LeavingGridsTest::cleanup()
 {
@@ -154,12 +152,9 @@ void LeavingGridsTest::waysOutOfBothGrids()
 {
     QTest::addColumn<WayOut>("way");
     QTest::addColumn<Grid>("grid");
-    const QList<QPair<WayOut, const char *>> ways{{WayOut::PageTab, "page tab"},
-                                                  {WayOut::AltLetter, "page tab's Alt letter"},
-                                                  {WayOut::StepTab, "step tab"},
-                                                  {WayOut::CtrlTab, "Ctrl+Tab"},
-                                                  {WayOut::Close, "closing the window"},
-                                                  {WayOut::Search, "search"}};
+    const QList<QPair<WayOut, const char *>> ways{
+        {WayOut::PageTab, "page tab"}, {WayOut::AltLetter, "page tab's Alt letter"}, {WayOut::StepTab, "step tab"},
+        {WayOut::CtrlTab, "Ctrl+Tab"}, {WayOut::Close, "closing the window"},        {WayOut::Search, "search"}};
     for (const auto &[way, name] : ways) {
         QTest::addRow("%s, line grid", name) << way << Grid::Lines;
         QTest::addRow("%s, product grid", name) << way << Grid::Products;

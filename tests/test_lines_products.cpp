@@ -4,13 +4,13 @@
 #include "FlexGridLook.h"
 #include "GridDriving.h"
 #include "HeaderPage.h"
-#include "LocalPgServer.h"
 #include "LineItemsPage.h"
+#include "LocalPgServer.h"
+#include "MainWindowSteps.h"
 #include "ProductsPage.h"
-#include "WorkspaceFixture.h"
 #include "SeekpaneTestSupport.h"
 #include "StoreMessages.h"
-#include "MainWindowSteps.h"
+#include "WorkspaceFixture.h"
 
 #include <QLineEdit>
 #include <QTabWidget>
@@ -121,7 +121,8 @@ private:
         QStringList found;
         lines->SetFieldValue("InvNo", invoice);
         lines->SetFieldValue("ItemLineNum", "0");
-        for (lines->GetGreaterOrEqual(); lines->Status() == 0 && lines->FieldValue("InvNo") == invoice; lines->GetNext())
+        for (lines->GetGreaterOrEqual(); lines->Status() == 0 && lines->FieldValue("InvNo") == invoice;
+             lines->GetNext())
             found << lines->FieldValue("ItemKey") + ":" + lines->FieldValue("ItemLineNum");
         return found;
     }
@@ -318,7 +319,8 @@ void LinesProductsTest::draggingRenumbers()
     dragRow(*window().invoice().lines().grid(), 3, 1);
     QCOMPARE(storedLines("1001"), QStringList({"C:1", "A:2", "B:3", "D:4"}));
     window().invoice().lines().cmdBtrLine_Click(0);
-    QCOMPARE(gridColumn(window().invoice().lines().grid(), LineItemsPage::KeyColumn), QStringList({"C", "A", "B", "D", ""}));
+    QCOMPARE(gridColumn(window().invoice().lines().grid(), LineItemsPage::KeyColumn),
+             QStringList({"C", "A", "B", "D", ""}));
 }
 
 // A line dragged to a new place takes its new number; the next edit of any
@@ -340,8 +342,8 @@ void LinesProductsTest::editOfAMovedLineIsStored()
     click(*grid, 4, LineItemsPage::KeyColumn); // leaves the last edited row
     QCOMPARE(m_dialogs.messages(), QStringList());
     QCOMPARE(storedLines("1001"), QStringList({"C:1", "A:2", "B:3", "D:4"}));
-    QCOMPARE(QStringList({storedLineField("C", "ItemQty"), storedLineField("A", "ItemQty"),
-                          storedLineField("B", "ItemQty")}),
+    QCOMPARE(QStringList(
+                 {storedLineField("C", "ItemQty"), storedLineField("A", "ItemQty"), storedLineField("B", "ItemQty")}),
              QStringList({"7", "8", "9"}));
     QCOMPARE(gridColumn(grid, LineItemsPage::QtyColumn), QStringList({"7", "8", "9", "1", ""}));
 }
@@ -441,7 +443,8 @@ void LinesProductsTest::deletingARowAnotherUserChanged()
     }
     openPage(page);
     FlexGrid *grid = lines ? window().invoice().lines().grid() : window().invoice().products().grid();
-    QToolButton *deleteButton = lines ? window().invoice().lines().page()->cmdBtrLine[4] : window().invoice().products().page()->cmdProducts[4];
+    QToolButton *deleteButton = lines ? window().invoice().lines().page()->cmdBtrLine[4]
+                                      : window().invoice().products().page()->cmdProducts[4];
     const auto storedKeys = [&] {
         QStringList keys;
         auto records = object(file);
@@ -497,7 +500,8 @@ void LinesProductsTest::readLinesAddsUp()
     QCOMPARE(w.invoice().lines().dblInvoiceTotal, 32.5);
     w.invoice().lines().subReadLines();
     QCOMPARE(w.invoice().lines().dblInvoiceTotal, 65.0);
-    QCOMPARE(w.invoice().lines().grid()->CellValue(2, LineItemsPage::AmountColumn), QString("10")); // as the record gives it
+    QCOMPARE(w.invoice().lines().grid()->CellValue(2, LineItemsPage::AmountColumn),
+             QString("10")); // as the record gives it
 }
 
 void LinesProductsTest::nonNumericQuantityIsRefused()
@@ -589,7 +593,8 @@ void LinesProductsTest::linesSurviveARestart()
     dragRow(*grid, 3, 1);
     m_window.reset();
     openPage(1);
-    QCOMPARE(gridColumn(window().invoice().lines().grid(), LineItemsPage::KeyColumn), QStringList({"K3", "K1", "K2", ""}));
+    QCOMPARE(gridColumn(window().invoice().lines().grid(), LineItemsPage::KeyColumn),
+             QStringList({"K3", "K1", "K2", ""}));
 }
 
 void LinesProductsTest::productsEmptyFile()
@@ -763,11 +768,12 @@ void LinesProductsTest::editorsTakeNoMoreThanTheFieldHolds_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("kept");
-    QTest::addRow("line description") << 1 << int(LineItemsPage::DescriptionColumn) << "ItemDesc"
-                                      << QString(60, 'd') << QString(50, 'd');
+    QTest::addRow("line description") << 1 << int(LineItemsPage::DescriptionColumn) << "ItemDesc" << QString(60, 'd')
+                                      << QString(50, 'd');
     QTest::addRow("line key") << 1 << int(LineItemsPage::KeyColumn) << "ItemKey" << QString(35, 'k')
                               << QString(30, 'k');
-    QTest::addRow("line unit") << 1 << int(LineItemsPage::UnitColumn) << "UnitMeasure" << "cartons of 12"
+    QTest::addRow("line unit") << 1 << int(LineItemsPage::UnitColumn) << "UnitMeasure"
+                               << "cartons of 12"
                                << "cartons of";
     QTest::addRow("two-byte letters") << 1 << int(LineItemsPage::DescriptionColumn) << "ItemDesc"
                                       << QString(30, QChar(0x416)) << QString(25, QChar(0x416));
@@ -854,14 +860,21 @@ void LinesProductsTest::amountsTypedAsShownAreStored_data()
     QTest::addColumn<QString>("stored"); // empty: refused with a message, nothing stored
     // The search window shows prices through "###,###,###.00", and that text
     // stays on the record it filled: what a cell shows is typed back.
-    QTest::newRow("thousands comma") << "1,234.50" << "1234.5";
-    QTest::newRow("two thousands commas") << "12,345,678.00" << "12345678";
-    QTest::newRow("negative, grouped") << "-1,234.50" << "-1234.5";
-    QTest::newRow("as the grid shows it") << "1234.50" << "1234.5";
+    QTest::newRow("thousands comma") << "1,234.50"
+                                     << "1234.5";
+    QTest::newRow("two thousands commas") << "12,345,678.00"
+                                          << "12345678";
+    QTest::newRow("negative, grouped") << "-1,234.50"
+                                       << "-1234.5";
+    QTest::newRow("as the grid shows it") << "1234.50"
+                                          << "1234.5";
     // A comma no pattern writes: one and a half, or 123? Refused, never guessed.
-    QTest::newRow("commas between digits") << "1,2,3" << "";
-    QTest::newRow("decimal comma") << "1,5" << "";
-    QTest::newRow("letter after digits") << "12a" << "";
+    QTest::newRow("commas between digits") << "1,2,3"
+                                           << "";
+    QTest::newRow("decimal comma") << "1,5"
+                                   << "";
+    QTest::newRow("letter after digits") << "12a"
+                                         << "";
 }
 
 void LinesProductsTest::amountsTypedAsShownAreStored()
@@ -920,7 +933,6 @@ void LinesProductsTest::secondProductDeletionTakesTheRowShownCurrent()
     QVERIFY(m_dialogs.shown.isEmpty());
 }
 
-
 void LinesProductsTest::keyCellFillsTheEmptyCells_data()
 {
     // Cells typed before the key, the key typed, and what the row holds then.
@@ -928,11 +940,18 @@ void LinesProductsTest::keyCellFillsTheEmptyCells_data()
     QTest::addColumn<QString>("price");
     QTest::addColumn<QString>("key");
     QTest::addColumn<QStringList>("row"); // description, unit, price
-    QTest::newRow("known key, empty row") << "" << "" << "BOLT" << QStringList{"Hex bolt M8", "box", "12.375"};
-    QTest::newRow("known key keeps typed cells")
-        << "My own words" << "9.5" << "BOLT" << QStringList{"My own words", "box", "9.5"};
-    QTest::newRow("unknown key") << "" << "" << "NOSUCH" << QStringList{"", "", ""};
-    QTest::newRow("key differing in case") << "" << "" << "bolt" << QStringList{"", "", ""};
+    QTest::newRow("known key, empty row") << ""
+                                          << ""
+                                          << "BOLT" << QStringList{"Hex bolt M8", "box", "12.375"};
+    QTest::newRow("known key keeps typed cells") << "My own words"
+                                                 << "9.5"
+                                                 << "BOLT" << QStringList{"My own words", "box", "9.5"};
+    QTest::newRow("unknown key") << ""
+                                 << ""
+                                 << "NOSUCH" << QStringList{"", "", ""};
+    QTest::newRow("key differing in case") << ""
+                                           << ""
+                                           << "bolt" << QStringList{"", "", ""};
 }
 
 void LinesProductsTest::keyCellFillsTheEmptyCells()
@@ -954,10 +973,10 @@ void LinesProductsTest::keyCellFillsTheEmptyCells()
     typeIntoCell(*grid, 1, LineItemsPage::KeyColumn, key);
 
     QCOMPARE(grid->CellValue(1, LineItemsPage::KeyColumn), key); // the key stays as typed
-    QCOMPARE(QStringList({grid->CellValue(1, LineItemsPage::DescriptionColumn),
-                          grid->CellValue(1, LineItemsPage::UnitColumn),
-                          grid->CellValue(1, LineItemsPage::AmountColumn)}),
-             row);
+    QCOMPARE(
+        QStringList({grid->CellValue(1, LineItemsPage::DescriptionColumn),
+                     grid->CellValue(1, LineItemsPage::UnitColumn), grid->CellValue(1, LineItemsPage::AmountColumn)}),
+        row);
     QVERIFY(m_dialogs.shown.isEmpty()); // a look-up says nothing
     // The row is stored with what it shows.
     QCOMPARE(storedLineField(key, "ItemDesc"), row[0]);
@@ -1021,8 +1040,10 @@ void LinesProductsTest::headingsAreNotCut()
             grid->setCursorColumn(c);
             needed += FlexGridLook(*grid).CellImage().width();
         }
-        QVERIFY2(grid->columnWidth(c - 1) >= needed,
-                 qPrintable(QStringLiteral("\"%1\" is %2 wide, needs %3").arg(title).arg(grid->columnWidth(c - 1)).arg(needed)));
+        QVERIFY2(
+            grid->columnWidth(c - 1) >= needed,
+            qPrintable(
+                QStringLiteral("\"%1\" is %2 wide, needs %3").arg(title).arg(grid->columnWidth(c - 1)).arg(needed)));
     }
     if (!grid->ColumnHidden(0))
         QVERIFY(grid->verticalHeader()->width() >= metrics.horizontalAdvance(grid->CellValue(0, 0)) + 4);

@@ -4,14 +4,14 @@
 #include "CompanyPage.h"
 #include "HeaderPage.h"
 #include "HelpWindow.h"
+#include "InjectedFaults.h"
+#include "MainWindowSteps.h"
 #include "PrintPreview.h"
 #include "RecordingDialogs.h"
 #include "TitlesPage.h"
-#include "workspace/platform/Twips.h"
 #include "frmAbout.h"
-#include "MainWindowSteps.h"
 #include "frmWelcome.h"
-#include "InjectedFaults.h"
+#include "workspace/platform/Twips.h"
 
 #include <QLabel>
 #include <QMenuBar>
@@ -47,7 +47,7 @@ QByteArray pngOfBlankPixels(quint32 width, quint32 height)
     };
     const QByteArray header = bigEndian(width) + bigEndian(height) + QByteArray("\x01\x00\x00\x00\x00", 5);
     const QByteArray rows(qsizetype(height) * (1 + (width + 7) / 8), '\0'); // filter byte, then the row's bits
-    const QByteArray compressed = qCompress(rows, 9).mid(4); // without Qt's length prefix: a zlib stream
+    const QByteArray compressed = qCompress(rows, 9).mid(4);                // without Qt's length prefix: a zlib stream
     return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", compressed) + chunk("IEND", {});
 }
 
@@ -133,7 +133,8 @@ void MainWindowTest::startPageAndSubPages()
     QCOMPARE(window.tab1()->tabText(1), QString("Step &2 - Client Information"));
     QCOMPARE(window.tab1()->tabText(2), QString("Step &3 - Create Invoice"));
     QCOMPARE(window.tab1()->currentIndex(), 0);
-    QCOMPARE(window.company().pages()->tabText(window.company().pages()->currentIndex()), QString("Your &Company Details"));
+    QCOMPARE(window.company().pages()->tabText(window.company().pages()->currentIndex()),
+             QString("Your &Company Details"));
     QCOMPARE(window.company().pages()->tabText(1), QString("Invoice &Titles"));
     QVERIFY(window.company().pages()->isVisible());
     QVERIFY(!window.invoice().pages()->isVisible());
@@ -257,7 +258,8 @@ void MainWindowTest::logoThatCannotBeLoaded_data()
                                    << "Error Unsupported image format";
     QTest::newRow("unreadable") << "locked.png" << png << false
                                 << "Error The picture %1 cannot be read: Permission denied";
-    QTest::newRow("20,000 x 20,000 pixels") << "poster.png" << pngOfBlankPixels(20000, 20000) << true
+    QTest::newRow("20,000 x 20,000 pixels")
+        << "poster.png" << pngOfBlankPixels(20000, 20000) << true
         << "Error The picture %1 is 20000 x 20000 pixels; a logo may have at most 25 million pixels";
 }
 
@@ -354,8 +356,9 @@ void MainWindowTest::helpShowsTheGuideOrSaysWhyNot()
 {
     frmInvoices window(settings(), m_dialogs);
     window.mnuHelp->trigger();
-    QCOMPARE(m_dialogs.messages(), QStringList{QString("The help file %1 cannot be shown: No such file or directory.")
-                                                   .arg(settings().helpFile)});
+    QCOMPARE(
+        m_dialogs.messages(),
+        QStringList{QString("The help file %1 cannot be shown: No such file or directory.").arg(settings().helpFile)});
     QCOMPARE(m_dialogs.shown[0].title, QString("Error"));
 
     QVERIFY(QFile::copy(QStringLiteral(GUIDE_PATH), settings().helpFile));

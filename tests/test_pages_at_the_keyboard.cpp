@@ -59,7 +59,8 @@ QList<QWidget *> visualOrder(QWidget *container, const QWidget *page)
     }
     QList<QWidget *> order;
     for (QList<Placed> &band : bands) {
-        std::sort(band.begin(), band.end(), [](const Placed &a, const Placed &b) { return a.rect.left() < b.rect.left(); });
+        std::sort(band.begin(), band.end(),
+                  [](const Placed &a, const Placed &b) { return a.rect.left() < b.rect.left(); });
         for (const Placed &part : std::as_const(band)) {
             if (tabReachable(part.widget, page))
                 order.append(part.widget);
@@ -105,18 +106,15 @@ private:
     QWidget *showPage(const QString &name);
 };
 
-QWidget *PagesAtTheKeyboardTest::showPage(const QString &name)
-{
-    return showPageForEditing(window(), name);
-}
+QWidget *PagesAtTheKeyboardTest::showPage(const QString &name) { return showPageForEditing(window(), name); }
 
 void PagesAtTheKeyboardTest::tabFollowsTheEye_data()
 {
     QTest::addColumn<QString>("page");
-    QTest::addColumn<int>("reachable"); // how many widgets the walk meets
+    QTest::addColumn<int>("reachable");                               // how many widgets the walk meets
     QTest::newRow("Your Company Details") << "company" << 11 + 2 + 2; // boxes, "?" and image file, Save and Delete
     QTest::newRow("Invoice Titles") << "titles" << 15 + 2;
-    QTest::newRow("Tax and Payment") << "tax" << 1 + 9 + 1; // the scheme, the boxes, Save
+    QTest::newRow("Tax and Payment") << "tax" << 1 + 9 + 1;        // the scheme, the boxes, Save
     QTest::newRow("Invoice Header") << "header" << 18 + 1 + 6 + 2; // Save and Delete in edit mode
     QTest::newRow("Invoice Line Items") << "lines" << 1 + 2;
     QTest::newRow("Products") << "products" << 1 + 4;
@@ -214,19 +212,22 @@ void PagesAtTheKeyboardTest::everyPartReachableInASmallWindow()
 
     // Each part of the page can be scrolled into the window and is whole there.
     QList<QWidget *> parts = shown->findChildren<QWidget *>();
-    parts.removeIf([shown](const QWidget *part) { return !part->isVisibleTo(shown) || qobject_cast<const QScrollBar *>(part); });
+    parts.removeIf(
+        [shown](const QWidget *part) { return !part->isVisibleTo(shown) || qobject_cast<const QScrollBar *>(part); });
     QVERIFY(!parts.isEmpty());
     for (QWidget *part : std::as_const(parts)) {
         area->ensureWidgetVisible(part, 0, 0);
         const QRect inViewport(part->mapTo(area->viewport(), QPoint(0, 0)), part->size());
-        const QRect wanted = inViewport.intersected(QRect(QPoint(0, 0), shown->size()).translated(
-            shown->mapTo(area->viewport(), QPoint(0, 0))));
+        const QRect wanted = inViewport.intersected(
+            QRect(QPoint(0, 0), shown->size()).translated(shown->mapTo(area->viewport(), QPoint(0, 0))));
         QVERIFY2(area->viewport()->rect().contains(wanted) || wanted.width() > area->viewport()->width()
                      || wanted.height() > area->viewport()->height(),
                  qPrintable(QStringLiteral("%1 %2 at (%3, %4) outside the view %5 x %6")
                                 .arg(part->metaObject()->className(), part->accessibleName())
-                                .arg(inViewport.x()).arg(inViewport.y())
-                                .arg(area->viewport()->width()).arg(area->viewport()->height())));
+                                .arg(inViewport.x())
+                                .arg(inViewport.y())
+                                .arg(area->viewport()->width())
+                                .arg(area->viewport()->height())));
     }
 }
 

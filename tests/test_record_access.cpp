@@ -83,10 +83,18 @@ void RecordAccessTest::rejectedTextRaisesAndKeepsBuffer_data()
     QTest::addColumn<QString>("fieldName");
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("code");
-    QTest::newRow("not a date") << "InvHdr.dat" << "InvDate" << "31-12-2026" << int(RecordAccessError::TypeMismatch);
-    QTest::newRow("not a number") << "InvLin.dat" << "ItemQty" << "two" << int(RecordAccessError::TypeMismatch);
-    QTest::newRow("number too big") << "Company.dat" << "CompanyNumber" << "40000" << int(RecordAccessError::TypeMismatch);
-    QTest::newRow("unknown field") << "Product.dat" << "ProductPrice" << "1" << int(RecordAccessError::InvalidPropertyValue);
+    QTest::newRow("not a date") << "InvHdr.dat"
+                                << "InvDate"
+                                << "31-12-2026" << int(RecordAccessError::TypeMismatch);
+    QTest::newRow("not a number") << "InvLin.dat"
+                                  << "ItemQty"
+                                  << "two" << int(RecordAccessError::TypeMismatch);
+    QTest::newRow("number too big") << "Company.dat"
+                                    << "CompanyNumber"
+                                    << "40000" << int(RecordAccessError::TypeMismatch);
+    QTest::newRow("unknown field") << "Product.dat"
+                                   << "ProductPrice"
+                                   << "1" << int(RecordAccessError::InvalidPropertyValue);
 }
 
 void RecordAccessTest::rejectedTextRaisesAndKeepsBuffer()
@@ -226,15 +234,21 @@ void RecordAccessTest::displayFormatTakesEveryStoredNumber_data()
     QTest::addColumn<double>("value");
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("smallest subnormal single") << "ItemQty" << double(std::numeric_limits<float>::denorm_min())
-                                               << "###.##" << ".";
-    QTest::newRow("smallest subnormal double") << "ItemPrice" << std::numeric_limits<double>::denorm_min()
-                                               << "######.00" << ".00";
-    QTest::newRow("largest single") << "ItemQty" << double(FLT_MAX) << "###,###,###.00"
-                                    << "340,282,346,638,529,000,000,000,000,000,000,000,000.00"; // 15 significant digits
-    QTest::newRow("negative zero") << "ItemPrice" << -0.0 << "#####.00" << ".00";
-    QTest::newRow("infinity") << "ItemPrice" << std::numeric_limits<double>::infinity() << "#####.00" << "inf";
-    QTest::newRow("not a number") << "ItemQty" << std::numeric_limits<double>::quiet_NaN() << "###.##" << "nan";
+    QTest::newRow("smallest subnormal single")
+        << "ItemQty" << double(std::numeric_limits<float>::denorm_min()) << "###.##"
+        << ".";
+    QTest::newRow("smallest subnormal double")
+        << "ItemPrice" << std::numeric_limits<double>::denorm_min() << "######.00"
+        << ".00";
+    QTest::newRow("largest single")
+        << "ItemQty" << double(FLT_MAX) << "###,###,###.00"
+        << "340,282,346,638,529,000,000,000,000,000,000,000,000.00"; // 15 significant digits
+    QTest::newRow("negative zero") << "ItemPrice" << -0.0 << "#####.00"
+                                   << ".00";
+    QTest::newRow("infinity") << "ItemPrice" << std::numeric_limits<double>::infinity() << "#####.00"
+                              << "inf";
+    QTest::newRow("not a number") << "ItemQty" << std::numeric_limits<double>::quiet_NaN() << "###.##"
+                                  << "nan";
 }
 
 void RecordAccessTest::displayFormatTakesEveryStoredNumber()
@@ -456,7 +470,7 @@ void RecordAccessTest::boundBoxReportsTextTheFieldCannotTake()
     QTest::keyClicks(&date, "13-45-2026");
     QVERIFY(!date.holdsValidText());
     QVERIFY2(date.invalidTextMessage().contains("InvDate"), qPrintable(date.invalidTextMessage()));
-    QCOMPARE(date.text(), QString("13-45-2026")); // the user's text stays
+    QCOMPARE(date.text(), QString("13-45-2026"));        // the user's text stays
     QCOMPARE(headers->FieldValue("InvDate"), QString()); // the last text it could take
     date.selectAll();
     QTest::keyClicks(&date, "1/5/2027");
@@ -468,28 +482,45 @@ void RecordAccessTest::boundBoxReportsTextTheFieldCannotTake()
 void RecordAccessTest::boundBoxPasteKeepsWhatFits_data()
 {
     QTest::addColumn<QString>("field");
-    QTest::addColumn<QString>("before");   // the box's text; [brackets] mark the selection, | the cursor
+    QTest::addColumn<QString>("before"); // the box's text; [brackets] mark the selection, | the cursor
     QTest::addColumn<QString>("pasted");
     QTest::addColumn<QString>("after");    // the box's text after the paste
     QTest::addColumn<int>("leftOut");      // characters the note says were cut; 0: nothing said
     QTest::addColumn<bool>("fromTheMenu"); // the context menu's Paste, else Ctrl+V
     // ProductUOM holds 10 bytes.
-    QTest::newRow("fits whole") << "ProductUOM" << "|" << "box" << "box" << 0 << false;
-    QTest::newRow("longer than the field") << "ProductUOM" << "|" << "cartons of 12" << "cartons of" << 3 << false;
-    QTest::newRow("longer, from the menu") << "ProductUOM" << "|" << "cartons of 12" << "cartons of" << 3 << true;
-    QTest::newRow("after text") << "ProductUOM" << "ab|" << "cdefghijklm" << "abcdefghij" << 3 << false;
-    QTest::newRow("over a selection, text after it")
-        << "ProductUOM" << "ab[XY]cd" << "123456789" << "ab123456cd" << 3 << false;
+    QTest::newRow("fits whole") << "ProductUOM"
+                                << "|"
+                                << "box"
+                                << "box" << 0 << false;
+    QTest::newRow("longer than the field") << "ProductUOM"
+                                           << "|"
+                                           << "cartons of 12"
+                                           << "cartons of" << 3 << false;
+    QTest::newRow("longer, from the menu") << "ProductUOM"
+                                           << "|"
+                                           << "cartons of 12"
+                                           << "cartons of" << 3 << true;
+    QTest::newRow("after text") << "ProductUOM"
+                                << "ab|"
+                                << "cdefghijklm"
+                                << "abcdefghij" << 3 << false;
+    QTest::newRow("over a selection, text after it") << "ProductUOM"
+                                                     << "ab[XY]cd"
+                                                     << "123456789"
+                                                     << "ab123456cd" << 3 << false;
     // Three bytes a character, none with a single-byte form: never half of one.
-    QTest::newRow("multi-byte characters") << "ProductUOM" << "ab|" << QString::fromUtf8("\u65e5\u672c\u8a9e\u306e")
-                                           << QString::fromUtf8("ab\u65e5\u672c") << 2 << false;
+    QTest::newRow("multi-byte characters")
+        << "ProductUOM"
+        << "ab|" << QString::fromUtf8("\u65e5\u672c\u8a9e\u306e") << QString::fromUtf8("ab\u65e5\u672c") << 2 << false;
     QTest::newRow("a letter and its accent stay together")
-        << "ProductUOM" << "|" << QString::fromUtf8("abcdefghie\u0301x") << "abcdefghi" << 2 << false;
-    QTest::newRow("a character beyond 16 bits") << "ProductUOM" << "|" << QString::fromUtf8("abcdefgh\U0001F600x")
-                                                << "abcdefgh" << 2 << false;
+        << "ProductUOM"
+        << "|" << QString::fromUtf8("abcdefghie\u0301x") << "abcdefghi" << 2 << false;
+    QTest::newRow("a character beyond 16 bits")
+        << "ProductUOM"
+        << "|" << QString::fromUtf8("abcdefgh\U0001F600x") << "abcdefgh" << 2 << false;
     // Every character has a single-byte form: ten fit, as typed ones do.
-    QTest::newRow("single-byte letters") << "ProductUOM" << "|" << QString(12, QChar(0xE9)) << QString(10, QChar(0xE9))
-                                         << 2 << false;
+    QTest::newRow("single-byte letters") << "ProductUOM"
+                                         << "|" << QString(12, QChar(0xE9)) << QString(10, QChar(0xE9)) << 2 << false;
 }
 
 void RecordAccessTest::boundBoxPasteKeepsWhatFits()
@@ -517,7 +548,8 @@ void RecordAccessTest::boundBoxPasteKeepsWhatFits()
     QGuiApplication::clipboard()->setText(pasted);
     QSignalSpy told(&box, &BoundTextBox::pasteCut);
     if (fromTheMenu) {
-        QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, box.rect().center(), box.mapToGlobal(box.rect().center()));
+        QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, box.rect().center(),
+                                    box.mapToGlobal(box.rect().center()));
         QApplication::sendEvent(&box, &menuEvent);
         QTRY_VERIFY(qobject_cast<QMenu *>(QApplication::activePopupWidget()));
         auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
@@ -535,7 +567,8 @@ void RecordAccessTest::boundBoxPasteKeepsWhatFits()
     QCOMPARE(told.size(), leftOut > 0 ? 1 : 0);
     if (leftOut > 0) {
         const QString note = told[0][0].toString();
-        QVERIFY2(note.contains("Unit") && note.contains(QStringLiteral("last %1 characters were left out").arg(leftOut)),
+        QVERIFY2(note.contains("Unit")
+                     && note.contains(QStringLiteral("last %1 characters were left out").arg(leftOut)),
                  qPrintable(note));
     }
 }

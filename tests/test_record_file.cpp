@@ -36,12 +36,18 @@ void RecordFileTest::refusesFilesItCannotTrust_data()
 {
     QTest::addColumn<QString>("damage");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("text file") << "text" << "not a record file";
-    QTest::newRow("other database") << "foreign-sqlite" << "not a record file";
-    QTest::newRow("other layout") << "other-layout" << "does not hold Product records";
-    QTest::newRow("truncated") << "truncate" << "damaged";
-    QTest::newRow("positions no longer row ids") << "schema" << "damaged: its records table";
-    QTest::newRow("short header") << "short" << "not a record file";
+    QTest::newRow("text file") << "text"
+                               << "not a record file";
+    QTest::newRow("other database") << "foreign-sqlite"
+                                    << "not a record file";
+    QTest::newRow("other layout") << "other-layout"
+                                  << "does not hold Product records";
+    QTest::newRow("truncated") << "truncate"
+                               << "damaged";
+    QTest::newRow("positions no longer row ids") << "schema"
+                                                 << "damaged: its records table";
+    QTest::newRow("short header") << "short"
+                                  << "not a record file";
 }
 
 void RecordFileTest::refusesFilesItCannotTrust()
@@ -69,9 +75,12 @@ void RecordFileTest::refusesFilesItCannotTrust()
         }
         sqlite3 *db = nullptr;
         sqlite3_open(path.toUtf8().constData(), &db);
-        QCOMPARE(sqlite3_exec(db, "PRAGMA writable_schema=ON; UPDATE sqlite_master SET sql = "
-                                  "replace(sql, 'pos INTEGER PRIMARY KEY AUTOINCREMENT', 'pos INTEGER') "
-                                  "WHERE name = 'records'", nullptr, nullptr, nullptr), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(db,
+                              "PRAGMA writable_schema=ON; UPDATE sqlite_master SET sql = "
+                              "replace(sql, 'pos INTEGER PRIMARY KEY AUTOINCREMENT', 'pos INTEGER') "
+                              "WHERE name = 'records'",
+                              nullptr, nullptr, nullptr),
+                 SQLITE_OK);
         QCOMPARE(sqlite3_changes(db), 1);
         sqlite3_close(db);
     } else if (damage == "truncate") {
@@ -84,7 +93,11 @@ void RecordFileTest::refusesFilesItCannotTrust()
         QVERIFY(f.size() > 8192);
         QVERIFY(f.resize(f.size() / 2));
     }
-    const QByteArray before = [&] { QFile f(path); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+    const QByteArray before = [&] {
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
 
     RecordFile file(layout, path.toStdString());
     std::string record = makeRecord(layout, {{"ProductKey", "new"}});
@@ -220,8 +233,9 @@ void RecordFileTest::writeIntoAFileGoneFromItsPlaceIsRefused()
     else
         s = file.remove(record);
     QCOMPARE(s, status::IoError);
-    QCOMPARE(file.openError(), "The record file " + path.toStdString()
-                                   + " was removed or replaced while the program ran.  The record was not stored");
+    QCOMPARE(file.openError(),
+             "The record file " + path.toStdString()
+                 + " was removed or replaced while the program ran.  The record was not stored");
     QCOMPARE(file.position(), 1u);
 }
 

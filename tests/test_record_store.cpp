@@ -52,7 +52,10 @@ private:
         const QString server = m_server.uri() + "?options=-c%20synchronous_commit%3Doff";
         return recordFileLocation(m_onServer ? server.toStdString() : m_dir->path().toStdString(), name);
     }
-    std::unique_ptr<RecordStore> storeOf(const char *name) const { return makeRecordStore(layoutOf(name), locationOf(name)); }
+    std::unique_ptr<RecordStore> storeOf(const char *name) const
+    {
+        return makeRecordStore(layoutOf(name), locationOf(name));
+    }
     // How messages name the record file `name`.
     QString shownName(const char *name) const
     {
@@ -99,16 +102,16 @@ void RecordStoreTest::overwriteData(const char *name, int position, const QStrin
 {
     if (m_onServer) {
         QString error;
-        QVERIFY2(m_server.runSql(QString("UPDATE \"%1\".records SET data = %2 WHERE pos = %3")
-                                     .arg(name, serverValue)
-                                     .arg(position),
-                                 &error),
+        QVERIFY2(m_server.runSql(
+                     QString("UPDATE \"%1\".records SET data = %2 WHERE pos = %3").arg(name, serverValue).arg(position),
+                     &error),
                  qPrintable(error));
         return;
     }
     sqlite3 *db = nullptr;
     QCOMPARE(sqlite3_open(locationOf(name).c_str(), &db), SQLITE_OK);
-    const QByteArray sql = QString("UPDATE records SET data = %1 WHERE pos = %2").arg(sqliteValue).arg(position).toUtf8();
+    const QByteArray sql =
+        QString("UPDATE records SET data = %1 WHERE pos = %2").arg(sqliteValue).arg(position).toUtf8();
     const int rc = sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
     sqlite3_close(db);
     QCOMPARE(rc, SQLITE_OK);
@@ -198,15 +201,17 @@ void RecordStoreTest::keyOrderOfEachType_data()
     QTest::addColumn<QString>("fieldName");
     QTest::addColumn<QStringList>("inserted");
     QTest::addColumn<QStringList>("ordered");
-    QTest::newRow("strings as unsigned bytes") << "Product.dat" << 0 << "ProductKey"
-        << QStringList{"b", QString::fromUtf8("\xC3\xA9"), "B", "a", "A1"}
+    QTest::newRow("strings as unsigned bytes")
+        << "Product.dat" << 0 << "ProductKey" << QStringList{"b", QString::fromUtf8("\xC3\xA9"), "B", "a", "A1"}
         << QStringList{"A1", "B", "a", "b", QString::fromUtf8("\xC3\xA9")};
-    QTest::newRow("negative company numbers") << "Company.dat" << 0 << "CompanyNumber"
-        << QStringList{"5", "-1", "300", "-300", "0", "-32768", "32767"}
+    QTest::newRow("negative company numbers")
+        << "Company.dat" << 0 << "CompanyNumber" << QStringList{"5", "-1", "300", "-300", "0", "-32768", "32767"}
         << QStringList{"-32768", "-300", "-1", "0", "5", "300", "32767"};
     QTest::newRow("dates across years") << "InvHdr.dat" << 4 << "InvDate"
-        << QStringList{"01-01-2000", "12-31-1999", "02-01-2000", "01-31-2000", "06-15-1998"}
-        << QStringList{"06-15-1998", "12-31-1999", "01-01-2000", "01-31-2000", "02-01-2000"};
+                                        << QStringList{"01-01-2000", "12-31-1999", "02-01-2000", "01-31-2000",
+                                                       "06-15-1998"}
+                                        << QStringList{"06-15-1998", "12-31-1999", "01-01-2000", "01-31-2000",
+                                                       "02-01-2000"};
 }
 
 void RecordStoreTest::keyOrderOfEachType()
@@ -219,7 +224,8 @@ void RecordStoreTest::keyOrderOfEachType()
     const RecordLayout &layout = *layoutForFile(file.toStdString());
     const auto records = storeOf(file.toUtf8().constData());
     for (const QString &value : inserted)
-        QCOMPARE(records->insert(makeRecord(layout, {{fieldName.toStdString(), value.toStdString()}})), status::Success);
+        QCOMPARE(records->insert(makeRecord(layout, {{fieldName.toStdString(), value.toStdString()}})),
+                 status::Success);
     QCOMPARE(walk(*records, key, fieldName.toUtf8().constData()), ordered);
     QStringList reversed(ordered.rbegin(), ordered.rend());
     QCOMPARE(walkBackwards(*records, key, fieldName.toUtf8().constData()), reversed);
@@ -231,8 +237,9 @@ void RecordStoreTest::equalValuesKeepInsertionOrder()
     const auto file = storeOf("InvHdr.dat");
     // Same ship-to, customer and date for all but one; invoice numbers tell them apart.
     for (const char *number : {"3", "1", "2"})
-        QCOMPARE(file->insert(makeRecord(layout, {{"ShipName", "Acme"}, {"CustName", "Acme"},
-                                                 {"InvDate", "03-04-2026"}, {"InvNumber", number}})),
+        QCOMPARE(file->insert(makeRecord(
+                     layout,
+                     {{"ShipName", "Acme"}, {"CustName", "Acme"}, {"InvDate", "03-04-2026"}, {"InvNumber", number}})),
                  status::Success);
     QCOMPARE(file->insert(makeRecord(layout, {{"ShipName", "Able"}, {"InvNumber", "9"}})), status::Success);
     QCOMPARE(walk(*file, 0, "InvNumber"), QStringList({"9", "3", "1", "2"}));
@@ -250,7 +257,8 @@ void RecordStoreTest::manyEqualValuesWalkInOrder()
     const int total = 1500;
     for (int i = 0; i < total; ++i) {
         const std::string po = i % 100 == 7 ? "PO" + std::to_string(i % 3) : "";
-        QCOMPARE(file->insert(makeRecord(layout, {{"PONumber", po}, {"InvNumber", std::to_string(i)}})), status::Success);
+        QCOMPARE(file->insert(makeRecord(layout, {{"PONumber", po}, {"InvNumber", std::to_string(i)}})),
+                 status::Success);
     }
     for (const char *po : {"", "PO0", "PO1", "PO2"})
         for (int i = 0; i < total; ++i)
@@ -391,7 +399,8 @@ void RecordStoreTest::percentageMatchesPlaceInOrder()
     for (int i = 0; i < total; ++i) {
         char name[16];
         std::snprintf(name, sizeof name, "N%05d", (i * 7919) % total); // inserted out of order
-        QCOMPARE(file->insert(makeRecord(layout, {{"ShipName", name}, {"CustName", i % 2 ? "odd" : "even"}})), status::Success);
+        QCOMPARE(file->insert(makeRecord(layout, {{"ShipName", name}, {"CustName", i % 2 ? "odd" : "even"}})),
+                 status::Success);
     }
     std::string record;
     int rank = 0, pct = -1;
@@ -440,7 +449,11 @@ void RecordStoreTest::percentageKeepsUpWithOwnWritesWithoutRescanning()
 {
     const RecordLayout &layout = layoutOf("Product.dat");
     const auto file = storeOf("Product.dat");
-    auto name = [](int i) { char text[16]; std::snprintf(text, sizeof text, "P%05d", i); return std::string(text); };
+    auto name = [](int i) {
+        char text[16];
+        std::snprintf(text, sizeof text, "P%05d", i);
+        return std::string(text);
+    };
     QCOMPARE(file->beginBatch(), status::Success);
     for (int i = 0; i < 3000; i += 2) // even numbers; the odd ones come later, between them
         QCOMPARE(file->insert(makeRecord(layout, {{"ProductKey", name(i)}})), status::Success);
@@ -500,8 +513,9 @@ void RecordStoreTest::percentageKeepsUpWithOwnWritesWithoutRescanning()
 void RecordStoreTest::persistsAcrossReopen()
 {
     const RecordLayout &layout = layoutOf("InvLin.dat");
-    const std::string written = makeRecord(layout, {{"InvNo", "77"}, {"ItemLineNum", "2"}, {"ItemDesc", "Bolt"},
-                                                    {"ItemQty", "1.5"}, {"ItemPrice", "0.1"}});
+    const std::string written = makeRecord(
+        layout,
+        {{"InvNo", "77"}, {"ItemLineNum", "2"}, {"ItemDesc", "Bolt"}, {"ItemQty", "1.5"}, {"ItemPrice", "0.1"}});
     std::uint32_t position;
     {
         const auto file = storeOf("InvLin.dat");
@@ -519,9 +533,15 @@ void RecordStoreTest::recordOfWrongLengthIsRefused_data()
     QTest::addColumn<QString>("sqliteDamage");
     QTest::addColumn<QString>("serverDamage");
     QTest::addColumn<QString>("length");
-    QTest::newRow("cut short") << "substr(data, 1, 100)" << "substring(data FROM 1 FOR 100)" << "100 bytes";
-    QTest::newRow("grown") << "data || x'00'" << "data || '\\x00'::bytea" << "210 bytes";
-    QTest::newRow("emptied") << "x''" << "''::bytea" << "0 bytes";
+    QTest::newRow("cut short") << "substr(data, 1, 100)"
+                               << "substring(data FROM 1 FOR 100)"
+                               << "100 bytes";
+    QTest::newRow("grown") << "data || x'00'"
+                           << "data || '\\x00'::bytea"
+                           << "210 bytes";
+    QTest::newRow("emptied") << "x''"
+                             << "''::bytea"
+                             << "0 bytes";
 }
 
 // Damage, or another program's write, leaves one record of another length:
@@ -545,7 +565,8 @@ void RecordStoreTest::recordOfWrongLengthIsRefused()
     const std::string a = record;
     QCOMPARE(file->getNext(0, record), status::FileNotOpen);
     const QString reason = QString::fromStdString(file->openError());
-    QVERIFY2(reason.contains(shownName("Product.dat")) && reason.contains("position 2") && reason.contains(length), qPrintable(reason));
+    QVERIFY2(reason.contains(shownName("Product.dat")) && reason.contains("position 2") && reason.contains(length),
+             qPrintable(reason));
     QCOMPARE(record, a);
     QCOMPARE(file->position(), 1u);
     QCOMPARE(file->getDirect(2, record), status::FileNotOpen);

@@ -177,7 +177,8 @@ QByteArray journalMode(const QString &path)
     sqlite3_stmt *statement = nullptr;
     sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &statement, nullptr);
     const QByteArray mode = sqlite3_step(statement) == SQLITE_ROW
-        ? reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)) : "?";
+        ? reinterpret_cast<const char *>(sqlite3_column_text(statement, 0))
+        : "?";
     sqlite3_finalize(statement);
     sqlite3_close(db);
     return mode;
@@ -209,19 +210,22 @@ const QStringList allFileNames{"Product.dat", "Company.dat", "InvHdr.dat", "InvL
 // values of a key whose blanks repeat and text beyond ASCII.
 void fillDataFolder(const QString &folder)
 {
-    insertRecords(folder + "/Product.dat", {{{"ProductKey", "NUT"}, {"ProductDescription", "Fastener"}},
-                                            {{"ProductKey", "BOLT"}, {"ProductDescription", "Fastener"},
-                                             {"ProductCost", "0.35"}},
-                                            {{"ProductKey", "ÄPFEL"}, {"ProductDescription", "Äpfel – 1 kg"}}});
-    insertRecords(folder + "/Company.dat", {{{"CompanyNumber", "2"}, {"CompanyName", "Zweigstelle Köln"}},
-                                            {{"CompanyNumber", "1"}, {"CompanyName", "Main office"}}});
-    insertRecords(folder + "/InvHdr.dat", {{{"ShipName", "Zeta"}, {"InvNumber", "INV-2"}},
-                                           {{"ShipName", "Acme"}, {"InvDate", "01-01-2024"}},
-                                           {{"ShipName", "Acme"}, {"CustName", "Zoë"}, {"InvNumber", "INV-1"}}});
-    insertRecords(folder + "/InvLin.dat", {{{"InvNo", "INV-2"}, {"ItemLineNum", "1"}, {"ItemKey", "NUT"}},
-                                           {{"InvNo", "INV-1"}, {"ItemLineNum", "1"}, {"ItemKey", "B"}},
-                                           {{"InvNo", "INV-1"}, {"ItemLineNum", "1"}, {"ItemKey", "A"}},
-                                           {{"InvNo", "INV-1"}, {"ItemLineNum", "-5"}, {"ItemPrice", "0.1"}}});
+    insertRecords(folder + "/Product.dat",
+                  {{{"ProductKey", "NUT"}, {"ProductDescription", "Fastener"}},
+                   {{"ProductKey", "BOLT"}, {"ProductDescription", "Fastener"}, {"ProductCost", "0.35"}},
+                   {{"ProductKey", "ÄPFEL"}, {"ProductDescription", "Äpfel – 1 kg"}}});
+    insertRecords(folder + "/Company.dat",
+                  {{{"CompanyNumber", "2"}, {"CompanyName", "Zweigstelle Köln"}},
+                   {{"CompanyNumber", "1"}, {"CompanyName", "Main office"}}});
+    insertRecords(folder + "/InvHdr.dat",
+                  {{{"ShipName", "Zeta"}, {"InvNumber", "INV-2"}},
+                   {{"ShipName", "Acme"}, {"InvDate", "01-01-2024"}},
+                   {{"ShipName", "Acme"}, {"CustName", "Zoë"}, {"InvNumber", "INV-1"}}});
+    insertRecords(folder + "/InvLin.dat",
+                  {{{"InvNo", "INV-2"}, {"ItemLineNum", "1"}, {"ItemKey", "NUT"}},
+                   {{"InvNo", "INV-1"}, {"ItemLineNum", "1"}, {"ItemKey", "B"}},
+                   {{"InvNo", "INV-1"}, {"ItemLineNum", "1"}, {"ItemKey", "A"}},
+                   {{"InvNo", "INV-1"}, {"ItemLineNum", "-5"}, {"ItemPrice", "0.1"}}});
     insertRecords(folder + "/InvNum.dat", {{{"InvNo", "INV-2"}}, {{"InvNo", "INV-1"}}});
 }
 
@@ -427,61 +431,81 @@ private slots:
         QTest::addColumn<QByteArray>("expected");
 
         // Inserted out of key order: the backup follows key 0.
-        const QByteArray bolt = text("BOLT", 30) + text("Hex bolt M8 – zinc", 60) + text("BOX", 10)
-            + float32(100) + float32(0.1f) + newProductTaxBytes;
-        const QByteArray widget = text("WIDGET", 30) + text("Blue widget", 60) + text("EA", 10)
-            + float32(12.5f) + float32(-3.25f) + newProductTaxBytes;
-        QTest::newRow("Product")
-            << "Product.dat"
-            << QList<Fields>{{{"ProductKey", "WIDGET"}, {"ProductDescription", "Blue widget"}, {"ProductUOM", "EA"},
-                              {"ProductQty", "12.5"}, {"ProductCost", "-3.25"}},
-                             {{"ProductKey", "BOLT"}, {"ProductDescription", "Hex bolt M8 – zinc"},
-                              {"ProductUOM", "BOX"}, {"ProductQty", "100"}, {"ProductCost", "0.1"}}}
-            << QByteArray("209," + bolt + "\r\n" + "209," + widget + "\r\n" + "\x1a");
+        const QByteArray bolt = text("BOLT", 30) + text("Hex bolt M8 – zinc", 60) + text("BOX", 10) + float32(100)
+            + float32(0.1f) + newProductTaxBytes;
+        const QByteArray widget = text("WIDGET", 30) + text("Blue widget", 60) + text("EA", 10) + float32(12.5f)
+            + float32(-3.25f) + newProductTaxBytes;
+        QTest::newRow("Product") << "Product.dat"
+                                 << QList<Fields>{{{"ProductKey", "WIDGET"},
+                                                   {"ProductDescription", "Blue widget"},
+                                                   {"ProductUOM", "EA"},
+                                                   {"ProductQty", "12.5"},
+                                                   {"ProductCost", "-3.25"}},
+                                                  {{"ProductKey", "BOLT"},
+                                                   {"ProductDescription", "Hex bolt M8 – zinc"},
+                                                   {"ProductUOM", "BOX"},
+                                                   {"ProductQty", "100"},
+                                                   {"ProductCost", "0.1"}}}
+                                 << QByteArray("209," + bolt + "\r\n" + "209," + widget + "\r\n" + "\x1a");
 
         // InvNo + ItemLineNum: line 2 before line 300 although 300's low byte is smaller.
-        const QByteArray line2 = text("INV-1001", 30) + int16(2) + text("BOLT", 30) + text("Hex bolt", 50)
-            + float32(3) + text("BOX", 10) + float64(0.35) + float64(0) + blanks(101);
-        const QByteArray line300 = text("INV-1001", 30) + int16(300) + text("WASHER", 30)
-            + text("Washer Ø8", 50) + float32(2.5f) + text("KG", 10) + float64(19.99) + float64(0) + blanks(101);
-        const QByteArray lineMinus1 = text("INV-1000", 30) + int16(-1) + text("", 30) + text("Credit", 50)
-            + float32(-1) + text("", 10) + float64(-85.125) + float64(0) + blanks(101);
-        QTest::newRow("InvLin")
-            << "InvLin.dat"
-            << QList<Fields>{{{"InvNo", "INV-1001"}, {"ItemLineNum", "300"}, {"ItemKey", "WASHER"},
-                              {"ItemDesc", "Washer Ø8"}, {"ItemQty", "2.5"}, {"UnitMeasure", "KG"},
-                              {"ItemPrice", "19.99"}},
-                             {{"InvNo", "INV-1001"}, {"ItemLineNum", "2"}, {"ItemKey", "BOLT"},
-                              {"ItemDesc", "Hex bolt"}, {"ItemQty", "3"}, {"UnitMeasure", "BOX"},
-                              {"ItemPrice", "0.35"}},
-                             {{"InvNo", "INV-1000"}, {"ItemLineNum", "-1"}, {"ItemDesc", "Credit"},
-                              {"ItemQty", "-1"}, {"ItemPrice", "-85.125"}}}
-            << QByteArray("243," + lineMinus1 + "\r\n" + "243," + line2 + "\r\n" + "243," + line300 + "\r\n"
-                          + "\x1a");
+        const QByteArray line2 = text("INV-1001", 30) + int16(2) + text("BOLT", 30) + text("Hex bolt", 50) + float32(3)
+            + text("BOX", 10) + float64(0.35) + float64(0) + blanks(101);
+        const QByteArray line300 = text("INV-1001", 30) + int16(300) + text("WASHER", 30) + text("Washer Ø8", 50)
+            + float32(2.5f) + text("KG", 10) + float64(19.99) + float64(0) + blanks(101);
+        const QByteArray lineMinus1 = text("INV-1000", 30) + int16(-1) + text("", 30) + text("Credit", 50) + float32(-1)
+            + text("", 10) + float64(-85.125) + float64(0) + blanks(101);
+        QTest::newRow("InvLin") << "InvLin.dat"
+                                << QList<Fields>{{{"InvNo", "INV-1001"},
+                                                  {"ItemLineNum", "300"},
+                                                  {"ItemKey", "WASHER"},
+                                                  {"ItemDesc", "Washer Ø8"},
+                                                  {"ItemQty", "2.5"},
+                                                  {"UnitMeasure", "KG"},
+                                                  {"ItemPrice", "19.99"}},
+                                                 {{"InvNo", "INV-1001"},
+                                                  {"ItemLineNum", "2"},
+                                                  {"ItemKey", "BOLT"},
+                                                  {"ItemDesc", "Hex bolt"},
+                                                  {"ItemQty", "3"},
+                                                  {"UnitMeasure", "BOX"},
+                                                  {"ItemPrice", "0.35"}},
+                                                 {{"InvNo", "INV-1000"},
+                                                  {"ItemLineNum", "-1"},
+                                                  {"ItemDesc", "Credit"},
+                                                  {"ItemQty", "-1"},
+                                                  {"ItemPrice", "-85.125"}}}
+                                << QByteArray("243," + lineMinus1 + "\r\n" + "243," + line2 + "\r\n" + "243," + line300
+                                              + "\r\n" + "\x1a");
 
-        const QByteArray acme = text("Acme Supply", 40) // ShipName
+        const QByteArray acme = text("Acme Supply", 40)         // ShipName
             + blanks(40) + blanks(40) + blanks(40) + blanks(30) // ShipAttn, ShipAddr1, ShipAddr2, ShipCity
             + blanks(15) + blanks(15) + blanks(15) + blanks(30) // ShipState, ShipZip, ShipPhone, ShipCountry
-            + text("Acme Supply", 40) // CustName
+            + text("Acme Supply", 40)                           // CustName
             + blanks(40) + blanks(40) + blanks(40) + blanks(30) // CustAttn, CustAddr1, CustAddr2, CustCity
-            + blanks(15) + blanks(15) + blanks(30) // CustState, CustPhone, CustCountry
+            + blanks(15) + blanks(15) + blanks(30)              // CustState, CustPhone, CustCountry
             + text("INV-1002", 30) + blanks(30) + blanks(30) + text("Net 15", 30) // InvNumber .. Terms
-            + date(3, 15, 2024) // InvDate at 635
+            + date(3, 15, 2024)                                                   // InvDate at 635
             + blanks(30) + blanks(30) + blanks(15) + blanks(15) // JobNumber, SalesPerson, CustZip, CustNumber
-            + zeros(4) // DueDate at 729: no date
-            + blanks(167); // Spare
+            + zeros(4)                                          // DueDate at 729: no date
+            + blanks(167);                                      // Spare
         const QByteArray baker = text("Bäcker & Söhne", 40) + blanks(40) + blanks(40) + blanks(40) + blanks(30)
-            + blanks(15) + blanks(15) + blanks(15) + blanks(30) + text("", 40) + blanks(40) + blanks(40)
-            + blanks(40) + text("Köln", 30) + blanks(15) + blanks(15) + blanks(30) + text("", 30) + blanks(30)
-            + blanks(30) + blanks(30) + date(12, 31, 1999) + text("JOB-5", 30) + blanks(30) + blanks(15)
-            + blanks(15) + date(2, 29, 2024) + blanks(167);
-        QTest::newRow("InvHdr")
-            << "InvHdr.dat"
-            << QList<Fields>{{{"ShipName", "Bäcker & Söhne"}, {"CustCity", "Köln"}, {"InvDate", "12-31-1999"},
-                              {"JobNumber", "JOB-5"}, {"DueDate", "2/29/2024"}},
-                             {{"ShipName", "Acme Supply"}, {"CustName", "Acme Supply"}, {"InvNumber", "INV-1002"},
-                              {"Terms", "Net 15"}, {"InvDate", "03-15-2024"}}}
-            << QByteArray("900," + acme + "\r\n" + "900," + baker + "\r\n" + "\x1a");
+            + blanks(15) + blanks(15) + blanks(15) + blanks(30) + text("", 40) + blanks(40) + blanks(40) + blanks(40)
+            + text("Köln", 30) + blanks(15) + blanks(15) + blanks(30) + text("", 30) + blanks(30) + blanks(30)
+            + blanks(30) + date(12, 31, 1999) + text("JOB-5", 30) + blanks(30) + blanks(15) + blanks(15)
+            + date(2, 29, 2024) + blanks(167);
+        QTest::newRow("InvHdr") << "InvHdr.dat"
+                                << QList<Fields>{{{"ShipName", "Bäcker & Söhne"},
+                                                  {"CustCity", "Köln"},
+                                                  {"InvDate", "12-31-1999"},
+                                                  {"JobNumber", "JOB-5"},
+                                                  {"DueDate", "2/29/2024"}},
+                                                 {{"ShipName", "Acme Supply"},
+                                                  {"CustName", "Acme Supply"},
+                                                  {"InvNumber", "INV-1002"},
+                                                  {"Terms", "Net 15"},
+                                                  {"InvDate", "03-15-2024"}}}
+                                << QByteArray("900," + acme + "\r\n" + "900," + baker + "\r\n" + "\x1a");
     }
 
     void saveWritesRecordBytes()
@@ -587,27 +611,33 @@ private slots:
         // and text beyond ASCII.
         QTest::newRow("Product") << "Product.dat"
                                  << QList<Fields>{{{"ProductKey", "NUT"}, {"ProductDescription", "Fastener"}},
-                                                  {{"ProductKey", "BOLT"}, {"ProductDescription", "Fastener"},
-                                                   {"ProductQty", "0.333"}, {"ProductCost", "1234567.5"}},
+                                                  {{"ProductKey", "BOLT"},
+                                                   {"ProductDescription", "Fastener"},
+                                                   {"ProductQty", "0.333"},
+                                                   {"ProductCost", "1234567.5"}},
                                                   {{"ProductKey", ""}, {"ProductDescription", "Crème brûlée ☕ 5 €"}},
-                                                  {{"ProductKey", "ÄPFEL"}, {"ProductUOM", "kg"},
+                                                  {{"ProductKey", "ÄPFEL"},
+                                                   {"ProductUOM", "kg"},
                                                    {"ProductDescription", "Äpfel, rot – 1 kg"}}};
         QTest::newRow("InvLin") << "InvLin.dat"
                                 << QList<Fields>{{{"InvNo", "INV-1"}, {"ItemLineNum", "1"}, {"ItemKey", "B"}},
                                                  {{"InvNo", "INV-1"}, {"ItemLineNum", "1"}, {"ItemKey", "A"}},
                                                  {{"InvNo", ""}, {"ItemDesc", "no invoice yet"}},
-                                                 {{"InvNo", "INV-1"}, {"ItemLineNum", "-5"},
-                                                  {"ItemDesc", "Größe XL – 日本"}, {"ItemPrice", "0.1"},
-                                                  {"ItemTax", "0.07"}, {"ItemQty", "1.5"}}};
+                                                 {{"InvNo", "INV-1"},
+                                                  {"ItemLineNum", "-5"},
+                                                  {"ItemDesc", "Größe XL – 日本"},
+                                                  {"ItemPrice", "0.1"},
+                                                  {"ItemTax", "0.07"},
+                                                  {"ItemQty", "1.5"}}};
         QTest::newRow("InvHdr") << "InvHdr.dat"
                                 << QList<Fields>{{{"ShipName", "Acme"}, {"InvDate", "01-01-2024"}},
                                                  {{"ShipName", "Acme"}, {"CustName", "Zoë"}},
-                                                 {{"ShipName", ""}, {"InvNumber", "INV-9"},
-                                                  {"DueDate", "02-29-2000"}}};
+                                                 {{"ShipName", ""}, {"InvNumber", "INV-9"}, {"DueDate", "02-29-2000"}}};
         QTest::newRow("Company") << "Company.dat"
                                  << QList<Fields>{{{"CompanyNumber", "2"}, {"CompanyName", "Zweigstelle Köln"}},
                                                   {{"CompanyNumber", "-1"}, {"CompanyName", "Archive"}},
-                                                  {{"CompanyNumber", "1"}, {"CompanyName", "Main office"},
+                                                  {{"CompanyNumber", "1"},
+                                                   {"CompanyName", "Main office"},
                                                    {"LBL-TTLDue", "Total due"}}};
     }
 
@@ -644,16 +674,17 @@ private slots:
         QTest::addColumn<QList<QByteArray>>("input");
         QTest::addColumn<int>("rejected");
         QTest::addColumn<int>("status");
-        QTest::newRow("duplicate key") << QStringList{} << QList<QByteArray>{product("BOLT"), product("NUT"),
+        QTest::newRow("duplicate key") << QStringList{}
+                                       << QList<QByteArray>{product("BOLT"), product("NUT"),
                                                             product("BOLT", "second bolt"), product("WASHER")}
                                        << 3 << 5;
-        QTest::newRow("duplicate of a stored key") << QStringList{"NUT", "PIN"}
-                                                   << QList<QByteArray>{product("BOLT"), product("NUT")} << 2 << 5;
+        QTest::newRow("duplicate of a stored key")
+            << QStringList{"NUT", "PIN"} << QList<QByteArray>{product("BOLT"), product("NUT")} << 2 << 5;
         QTest::newRow("blank key twice") << QStringList{} << QList<QByteArray>{product(""), product("NUT"), product("")}
                                          << 3 << 5;
-        QTest::newRow("record too short") << QStringList{"PIN"} << QList<QByteArray>{product("BOLT"),
-                                                               product("NUT").left(208), product("WASHER")}
-                                          << 2 << 22;
+        QTest::newRow("record too short")
+            << QStringList{"PIN"} << QList<QByteArray>{product("BOLT"), product("NUT").left(208), product("WASHER")}
+            << 2 << 22;
         QTest::newRow("first record too long") << QStringList{} << QList<QByteArray>{product("BOLT") + ' '} << 1 << 22;
     }
 
@@ -766,9 +797,11 @@ private slots:
             records << product(("P" + QByteArray::number(i)).constData());
         writeFile(dir.filePath("in.sav"), sequential(records));
         QProcess script;
-        script.start("script", {"-qefc", QStringLiteral("'%1' load '%2' '%3'")
-                                             .arg(RECUTIL_PATH, dir.filePath("Product.dat"), dir.filePath("in.sav")),
-                                "/dev/null"});
+        script.start("script",
+                     {"-qefc",
+                      QStringLiteral("'%1' load '%2' '%3'")
+                          .arg(RECUTIL_PATH, dir.filePath("Product.dat"), dir.filePath("in.sav")),
+                      "/dev/null"});
         QVERIFY(script.waitForFinished(60000));
         const QByteArray screen = script.readAllStandardOutput();
         QCOMPARE(script.exitCode(), 0);
@@ -818,27 +851,29 @@ private slots:
         QTest::addColumn<Fields>("fields");
         QTest::addColumn<QString>("expected");
         QTest::newRow("Product") << "Product.dat"
-                                 << Fields{{"ProductKey", "BOLT"}, {"ProductDescription", "Hex bolt M8 – zinc"},
-                                           {"ProductUOM", "BOX"}, {"ProductQty", "100.50"}, {"ProductCost", "0.10"},
-                                           {"Spare", "not shown"}}
+                                 << Fields{{"ProductKey", "BOLT"},  {"ProductDescription", "Hex bolt M8 – zinc"},
+                                           {"ProductUOM", "BOX"},   {"ProductQty", "100.50"},
+                                           {"ProductCost", "0.10"}, {"Spare", "not shown"}}
                                  << "ProductKey=BOLT\tProductDescription=Hex bolt M8 – zinc\tProductUOM=BOX\t"
                                     "ProductQty=100.5\tProductCost=0.1\tVatCategory=\tVatRate=0\tUnitCode=\n";
         QTest::newRow("InvLin") << "InvLin.dat"
-                                << Fields{{"InvNo", "INV-7"}, {"ItemLineNum", "-3"}, {"ItemDesc", "Labour"},
+                                << Fields{{"InvNo", "INV-7"},  {"ItemLineNum", "-3"}, {"ItemDesc", "Labour"},
                                           {"ItemQty", "1.25"}, {"UnitMeasure", "HR"}, {"ItemPrice", "85.125"}}
                                 << "InvNo=INV-7\tItemLineNum=-3\tItemKey=\tItemDesc=Labour\tItemQty=1.25\t"
                                    "UnitMeasure=HR\tItemPrice=85.125\tItemTax=0\tVatCategory=\tUnitCode=\n";
         QTest::newRow("InvHdr")
             << "InvHdr.dat"
             << Fields{{"ShipName", "Acme"}, {"CustNumber", "C-1"}, {"InvDate", "3/5/2024"}, {"Terms", "  Net 30"}}
-            << QStringList{"ShipName=Acme", "ShipAttn=", "ShipAddr1=", "ShipAddr2=", "ShipCity=", "ShipState=",
-                           "ShipZip=", "ShipPhone=", "ShipCountry=", "CustName=", "CustAttn=", "CustAddr1=",
-                           "CustAddr2=", "CustCity=", "CustState=", "CustPhone=", "CustCountry=", "InvNumber=",
-                           "PONumber=", "ReqBy=", "Terms=  Net 30", "InvDate=03-05-2024", "JobNumber=",
-                           "SalesPerson=", "CustZip=", "CustNumber=C-1", "DueDate=", "DocumentType=",
-                           "BuyerReference=", "BuyerVatId=", "BuyerEmail=", "BuyerCountryCode=",
+            << QStringList{"ShipName=Acme",    "ShipAttn=",          "ShipAddr1=",  "ShipAddr2=",
+                           "ShipCity=",        "ShipState=",         "ShipZip=",    "ShipPhone=",
+                           "ShipCountry=",     "CustName=",          "CustAttn=",   "CustAddr1=",
+                           "CustAddr2=",       "CustCity=",          "CustState=",  "CustPhone=",
+                           "CustCountry=",     "InvNumber=",         "PONumber=",   "ReqBy=",
+                           "Terms=  Net 30",   "InvDate=03-05-2024", "JobNumber=",  "SalesPerson=",
+                           "CustZip=",         "CustNumber=C-1",     "DueDate=",    "DocumentType=",
+                           "BuyerReference=",  "BuyerVatId=",        "BuyerEmail=", "BuyerCountryCode=",
                            "ShipCountryCode=", "PrecedingInvoice="}
-                       .join('\t')
+                    .join('\t')
                 + '\n';
     }
 
@@ -866,21 +901,23 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(QDir(dir.path()).mkpath("copy"));
         const QString path = dir.filePath("Product.dat");
-        insertRecords(path, {{{"ProductKey", "TAB\there"},
-                              {"ProductDescription", QString::fromUtf8("two\nlines \x1b[31mred\x1b[0m C:\\dir \u009b1m")},
-                              {"ProductUOM", "CR\r\x7f\x01"}},
-                             {{"ProductKey", "PLAIN"}, {"ProductDescription", "Bolt"}}});
+        insertRecords(path,
+                      {{{"ProductKey", "TAB\there"},
+                        {"ProductDescription", QString::fromUtf8("two\nlines \x1b[31mred\x1b[0m C:\\dir \u009b1m")},
+                        {"ProductUOM", "CR\r\x7f\x01"}},
+                       {{"ProductKey", "PLAIN"}, {"ProductDescription", "Bolt"}}});
         if (QTest::currentTestFailed())
             return;
 
         const Result dump = recutil({"dump", path});
         QCOMPARE(dump.err, QByteArray());
         QCOMPARE(dump.exitCode, 0);
-        QCOMPARE(dump.out, QByteArray("ProductKey=PLAIN\tProductDescription=Bolt\tProductUOM=\tProductQty=0\tProductCost=0"
-                                      "\tVatCategory=\tVatRate=0\tUnitCode=\n"
-                                      "ProductKey=TAB\\there\tProductDescription=two\\nlines \\x1B[31mred\\x1B[0m "
-                                      "C:\\\\dir \\u009B1m\tProductUOM=CR\\r\\x7F\\x01\tProductQty=0\tProductCost=0"
-                                      "\tVatCategory=\tVatRate=0\tUnitCode=\n"));
+        QCOMPARE(dump.out,
+                 QByteArray("ProductKey=PLAIN\tProductDescription=Bolt\tProductUOM=\tProductQty=0\tProductCost=0"
+                            "\tVatCategory=\tVatRate=0\tUnitCode=\n"
+                            "ProductKey=TAB\\there\tProductDescription=two\\nlines \\x1B[31mred\\x1B[0m "
+                            "C:\\\\dir \\u009B1m\tProductUOM=CR\\r\\x7F\\x01\tProductQty=0\tProductCost=0"
+                            "\tVatCategory=\tVatRate=0\tUnitCode=\n"));
 
         const QByteArray saved = savedBytes(path, dir.path());
         QVERIFY2(saved.contains(text("TAB\there", 30) + text("two\nlines \x1b[31mred\x1b[0m C:\\dir \u009b1m", 60)
@@ -901,9 +938,10 @@ private slots:
         QCOMPARE(empty.exitCode, 0);
         QCOMPARE(empty.out, QByteArray());
 
-        insertRecords(path, {{{"ProductKey", "B2"}, {"ProductDescription", "Apple"}},
-                             {{"ProductKey", "A1"}, {"ProductDescription", "Zebra"}},
-                             {{"ProductKey", "C3"}, {"ProductDescription", "Mango"}}});
+        insertRecords(path,
+                      {{{"ProductKey", "B2"}, {"ProductDescription", "Apple"}},
+                       {{"ProductKey", "A1"}, {"ProductDescription", "Zebra"}},
+                       {{"ProductKey", "C3"}, {"ProductDescription", "Mango"}}});
         if (QTest::currentTestFailed())
             return;
         QCOMPARE(recutil({"dump", path}).out, recutil({"dump", path, "--key", "0"}).out);
@@ -930,9 +968,9 @@ private slots:
             return;
         sqlite3 *db = nullptr;
         QCOMPARE(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
-        QCOMPARE(sqlite3_exec(db, "UPDATE records SET data = substr(data, 1, 40) WHERE pos = 2", nullptr, nullptr,
-                              nullptr),
-                 SQLITE_OK);
+        QCOMPARE(
+            sqlite3_exec(db, "UPDATE records SET data = substr(data, 1, 40) WHERE pos = 2", nullptr, nullptr, nullptr),
+            SQLITE_OK);
         sqlite3_close(db);
 
         const Result dump = recutil({"dump", path});
@@ -959,7 +997,8 @@ private slots:
         const QStringList byNumber{"Baker Bros", "Dale Farms", "Carter & Co", "Acme Supply"};
         QCOMPARE(dumpColumn(path, "ShipName", 2), byNumber);
         QCOMPARE(dumpColumn(path, "ShipName", 2), byNumber); // opened again, already brought up to date
-        QCOMPARE(dumpColumn(path, "ShipName", 0), (QStringList{"Acme Supply", "Baker Bros", "Carter & Co", "Dale Farms"}));
+        QCOMPARE(dumpColumn(path, "ShipName", 0),
+                 (QStringList{"Acme Supply", "Baker Bros", "Carter & Co", "Dale Farms"}));
         const QString saved = dir.filePath("again.sav");
         QCOMPARE(recutil({"save", path, saved}).exitCode, 0);
         QCOMPARE(readFile(saved), readFile(QStringLiteral(TEST_FIXTURES_DIR "/blank-numbers/InvHdr.sav")));
@@ -1089,9 +1128,9 @@ private slots:
             return;
         sqlite3 *db = nullptr;
         QCOMPARE(sqlite3_open(QString(source + "/InvHdr.dat").toUtf8().constData(), &db), SQLITE_OK);
-        QCOMPARE(sqlite3_exec(db, "UPDATE records SET data = substr(data, 1, 40) WHERE pos = 3", nullptr, nullptr,
-                              nullptr),
-                 SQLITE_OK);
+        QCOMPARE(
+            sqlite3_exec(db, "UPDATE records SET data = substr(data, 1, 40) WHERE pos = 3", nullptr, nullptr, nullptr),
+            SQLITE_OK);
         sqlite3_close(db);
         const QString dest = toServer ? freshDatabase() : dir.filePath("b");
         QVERIFY(!dest.isEmpty());
@@ -1100,10 +1139,12 @@ private slots:
         QCOMPARE(copy.exitCode, 1);
         QVERIFY2(isOneLine(copy.err), copy.err);
         QVERIFY2(copy.err.contains("InvHdr.dat was not copied") && copy.err.contains("position 3"), copy.err);
-        QVERIFY2(copy.err.contains("nothing of it was stored. No file of the copy was put in place in " + dest.toUtf8()),
-                 copy.err);
-        QCOMPARE(copy.out, QByteArray("Copied 3 records of Product.dat; counts and bytes match.\n"
-                                      "Copied 2 records of Company.dat; counts and bytes match.\n"));
+        QVERIFY2(
+            copy.err.contains("nothing of it was stored. No file of the copy was put in place in " + dest.toUtf8()),
+            copy.err);
+        QCOMPARE(copy.out,
+                 QByteArray("Copied 3 records of Product.dat; counts and bytes match.\n"
+                            "Copied 2 records of Company.dat; counts and bytes match.\n"));
         for (const QString &name : allFileNames) {
             const Result stat = recutil({"stat", dest + "/" + name});
             QVERIFY2(stat.err.contains("does not exist"), stat.err);
@@ -1120,8 +1161,8 @@ private slots:
         const struct {
             const char *name;
             bool fromServer, toServer;
-        } directions[] = {{"folder to folder", false, false}, {"folder to server", false, true},
-                          {"server to folder", true, false}};
+        } directions[] = {
+            {"folder to folder", false, false}, {"folder to server", false, true}, {"server to folder", true, false}};
         for (const auto &d : directions) {
             // Between two files being written beside their places: nothing is in place.
             for (const char *file : {"Company.dat", "InvLin.dat", "InvNum.dat"})
@@ -1300,10 +1341,12 @@ private slots:
                  "Copied 3 records of Product.dat; counts and bytes match.\n"
                  "Copied 2 records of Company.dat; counts and bytes match.\n"
                  "Copied 3 records of InvHdr.dat; counts and bytes match.\n"
-                 "InvLin.dat is not in " + source + "; an empty one was made in " + dest + ".\n"
-                 "Copied 2 records of InvNum.dat; counts and bytes match.\n"
-                 "Copied 4 record files, 10 records in all, from " + source + " to " + dest
-                     + "; InvLin.dat was missing and is empty in " + dest + ".\n");
+                 "InvLin.dat is not in "
+                     + source + "; an empty one was made in " + dest
+                     + ".\n"
+                       "Copied 2 records of InvNum.dat; counts and bytes match.\n"
+                       "Copied 4 record files, 10 records in all, from "
+                     + source + " to " + dest + "; InvLin.dat was missing and is empty in " + dest + ".\n");
         for (const QString &name : allFileNames)
             if (name != "InvLin.dat")
                 QCOMPARE(savedBytes(dest + "/" + name, dir.path()), savedBytes(source + "/" + name, dir.path()));
@@ -1358,7 +1401,8 @@ private slots:
             QVERIFY2(copy.out.contains(name.toUtf8() + " is not in " + made.toUtf8() + "; an empty one was made in "
                                        + dest.toUtf8() + ".\n"),
                      copy.out);
-        QVERIFY2(copy.out.contains(" was missing and is empty in ") || copy.out.contains(" were missing and are empty in "),
+        QVERIFY2(copy.out.contains(" was missing and is empty in ")
+                     || copy.out.contains(" were missing and are empty in "),
                  copy.out);
         const QString back = dir.filePath("back");
         if (!onServer) { // and from the server into a new folder
@@ -1368,7 +1412,8 @@ private slots:
             QVERIFY2(again.out.contains("Copied 5 record files, "), again.out);
         }
         for (const QString &name : allFileNames) {
-            const QByteArray expected = lacking.contains(name) ? QByteArray("\x1a") : savedBytes(made + "/" + name, dir.path());
+            const QByteArray expected = lacking.contains(name) ? QByteArray("\x1a")
+                                                               : savedBytes(made + "/" + name, dir.path());
             QCOMPARE(savedBytes(dest + "/" + name, dir.path()), expected);
             if (!onServer)
                 QCOMPARE(savedBytes(back + "/" + name, dir.path()), expected);
@@ -1415,9 +1460,10 @@ private slots:
     {
         QTemporaryDir dir;
         const QString disk = dir.filePath("InvHdr.dat");
-        insertRecords(disk, {{{"ShipName", "Zeta"}, {"InvNumber", "INV-2"}},
-                             {{"ShipName", "Acme"}, {"InvDate", "01-01-2024"}},
-                             {{"ShipName", "Acme"}, {"CustName", "Zoë"}, {"InvNumber", "INV-1"}}});
+        insertRecords(disk,
+                      {{{"ShipName", "Zeta"}, {"InvNumber", "INV-2"}},
+                       {{"ShipName", "Acme"}, {"InvDate", "01-01-2024"}},
+                       {{"ShipName", "Acme"}, {"CustName", "Zoë"}, {"InvNumber", "INV-1"}}});
         const QString backup = dir.filePath("in.sav");
         QCOMPARE(recutil({"save", disk, backup}).exitCode, 0);
         const QString database = freshDatabase();
@@ -1491,14 +1537,13 @@ private slots:
     {
         QTest::addColumn<QStringList>("args"); // SERVER stands for the database's address
         QTest::addColumn<QString>("problem");
-        const QList<QPair<QString, QStringList>> commands{
-            {"stat", {"stat", "SERVER/Product.dat"}},
-            {"dump", {"dump", "SERVER/Product.dat"}},
-            {"save", {"save", "SERVER/Product.dat", "out.sav"}},
-            {"load", {"load", "SERVER/Product.dat", "in.sav"}},
-            {"create", {"create", "SERVER/Product.dat"}},
-            {"copy from", {"copy", "SERVER", "b"}},
-            {"copy to", {"copy", "a", "SERVER"}}};
+        const QList<QPair<QString, QStringList>> commands{{"stat", {"stat", "SERVER/Product.dat"}},
+                                                          {"dump", {"dump", "SERVER/Product.dat"}},
+                                                          {"save", {"save", "SERVER/Product.dat", "out.sav"}},
+                                                          {"load", {"load", "SERVER/Product.dat", "in.sav"}},
+                                                          {"create", {"create", "SERVER/Product.dat"}},
+                                                          {"copy from", {"copy", "SERVER", "b"}},
+                                                          {"copy to", {"copy", "a", "SERVER"}}};
         for (const auto &[name, args] : commands) {
             QTest::addRow("password, %s", qPrintable(name)) << args << "password";
             QTest::addRow("unreachable, %s", qPrintable(name)) << args << "unreachable";
@@ -1520,8 +1565,9 @@ private slots:
         QString error;
         const int port = problem == "password" ? m_server.port() : LocalPgServer::unusedPort(&error);
         QVERIFY2(port > 0, qPrintable(error));
-        const QString server = problem == "password" ? QString("postgresql://postgres:secret@127.0.0.1:%1/books").arg(port)
-                                                     : QString("postgresql://postgres@127.0.0.1:%1/books").arg(port);
+        const QString server = problem == "password"
+            ? QString("postgresql://postgres:secret@127.0.0.1:%1/books").arg(port)
+            : QString("postgresql://postgres@127.0.0.1:%1/books").arg(port);
         args.replaceInStrings("SERVER", server);
         const QMap<QString, QByteArray> before = snapshot(dir.path());
 
@@ -1533,15 +1579,16 @@ private slots:
             QVERIFY2(run.err.contains("must not hold a password"), run.err);
             QVERIFY2(!run.err.contains("secret"), run.err);
         } else {
-            QVERIFY2(run.err.contains(QString("The record server 127.0.0.1:%1/books cannot be reached").arg(port).toUtf8()),
-                     run.err);
+            QVERIFY2(
+                run.err.contains(QString("The record server 127.0.0.1:%1/books cannot be reached").arg(port).toUtf8()),
+                run.err);
         }
         QCOMPARE(snapshot(dir.path()), before);
     }
 
     void hostileAddressesShowNoPassword_data()
     {
-        QTest::addColumn<QString>("address"); // PORT stands for the test server's
+        QTest::addColumn<QString>("address");  // PORT stands for the test server's
         QTest::addColumn<QStringList>("args"); // ADDRESS stands for the address
         const QMap<QString, QString> addresses{
             {"password option, name encoded", "postgresql://postgres@127.0.0.1:PORT/books?pass%77ord=secret"},
@@ -1620,8 +1667,8 @@ private slots:
         QTest::newRow("unknown name: stat") << none << QStringList{"stat", "Foo.dat"} << "Foo.dat";
         QTest::newRow("unknown name: dump") << none << QStringList{"dump", "Foo.dat"} << "Foo.dat";
         QTest::newRow("unknown name: save") << none << QStringList{"save", "Foo.dat", "out.sav"} << "Foo.dat";
-        QTest::newRow("unknown name: load") << QStringList{"in.sav is empty"} << QStringList{"load", "Foo.dat", "in.sav"}
-                                            << "Foo.dat";
+        QTest::newRow("unknown name: load")
+            << QStringList{"in.sav is empty"} << QStringList{"load", "Foo.dat", "in.sav"} << "Foo.dat";
         QTest::newRow("missing file: stat") << none << QStringList{"stat", "Product.dat"} << "Product.dat";
         QTest::newRow("missing file: dump") << none << QStringList{"dump", "Product.dat"} << "Product.dat";
         QTest::newRow("missing file: save") << none << QStringList{"save", "Product.dat", "out.sav"} << "Product.dat";
@@ -1631,13 +1678,13 @@ private slots:
         QTest::newRow("text file: save") << text << QStringList{"save", "Product.dat", "out.sav"} << "Product.dat";
         QTest::newRow("text file: load") << QStringList{"Product.dat is text", "in.sav is empty"}
                                          << QStringList{"load", "Product.dat", "in.sav"} << "Product.dat";
-        QTest::newRow("empty file: dump") << QStringList{"Product.dat is empty"} << QStringList{"dump", "Product.dat"}
-                                          << "Product.dat";
-        QTest::newRow("other layout: stat") << QStringList{"Product.dat holds InvNum records"}
-                                            << QStringList{"stat", "Product.dat"} << "Product.dat";
-        QTest::newRow("save into a missing folder") << QStringList{"Product.dat holds InvNum records"}
-                                                    << QStringList{"save", "InvNum.dat", "nowhere/out.sav"}
-                                                    << "out.sav";
+        QTest::newRow("empty file: dump")
+            << QStringList{"Product.dat is empty"} << QStringList{"dump", "Product.dat"} << "Product.dat";
+        QTest::newRow("other layout: stat")
+            << QStringList{"Product.dat holds InvNum records"} << QStringList{"stat", "Product.dat"} << "Product.dat";
+        QTest::newRow("save into a missing folder")
+            << QStringList{"Product.dat holds InvNum records"} << QStringList{"save", "InvNum.dat", "nowhere/out.sav"}
+            << "out.sav";
     }
 
     void errorsNameTheFile()
@@ -1714,42 +1761,111 @@ private slots:
     {
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<QList<Fields>>("expected");
-        QTest::newRow("InvHdr")
-            << "InvHdr.dat"
-            << QList<Fields>{
-                   {{"ShipName", "Acme Supply"}, {"ShipAttn", "Dock B"}, {"ShipAddr1", "100 Main St"},
-                    {"ShipAddr2", "Building 4"}, {"ShipCity", "Springfield"}, {"ShipState", "IL"},
-                    {"ShipZip", "62701"}, {"ShipPhone", "217-555-0100"}, {"ShipCountry", "USA"},
-                    {"CustName", "Acme Supply"}, {"CustAttn", "Accounts"}, {"CustAddr1", "PO Box 9"},
-                    {"CustAddr2", "Suite 200"}, {"CustCity", "Springfield"}, {"CustState", "IL"},
-                    {"CustPhone", "217-555-0199"}, {"CustCountry", "USA"}, {"InvNumber", "INV-1002"},
-                    {"PONumber", "PO-5531"}, {"ReqBy", "J. Smith"}, {"Terms", "Net 15"}, {"InvDate", "01-02-2024"},
-                    {"JobNumber", "J-88"}, {"SalesPerson", "Bob Roe"}, {"CustZip", "62702"},
-                    {"CustNumber", "C-0007"}, {"DueDate", ""}, {"DocumentType", ""}, {"BuyerReference", ""},
-                    {"BuyerVatId", ""}, {"BuyerEmail", ""}, {"BuyerCountryCode", ""}, {"ShipCountryCode", ""},
-                    {"PrecedingInvoice", ""}, {"Spare", ""}},
-                   {{"ShipName", "Müller GmbH"}, {"ShipAttn", "Wareneingang"}, {"ShipAddr1", "Hauptstraße 12"},
-                    {"ShipAddr2", ""}, {"ShipCity", "München"}, {"ShipState", "BY"}, {"ShipZip", "80331"},
-                    {"ShipPhone", "+49 89 123456"}, {"ShipCountry", "Deutschland"}, {"CustName", "Müller GmbH"},
-                    {"CustAttn", "Buchhaltung"}, {"CustAddr1", "Postfach 1100"}, {"CustAddr2", ""},
-                    {"CustCity", "München"}, {"CustState", "BY"}, {"CustPhone", "+49 89 654321"},
-                    {"CustCountry", "Deutschland"}, {"InvNumber", "INV-1001"}, {"PONumber", "PO-77"},
-                    {"ReqBy", "K. Weber"}, {"Terms", "Net 30"}, {"InvDate", "12-31-1999"}, {"JobNumber", "JOB-5"},
-                    {"SalesPerson", "Ann Lee"}, {"CustZip", "80331"}, {"CustNumber", "C-0042"},
-                    {"DueDate", "02-29-2024"}, {"DocumentType", ""}, {"BuyerReference", ""}, {"BuyerVatId", ""},
-                    {"BuyerEmail", ""}, {"BuyerCountryCode", ""}, {"ShipCountryCode", ""},
-                    {"PrecedingInvoice", ""}, {"Spare", ""}}};
-        QTest::newRow("InvLin")
-            << "InvLin.dat"
-            << QList<Fields>{{{"InvNo", "INV-1001"}, {"ItemLineNum", "1"}, {"ItemKey", "BOLT-M8"},
-                              {"ItemDesc", "Hex bolt M8, zinc"}, {"ItemQty", "100"}, {"UnitMeasure", "BOX"},
-                              {"ItemPrice", "12.5"}, {"ItemTax", "1.6"}, {"VatCategory", ""}, {"UnitCode", ""}, {"Spare", ""}},
-                             {{"InvNo", "INV-1001"}, {"ItemLineNum", "300"}, {"ItemKey", "WASHER"},
-                              {"ItemDesc", "Unterlegscheibe Ø8"}, {"ItemQty", "2.5"}, {"UnitMeasure", "KG"},
-                              {"ItemPrice", "19.99"}, {"ItemTax", "0"}, {"VatCategory", ""}, {"UnitCode", ""}, {"Spare", ""}},
-                             {{"InvNo", "INV-1002"}, {"ItemLineNum", "-1"}, {"ItemKey", "SERVICE"},
-                              {"ItemDesc", "Installation – 2 h"}, {"ItemQty", "-1"}, {"UnitMeasure", "HR"},
-                              {"ItemPrice", "85"}, {"ItemTax", "16.15"}, {"VatCategory", ""}, {"UnitCode", ""}, {"Spare", ""}}};
+        QTest::newRow("InvHdr") << "InvHdr.dat"
+                                << QList<Fields>{{{"ShipName", "Acme Supply"},
+                                                  {"ShipAttn", "Dock B"},
+                                                  {"ShipAddr1", "100 Main St"},
+                                                  {"ShipAddr2", "Building 4"},
+                                                  {"ShipCity", "Springfield"},
+                                                  {"ShipState", "IL"},
+                                                  {"ShipZip", "62701"},
+                                                  {"ShipPhone", "217-555-0100"},
+                                                  {"ShipCountry", "USA"},
+                                                  {"CustName", "Acme Supply"},
+                                                  {"CustAttn", "Accounts"},
+                                                  {"CustAddr1", "PO Box 9"},
+                                                  {"CustAddr2", "Suite 200"},
+                                                  {"CustCity", "Springfield"},
+                                                  {"CustState", "IL"},
+                                                  {"CustPhone", "217-555-0199"},
+                                                  {"CustCountry", "USA"},
+                                                  {"InvNumber", "INV-1002"},
+                                                  {"PONumber", "PO-5531"},
+                                                  {"ReqBy", "J. Smith"},
+                                                  {"Terms", "Net 15"},
+                                                  {"InvDate", "01-02-2024"},
+                                                  {"JobNumber", "J-88"},
+                                                  {"SalesPerson", "Bob Roe"},
+                                                  {"CustZip", "62702"},
+                                                  {"CustNumber", "C-0007"},
+                                                  {"DueDate", ""},
+                                                  {"DocumentType", ""},
+                                                  {"BuyerReference", ""},
+                                                  {"BuyerVatId", ""},
+                                                  {"BuyerEmail", ""},
+                                                  {"BuyerCountryCode", ""},
+                                                  {"ShipCountryCode", ""},
+                                                  {"PrecedingInvoice", ""},
+                                                  {"Spare", ""}},
+                                                 {{"ShipName", "Müller GmbH"},
+                                                  {"ShipAttn", "Wareneingang"},
+                                                  {"ShipAddr1", "Hauptstraße 12"},
+                                                  {"ShipAddr2", ""},
+                                                  {"ShipCity", "München"},
+                                                  {"ShipState", "BY"},
+                                                  {"ShipZip", "80331"},
+                                                  {"ShipPhone", "+49 89 123456"},
+                                                  {"ShipCountry", "Deutschland"},
+                                                  {"CustName", "Müller GmbH"},
+                                                  {"CustAttn", "Buchhaltung"},
+                                                  {"CustAddr1", "Postfach 1100"},
+                                                  {"CustAddr2", ""},
+                                                  {"CustCity", "München"},
+                                                  {"CustState", "BY"},
+                                                  {"CustPhone", "+49 89 654321"},
+                                                  {"CustCountry", "Deutschland"},
+                                                  {"InvNumber", "INV-1001"},
+                                                  {"PONumber", "PO-77"},
+                                                  {"ReqBy", "K. Weber"},
+                                                  {"Terms", "Net 30"},
+                                                  {"InvDate", "12-31-1999"},
+                                                  {"JobNumber", "JOB-5"},
+                                                  {"SalesPerson", "Ann Lee"},
+                                                  {"CustZip", "80331"},
+                                                  {"CustNumber", "C-0042"},
+                                                  {"DueDate", "02-29-2024"},
+                                                  {"DocumentType", ""},
+                                                  {"BuyerReference", ""},
+                                                  {"BuyerVatId", ""},
+                                                  {"BuyerEmail", ""},
+                                                  {"BuyerCountryCode", ""},
+                                                  {"ShipCountryCode", ""},
+                                                  {"PrecedingInvoice", ""},
+                                                  {"Spare", ""}}};
+        QTest::newRow("InvLin") << "InvLin.dat"
+                                << QList<Fields>{{{"InvNo", "INV-1001"},
+                                                  {"ItemLineNum", "1"},
+                                                  {"ItemKey", "BOLT-M8"},
+                                                  {"ItemDesc", "Hex bolt M8, zinc"},
+                                                  {"ItemQty", "100"},
+                                                  {"UnitMeasure", "BOX"},
+                                                  {"ItemPrice", "12.5"},
+                                                  {"ItemTax", "1.6"},
+                                                  {"VatCategory", ""},
+                                                  {"UnitCode", ""},
+                                                  {"Spare", ""}},
+                                                 {{"InvNo", "INV-1001"},
+                                                  {"ItemLineNum", "300"},
+                                                  {"ItemKey", "WASHER"},
+                                                  {"ItemDesc", "Unterlegscheibe Ø8"},
+                                                  {"ItemQty", "2.5"},
+                                                  {"UnitMeasure", "KG"},
+                                                  {"ItemPrice", "19.99"},
+                                                  {"ItemTax", "0"},
+                                                  {"VatCategory", ""},
+                                                  {"UnitCode", ""},
+                                                  {"Spare", ""}},
+                                                 {{"InvNo", "INV-1002"},
+                                                  {"ItemLineNum", "-1"},
+                                                  {"ItemKey", "SERVICE"},
+                                                  {"ItemDesc", "Installation – 2 h"},
+                                                  {"ItemQty", "-1"},
+                                                  {"UnitMeasure", "HR"},
+                                                  {"ItemPrice", "85"},
+                                                  {"ItemTax", "16.15"},
+                                                  {"VatCategory", ""},
+                                                  {"UnitCode", ""},
+                                                  {"Spare", ""}}};
     }
 
     void committedFixtureReadsFieldForField()

@@ -4,11 +4,11 @@
 #include "FlexGrid.h"
 #include "HeaderPage.h"
 #include "LineItemsPage.h"
+#include "MainWindowSteps.h"
 #include "PdfWords.h"
 #include "ReportFrame.h"
-#include "workspace/platform/Twips.h"
 #include "WorkspaceFixture.h"
-#include "MainWindowSteps.h"
+#include "workspace/platform/Twips.h"
 
 #include <QLineEdit>
 #include <QProcess>
@@ -139,27 +139,32 @@ void ReportTest::walkListsTheHeadersDatedInTheRange_data()
     QTest::addColumn<QStringList>("stored"); // header 101, 102, ... dated so
     QTest::addColumn<QStringList>("listed");
     QTest::newRow("equal dates list nothing, not even that day")
-        << "12-05-2026" << "12-05-2026" << QStringList{"12-04-2026", "12-05-2026", "12-06-2026"} << QStringList{};
+        << "12-05-2026"
+        << "12-05-2026" << QStringList{"12-04-2026", "12-05-2026", "12-06-2026"} << QStringList{};
     QTest::newRow("start listed, day before stop listed, stop not")
-        << "12-01-2026" << "12-10-2026"
-        << QStringList{"11-30-2026", "12-01-2026", "12-09-2026", "12-10-2026", "12-11-2026"}
+        << "12-01-2026"
+        << "12-10-2026" << QStringList{"11-30-2026", "12-01-2026", "12-09-2026", "12-10-2026", "12-11-2026"}
         << QStringList{"102", "103"};
     QTest::newRow("stop before start lists nothing")
-        << "12-10-2026" << "12-01-2026" << QStringList{"12-10-2026", "12-20-2026"} << QStringList{};
+        << "12-10-2026"
+        << "12-01-2026" << QStringList{"12-10-2026", "12-20-2026"} << QStringList{};
     QTest::newRow("equal dates in the order of the date key")
-        << "12-01-2026" << "12-02-2026" << QStringList{"12-01-2026", "11-01-2026", "12-01-2026", "12-01-2026"}
+        << "12-01-2026"
+        << "12-02-2026" << QStringList{"12-01-2026", "11-01-2026", "12-01-2026", "12-01-2026"}
         << QStringList{"101", "103", "104"};
     QTest::newRow("in date order, not in the order stored")
-        << "01-01-2026" << "12-31-2026" << QStringList{"06-15-2026", "02-01-2026", "11-30-2026"}
-        << QStringList{"102", "101", "103"};
+        << "01-01-2026"
+        << "12-31-2026" << QStringList{"06-15-2026", "02-01-2026", "11-30-2026"} << QStringList{"102", "101", "103"};
     QTest::newRow("dates compared as dates across a year's end")
-        << "12-01-2026" << "01-15-2027" << QStringList{"12-31-2026", "01-10-2027", "01-15-2027", "02-01-2026"}
+        << "12-01-2026"
+        << "01-15-2027" << QStringList{"12-31-2026", "01-10-2027", "01-15-2027", "02-01-2026"}
         << QStringList{"101", "102"};
-    QTest::newRow("leap day") << "02-28-2028" << "03-01-2028"
-                              << QStringList{"02-28-2028", "02-29-2028", "03-01-2028"} << QStringList{"101", "102"};
+    QTest::newRow("leap day") << "02-28-2028"
+                              << "03-01-2028" << QStringList{"02-28-2028", "02-29-2028", "03-01-2028"}
+                              << QStringList{"101", "102"};
     QTest::newRow("one-digit month and day read as dates")
-        << "3-1-2026" << "3-3-2026" << QStringList{"03-01-2026", "03-02-2026", "03-03-2026"}
-        << QStringList{"101", "102"};
+        << "3-1-2026"
+        << "3-3-2026" << QStringList{"03-01-2026", "03-02-2026", "03-03-2026"} << QStringList{"101", "102"};
 }
 
 void ReportTest::walkListsTheHeadersDatedInTheRange()
@@ -198,11 +203,21 @@ void ReportTest::badDateIsNamedAndKeepsThePreviousDocument_data()
     QTest::addColumn<QString>("start");
     QTest::addColumn<QString>("stop");
     QTest::addColumn<QString>("named");
-    QTest::newRow("no such day") << "02-30-2026" << "12-01-2026" << "Start Invoice Date \"02-30-2026\"";
-    QTest::newRow("day and month swapped") << "12-01-2026" << "31-12-2026" << "Stop Invoice Date \"31-12-2026\"";
-    QTest::newRow("ISO form") << "2026-01-01" << "12-01-2026" << "Start Invoice Date \"2026-01-01\"";
-    QTest::newRow("words") << "12-01-2026" << "next week" << "Stop Invoice Date \"next week\"";
-    QTest::newRow("empty") << "" << "12-01-2026" << "Start Invoice Date \"\"";
+    QTest::newRow("no such day") << "02-30-2026"
+                                 << "12-01-2026"
+                                 << "Start Invoice Date \"02-30-2026\"";
+    QTest::newRow("day and month swapped") << "12-01-2026"
+                                           << "31-12-2026"
+                                           << "Stop Invoice Date \"31-12-2026\"";
+    QTest::newRow("ISO form") << "2026-01-01"
+                              << "12-01-2026"
+                              << "Start Invoice Date \"2026-01-01\"";
+    QTest::newRow("words") << "12-01-2026"
+                           << "next week"
+                           << "Stop Invoice Date \"next week\"";
+    QTest::newRow("empty") << ""
+                           << "12-01-2026"
+                           << "Start Invoice Date \"\"";
 }
 
 void ReportTest::badDateIsNamedAndKeepsThePreviousDocument()
@@ -229,7 +244,7 @@ void ReportTest::nonZeroStatusStillPrintsAnEmptyReport()
     QVERIFY(damaged.open(QIODevice::WriteOnly));
     damaged.write("this is not a record file, and far too short to be one\n");
     damaged.close();
-    window(); // made now: its load step reports the unusable file
+    window();                // made now: its load step reports the unusable file
     m_dialogs.shown.clear(); // the load step's report of the unusable file
     makeReport("12-01-2026", "12-31-2026");
     QCOMPARE(m_dialogs.shown.size(), 1);
@@ -418,7 +433,8 @@ void ReportTest::headlessReport()
     QVERIFY2(standardError.isEmpty(), qPrintable(standardError));
     if (output.endsWith(".pdf")) {
         const QString text = support::runTool("pdftotext", {"-layout", output, "-"});
-        QVERIFY2(text.contains(expected) && text.contains("Bayside Marina") && text.contains("41.00"), qPrintable(text));
+        QVERIFY2(text.contains(expected) && text.contains("Bayside Marina") && text.contains("41.00"),
+                 qPrintable(text));
         return;
     }
     QFile csv(output);

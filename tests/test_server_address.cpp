@@ -30,14 +30,14 @@ void ServerAddressTest::passwordsAreFoundAndNeverShown_data()
                                        << "postgresql://ann:*****@db.example" + file;
     QTest::newRow("empty password") << "postgresql://ann:@db.example" + file
                                     << "postgresql://ann:*****@db.example" + file;
-    QTest::newRow("colon encoded in the user") << "postgresql://ann%3Asecret@db.example" + file
-                                               << "postgresql://ann%3A*****@db.example" + file;
-    QTest::newRow("slash in the password") << "postgresql://ann:sec/ret@db.example" + file
-                                           << "postgresql://ann:*****@db.example" + file;
-    QTest::newRow("at sign in the password") << "postgresql://ann:se@cret@db.example" + file
-                                             << "postgresql://ann:*****@db.example" + file;
-    QTest::newRow("question mark in the password") << "postgresql://ann:sec?ret@db.example" + file
-                                                   << "postgresql://ann:*****@db.example" + file;
+    QTest::newRow("colon encoded in the user")
+        << "postgresql://ann%3Asecret@db.example" + file << "postgresql://ann%3A*****@db.example" + file;
+    QTest::newRow("slash in the password")
+        << "postgresql://ann:sec/ret@db.example" + file << "postgresql://ann:*****@db.example" + file;
+    QTest::newRow("at sign in the password")
+        << "postgresql://ann:se@cret@db.example" + file << "postgresql://ann:*****@db.example" + file;
+    QTest::newRow("question mark in the password")
+        << "postgresql://ann:sec?ret@db.example" + file << "postgresql://ann:*****@db.example" + file;
     QTest::newRow("password option") << "postgresql://ann@db.example" + file + "?password=secret"
                                      << "postgresql://ann@db.example" + file + "?password=*****";
     QTest::newRow("percent-encoded option name")
@@ -50,11 +50,11 @@ void ServerAddressTest::passwordsAreFoundAndNeverShown_data()
     QTest::newRow("both") << "postgresql://ann:secret@db.example" + file + "?password=secret"
                           << "postgresql://ann:*****@db.example" + file + "?password=*****";
     QTest::newRow("plain user") << "postgresql://ann@db.example:5432" + file << QString();
-    QTest::newRow("at sign in an option") << "postgresql://db.example:5432" + file + "?application_name=a@b"
-                                          << QString();
+    QTest::newRow("at sign in an option")
+        << "postgresql://db.example:5432" + file + "?application_name=a@b" << QString();
     QTest::newRow("at sign in the database") << "postgresql://ann@db.example:5432/my@books/Product.dat" << QString();
-    QTest::newRow("password file option") << "postgresql://ann@db.example" + file + "?passfile=/home/ann/pw"
-                                          << QString();
+    QTest::newRow("password file option")
+        << "postgresql://ann@db.example" + file + "?passfile=/home/ann/pw" << QString();
 }
 
 // An address holding a password is refused before anything is sent, with a
@@ -72,8 +72,9 @@ void ServerAddressTest::passwordsAreFoundAndNeverShown()
         return;
     }
     QVERIFY(!parsed);
-    QCOMPARE(problem, std::string("The address of the record server must not hold a password: keep it in ~/.pgpass "
-                                  "or the keyring."));
+    QCOMPARE(problem,
+             std::string("The address of the record server must not hold a password: keep it in ~/.pgpass "
+                         "or the keyring."));
     QCOMPARE(QString::fromStdString(ServerAddress::withoutPassword(location)), masked);
     QVERIFY(!masked.contains("secret") && !masked.contains("ret"));
 }
@@ -84,8 +85,9 @@ void ServerAddressTest::addressWithoutFileIsShownWithoutPassword()
 {
     std::string problem;
     QVERIFY(!ServerAddress::parse("postgresql://ann@db.example", problem));
-    QCOMPARE(problem, std::string("The address postgresql://ann@db.example does not name a record file on a server "
-                                  "(postgresql://user@host:port/database/FILE)."));
+    QCOMPARE(problem,
+             std::string("The address postgresql://ann@db.example does not name a record file on a server "
+                         "(postgresql://user@host:port/database/FILE)."));
     QVERIFY(!ServerAddress::parse("postgresql://ann:secret@db.example", problem));
     QVERIFY2(problem.find("secret") == std::string::npos, problem.c_str());
 }
@@ -115,14 +117,14 @@ void ServerAddressTest::connectionProtection_data()
                                << true << "";
     QTest::newRow("address") << "postgresql://ann@192.0.2.7/books" << none << false << "sslmode=require" << true << "";
     QTest::newRow("IPv6") << "postgresql://ann@[2001:db8::7]/books" << none << false << "sslmode=require" << true << "";
-    QTest::newRow("one of two hosts remote") << "postgresql://127.0.0.1,books.example/books" << none << false
-                                             << "sslmode=require" << true << "";
+    QTest::newRow("one of two hosts remote")
+        << "postgresql://127.0.0.1,books.example/books" << none << false << "sslmode=require" << true << "";
     QTest::newRow("loopback name, remote hostaddr")
         << "postgresql://localhost/books?hostaddr=192.0.2.7" << none << false << "sslmode=require" << true << "";
-    QTest::newRow("no host, remote PGHOST") << "postgresql:///books" << QStringList{"PGHOST=books.example"} << false
-                                            << "sslmode=require" << true << "";
-    QTest::newRow("root certificate") << "postgresql://ann@books.example/books" << none << true
-                                      << "sslmode=verify-full" << false << "";
+    QTest::newRow("no host, remote PGHOST")
+        << "postgresql:///books" << QStringList{"PGHOST=books.example"} << false << "sslmode=require" << true << "";
+    QTest::newRow("root certificate") << "postgresql://ann@books.example/books" << none << true << "sslmode=verify-full"
+                                      << false << "";
     QTest::newRow("PGSSLROOTCERT") << "postgresql://ann@books.example/books"
                                    << QStringList{"PGSSLROOTCERT=/etc/books/ca.pem"} << false << "sslmode=verify-full"
                                    << false << "";
@@ -140,14 +142,14 @@ void ServerAddressTest::connectionProtection_data()
                                       << "";
     QTest::newRow("service") << "postgresql://books.example/books?service=books" << none << false << "" << false << "";
     // Lowered on purpose: left as chosen, and said.
-    QTest::newRow("disabled") << "postgresql://ann@books.example/books?sslmode=disable" << none << false << ""
-                              << false << "disable";
+    QTest::newRow("disabled") << "postgresql://ann@books.example/books?sslmode=disable" << none << false << "" << false
+                              << "disable";
     QTest::newRow("prefer") << "postgresql://ann@books.example/books?sslmode=prefer" << none << true << "" << false
                             << "prefer";
     QTest::newRow("allow, encoded") << "postgresql://ann@books.example/books?ssl%6Dode=allow" << none << false << ""
                                     << false << "allow";
-    QTest::newRow("requiressl=0") << "postgresql://ann@books.example/books?requiressl=0" << none << false << ""
-                                  << false << "prefer";
+    QTest::newRow("requiressl=0") << "postgresql://ann@books.example/books?requiressl=0" << none << false << "" << false
+                                  << "prefer";
     QTest::newRow("PGSSLMODE") << "postgresql://ann@books.example/books" << QStringList{"PGSSLMODE=disable"} << false
                                << "" << false << "disable";
     QTest::newRow("address wins over PGSSLMODE") << "postgresql://ann@books.example/books?sslmode=verify-full"

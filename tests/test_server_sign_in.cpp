@@ -3,10 +3,10 @@
 // address, and never shown when an address holds one anyway. A server on
 // another machine is reached over TLS unless the address says otherwise,
 // which the program then tells.
+#include "DataFolder.h"
 #include "LocalPgServer.h"
 #include "PasswordStore.h"
 #include "RecordStore.h"
-#include "DataFolder.h"
 #include "ServerPasswords.h"
 #include "Status.h"
 
@@ -56,7 +56,10 @@ private slots:
     void programSaysTheConnectionIsNotEncrypted();
 
 private:
-    std::string database() const { return QString("postgresql://clerk@127.0.0.1:%1/books").arg(m_server.port()).toStdString(); }
+    std::string database() const
+    {
+        return QString("postgresql://clerk@127.0.0.1:%1/books").arg(m_server.port()).toStdString();
+    }
     int openProducts(const std::string &database, std::string &error)
     {
         const auto store = makeRecordStore(*layoutForFile("Product.dat"), recordFileLocation(database, "Product.dat"));
@@ -203,8 +206,9 @@ void ServerSignInTest::programShowsNoPasswordOfTheAddress()
     QFETCH(QString, dataDir);
     QTemporaryDir out;
     QProcess program;
-    program.start(INVOICES_PATH, {"--data-dir", dataDir.replace("PORT", QString::number(m_server.port())),
-                                  "--export-invoice", "1", "--company", "1", "--output", out.filePath("1.pdf")});
+    program.start(INVOICES_PATH,
+                  {"--data-dir", dataDir.replace("PORT", QString::number(m_server.port())), "--export-invoice", "1",
+                   "--company", "1", "--output", out.filePath("1.pdf")});
     QVERIFY(program.waitForFinished(60000));
     const QByteArray err = program.readAllStandardError();
     QCOMPARE(program.exitCode(), 1);
@@ -236,8 +240,9 @@ void ServerSignInTest::programSaysTheConnectionIsNotEncrypted()
 
     QTemporaryDir out;
     QProcess program;
-    program.start(INVOICES_PATH, {"--data-dir", database, "--export-invoice", "1", "--company", "1", "--output",
-                                  out.filePath("1.pdf")});
+    program.start(
+        INVOICES_PATH,
+        {"--data-dir", database, "--export-invoice", "1", "--company", "1", "--output", out.filePath("1.pdf")});
     QVERIFY(program.waitForFinished(60000));
     const QStringList lines = QString::fromUtf8(program.readAllStandardError()).split('\n');
     QCOMPARE(lines.value(0), "invoices: warning: " + warning);

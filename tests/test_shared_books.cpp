@@ -15,10 +15,10 @@
 #include <QtTest>
 
 #include <barrier>
-#include <functional>
-#include <set>
 #include <chrono>
+#include <functional>
 #include <future>
+#include <set>
 #include <thread>
 
 using namespace records;
@@ -222,9 +222,8 @@ void SharedBooksTest::uniqueValueInsertedAtOnceIsTakenOnce()
             // A file another program is creating this very moment may be
             // reported in use, to be tried again, as a user would.
             int opened = store->open();
-            for (int again = 0; opened && store->openError().find("please try again") != std::string::npos
-                 && again < 100;
-                 ++again) {
+            for (int again = 0;
+                 opened && store->openError().find("please try again") != std::string::npos && again < 100; ++again) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
                 opened = store->open();
             }
@@ -233,8 +232,8 @@ void SharedBooksTest::uniqueValueInsertedAtOnceIsTakenOnce()
             for (int r = 0; r < rounds; ++r) {
                 together.arrive_and_wait();
                 if (!opened)
-                    answers[size_t(c)][size_t(r)] =
-                        store->insert(product("SAME" + std::to_string(r), "client " + std::to_string(c)));
+                    answers[size_t(c)][size_t(r)] = store->insert(
+                        product("SAME" + std::to_string(r), "client " + std::to_string(c)));
             }
         });
     for (std::thread &t : threads)
@@ -273,8 +272,10 @@ void SharedBooksTest::missingFileCreatedAtOnceOpensForBoth()
         auto opening = std::async(std::launch::async, openAtOnce, std::ref(*second));
         const auto [firstAnswer, firstError] = openAtOnce(*first);
         const auto [secondAnswer, secondError] = opening.get();
-        QVERIFY2(firstAnswer == status::Success, qPrintable(QString("round %1: %2").arg(round).arg(firstError.c_str())));
-        QVERIFY2(secondAnswer == status::Success, qPrintable(QString("round %1: %2").arg(round).arg(secondError.c_str())));
+        QVERIFY2(firstAnswer == status::Success,
+                 qPrintable(QString("round %1: %2").arg(round).arg(firstError.c_str())));
+        QVERIFY2(secondAnswer == status::Success,
+                 qPrintable(QString("round %1: %2").arg(round).arg(secondError.c_str())));
         QCOMPARE(first->insert(product("FIRST")), status::Success);
         QCOMPARE(second->insert(product("SECOND")), status::Success);
         const auto check = storeOf(onServer);
@@ -575,8 +576,8 @@ void SharedBooksTest::addressWithPasswordIsRefused_data()
 void SharedBooksTest::addressWithPasswordIsRefused()
 {
     QFETCH(QString, database);
-    const auto store = makeRecordStore(products(), recordFileLocation(database.arg(m_server.port()).toStdString(),
-                                                                      "Product.dat"));
+    const auto store = makeRecordStore(products(),
+                                       recordFileLocation(database.arg(m_server.port()).toStdString(), "Product.dat"));
     std::string record;
     QCOMPARE(store->open(), status::FileNotOpen);
     QCOMPARE(store->openError(),
@@ -592,8 +593,8 @@ void SharedBooksTest::unreachableServerAnswers3()
     const int port = LocalPgServer::unusedPort(&error);
     QVERIFY2(port > 0, qPrintable(error));
     const auto store = makeRecordStore(
-        products(), recordFileLocation(QString("postgresql://postgres@127.0.0.1:%1/books").arg(port).toStdString(),
-                                       "Product.dat"));
+        products(),
+        recordFileLocation(QString("postgresql://postgres@127.0.0.1:%1/books").arg(port).toStdString(), "Product.dat"));
     std::string record;
     QCOMPARE(store->open(), status::FileNotOpen);
     const QString reason = QString::fromStdString(store->openError());
@@ -656,7 +657,8 @@ void SharedBooksTest::lockHeldByAnotherSessionAnswers85_data()
 {
     QTest::addColumn<QString>("lock");
     QTest::addColumn<QString>("operation");
-    QTest::newRow("update of a row locked") << "SELECT 1 FROM \"Product.dat\".records FOR UPDATE" << "update";
+    QTest::newRow("update of a row locked") << "SELECT 1 FROM \"Product.dat\".records FOR UPDATE"
+                                            << "update";
     QTest::newRow("insert into a table locked") << "LOCK TABLE \"Product.dat\".records IN ACCESS EXCLUSIVE MODE"
                                                 << "insert";
     QTest::newRow("read of a table locked") << "LOCK TABLE \"Product.dat\".records IN ACCESS EXCLUSIVE MODE"
@@ -708,9 +710,9 @@ void SharedBooksTest::connectionsBoundTheirWaits_data()
 {
     QTest::addColumn<QString>("options");
     QTest::addColumn<QStringList>("expected"); // keyword or SHOW setting=value
-    QTest::newRow("program's") << QString()
-                               << QStringList{"keepalives_idle=5", "keepalives_interval=2", "keepalives_count=3",
-                                              "tcp_user_timeout=10000", "lock_timeout=5s", "statement_timeout=1min"};
+    QTest::newRow("program's") << QString() << QStringList{"keepalives_idle=5",  "keepalives_interval=2",
+                                                           "keepalives_count=3", "tcp_user_timeout=10000",
+                                                           "lock_timeout=5s",    "statement_timeout=1min"};
     QTest::newRow("the user's") << "?keepalives_idle=60&options=-c%20lock_timeout%3D1500"
                                 << QStringList{"keepalives_idle=60", "keepalives_interval=2", "lock_timeout=1500ms",
                                                "statement_timeout=1min"};

@@ -67,7 +67,7 @@ void StatusLineTest::recordSaves()
     QCOMPARE(m_dialogs.messages(), QStringList());
     // A save that stored nothing says nothing of a save.
     w.statusNote()->clear();
-    w.invoice().header().cmdBtr()[2]->click(); // new, with no number
+    w.invoice().header().cmdBtr()[2]->click();                      // new, with no number
     w.invoice().header().page()->txtInvoiceNumber->setText("1001"); // taken
     w.invoice().header().cmdBtr()[3]->click();
     QVERIFY(!m_dialogs.messages().isEmpty());
@@ -120,7 +120,7 @@ void StatusLineTest::generateAndPdf()
 void StatusLineTest::pasteCutToFitIsTold_data()
 {
     QTest::addColumn<QString>("where");
-    QTest::newRow("company name box") << "box"; // 30 bytes
+    QTest::newRow("company name box") << "box";          // 30 bytes
     QTest::newRow("product description cell") << "cell"; // 60 bytes
 }
 
@@ -151,9 +151,11 @@ void StatusLineTest::pasteCutToFitIsTold()
     const int bytes = where == "box" ? 30 : 60;
     QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(editor->text(), QString(bytes / 2, QChar(0x416)));
-    const QString name = where == "box" ? QStringLiteral("longer than Name holds") : QStringLiteral("longer than Product Description holds");
+    const QString name = where == "box" ? QStringLiteral("longer than Name holds")
+                                        : QStringLiteral("longer than Product Description holds");
     QVERIFY2(w.statusNote()->text().contains(name)
-                 && w.statusNote()->text().contains(QStringLiteral("last %1 characters were left out").arg(50 - bytes / 2 + 4)),
+                 && w.statusNote()->text().contains(
+                     QStringLiteral("last %1 characters were left out").arg(50 - bytes / 2 + 4)),
              qPrintable(w.statusNote()->text()));
     QCOMPARE(m_dialogs.messages(), QStringList());
     // What fits is kept and stored.
@@ -164,7 +166,8 @@ void StatusLineTest::pasteCutToFitIsTold()
         QCOMPARE(company->FieldValue("CompanyName"), QString(15, QChar(0x416)));
     } else {
         QTest::keyClick(editor, Qt::Key_Return);
-        QCOMPARE(w.invoice().products().grid()->CellValue(1, ProductsPage::DescriptionColumn), QString(30, QChar(0x416)));
+        QCOMPARE(w.invoice().products().grid()->CellValue(1, ProductsPage::DescriptionColumn),
+                 QString(30, QChar(0x416)));
         auto products = object("Product.dat");
         products->GetFirst();
         QCOMPARE(products->FieldValue("ProductDescription"), QString(30, QChar(0x416)));

@@ -6,11 +6,11 @@
 #include "HeaderPage.h"
 #include "InjectedFaults.h"
 #include "LineItemsPage.h"
+#include "MainWindowSteps.h"
 #include "ProductsPage.h"
 #include "RecordFile.h"
 #include "SeekpaneTestSupport.h"
 #include "WorkspaceFixture.h"
-#include "MainWindowSteps.h"
 
 #include <QAbstractButton>
 #include <QTabWidget>
@@ -131,8 +131,8 @@ void StorageFaultsTest::storingMeetsAFault_data()
     QTest::addColumn<QString>("message"); // exactly as shown, title "Error"
     QTest::addColumn<QString>("stored");  // what the retry stores once the fault is gone
     QTest::addColumn<int>("lockWait");    // ms; the header's row waits the program's own time out
-    const QMap<QString, QString> changed{{"header", "Changed"}, {"company", "Changed"}, {"line", "7"},
-                                         {"product", "Changed"}};
+    const QMap<QString, QString> changed{
+        {"header", "Changed"}, {"company", "Changed"}, {"line", "7"}, {"product", "Changed"}};
     for (const QString page : {"header", "company", "line", "product"}) {
         const bool grid = page == "line" || page == "product";
         auto row = [&](const QString &fault, const QString &buttonsSay, const QString &gridSays) {
@@ -252,8 +252,10 @@ void StorageFaultsTest::folderRemovedWhileTheProgramRuns_data()
                          "stored";
     QTest::newRow("header") << "header" << gone;
     QTest::newRow("company") << "company" << gone;
-    QTest::newRow("line") << "line" << "Error on insert.  Error number  2";
-    QTest::newRow("product") << "product" << "Error on insert.  Error number  2";
+    QTest::newRow("line") << "line"
+                          << "Error on insert.  Error number  2";
+    QTest::newRow("product") << "product"
+                             << "Error on insert.  Error number  2";
 }
 
 // A write into a file nobody can find any more would be lost without a word.
@@ -272,11 +274,14 @@ void StorageFaultsTest::replacedRecordFileIsRefused_data()
 {
     QTest::addColumn<QString>("replacement");
     QTest::addColumn<QString>("message"); // %1 the file; empty: none shown
-    QTest::newRow("foreign database") << "foreign" << "The file %1 is not a record file of this program.";
+    QTest::newRow("foreign database") << "foreign"
+                                      << "The file %1 is not a record file of this program.";
     QTest::newRow("text file") << "text"
                                << "The file %1 is not a record file of this program (file is not a database).";
-    QTest::newRow("empty file") << "empty" << "";
-    QTest::newRow("cut in half") << "half" << "The record file %1 is damaged (database disk image is malformed).";
+    QTest::newRow("empty file") << "empty"
+                                << "";
+    QTest::newRow("cut in half") << "half"
+                                 << "The record file %1 is damaged (database disk image is malformed).";
 }
 
 // InvHdr.dat replaced between two runs: the program refuses it with the

@@ -43,19 +43,57 @@ void SystemRegistryTest::readsValues_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("value"); // "(none)" when nothing comes back
     const QString key = "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Tools\\Info]\n";
-    QTest::newRow("text") << key + "\"PATH\"=\"/usr/bin/info tool\"\n" << "SOFTWARE\\Tools\\Info" << "PATH" << "/usr/bin/info tool";
-    QTest::newRow("terminating NUL dropped") << key + "\"PATH\"=\"/bin/x\\0\"\n" << "SOFTWARE\\Tools\\Info" << "PATH" << "/bin/x";
-    QTest::newRow("escaped quote and backslash") << key + "\"P\"=\"a\\\"b\\\\c\"\n" << "SOFTWARE\\Tools\\Info" << "P" << "a\"b\\c";
-    QTest::newRow("number as decimal") << key + "\"Count\"=dword:0000001f\n" << "SOFTWARE\\Tools\\Info" << "Count" << "31";
-    QTest::newRow("largest number") << key + "\"Count\"=dword:ffffffff\n" << "SOFTWARE\\Tools\\Info" << "Count" << "4294967295";
-    QTest::newRow("names in any case") << key + "\"path\"=\"x\"\n" << "software\\tools\\INFO" << "PATH" << "x";
-    QTest::newRow("other key") << key + "\"PATH\"=\"x\"\n" << "SOFTWARE\\Tools" << "PATH" << "(none)";
-    QTest::newRow("other root") << "[HKEY_CURRENT_USER\\SOFTWARE\\Tools\\Info]\n\"PATH\"=\"x\"\n" << "SOFTWARE\\Tools\\Info" << "PATH" << "(none)";
-    QTest::newRow("missing value") << key + "\"Other\"=\"x\"\n" << "SOFTWARE\\Tools\\Info" << "PATH" << "(none)";
-    QTest::newRow("too long for the buffer") << key + "\"PATH\"=\"" + QString(1024, 'a') + "\"\n" << "SOFTWARE\\Tools\\Info" << "PATH" << "(none)";
-    QTest::newRow("longest that fits") << key + "\"PATH\"=\"" + QString(1023, 'a') + "\"\n" << "SOFTWARE\\Tools\\Info" << "PATH" << QString(1023, 'a');
-    QTest::newRow("unterminated text") << key + "\"PATH\"=\"abc\n" << "SOFTWARE\\Tools\\Info" << "PATH" << "(none)";
-    QTest::newRow("comments and blank lines") << "; exported\n\n" + key + "\n\"PATH\"=\"x\"\n" << "SOFTWARE\\Tools\\Info" << "PATH" << "x";
+    QTest::newRow("text") << key + "\"PATH\"=\"/usr/bin/info tool\"\n"
+                          << "SOFTWARE\\Tools\\Info"
+                          << "PATH"
+                          << "/usr/bin/info tool";
+    QTest::newRow("terminating NUL dropped") << key + "\"PATH\"=\"/bin/x\\0\"\n"
+                                             << "SOFTWARE\\Tools\\Info"
+                                             << "PATH"
+                                             << "/bin/x";
+    QTest::newRow("escaped quote and backslash") << key + "\"P\"=\"a\\\"b\\\\c\"\n"
+                                                 << "SOFTWARE\\Tools\\Info"
+                                                 << "P"
+                                                 << "a\"b\\c";
+    QTest::newRow("number as decimal") << key + "\"Count\"=dword:0000001f\n"
+                                       << "SOFTWARE\\Tools\\Info"
+                                       << "Count"
+                                       << "31";
+    QTest::newRow("largest number") << key + "\"Count\"=dword:ffffffff\n"
+                                    << "SOFTWARE\\Tools\\Info"
+                                    << "Count"
+                                    << "4294967295";
+    QTest::newRow("names in any case") << key + "\"path\"=\"x\"\n"
+                                       << "software\\tools\\INFO"
+                                       << "PATH"
+                                       << "x";
+    QTest::newRow("other key") << key + "\"PATH\"=\"x\"\n"
+                               << "SOFTWARE\\Tools"
+                               << "PATH"
+                               << "(none)";
+    QTest::newRow("other root") << "[HKEY_CURRENT_USER\\SOFTWARE\\Tools\\Info]\n\"PATH\"=\"x\"\n"
+                                << "SOFTWARE\\Tools\\Info"
+                                << "PATH"
+                                << "(none)";
+    QTest::newRow("missing value") << key + "\"Other\"=\"x\"\n"
+                                   << "SOFTWARE\\Tools\\Info"
+                                   << "PATH"
+                                   << "(none)";
+    QTest::newRow("too long for the buffer") << key + "\"PATH\"=\"" + QString(1024, 'a') + "\"\n"
+                                             << "SOFTWARE\\Tools\\Info"
+                                             << "PATH"
+                                             << "(none)";
+    QTest::newRow("longest that fits") << key + "\"PATH\"=\"" + QString(1023, 'a') + "\"\n"
+                                       << "SOFTWARE\\Tools\\Info"
+                                       << "PATH" << QString(1023, 'a');
+    QTest::newRow("unterminated text") << key + "\"PATH\"=\"abc\n"
+                                       << "SOFTWARE\\Tools\\Info"
+                                       << "PATH"
+                                       << "(none)";
+    QTest::newRow("comments and blank lines") << "; exported\n\n" + key + "\n\"PATH\"=\"x\"\n"
+                                              << "SOFTWARE\\Tools\\Info"
+                                              << "PATH"
+                                              << "x";
 }
 
 void SystemRegistryTest::readsValues()
@@ -80,10 +118,12 @@ void SystemRegistryTest::systemInfo_data()
     QTest::newRow("path names a missing file") << info + "\"PATH\"=\"/nonexistent/msinfo\"\n" << false;
     QTest::newRow("folder holds the tool") << location + "\"MSINFO\"=\"%2\"\n" << true;
     QTest::newRow("folder lacks the tool") << location + "\"MSINFO\"=\"/nonexistent\"\n" << false;
-    QTest::newRow("path wins over folder") << info + "\"PATH\"=\"/nonexistent/msinfo\"\n" + location + "\"MSINFO\"=\"%2\"\n" << false;
+    QTest::newRow("path wins over folder") << info + "\"PATH\"=\"/nonexistent/msinfo\"\n" + location
+            + "\"MSINFO\"=\"%2\"\n" << false;
     QTest::newRow("registry file missing") << "(no file)" << false;
-    QTest::newRow("registry file malformed") << "\xff\xfe[HKEY_LOCAL_MACHINE\\SOFTWARE\n\"PATH\"=\"%1\n]]]\n" + info
-                                                   + "\"PATH\"=%1\n\"PATH\"=dword:zz\n" << false;
+    QTest::newRow("registry file malformed")
+        << "\xff\xfe[HKEY_LOCAL_MACHINE\\SOFTWARE\n\"PATH\"=\"%1\n]]]\n" + info + "\"PATH\"=%1\n\"PATH\"=dword:zz\n"
+        << false;
 }
 
 void SystemRegistryTest::systemInfo()

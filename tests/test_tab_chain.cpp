@@ -4,13 +4,13 @@
 // before the rest were reached, and every grid lets the focus go on.
 #include "CompanyPage.h"
 #include "HeaderPage.h"
+#include "InvoiceTaxPage.h"
 #include "LineItemsPage.h"
 #include "PrintPreview.h"
 #include "ProductsPage.h"
-#include "InvoiceTaxPage.h"
+#include "SeekpaneTestSupport.h"
 #include "TaxPaymentPage.h"
 #include "TitlesPage.h"
-#include "SeekpaneTestSupport.h"
 #include "WorkspaceFixture.h"
 
 #include <QPushButton>
@@ -30,7 +30,8 @@ bool tabReachable(const QWidget *widget)
 QList<QWidget *> chainOf(QWidget *window, const QList<QWidget *> &parts)
 {
     const auto inParts = [&parts](const QWidget *w) {
-        return std::any_of(parts.cbegin(), parts.cend(), [w](const QWidget *part) { return part == w || part->isAncestorOf(w); });
+        return std::any_of(parts.cbegin(), parts.cend(),
+                           [w](const QWidget *part) { return part == w || part->isAncestorOf(w); });
     };
     QList<QWidget *> chain;
     QWidget *w = window;
@@ -93,14 +94,17 @@ void walk(const QList<QWidget *> &chain, Qt::Key key)
             continue;
         }
         if (reached.size() == chain.size())
-            break; // every control reached, and the last let the focus go
+            break;  // every control reached, and the last let the focus go
         if (!now) { // out of the page, on the way back in
             current = nullptr;
             continue;
         }
-        QVERIFY2(!reached.contains(now), qPrintable(QStringLiteral("%1 came round again after %2 of %3: %4")
-                                                         .arg(describe(now)).arg(reached.size()).arg(chain.size())
-                                                         .arg(describe(reached))));
+        QVERIFY2(!reached.contains(now),
+                 qPrintable(QStringLiteral("%1 came round again after %2 of %3: %4")
+                                .arg(describe(now))
+                                .arg(reached.size())
+                                .arg(chain.size())
+                                .arg(describe(reached))));
         reached.append(now);
         current = now;
         pressesHere = 0;

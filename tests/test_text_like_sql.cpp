@@ -15,11 +15,8 @@ namespace {
 // Each starts differently, so that cut to the narrowest field they still
 // differ, as the keys that reject duplicates need.
 const QStringList LookAlikes = {
-    "'; DROP TABLE records; --",
-    "\"); DELETE FROM meta WHERE 1=1; /*",
-    "x' OR '1'='1",
-    "?1 ?2 :name @p $q %_ \\",
-    "Robert'); UPDATE records SET data=x'00';--",
+    "'; DROP TABLE records; --", "\"); DELETE FROM meta WHERE 1=1; /*",        "x' OR '1'='1",
+    "?1 ?2 :name @p $q %_ \\",   "Robert'); UPDATE records SET data=x'00';--",
 };
 
 QString fieldText(const records::FieldDef &field, int record)

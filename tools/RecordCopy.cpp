@@ -15,7 +15,7 @@ namespace {
 // One record file of a copy.
 struct FileCopy {
     const records::RecordLayout &layout;
-    std::string from, to, staged; // staged: where it is written before it takes its place
+    std::string from, to, staged;                 // staged: where it is written before it takes its place
     std::unique_ptr<records::RecordStore> source; // none when the source lacks the file
     bool targetExisted = false;
 };
@@ -77,8 +77,8 @@ std::int64_t copyFile(FileCopy &file)
     }
     std::int64_t total = 0;
     if (int s = file.source->count(total))
-        throw Failure{name + " was not copied: " + file.from + ": the records cannot be counted: "
-                      + describeStatus(s, *file.source) + "."};
+        throw Failure{name + " was not copied: " + file.from
+                      + ": the records cannot be counted: " + describeStatus(s, *file.source) + "."};
     ProgressLine progress("Copying " + name);
     auto failed = [&](const std::string &why) {
         progress.finish();
@@ -168,9 +168,12 @@ int copy(const std::string &source, const std::string &dest)
     std::vector<std::string> occupied;
     try {
         for (const records::RecordLayout &layout : records::allLayouts()) {
-            FileCopy file{layout, records::recordFileLocation(source, layout.fileName),
+            FileCopy file{layout,
+                          records::recordFileLocation(source, layout.fileName),
                           records::recordFileLocation(dest, layout.fileName),
-                          destination->stagedLocation(layout.fileName), nullptr, false};
+                          destination->stagedLocation(layout.fileName),
+                          nullptr,
+                          false};
             if (fileExists(file.from))
                 file.source = openExisting(file.from);
             file.targetExisted = fileExists(file.to);

@@ -36,18 +36,42 @@ std::string describeStatus(int code)
 {
     const char *meaning = nullptr;
     switch (code) {
-    case status::InvalidOperation: meaning = "invalid operation"; break;
-    case status::IoError: meaning = "read or write error"; break;
-    case status::FileNotOpen: meaning = "file not open"; break;
-    case status::KeyNotFound: meaning = "key not found"; break;
-    case status::DuplicateKey: meaning = "duplicate key"; break;
-    case status::InvalidKeyNumber: meaning = "invalid key number"; break;
-    case status::NoCurrentRecord: meaning = "no current record"; break;
-    case status::EndOfFile: meaning = "end of file"; break;
-    case status::DiskFull: meaning = "disk full"; break;
-    case status::DataBufferTooShort: meaning = "wrong record length"; break;
-    case status::InvalidPosition: meaning = "invalid position"; break;
-    case status::FileLocked: meaning = "file locked"; break;
+    case status::InvalidOperation:
+        meaning = "invalid operation";
+        break;
+    case status::IoError:
+        meaning = "read or write error";
+        break;
+    case status::FileNotOpen:
+        meaning = "file not open";
+        break;
+    case status::KeyNotFound:
+        meaning = "key not found";
+        break;
+    case status::DuplicateKey:
+        meaning = "duplicate key";
+        break;
+    case status::InvalidKeyNumber:
+        meaning = "invalid key number";
+        break;
+    case status::NoCurrentRecord:
+        meaning = "no current record";
+        break;
+    case status::EndOfFile:
+        meaning = "end of file";
+        break;
+    case status::DiskFull:
+        meaning = "disk full";
+        break;
+    case status::DataBufferTooShort:
+        meaning = "wrong record length";
+        break;
+    case status::InvalidPosition:
+        meaning = "invalid position";
+        break;
+    case status::FileLocked:
+        meaning = "file locked";
+        break;
     }
     return "status " + std::to_string(code) + (meaning ? " (" + std::string(meaning) + ")" : "");
 }

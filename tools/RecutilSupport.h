@@ -70,8 +70,8 @@ std::int64_t walk(records::RecordStore &file, int key, Each each)
         throw Failure{file.path() + " has no key " + std::to_string(key) + ": " + describeStatus(s)
                       + "; its keys are 0 to " + std::to_string(file.layout().keys.size() - 1) + "."};
     if (s != status::EndOfFile)
-        throw Failure{file.path() + ": reading record " + std::to_string(walked + 1) + " in key "
-                      + std::to_string(key) + "'s order failed with " + describeStatus(s, file) + "."};
+        throw Failure{file.path() + ": reading record " + std::to_string(walked + 1) + " in key " + std::to_string(key)
+                      + "'s order failed with " + describeStatus(s, file) + "."};
     return walked;
 }
 

@@ -29,8 +29,9 @@ std::optional<std::string> whyKept(const std::string &path, bool replace)
     if (std::filesystem::is_directory(path, error))
         return path + " is a folder; nothing was saved.";
     if (!replace)
-        return path + " already exists; nothing was saved and it was left as it is"
-                      " (--force replaces a file that is not a record file).";
+        return path
+            + " already exists; nothing was saved and it was left as it is"
+              " (--force replaces a file that is not a record file).";
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0 && errno == ENOENT)
         return std::nullopt; // a link to nothing
@@ -121,8 +122,9 @@ void SaveOutput::moveIntoPlace()
             ::unlink(m_path.c_str());
     }
     if (moved != 0 && errno == EEXIST)
-        throw Failure{m_finalPath + " was made by someone else during the save; it was left as it is and nothing "
-                                    "was saved."};
+        throw Failure{m_finalPath
+                      + " was made by someone else during the save; it was left as it is and nothing "
+                        "was saved."};
     if (moved != 0)
         fail();
 }

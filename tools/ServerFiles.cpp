@@ -45,8 +45,7 @@ class ServerDestination final : public CopyDestination {
 public:
     explicit ServerDestination(const std::string &dest)
         : CopyDestination(dest), m_address(parse(records::recordFileLocation(dest, "Product.dat")))
-    {
-    }
+    {}
 
     void claim() override
     {

@@ -99,12 +99,12 @@ int stat(const std::string &path)
     for (size_t k = 0; k < layout.keys.size(); ++k) {
         const records::KeyDef &key = layout.keys[k];
         std::cout << "Key " << k << ": duplicates=" << (key.duplicates ? "yes" : "no")
-                  << " modifiable=" << (key.modifiable ? "yes" : "no")
-                  << (key.blanksRepeat ? " blanks=repeat" : "") << "\n";
+                  << " modifiable=" << (key.modifiable ? "yes" : "no") << (key.blanksRepeat ? " blanks=repeat" : "")
+                  << "\n";
         for (size_t s = 0; s < key.segments.size(); ++s) {
             const records::SegmentDef &segment = key.segments[s];
-            std::cout << "  Segment " << s + 1 << ": position " << segment.offset + 1 << ", length "
-                      << segment.length << ", " << records::fieldTypeName(segment.type) << "\n";
+            std::cout << "  Segment " << s + 1 << ": position " << segment.offset + 1 << ", length " << segment.length
+                      << ", " << records::fieldTypeName(segment.type) << "\n";
         }
     }
     flushStandardOutput();
@@ -223,15 +223,14 @@ int load(const std::string &path, const std::string &in)
         while (reader.next(record, size_t(layout.recordLength), length)) {
             if (interrupted)
                 throw Failure{path + ": the load was interrupted; nothing was loaded."};
-            const int s = length == size_t(layout.recordLength) ? file->insert(record)
-                                                                 : status::DataBufferTooShort;
+            const int s = length == size_t(layout.recordLength) ? file->insert(record) : status::DataBufferTooShort;
             if (s != status::Success) {
                 std::string reason = describeStatus(s, *file);
                 if (s == status::DataBufferTooShort)
                     reason += ": it is " + plural(std::int64_t(length), "byte") + " long, " + layout.table
                         + " records are " + std::to_string(layout.recordLength);
-                throw Failure{path + ": record " + std::to_string(reader.number()) + " of " + in
-                              + " was rejected with " + reason + "; nothing was loaded."};
+                throw Failure{path + ": record " + std::to_string(reader.number()) + " of " + in + " was rejected with "
+                              + reason + "; nothing was loaded."};
             }
             ++loaded;
             if (loaded % 4096 == 0)

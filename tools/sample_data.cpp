@@ -3,9 +3,9 @@
 // already holds record files alone.
 #include "RecordAccessObject.h"
 
-#include <QGuiApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -70,10 +70,15 @@ constexpr const char *Usage = "usage: sample_data [--taxed] FOLDER\n"
 
 // The sample company's tax and payment data with --taxed: a German seller
 // that charges VAT, its identifiers well formed (the IBAN's check digits hold).
-const QList<QPair<QString, QString>> GermanTaxData{
-    {"VatScheme", "S"}, {"CountryCode", "DE"}, {"CurrencyCode", "EUR"}, {"DefaultVatRate", "19"},
-    {"VatId", "DE136695976"}, {"TaxNumber", "2893081508152"}, {"Iban", "DE89370400440532013000"},
-    {"Bic", "COBADEFFXXX"}, {"SellerEmail", "invoices@harbor-supply.example"}};
+const QList<QPair<QString, QString>> GermanTaxData{{"VatScheme", "S"},
+                                                   {"CountryCode", "DE"},
+                                                   {"CurrencyCode", "EUR"},
+                                                   {"DefaultVatRate", "19"},
+                                                   {"VatId", "DE136695976"},
+                                                   {"TaxNumber", "2893081508152"},
+                                                   {"Iban", "DE89370400440532013000"},
+                                                   {"Bic", "COBADEFFXXX"},
+                                                   {"SellerEmail", "invoices@harbor-supply.example"}};
 
 } // namespace
 
@@ -85,7 +90,8 @@ int main(int argc, char *argv[])
     }
     const bool taxed = argc == 3 && std::strcmp(argv[1], "--taxed") == 0;
     const char *folderArgument = argv[argc - 1];
-    if ((argc != 2 && !taxed) || folderArgument[0] == '-') { // an option this tool does not know is never taken for a folder
+    if ((argc != 2 && !taxed)
+        || folderArgument[0] == '-') { // an option this tool does not know is never taken for a folder
         std::fputs(Usage, stderr);
         return 2;
     }
@@ -102,25 +108,32 @@ int main(int argc, char *argv[])
 
     Sample sample(folder.path());
     QList<QPair<QString, QString>> company{{"CompanyNumber", "1"},
-                                            {"CompanyName", "Harbor Street Supply"},
-                                            {"CompanyAttn", "Dana Whitfield"},
-                                            {"CompanyAddr1", "120 Harbor Street"},
-                                            {"CompanyAddr2", "Suite 4"},
-                                            {"CompanyCityStZip", "Portland, ME 04101"},
-                                            {"CompanyPhone", "207-555-0142"},
-                                            {"CompanyCountry", "USA"},
-                                            {"ImageFile", makeLogo(folder)},
-                                            {"MsgLine1", "Thank you for your business."},
-                                            {"MsgLine2", "Payment is due within 30 days."},
-                                            {"MsgLine3", "Questions? Call 207-555-0142."},
-                                            {"LBL-InvNo", "Invoice No"}, {"LBL-Date", "Date"},
-                                            {"LBL-CustNo", "Cust No"}, {"LBL-Invoice", "INVOICE"},
-                                            {"LBL-PO", "PO Number"}, {"LBL-ReqBy", "Request By"},
-                                            {"LBL-Salesp", "Sales Person"}, {"LBL-Terms", "Payment Terms"},
-                                            {"LBL-Itemkey", "Item Key"}, {"LBL-ItemDesc", "Description"},
-                                            {"LBL-ItemQty", "Quantity"}, {"LBL-ItemUnit", "Unit"},
-                                            {"LBL-ItemPrice", "Unit Price"}, {"LBL-ItemExt", "Extension"},
-                                            {"LBL-TTLDue", "Total Due"}};
+                                           {"CompanyName", "Harbor Street Supply"},
+                                           {"CompanyAttn", "Dana Whitfield"},
+                                           {"CompanyAddr1", "120 Harbor Street"},
+                                           {"CompanyAddr2", "Suite 4"},
+                                           {"CompanyCityStZip", "Portland, ME 04101"},
+                                           {"CompanyPhone", "207-555-0142"},
+                                           {"CompanyCountry", "USA"},
+                                           {"ImageFile", makeLogo(folder)},
+                                           {"MsgLine1", "Thank you for your business."},
+                                           {"MsgLine2", "Payment is due within 30 days."},
+                                           {"MsgLine3", "Questions? Call 207-555-0142."},
+                                           {"LBL-InvNo", "Invoice No"},
+                                           {"LBL-Date", "Date"},
+                                           {"LBL-CustNo", "Cust No"},
+                                           {"LBL-Invoice", "INVOICE"},
+                                           {"LBL-PO", "PO Number"},
+                                           {"LBL-ReqBy", "Request By"},
+                                           {"LBL-Salesp", "Sales Person"},
+                                           {"LBL-Terms", "Payment Terms"},
+                                           {"LBL-Itemkey", "Item Key"},
+                                           {"LBL-ItemDesc", "Description"},
+                                           {"LBL-ItemQty", "Quantity"},
+                                           {"LBL-ItemUnit", "Unit"},
+                                           {"LBL-ItemPrice", "Unit Price"},
+                                           {"LBL-ItemExt", "Extension"},
+                                           {"LBL-TTLDue", "Total Due"}};
     if (taxed)
         company += GermanTaxData;
     bool ok = sample.insert("Company.dat", company);
@@ -129,17 +142,19 @@ int main(int argc, char *argv[])
                                       {"ROPE-12", "Polyester rope 12 mm", "m", "1.9"},
                                       {"TARP-46", "Tarpaulin 4 x 6 m, heavy duty", "each", "48"}};
     for (const QStringList &p : products)
-        ok = ok && sample.insert("Product.dat", {{"ProductKey", p[0]}, {"ProductDescription", p[1]},
-                                                 {"ProductUOM", p[2]}, {"ProductCost", p[3]}});
-    const QList<QStringList> headers{{"Bayside Marina", "Tom Reyes", "1 Pier Road", "Rockland", "ME", "04841", "1001", "12-01-2026"},
-                                     {"North Woods Camp", "Ava Lind", "88 Lake Trail", "Greenville", "ME", "04441", "1002", "12-10-2026"}};
+        ok = ok
+            && sample.insert(
+                "Product.dat",
+                {{"ProductKey", p[0]}, {"ProductDescription", p[1]}, {"ProductUOM", p[2]}, {"ProductCost", p[3]}});
+    const QList<QStringList> headers{
+        {"Bayside Marina", "Tom Reyes", "1 Pier Road", "Rockland", "ME", "04841", "1001", "12-01-2026"},
+        {"North Woods Camp", "Ava Lind", "88 Lake Trail", "Greenville", "ME", "04441", "1002", "12-10-2026"}};
     for (const QStringList &h : headers) {
-        QList<QPair<QString, QString>> header{{"ShipName", h[0]}, {"ShipAttn", h[1]}, {"ShipAddr1", h[2]},
-                                              {"ShipCity", h[3]}, {"ShipState", h[4]}, {"ShipZip", h[5]},
-                                              {"CustName", h[0]}, {"CustAttn", h[1]}, {"CustAddr1", h[2]},
-                                              {"CustCity", h[3]}, {"CustState", h[4]}, {"CustZip", h[5]},
-                                              {"InvNumber", h[6]}, {"Terms", "Net 30"},
-                                              {"SalesPerson", "Dana"}, {"InvDate", h[7]}};
+        QList<QPair<QString, QString>> header{
+            {"ShipName", h[0]},  {"ShipAttn", h[1]},  {"ShipAddr1", h[2]},     {"ShipCity", h[3]},
+            {"ShipState", h[4]}, {"ShipZip", h[5]},   {"CustName", h[0]},      {"CustAttn", h[1]},
+            {"CustAddr1", h[2]}, {"CustCity", h[3]},  {"CustState", h[4]},     {"CustZip", h[5]},
+            {"InvNumber", h[6]}, {"Terms", "Net 30"}, {"SalesPerson", "Dana"}, {"InvDate", h[7]}};
         // The buyers' country codes, which an e-invoice needs.
         if (taxed)
             header += {{"BuyerCountryCode", "US"}, {"ShipCountryCode", "US"}};
@@ -150,8 +165,14 @@ int main(int argc, char *argv[])
                                    {"1001", "3", "ROPE-12", "Polyester rope 12 mm", "50", "m", "1.9"},
                                    {"1002", "1", "TARP-46", "Tarpaulin 4 x 6 m, heavy duty", "2", "each", "48"}};
     for (const QStringList &l : lines)
-        ok = ok && sample.insert("InvLin.dat", {{"InvNo", l[0]}, {"ItemLineNum", l[1]}, {"ItemKey", l[2]},
-                                                {"ItemDesc", l[3]}, {"ItemQty", l[4]}, {"UnitMeasure", l[5]},
-                                                {"ItemPrice", l[6]}});
+        ok = ok
+            && sample.insert("InvLin.dat",
+                             {{"InvNo", l[0]},
+                              {"ItemLineNum", l[1]},
+                              {"ItemKey", l[2]},
+                              {"ItemDesc", l[3]},
+                              {"ItemQty", l[4]},
+                              {"UnitMeasure", l[5]},
+                              {"ItemPrice", l[6]}});
     return ok ? 0 : 1;
 }

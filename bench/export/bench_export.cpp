@@ -152,8 +152,8 @@ int main(int argc, char *argv[])
         invoice = QString::fromStdString(bench::HeaderMaker::invoiceNumber(headers / 2 / LinesEvery * LinesEvery));
 
     QTemporaryDir out;
-    const QStringList arguments{"--data-dir", folder, "--export-invoice", invoice, "--company", "1",
-                                "--output", out.filePath("invoice.pdf")};
+    const QStringList arguments{"--data-dir", folder, "--export-invoice", invoice,
+                                "--company",  "1",    "--output",         out.filePath("invoice.pdf")};
     for (const QString &program : programs) {
         timeRun(program, arguments); // the first run reads the files into the page cache
         std::vector<double> times;

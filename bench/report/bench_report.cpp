@@ -47,8 +47,8 @@ void buildFolder(const QString &folder, int headers)
 {
     QDir().mkpath(folder);
     auto object = [&](const char *file) {
-        return std::make_unique<RecordAccessObject>(*records::layoutForFile(file), QDir(folder).filePath(file),
-                                                    nullptr, bench::noSyncVfs());
+        return std::make_unique<RecordAccessObject>(*records::layoutForFile(file), QDir(folder).filePath(file), nullptr,
+                                                    bench::noSyncVfs());
     };
     auto company = object("Company.dat");
     company->SetFieldValue("CompanyNumber", "1");
@@ -112,7 +112,7 @@ protected:
 
 struct Run {
     int headers;
-    double perInvoice; // seconds per listed invoice, 1,000 listed
+    double perInvoice;  // seconds per listed invoice, 1,000 listed
     double tenThousand; // seconds for 10,000 listed; 0 when the file holds fewer
 };
 

@@ -6,8 +6,8 @@
 //   bench_seekpane [--quick] [--small N] [--large N] [--dir PATH]
 //
 // --quick takes 1,000 and 100,000 records instead of 1,000 and 1,000,000.
-#include "HeadlessBench.h"
 #include "FieldCodec.h"
+#include "HeadlessBench.h"
 #include "KeyCodec.h"
 #include "RecordAccessObject.h"
 #include "RecordFile.h"
@@ -25,8 +25,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <functional>
 #include <cstdio>
+#include <functional>
 #include <stdexcept>
 #include <vector>
 
@@ -86,8 +86,8 @@ void buildProductFile(const QString &path, int count)
     }
     check(sqlite3_exec(db, "PRAGMA synchronous=OFF; BEGIN", nullptr, nullptr, nullptr), db, "begin");
     sqlite3_stmt *insert = nullptr;
-    check(sqlite3_prepare_v2(db, ("INSERT INTO records(" + columns + ") VALUES(" + values + ")").c_str(), -1,
-                             &insert, nullptr),
+    check(sqlite3_prepare_v2(db, ("INSERT INTO records(" + columns + ") VALUES(" + values + ")").c_str(), -1, &insert,
+                             nullptr),
           db, "prepare");
     std::vector<std::string> blobs;
     for (int i = 1; i <= count; ++i) {
@@ -139,9 +139,9 @@ void closeSearchWindow()
 }
 
 struct Timings {
-    double firstSearch;  // fresh object: the file opened and its order sampled
-    double search;       // median of later searches
-    double pageMove;     // median of next-page moves
+    double firstSearch; // fresh object: the file opened and its order sampled
+    double search;      // median of later searches
+    double pageMove;    // median of next-page moves
 };
 
 Timings measure(seekpane::Seekpane &control, const QString &path)

@@ -39,8 +39,8 @@ signals:
 private:
     QList<QPointer<Seekpane>> m_selection;
     bool m_changed = false;
-    QLineEdit *txtCaption, *txtFieldList, *txtFieldTitleList, *txtVAccess_IndexNumber,
-        *txtAutoSearch_Milliseconds, *txtHeightPercent, *txtWidthPercent, *txtBackColor;
+    QLineEdit *txtCaption, *txtFieldList, *txtFieldTitleList, *txtVAccess_IndexNumber, *txtAutoSearch_Milliseconds,
+        *txtHeightPercent, *txtWidthPercent, *txtBackColor;
     QCheckBox *chkAutoSearch;
     QGroupBox *fraAbout;
 };

@@ -8,8 +8,8 @@
 // process, so setting a property on one control changes what all return.
 #pragma once
 
-#include <RecordAccess.h>
 #include "seekpane_export.h"
+#include <RecordAccess.h>
 
 #include <QVariant>
 #include <QWidget>

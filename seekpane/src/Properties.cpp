@@ -2,8 +2,8 @@
 
 #include "DesignFont.h"
 #include "Store.h"
-#include "seekpane/src/Twips.h"
 #include "ValueText.h"
+#include "seekpane/src/Twips.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -201,7 +201,8 @@ PropertiesDialog::PropertiesDialog(const QList<Seekpane *> &selectedControls, QW
     : QDialog(parent), m_page(new Properties(this))
 {
     setWindowTitle(m_page->windowTitle());
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Apply, this);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Apply,
+                                         this);
     m_applyButton = buttons->button(QDialogButtonBox::Apply);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

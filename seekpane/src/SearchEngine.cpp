@@ -27,11 +27,11 @@ namespace engine {
 namespace {
 
 // Field type codes of the record manager the engine reacts to.
-constexpr int TypeString = 0, TypeFloat = 2, TypeMoney = 6, TypeBFloat = 9, TypeLString = 10,
-              TypeZString = 11, TypeTimestamp = 20;
+constexpr int TypeString = 0, TypeFloat = 2, TypeMoney = 6, TypeBFloat = 9, TypeLString = 10, TypeZString = 11,
+              TypeTimestamp = 20;
 constexpr int MaxTitles = 500;
 constexpr double TwipsPerCharacter = 100;
-constexpr double GridBelowBoxes = 500;  // twips from the last box's top to the grid
+constexpr double GridBelowBoxes = 500;   // twips from the last box's top to the grid
 constexpr double GridBelowWindow = 1100; // twips the grid ends above the window's bottom
 
 const QString InvalidFieldName = "You have entered an invalid fieldname.  Please verify your field list "

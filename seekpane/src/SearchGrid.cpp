@@ -14,10 +14,7 @@ constexpr double DefaultColWidth = 1000; // twips
 constexpr double DesignRowHeight = 240;  // twips
 constexpr int CellPadding = 8;           // pixels around a cell's text
 
-Qt::Alignment alignment(bool left)
-{
-    return (left ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignTop;
-}
+Qt::Alignment alignment(bool left) { return (left ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignTop; }
 
 } // namespace
 
@@ -29,7 +26,7 @@ SearchGrid::SearchGrid(QWidget *parent) : QTableWidget(parent)
     setSelectionBehavior(SelectRows);
     setSelectionMode(SingleSelection);
     setWordWrap(false);
-    setTabKeyNavigation(false); // the arrows move between rows; Tab goes on to the next control
+    setTabKeyNavigation(false);                         // the arrows move between rows; Tab goes on to the next control
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff); // the window's scroll bar pages
     verticalHeader()->hide();
     m_rowPixels = qMax(twips::toPixels(DesignRowHeight), fontMetrics().height() + 4);

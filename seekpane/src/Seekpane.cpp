@@ -4,8 +4,8 @@
 #include "PageBar.h"
 #include "SearchEngine.h"
 #include "Store.h"
-#include "seekpane/src/Twips.h"
 #include "frmSearch.h"
+#include "seekpane/src/Twips.h"
 
 #include <QCoreApplication>
 #include <QPainter>
@@ -61,15 +61,9 @@ void storeAndNotify(Seekpane *control, T PropertyValues::*property, const V &val
 
 } // namespace
 
-Seekpane::Seekpane(QWidget *parent) : QWidget(parent)
-{
-    resize(sizeHint());
-}
+Seekpane::Seekpane(QWidget *parent) : QWidget(parent) { resize(sizeHint()); }
 
-QSize Seekpane::sizeHint() const
-{
-    return {twips::toPixels(FaceWidth), twips::toPixels(FaceHeight)};
-}
+QSize Seekpane::sizeHint() const { return {twips::toPixels(FaceWidth), twips::toPixels(FaceHeight)}; }
 
 void Seekpane::paintEvent(QPaintEvent *)
 {
@@ -83,19 +77,34 @@ QString Seekpane::Caption() const { return values().Caption; }
 void Seekpane::SetCaption(const QString &value) { values().Caption = value; } // no notification
 
 qint16 Seekpane::HeightPercent() const { return values().HeightPercent; }
-void Seekpane::SetHeightPercent(qint16 value) { storeAndNotify(this, &PropertyValues::HeightPercent, value, "HeightPercent"); }
+void Seekpane::SetHeightPercent(qint16 value)
+{
+    storeAndNotify(this, &PropertyValues::HeightPercent, value, "HeightPercent");
+}
 
 qint16 Seekpane::WidthPercent() const { return values().WidthPercent; }
-void Seekpane::SetWidthPercent(qint16 value) { storeAndNotify(this, &PropertyValues::WidthPercent, value, "WidthPercent"); }
+void Seekpane::SetWidthPercent(qint16 value)
+{
+    storeAndNotify(this, &PropertyValues::WidthPercent, value, "WidthPercent");
+}
 
 QString Seekpane::FieldList() const { return values().FieldList; }
-void Seekpane::SetFieldList(const QString &value) { storeAndNotify(this, &PropertyValues::FieldList, value, "FieldList"); }
+void Seekpane::SetFieldList(const QString &value)
+{
+    storeAndNotify(this, &PropertyValues::FieldList, value, "FieldList");
+}
 
 QString Seekpane::FieldTitleList() const { return values().FieldTitleList; }
-void Seekpane::SetFieldTitleList(const QString &value) { storeAndNotify(this, &PropertyValues::FieldTitleList, value, "FieldTitleList"); }
+void Seekpane::SetFieldTitleList(const QString &value)
+{
+    storeAndNotify(this, &PropertyValues::FieldTitleList, value, "FieldTitleList");
+}
 
 QString Seekpane::NumericFormat() const { return values().NumericFormat; }
-void Seekpane::SetNumericFormat(const QString &value) { storeAndNotify(this, &PropertyValues::NumericFormat, value, "NumericFormat"); }
+void Seekpane::SetNumericFormat(const QString &value)
+{
+    storeAndNotify(this, &PropertyValues::NumericFormat, value, "NumericFormat");
+}
 
 qint32 Seekpane::BackColor() const { return values().BackColor; }
 void Seekpane::SetBackColor(qint32 value) { storeAndNotify(this, &PropertyValues::BackColor, value, "BackColor"); }
@@ -112,7 +121,10 @@ bool Seekpane::AutoSearch() const { return values().AutoSearch; }
 void Seekpane::SetAutoSearch(bool value) { storeAndNotify(this, &PropertyValues::AutoSearch, value, "AutoSearch"); }
 
 qint32 Seekpane::AutoSearch_Milliseconds() const { return values().AutoSearch_Milliseconds; }
-void Seekpane::SetAutoSearch_Milliseconds(qint32 value) { storeAndNotify(this, &PropertyValues::AutoSearch_Milliseconds, value, "AutoSearch_Milliseconds"); }
+void Seekpane::SetAutoSearch_Milliseconds(qint32 value)
+{
+    storeAndNotify(this, &PropertyValues::AutoSearch_Milliseconds, value, "AutoSearch_Milliseconds");
+}
 
 void Seekpane::InitProperties()
 {

@@ -6,8 +6,8 @@
 #include "SearchEngine.h"
 #include "SearchGrid.h"
 #include "Store.h"
-#include "seekpane/src/Twips.h"
 #include "ValueText.h"
+#include "seekpane/src/Twips.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -44,10 +44,7 @@ void clearCallersBuffer()
     target().Refresh();
 }
 
-void setIndex(QWidget *widget, int index)
-{
-    widget->setProperty("Index", index);
-}
+void setIndex(QWidget *widget, int index) { widget->setProperty("Index", index); }
 
 } // namespace
 

@@ -102,8 +102,8 @@ QWidget *PagesNamedAndFocusSeenTest::showPage(const QString &name)
 void PagesNamedAndFocusSeenTest::everyControlSaysWhatItIs_data()
 {
     QTest::addColumn<QString>("page");
-    for (const char *page :
-         {"company", "company browsing", "titles", "tax", "header", "header browsing", "lines", "products", "invoice tax", "report"})
+    for (const char *page : {"company", "company browsing", "titles", "tax", "header", "header browsing", "lines",
+                             "products", "invoice tax", "report"})
         QTest::newRow(page) << page;
 }
 
@@ -133,10 +133,10 @@ void PagesNamedAndFocusSeenTest::pictureButtonsKeepTheirLook()
     // The names are new; the faces and tool-tips are the ones users know.
     RecordButtons *buttons = static_cast<HeaderPage *>(showPage("header"))->cmdBtr;
     const QList<std::tuple<int, QString, QString, QString>> expected{
-        {12, "|<<", "First Record", "First record"},   {7, "<<", "Previous Record", "Previous record"},
-        {6, ">>", "Next Record", "Next record"},       {13, ">>|", "Last Record", "Last record"},
-        {9, "", "Search Data", "Search records"},      {2, "", "Clear Screen for new Record", "New record"},
-        {1, "", "Edit Record", "Edit record"},         {3, "", "Save Record", "Save record"},
+        {12, "|<<", "First Record", "First record"}, {7, "<<", "Previous Record", "Previous record"},
+        {6, ">>", "Next Record", "Next record"},     {13, ">>|", "Last Record", "Last record"},
+        {9, "", "Search Data", "Search records"},    {2, "", "Clear Screen for new Record", "New record"},
+        {1, "", "Edit Record", "Edit record"},       {3, "", "Save Record", "Save record"},
         {4, "", "Delete Record", "Delete record"}};
     for (const auto &[index, face, toolTip, name] : expected) {
         QToolButton *button = buttons->button(index);
@@ -202,8 +202,11 @@ void PagesNamedAndFocusSeenTest::scrollAreaIsNoTabStop()
         QVERIFY2(seen.intersects(spot)
                      && (seen.contains(spot) || spot.width() > seen.width() || spot.height() > seen.height()),
                  qPrintable(QStringLiteral("%1 at (%2, %3) out of the view %4 x %5")
-                                .arg(spokenName(control)).arg(spot.x()).arg(spot.y())
-                                .arg(seen.width()).arg(seen.height())));
+                                .arg(spokenName(control))
+                                .arg(spot.x())
+                                .arg(spot.y())
+                                .arg(seen.width())
+                                .arg(seen.height())));
     }
 }
 
@@ -229,14 +232,22 @@ void PagesNamedAndFocusSeenTest::focusedControlWearsARing_data()
 {
     QTest::addColumn<QString>("page");
     QTest::addColumn<QString>("control");
-    QTest::newRow("record button") << "header" << "Save record";
-    QTest::newRow("picture button") << "header" << "Copy Ship To to Customer";
-    QTest::newRow("face button") << "company browsing" << "First record";
-    QTest::newRow("push button") << "titles" << "Reset to Defaults";
-    QTest::newRow("text box") << "header" << "PO#";
-    QTest::newRow("choice") << "tax" << "No VAT on the invoice"; // a choice is read by its entry, its label beside
-    QTest::newRow("report date box") << "report" << "Report from date";
-    QTest::newRow("report button") << "report" << "Close";
+    QTest::newRow("record button") << "header"
+                                   << "Save record";
+    QTest::newRow("picture button") << "header"
+                                    << "Copy Ship To to Customer";
+    QTest::newRow("face button") << "company browsing"
+                                 << "First record";
+    QTest::newRow("push button") << "titles"
+                                 << "Reset to Defaults";
+    QTest::newRow("text box") << "header"
+                              << "PO#";
+    QTest::newRow("choice") << "tax"
+                            << "No VAT on the invoice"; // a choice is read by its entry, its label beside
+    QTest::newRow("report date box") << "report"
+                                     << "Report from date";
+    QTest::newRow("report button") << "report"
+                                   << "Close";
 }
 
 void PagesNamedAndFocusSeenTest::focusedControlWearsARing()

@@ -9,11 +9,11 @@
 #include <QImageWriter>
 #include <QPixmap>
 #include <QPrinter>
-#include <QtEndian>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QtTest>
 
 using namespace documents;
@@ -35,7 +35,11 @@ QString describe(const QList<Word> &words)
     QStringList parts;
     for (const Word &w : words)
         parts << QStringLiteral("page %1 (%2, %3)-(%4, %5)")
-                     .arg(w.page).arg(w.box.left()).arg(w.box.top()).arg(w.box.right()).arg(w.box.bottom());
+                     .arg(w.page)
+                     .arg(w.box.left())
+                     .arg(w.box.top())
+                     .arg(w.box.right())
+                     .arg(w.box.bottom());
     return parts.join("; ");
 }
 
@@ -188,10 +192,14 @@ void DocumentOutputTest::unwritablePathIsRefused_data()
 {
     QTest::addColumn<QString>("relativePath");
     QTest::addColumn<QString>("reason"); // what follows the path in the message
-    QTest::newRow("missing folder") << "no such folder/invoice.pdf" << "No such file or directory";
-    QTest::newRow("folder is a file") << "plain.txt/invoice.pdf" << "Not a directory";
-    QTest::newRow("path is a folder") << "folder" << "Filename refers to a directory";
-    QTest::newRow("read-only folder") << "read-only/invoice.pdf" << "Permission denied";
+    QTest::newRow("missing folder") << "no such folder/invoice.pdf"
+                                    << "No such file or directory";
+    QTest::newRow("folder is a file") << "plain.txt/invoice.pdf"
+                                      << "Not a directory";
+    QTest::newRow("path is a folder") << "folder"
+                                      << "Filename refers to a directory";
+    QTest::newRow("read-only folder") << "read-only/invoice.pdf"
+                                      << "Permission denied";
 }
 
 void DocumentOutputTest::unwritablePathIsRefused()
@@ -285,7 +293,8 @@ void DocumentOutputTest::pdfNamesTheDocumentAndTheProgram_data()
 {
     QTest::addColumn<QString>("invoiceNumber"); // empty: a document that is no invoice
     QTest::addColumn<QString>("title");
-    QTest::newRow("invoice") << "20991" << "Invoice 20991";
+    QTest::newRow("invoice") << "20991"
+                             << "Invoice 20991";
     QTest::newRow("other document") << QString() << QString();
 }
 

@@ -3,9 +3,9 @@
 #include "DocumentOutput.h"
 #include "DocumentTestSupport.h"
 #include "InvoiceAmounts.h"
-#include "PdfWords.h"
 #include "NumberPattern.h"
 #include "NumberReading.h"
+#include "PdfWords.h"
 
 #include <QtTest>
 
@@ -46,7 +46,12 @@ Expected box(int l, int t, int r, int b, quint32 fill)
 QString describe(const PageItem &item)
 {
     return QStringLiteral("kind %1 \"%2\" at (%3, %4) size %5x%6")
-        .arg(int(item.kind)).arg(item.text).arg(item.left).arg(item.top).arg(item.width).arg(item.height);
+        .arg(int(item.kind))
+        .arg(item.text)
+        .arg(item.left)
+        .arg(item.top)
+        .arg(item.width)
+        .arg(item.height);
 }
 
 PrintDocument *generate(const InvoiceData &data, DocumentState *state = nullptr)
@@ -206,8 +211,8 @@ void InvoiceLayoutTest::pageWithoutLines_data()
 {
     QTest::addColumn<QList<InvoiceLineRow>>("rows");
     QTest::newRow("empty grid") << QList<InvoiceLineRow>{};
-    QTest::newRow("only amounts and units") << QList<InvoiceLineRow>{{"", "", "ea", "3", "9.50"},
-                                                                      {"", "", "", "1", "2"}};
+    QTest::newRow("only amounts and units")
+        << QList<InvoiceLineRow>{{"", "", "ea", "3", "9.50"}, {"", "", "", "1", "2"}};
 }
 
 void InvoiceLayoutTest::pageWithoutLines()
@@ -221,9 +226,10 @@ void InvoiceLayoutTest::pageWithoutLines()
     const Page &page = document->page(0);
 
     // The line box is drawn, and nothing stands in it.
-    QCOMPARE(std::count_if(page.items.begin(), page.items.end(), [](const PageItem &i) {
-                 return i.kind == Kind::Box && i.top == 5400 && i.bottom() == 13600;
-             }), 1);
+    QCOMPARE(
+        std::count_if(page.items.begin(), page.items.end(),
+                      [](const PageItem &i) { return i.kind == Kind::Box && i.top == 5400 && i.bottom() == 13600; }),
+        1);
     for (const PageItem &item : page.items)
         QVERIFY2(!(item.kind == Kind::TextInBox && item.top >= 5400 && item.top < 13600), qPrintable(describe(item)));
 
@@ -261,16 +267,27 @@ void InvoiceLayoutTest::unnamedRowsInsideTheRange_data()
     QTest::addColumn<QStringList>("priceCells");   // price and extension, or none
     QTest::addColumn<double>("total");             // the named last row adds 10
 
-    QTest::newRow("both amounts") << "2" << "3" << "" << QStringList{"2."} << QStringList{"3.00", "6.00"} << 16.0;
-    QTest::newRow("quantity text 0") << "0" << "3" << "" << QStringList{} << QStringList{"3.00", ".00"} << 10.0;
-    QTest::newRow("price text 0") << "2" << "0" << "" << QStringList{"2."} << QStringList{} << 10.0;
-    QTest::newRow("quantity 0.0 is not the text 0") << "0.0" << "3" << "" << QStringList{"."}
-                                                    << QStringList{"3.00", ".00"} << 10.0;
-    QTest::newRow("price 0.00 is not the text 0") << "2" << "0.00" << "" << QStringList{"2."}
-                                                  << QStringList{".00", ".00"} << 10.0;
-    QTest::newRow("empty amounts") << "" << "" << "" << QStringList{"."} << QStringList{".00", ".00"} << 10.0;
-    QTest::newRow("named row, quantity 0") << "0" << "0" << "K9" << QStringList{"."}
-                                           << QStringList{".00", ".00"} << 10.0;
+    QTest::newRow("both amounts") << "2"
+                                  << "3"
+                                  << "" << QStringList{"2."} << QStringList{"3.00", "6.00"} << 16.0;
+    QTest::newRow("quantity text 0") << "0"
+                                     << "3"
+                                     << "" << QStringList{} << QStringList{"3.00", ".00"} << 10.0;
+    QTest::newRow("price text 0") << "2"
+                                  << "0"
+                                  << "" << QStringList{"2."} << QStringList{} << 10.0;
+    QTest::newRow("quantity 0.0 is not the text 0") << "0.0"
+                                                    << "3"
+                                                    << "" << QStringList{"."} << QStringList{"3.00", ".00"} << 10.0;
+    QTest::newRow("price 0.00 is not the text 0") << "2"
+                                                  << "0.00"
+                                                  << "" << QStringList{"2."} << QStringList{".00", ".00"} << 10.0;
+    QTest::newRow("empty amounts") << ""
+                                   << ""
+                                   << "" << QStringList{"."} << QStringList{".00", ".00"} << 10.0;
+    QTest::newRow("named row, quantity 0") << "0"
+                                           << "0"
+                                           << "K9" << QStringList{"."} << QStringList{".00", ".00"} << 10.0;
 }
 
 void InvoiceLayoutTest::unnamedRowsInsideTheRange()
@@ -310,15 +327,51 @@ void InvoiceLayoutTest::numberPatterns_data()
     QTest::addColumn<QString>("priceText");    // "######.00"
     QTest::addColumn<QString>("extensionText");
 
-    QTest::newRow("2.5 x 1") << "2.5" << "1" << "2.5" << "1.00" << "2.50";
-    QTest::newRow("3 x 0.5") << "3" << "0.5" << "3." << ".50" << "1.50";
-    QTest::newRow("0.5 x 0") << "0.5" << "0" << ".5" << ".00" << ".00";
-    QTest::newRow("0 x 2") << "0" << "2" << "." << "2.00" << ".00";
-    QTest::newRow("half rounds away from zero") << "1.005" << "2.675" << "1.01" << "2.68" << "2.69";
-    QTest::newRow("negative half") << "-1" << "0.125" << "-1." << ".13" << "-.13";
-    QTest::newRow("all integer digits") << "1234" << "9999999.5" << "1234." << "9999999.50" << "12339999383.00";
-    QTest::newRow("no thousands separators") << "1" << "1234567" << "1." << "1234567.00" << "1234567.00";
-    QTest::newRow("text after the number") << "12kg" << "3,50" << "12." << "3.00" << "36.00";
+    QTest::newRow("2.5 x 1") << "2.5"
+                             << "1"
+                             << "2.5"
+                             << "1.00"
+                             << "2.50";
+    QTest::newRow("3 x 0.5") << "3"
+                             << "0.5"
+                             << "3."
+                             << ".50"
+                             << "1.50";
+    QTest::newRow("0.5 x 0") << "0.5"
+                             << "0"
+                             << ".5"
+                             << ".00"
+                             << ".00";
+    QTest::newRow("0 x 2") << "0"
+                           << "2"
+                           << "."
+                           << "2.00"
+                           << ".00";
+    QTest::newRow("half rounds away from zero") << "1.005"
+                                                << "2.675"
+                                                << "1.01"
+                                                << "2.68"
+                                                << "2.69";
+    QTest::newRow("negative half") << "-1"
+                                   << "0.125"
+                                   << "-1."
+                                   << ".13"
+                                   << "-.13";
+    QTest::newRow("all integer digits") << "1234"
+                                        << "9999999.5"
+                                        << "1234."
+                                        << "9999999.50"
+                                        << "12339999383.00";
+    QTest::newRow("no thousands separators") << "1"
+                                             << "1234567"
+                                             << "1."
+                                             << "1234567.00"
+                                             << "1234567.00";
+    QTest::newRow("text after the number") << "12kg"
+                                           << "3,50"
+                                           << "12."
+                                           << "3.00"
+                                           << "36.00";
 }
 
 void InvoiceLayoutTest::numberPatterns()
@@ -381,23 +434,24 @@ void InvoiceLayoutTest::totalIsTheSumOfThePrintedExtensions_data()
     QTest::addColumn<QString>("total");
 
     // Products whose doubles lie just below the half cent a person computes.
-    QTest::newRow("halves below their doubles")
-        << QList<InvoiceLineRow>{{"A", "Oil", "l", "0.7", "19.95"}, {"B", "Wire", "m", "1.3", "1.15"},
-                                 {"C", "Washer", "ea", "0.1", "0.35"}, {"D", "Paint", "l", "2.5", "19.99"}}
-        << QStringList{"13.97", "1.50", ".04", "49.98"} << "65.49";
-    QTest::newRow("half cents that add up to more")
-        << QList<InvoiceLineRow>{{"A", "Rivet", "ea", "1", "0.005"}, {"B", "Rivet", "ea", "1", "0.005"},
-                                 {"C", "Rivet", "ea", "1", "0.005"}}
-        << QStringList{".01", ".01", ".01"} << ".03";
+    QTest::newRow("halves below their doubles") << QList<InvoiceLineRow>{{"A", "Oil", "l", "0.7", "19.95"},
+                                                                         {"B", "Wire", "m", "1.3", "1.15"},
+                                                                         {"C", "Washer", "ea", "0.1", "0.35"},
+                                                                         {"D", "Paint", "l", "2.5", "19.99"}}
+                                                << QStringList{"13.97", "1.50", ".04", "49.98"} << "65.49";
+    QTest::newRow("half cents that add up to more") << QList<InvoiceLineRow>{{"A", "Rivet", "ea", "1", "0.005"},
+                                                                             {"B", "Rivet", "ea", "1", "0.005"},
+                                                                             {"C", "Rivet", "ea", "1", "0.005"}}
+                                                    << QStringList{".01", ".01", ".01"} << ".03";
     QTest::newRow("fractions of a cent that add up to one")
         << QList<InvoiceLineRow>{{"A", "Nail", "ea", "1", "1.004"}, {"B", "Nail", "ea", "1", "1.004"}}
         << QStringList{"1.00", "1.00"} << "2.00";
-    QTest::newRow("a credit line")
-        << QList<InvoiceLineRow>{{"A", "Oil", "l", "0.7", "19.95"}, {"R", "Return", "l", "-0.7", "19.95"},
-                                 {"B", "Wire", "m", "1.3", "1.15"}}
-        << QStringList{"13.97", "-13.97", "1.50"} << "1.50";
-    QTest::newRow("many dimes")
-        << QList<InvoiceLineRow>(30, {"T", "Tag", "ea", "1", "0.1"}) << QStringList(30, ".10") << "3.00";
+    QTest::newRow("a credit line") << QList<InvoiceLineRow>{{"A", "Oil", "l", "0.7", "19.95"},
+                                                            {"R", "Return", "l", "-0.7", "19.95"},
+                                                            {"B", "Wire", "m", "1.3", "1.15"}}
+                                   << QStringList{"13.97", "-13.97", "1.50"} << "1.50";
+    QTest::newRow("many dimes") << QList<InvoiceLineRow>(30, {"T", "Tag", "ea", "1", "0.1"}) << QStringList(30, ".10")
+                                << "3.00";
 }
 
 void InvoiceLayoutTest::totalIsTheSumOfThePrintedExtensions()
@@ -587,7 +641,8 @@ void InvoiceLayoutTest::longDescriptionsShrinkThenWrap()
         if (word.box.top() * point < rowTop || word.box.bottom() * point > nextRowTop)
             continue;
         QVERIFY2(word.box.right() * point <= 6000 + 1, qPrintable(word.text));
-        QVERIFY2(word.box.height() >= SmallestReadableSize, qPrintable(word.text)); // a word box is at least its size high
+        QVERIFY2(word.box.height() >= SmallestReadableSize,
+                 qPrintable(word.text)); // a word box is at least its size high
         read += word.text;
     }
     QCOMPARE(read, QString(description).remove(' '));
@@ -597,11 +652,21 @@ void InvoiceLayoutTest::titlesPrintAsGiven_data()
 {
     QTest::addColumn<int>("index");
     QTest::addColumn<QList<QPoint>>("places");
-    const QList<QList<QPoint>> places = {
-        {{8000, 550}, {8500, 14550}}, {{9500, 550}}, {{10900, 550}}, {{7700, 1400}},
-        {{700, 4400}}, {{3000, 4400}}, {{6000, 4400}}, {{9700, 4400}},
-        {{1000, 5150}}, {{3000, 5150}}, {{6500, 5150}}, {{8000, 5150}}, {{8950, 5150}}, {{10450, 5150}},
-        {{10100, 14550}}};
+    const QList<QList<QPoint>> places = {{{8000, 550}, {8500, 14550}},
+                                         {{9500, 550}},
+                                         {{10900, 550}},
+                                         {{7700, 1400}},
+                                         {{700, 4400}},
+                                         {{3000, 4400}},
+                                         {{6000, 4400}},
+                                         {{9700, 4400}},
+                                         {{1000, 5150}},
+                                         {{3000, 5150}},
+                                         {{6500, 5150}},
+                                         {{8000, 5150}},
+                                         {{8950, 5150}},
+                                         {{10450, 5150}},
+                                         {{10100, 14550}}};
     for (int i = 0; i < InvoiceTitleCount; ++i)
         QTest::addRow("title %d", i) << i << places[i];
 }

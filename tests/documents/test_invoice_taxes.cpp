@@ -84,7 +84,8 @@ QList<TextLine> textLines(const QList<Word> &words)
             it->words.append(word);
     }
     for (TextLine &l : lines)
-        std::sort(l.words.begin(), l.words.end(), [](const Word &a, const Word &b) { return a.box.left() < b.box.left(); });
+        std::sort(l.words.begin(), l.words.end(),
+                  [](const Word &a, const Word &b) { return a.box.left() < b.box.left(); });
     return lines;
 }
 
@@ -133,14 +134,13 @@ void InvoiceTaxesTest::figuresReadBackAndAddUp_data()
     QTest::addColumn<int>("pages");
 
     // 2 x 12.50 + 3 x 9.98 + 5.70 = 60.64; x 19 % = 11.5216
-    QTest::newRow("one rate") << taxedInvoice({line("A1", "Hammer", "2", "12.50"), line("A2", "Chisel", "3", "9.98"),
-                                               line("A3", "Nails", "1", "5.70", "19")})
+    QTest::newRow("one rate") << taxedInvoice(
+        {line("A1", "Hammer", "2", "12.50"), line("A2", "Chisel", "3", "9.98"), line("A3", "Nails", "1", "5.70", "19")})
                               << QStringList{"Net total: 60.64", "VAT 19 % of 60.64: 11.52"} << "72.16" << 1;
     // 100.00 at 19 %; 2 x 24.99 = 49.98 at 7 %: 3.4986
-    QTest::newRow("two rates") << taxedInvoice({line("B1", "Drill", "1", "100", ""), line("B2", "Book", "2", "24.99", "7 %")})
-                               << QStringList{"Net total: 149.98", "VAT 19 % of 100.00: 19.00",
-                                              "VAT 7 % of 49.98: 3.50"}
-                               << "172.48" << 1;
+    QTest::newRow("two rates")
+        << taxedInvoice({line("B1", "Drill", "1", "100", ""), line("B2", "Book", "2", "24.99", "7 %")})
+        << QStringList{"Net total: 149.98", "VAT 19 % of 100.00: 19.00", "VAT 7 % of 49.98: 3.50"} << "172.48" << 1;
     const QString zero = tax::vatCategoryName("Z"), exempt = tax::vatCategoryName("E");
     QTest::newRow("zero-rated and exempt lines")
         << taxedInvoice({line("C1", "Bread", "5", "10", "0 Z"), line("C2", "Lesson", "1", "30", "E"),
@@ -152,35 +152,34 @@ void InvoiceTaxesTest::figuresReadBackAndAddUp_data()
         << "103.80" << 1;
     // .095 and .105 round up, away from zero; three lines of .35 are taxed as
     // one group (1.05 x 19 % = .1995), not line by line (3 x .07).
-    QTest::newRow("cent rounding") << taxedInvoice({line("D1", "Clip", "1", ".50", "19"), line("D2", "Pin", "1", "1.50", "7"),
-                                                    line("D3", "Tack", "1", ".35", "5.5"), line("D4", "Tack", "1", ".35", "5.5"),
-                                                    line("D5", "Tack", "1", ".35", "5.5")})
+    QTest::newRow("cent rounding") << taxedInvoice(
+        {line("D1", "Clip", "1", ".50", "19"), line("D2", "Pin", "1", "1.50", "7"),
+         line("D3", "Tack", "1", ".35", "5.5"), line("D4", "Tack", "1", ".35", "5.5"),
+         line("D5", "Tack", "1", ".35", "5.5")})
                                    << QStringList{"Net total: 3.05", "VAT 19 % of .50: .10", "VAT 7 % of 1.50: .11",
                                                   "VAT 5.5 % of 1.05: .06"}
                                    << "3.32" << 1;
-    QTest::newRow("reverse charge") << taxedInvoice({line("E1", "Consulting", "10", "100", "AE")})
-                                    << QStringList{"Net total: 1000.00",
-                                                   QStringLiteral("VAT 0 % (%1) of 1000.00: .00")
-                                                       .arg(tax::vatCategoryName("AE")),
-                                                   "Reverse charge: VAT to be accounted for by the recipient."}
-                                    << "1000.00" << 1;
+    QTest::newRow("reverse charge")
+        << taxedInvoice({line("E1", "Consulting", "10", "100", "AE")})
+        << QStringList{"Net total: 1000.00",
+                       QStringLiteral("VAT 0 % (%1) of 1000.00: .00").arg(tax::vatCategoryName("AE")),
+                       "Reverse charge: VAT to be accounted for by the recipient."}
+        << "1000.00" << 1;
 
     QList<InvoiceLineRow> many;
     for (int i = 1; i <= 40; ++i)
         many.append(line(QStringLiteral("M%1").arg(i), QStringLiteral("Part %1").arg(i), "1",
                          QString::number(i) + ".10", i % 2 ? "19" : "7"));
     // Odd parts: 400 + 20 x 0.10 = 402.00; even: 420 + 2.00 = 422.00.
-    QTest::newRow("many lines over page breaks") << taxedInvoice(many)
-                                                 << QStringList{"Net total: 824.00", "VAT 19 % of 402.00: 76.38",
-                                                                "VAT 7 % of 422.00: 29.54"}
-                                                 << "929.92" << 2;
+    QTest::newRow("many lines over page breaks")
+        << taxedInvoice(many)
+        << QStringList{"Net total: 824.00", "VAT 19 % of 402.00: 76.38", "VAT 7 % of 422.00: 29.54"} << "929.92" << 2;
     // 26 lines fill the line box: the figures and messages go on a page of their own.
     QList<InvoiceLineRow> full;
     for (int i = 1; i <= 26; ++i)
         full.append(line(QStringLiteral("F%1").arg(i), QStringLiteral("Item %1").arg(i), "1", "1"));
-    QTest::newRow("figures move to the next page") << taxedInvoice(full)
-                                                   << QStringList{"Net total: 26.00", "VAT 19 % of 26.00: 4.94"}
-                                                   << "30.94" << 2;
+    QTest::newRow("figures move to the next page")
+        << taxedInvoice(full) << QStringList{"Net total: 26.00", "VAT 19 % of 26.00: 4.94"} << "30.94" << 2;
 
     InvoiceData credit = taxedInvoice({line("G1", "Returned drill", "1", "100")});
     credit.invoiceTax.documentType = "381";
@@ -190,13 +189,13 @@ void InvoiceTaxesTest::figuresReadBackAndAddUp_data()
                                                 "VAT 19 % of 100.00: 19.00"}
                                  << "119.00" << 1;
 
-    InvoiceData foreign = taxedInvoice({line("H1", "Größe Ärmel – Überzug", "3", "4.99"),
-                                        line("H2", "Łódź café crème", "1", "0.03")});
+    InvoiceData foreign = taxedInvoice(
+        {line("H1", "Größe Ärmel – Überzug", "3", "4.99"), line("H2", "Łódź café crème", "1", "0.03")});
     foreign.seller.name = "Müller & Söhne GmbH";
     foreign.buyer.name = "Société Générale Ñandú";
     QTest::newRow("non-ASCII names") << foreign
-                                     << QStringList{"Müller & Söhne GmbH", "Société Générale Ñandú",
-                                                    "Net total: 15.00", "VAT 19 % of 15.00: 2.85"}
+                                     << QStringList{"Müller & Söhne GmbH", "Société Générale Ñandú", "Net total: 15.00",
+                                                    "VAT 19 % of 15.00: 2.85"}
                                      << "17.85" << 1;
 
     // Every field at its full width stays on the page and clear of the rest.
@@ -213,7 +212,8 @@ void InvoiceTaxesTest::figuresReadBackAndAddUp_data()
                                           << QStringList{"Tax number: " + QString(18, 'N'), "CREDIT NOTE",
                                                          "Corrects invoice " + QString(30, 'W'), "Net total: 10.00"}
                                           << "10.00" << 1;
-    QTest::newRow("exempt seller") << taxedInvoice({line("J1", "Lesson", "2", "45.50"), line("J2", "Book", "1", "12")}, "E")
+    QTest::newRow("exempt seller") << taxedInvoice({line("J1", "Lesson", "2", "45.50"), line("J2", "Book", "1", "12")},
+                                                   "E")
                                    << QStringList{"Exempt as a small business (section 19)"} << "103.00" << 1;
 }
 
@@ -272,8 +272,7 @@ void InvoiceTaxesTest::figuresReadBackAndAddUp()
             for (qsizetype i = 1; i < l.words.size(); ++i)
                 if (l.words[i].text == "%")
                     rowNetsByRate[l.words[i - 1].text.toDouble()] += cents(l.words.last().text);
-        }
-        else if (text.startsWith("Net total: "))
+        } else if (text.startsWith("Net total: "))
             net = cents(l.words.last().text);
         else if (const auto m = vatLine.match(text); m.hasMatch()) {
             // Each rate's VAT is its net times the rate, rounded to the cent.
@@ -370,8 +369,16 @@ void InvoiceTaxesTest::untaxedPageKeepsEveryWord_data()
     QTest::newRow("no tax data") << untaxedSample();
     // Everything but a scheme, a due date or a credit note stays off the page.
     InvoiceData given = untaxedSample();
-    given.sellerTax = {"", "DE", "EUR", "19", "DE123456789", "12/345/67890", "DE89370400440532013000",
-                       "COBADEFFXXX", "billing@varnello.example", "Exempt"};
+    given.sellerTax = {"",
+                       "DE",
+                       "EUR",
+                       "19",
+                       "DE123456789",
+                       "12/345/67890",
+                       "DE89370400440532013000",
+                       "COBADEFFXXX",
+                       "billing@varnello.example",
+                       "Exempt"};
     given.invoiceTax.buyerVatId = "ATU12345678";
     given.invoiceTax.buyerReference = "04011000-12345-03";
     given.invoiceTax.documentType = "380";
@@ -407,7 +414,8 @@ void InvoiceTaxesTest::creditNoteAndDueDatePrintWithoutTaxData()
     QList<Word> added;
     for (const Word &word : readWords(writePdf(data, m_dir))) {
         const auto same = std::find_if(expected.begin(), expected.end(), [&](const Word &w) {
-            return w.page == word.page && w.text == word.text && (w.box.topLeft() - word.box.topLeft()).manhattanLength() < 0.01;
+            return w.page == word.page && w.text == word.text
+                && (w.box.topLeft() - word.box.topLeft()).manhattanLength() < 0.01;
         });
         if (same == expected.end())
             added.append(word);
@@ -419,8 +427,9 @@ void InvoiceTaxesTest::creditNoteAndDueDatePrintWithoutTaxData()
     for (const TextLine &l : textLines(added))
         addedTexts << QString::number(l.page) + " " + l.text();
     addedTexts.sort();
-    QCOMPARE(addedTexts, QStringList({"0 CREDIT NOTE", "0 Corrects invoice 10400", "0 Due date: 04-13-2024",
-                                      "1 CREDIT NOTE", "1 Corrects invoice 10400", "1 Due date: 04-13-2024"}));
+    QCOMPARE(addedTexts,
+             QStringList({"0 CREDIT NOTE", "0 Corrects invoice 10400", "0 Due date: 04-13-2024", "1 CREDIT NOTE",
+                          "1 Corrects invoice 10400", "1 Due date: 04-13-2024"}));
 }
 
 QTEST_MAIN(InvoiceTaxesTest)

@@ -65,7 +65,8 @@ PageItem picture(int left, int top)
 // middles lie within each other's height, top to bottom, each row left to right.
 QStringList pdfWordsInReadingOrder(QList<Word> words)
 {
-    std::stable_sort(words.begin(), words.end(), [](const Word &a, const Word &b) { return a.box.top() < b.box.top(); });
+    std::stable_sort(words.begin(), words.end(),
+                     [](const Word &a, const Word &b) { return a.box.top() < b.box.top(); });
     const auto within = [](const QRectF &box, double y) { return y >= box.top() && y <= box.bottom(); };
     QList<QList<Word>> rows;
     for (const Word &word : std::as_const(words)) {
@@ -77,7 +78,8 @@ QStringList pdfWordsInReadingOrder(QList<Word> words)
     }
     QStringList read;
     for (QList<Word> &row : rows) {
-        std::stable_sort(row.begin(), row.end(), [](const Word &a, const Word &b) { return a.box.left() < b.box.left(); });
+        std::stable_sort(row.begin(), row.end(),
+                         [](const Word &a, const Word &b) { return a.box.left() < b.box.left(); });
         for (const Word &word : std::as_const(row))
             read.append(word.text);
     }
@@ -119,7 +121,11 @@ void PageReadingTest::readsRowsTopToBottomAndLeftToRight_data()
         << QString("Notes\tBeside\nBelow");
     QTest::newRow("a large title beside small print stands on its own line")
         << Page{{text("Springfield", 400, 1000),
-                 [] { PageItem title = text("INVOICE", 6000, 950); title.style.fontSize = 28; return title; }(),
+                 [] {
+                     PageItem title = text("INVOICE", 6000, 950);
+                     title.style.fontSize = 28;
+                     return title;
+                 }(),
                  text("Industrial Way", 400, 700)}}
         << QString("Industrial Way\nINVOICE\nSpringfield");
     QTest::newRow("two rows close together stay two rows")

@@ -185,7 +185,8 @@ void PrintDocumentTest::currIsAMonospacedCourierFace()
     QVERIFY2(info.family().contains("Mono") || info.family().contains("Courier"), qPrintable(info.family()));
     // Courier's advance is 0.6 of the size: 120 twips at 10 points, 12 characters an inch.
     const QFontMetricsF metrics(font);
-    QVERIFY2(qAbs(metrics.horizontalAdvance("M") - 120) < 1, qPrintable(QString::number(metrics.horizontalAdvance("M"))));
+    QVERIFY2(qAbs(metrics.horizontalAdvance("M") - 120) < 1,
+             qPrintable(QString::number(metrics.horizontalAdvance("M"))));
     QCOMPARE(metrics.horizontalAdvance("iiiiiiiiii"), metrics.horizontalAdvance("MMMMMMMMMM"));
     QVERIFY(QFontInfo(pageFont(TextStyle{"Curr", 10, true})).bold());
 }
@@ -234,7 +235,8 @@ void PrintDocumentTest::alignmentPlacesTextInItsBox()
         ? box.top()
         : box.top() + (box.height() - metrics.ascent() - metrics.descent()) / 2;
     const double capTop = lineTop + metrics.ascent() - capHeight;
-    QVERIFY2(qAbs(ink.top() - capTop) < 2 * slack, qPrintable(QStringLiteral("ink top %1, expected %2").arg(ink.top()).arg(capTop)));
+    QVERIFY2(qAbs(ink.top() - capTop) < 2 * slack,
+             qPrintable(QStringLiteral("ink top %1, expected %2").arg(ink.top()).arg(capTop)));
 }
 
 void PrintDocumentTest::boxesAndPicturesArePainted()
@@ -245,12 +247,12 @@ void PrintDocumentTest::boxesAndPicturesArePainted()
     document.FillColor(Colors::Yellow);
     document.DrawBox(1440, 1440, 2880, 2880);
     document.DrawImage(sampleLogo(96, 48), 4320, 1440); // one inch by half an inch
-    const int dpi = 144; // ten twips a pixel
+    const int dpi = 144;                                // ten twips a pixel
     const QImage image = render(document.page(0), document, dpi);
 
     QCOMPARE(QColor(image.pixel(216, 216)), QColor(255, 255, 0)); // inside the box
     QVERIFY(qGray(image.pixel(144, 216)) < 128);                  // its outline
-    QCOMPARE(QColor(image.pixel(120, 216)), QColor(Qt::white));    // outside
+    QCOMPARE(QColor(image.pixel(120, 216)), QColor(Qt::white));   // outside
     // The picture: its blue border and white middle, one inch wide.
     QCOMPARE(QColor(image.pixel(436, 148)), QColor(20, 70, 140));
     QCOMPARE(QColor(image.pixel(504, 180)), QColor(Qt::white));
@@ -274,8 +276,8 @@ void PrintDocumentTest::picturesTakeTheSizeTheyState_data()
     // at the printable area's right edge, 50 twips from the paper's.
     QTest::newRow("wider than the page") << QSize(1200, 120) << QSize(72, 72) << QPoint(400, 500)
                                          << QSize(12240 - 50 - 400, 1179);
-    QTest::newRow("taller than the page") << QSize(100, 2000) << QSize(100, 100) << QPoint(400, 500)
-                                          << QSize(742, 15840 - 500 - 500);
+    QTest::newRow("taller than the page")
+        << QSize(100, 2000) << QSize(100, 100) << QPoint(400, 500) << QSize(742, 15840 - 500 - 500);
 }
 
 void PrintDocumentTest::picturesTakeTheSizeTheyState()

@@ -51,15 +51,9 @@ struct ShownPreview {
     }
 };
 
-QString pageLabel(const PrintPreview &preview)
-{
-    return preview.findChild<QLabel *>("pageLabel")->text();
-}
+QString pageLabel(const PrintPreview &preview) { return preview.findChild<QLabel *>("pageLabel")->text(); }
 
-QToolButton *button(const PrintPreview &preview, const char *name)
-{
-    return preview.findChild<QToolButton *>(name);
-}
+QToolButton *button(const PrintPreview &preview, const char *name) { return preview.findChild<QToolButton *>(name); }
 
 QWidget *pageView(const PrintPreview &preview) { return preview.findChild<QScrollArea *>()->widget(); }
 
@@ -234,8 +228,8 @@ void PrintPreviewTest::readerFindsEveryPageAsText()
     // The page on screen is the one not marked off screen, and stands where the page is drawn.
     QVERIFY(!reader->child(0)->state().offscreen);
     QVERIFY(reader->child(1)->state().offscreen);
-    QVERIFY(reader->child(0)->rect().intersects(pageView(preview)->rect().translated(
-        pageView(preview)->mapToGlobal(QPoint(0, 0)))));
+    QVERIFY(reader->child(0)->rect().intersects(
+        pageView(preview)->rect().translated(pageView(preview)->mapToGlobal(QPoint(0, 0)))));
     preview.nextPage();
     QVERIFY(reader->child(0)->state().offscreen);
     QVERIFY(!reader->child(1)->state().offscreen);
@@ -299,13 +293,27 @@ void PrintPreviewTest::controlsHaveSpokenNames_data()
     QTest::addColumn<QString>("objectName");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("description");
-    QTest::newRow("zoom out") << "zoomOut" << "Zoom out" << "Zoom Out";
-    QTest::newRow("zoom in") << "zoomIn" << "Zoom in" << "Zoom In";
-    QTest::newRow("fit width") << "fitWidth" << "Fit width" << "Fit the page's width into the view";
-    QTest::newRow("previous page") << "previousPage" << "Previous page" << "Previous Page";
-    QTest::newRow("next page") << "nextPage" << "Next page" << "Next Page";
-    QTest::newRow("zoom") << "zoomLabel" << "Zoom 100%" << "";
-    QTest::newRow("page number") << "pageLabel" << "Page 1 of 2" << "";
+    QTest::newRow("zoom out") << "zoomOut"
+                              << "Zoom out"
+                              << "Zoom Out";
+    QTest::newRow("zoom in") << "zoomIn"
+                             << "Zoom in"
+                             << "Zoom In";
+    QTest::newRow("fit width") << "fitWidth"
+                               << "Fit width"
+                               << "Fit the page's width into the view";
+    QTest::newRow("previous page") << "previousPage"
+                                   << "Previous page"
+                                   << "Previous Page";
+    QTest::newRow("next page") << "nextPage"
+                               << "Next page"
+                               << "Next Page";
+    QTest::newRow("zoom") << "zoomLabel"
+                          << "Zoom 100%"
+                          << "";
+    QTest::newRow("page number") << "pageLabel"
+                                 << "Page 1 of 2"
+                                 << "";
 }
 
 void PrintPreviewTest::controlsHaveSpokenNames()

@@ -119,7 +119,10 @@ void PrintedLineBreaksTest::reportTextsPrintBreaksAsBlanks()
     QFETCH(QString, place);
     QFETCH(QString, lineBreak);
     const QString text = "Quillon" + lineBreak + "Brassard";
-    ReportData data{"03-01-2026", "04-01-2026", "Harbor Street Supply", QDateTime(QDate(2026, 3, 9), QTime(14, 5, 7)),
+    ReportData data{"03-01-2026",
+                    "04-01-2026",
+                    "Harbor Street Supply",
+                    QDateTime(QDate(2026, 3, 9), QTime(14, 5, 7)),
                     {{"03-02-2026", "1001", "Ship One", "1 Ship Road", "Cust One", "1 Cust Street", 12.5}}};
     if (place == "ship name")
         data.invoices[0].shipName = text;

@@ -14,15 +14,19 @@ using Kind = PageItem::Kind;
 
 ReportInvoice listed(int i, double total)
 {
-    return {QStringLiteral("03-%1-2026").arg(i % 28 + 1, 2, 10, QLatin1Char('0')), QString::number(1000 + i),
-            QStringLiteral("Ship %1").arg(i), QStringLiteral("%1 Ship Road").arg(i), QStringLiteral("Cust %1").arg(i),
-            QStringLiteral("%1 Cust Street").arg(i), total};
+    return {QStringLiteral("03-%1-2026").arg(i % 28 + 1, 2, 10, QLatin1Char('0')),
+            QString::number(1000 + i),
+            QStringLiteral("Ship %1").arg(i),
+            QStringLiteral("%1 Ship Road").arg(i),
+            QStringLiteral("Cust %1").arg(i),
+            QStringLiteral("%1 Cust Street").arg(i),
+            total};
 }
 
 ReportData reportOf(int invoices, double total = 12.5)
 {
-    ReportData data{"03-01-2026", "04-01-2026", "Harbor Street Supply", QDateTime(QDate(2026, 3, 9), QTime(14, 5, 7)),
-                    {}};
+    ReportData data{
+        "03-01-2026", "04-01-2026", "Harbor Street Supply", QDateTime(QDate(2026, 3, 9), QTime(14, 5, 7)), {}};
     for (int i = 1; i <= invoices; ++i)
         data.invoices.append(listed(i, total));
     return data;
@@ -71,7 +75,11 @@ void ReportLayoutTest::pageHeaderCarriesPageDateCompanyAndRange()
     DocumentState state;
     subPrintReport(pp1, reportOf(1), state);
     const Page &page = pp1.page(0);
-    struct At { QString text; int x, y; Kind kind; };
+    struct At {
+        QString text;
+        int x, y;
+        Kind kind;
+    };
     const QList<At> expected{{"Page:  1", 400, 400, Kind::Text},
                              {"03-09-2026 - 14:05:07", 400, 650, Kind::Text},
                              {"Harbor Street Supply", 2000, 400, Kind::Text},
@@ -234,19 +242,32 @@ void ReportLayoutTest::csvCellsNeverRunAsFormulas_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("cell");
-    QTest::newRow("plain") << "Bayside Marina" << "\"Bayside Marina\"";
-    QTest::newRow("empty") << "" << "\"\"";
-    QTest::newRow("comma") << "Smith, Jones" << "\"Smith, Jones\"";
-    QTest::newRow("quote") << "The \"Dock\"" << "\"The \"\"Dock\"\"\"";
-    QTest::newRow("line break") << "a\r\nb" << "\"a\r\nb\"";
-    QTest::newRow("equals") << "=HYPERLINK(\"x\")" << "\"'=HYPERLINK(\"\"x\"\")\"";
-    QTest::newRow("plus") << "+1 555" << "\"'+1 555\"";
-    QTest::newRow("minus") << "-2+3" << "\"'-2+3\"";
-    QTest::newRow("at") << "@SUM(A1)" << "\"'@SUM(A1)\"";
-    QTest::newRow("tab") << "\t=1" << "\"'\t=1\"";
-    QTest::newRow("carriage return") << "\r=1" << "\"'\r=1\"";
-    QTest::newRow("equals inside") << "a=b" << "\"a=b\"";
-    QTest::newRow("accents") << "Café Müller" << "\"Café Müller\"";
+    QTest::newRow("plain") << "Bayside Marina"
+                           << "\"Bayside Marina\"";
+    QTest::newRow("empty") << ""
+                           << "\"\"";
+    QTest::newRow("comma") << "Smith, Jones"
+                           << "\"Smith, Jones\"";
+    QTest::newRow("quote") << "The \"Dock\""
+                           << "\"The \"\"Dock\"\"\"";
+    QTest::newRow("line break") << "a\r\nb"
+                                << "\"a\r\nb\"";
+    QTest::newRow("equals") << "=HYPERLINK(\"x\")"
+                            << "\"'=HYPERLINK(\"\"x\"\")\"";
+    QTest::newRow("plus") << "+1 555"
+                          << "\"'+1 555\"";
+    QTest::newRow("minus") << "-2+3"
+                           << "\"'-2+3\"";
+    QTest::newRow("at") << "@SUM(A1)"
+                        << "\"'@SUM(A1)\"";
+    QTest::newRow("tab") << "\t=1"
+                         << "\"'\t=1\"";
+    QTest::newRow("carriage return") << "\r=1"
+                                     << "\"'\r=1\"";
+    QTest::newRow("equals inside") << "a=b"
+                                   << "\"a=b\"";
+    QTest::newRow("accents") << "Café Müller"
+                             << "\"Café Müller\"";
 }
 
 void ReportLayoutTest::csvCellsNeverRunAsFormulas()
@@ -271,12 +292,13 @@ void ReportLayoutTest::csvListsEveryInvoiceWithItsTotal()
     QVERIFY(!bytes.startsWith("\xEF\xBB\xBF"));
     QVERIFY(bytes.endsWith("\r\n"));
     const QStringList rows = QString::fromUtf8(bytes).split("\r\n", Qt::SkipEmptyParts);
-    QCOMPARE(rows,
-             (QStringList{"\"Invoice Date\",\"Invoice Number\",\"Ship To Name\",\"Ship To Address 1\",\"Customer Name\","
-                          "\"Customer Address 1\",\"Total\"",
-                          "2026-03-02,\"1001\",\"Ship 1\",\"1 Ship Road\",\"Cust 1\",\"1 Cust Street\",172.00",
-                          "2026-03-03,\"1002\",\"Café, \"\"Nord\"\"\",\"2 Ship Road\",\"Cust 2\",\"2 Cust Street\",0.50",
-                          ",\"1003\",\"Ship 3\",\"3 Ship Road\",\"Cust 3\",\"3 Cust Street\",0.00"}));
+    QCOMPARE(
+        rows,
+        (QStringList{"\"Invoice Date\",\"Invoice Number\",\"Ship To Name\",\"Ship To Address 1\",\"Customer Name\","
+                     "\"Customer Address 1\",\"Total\"",
+                     "2026-03-02,\"1001\",\"Ship 1\",\"1 Ship Road\",\"Cust 1\",\"1 Cust Street\",172.00",
+                     "2026-03-03,\"1002\",\"Café, \"\"Nord\"\"\",\"2 Ship Road\",\"Cust 2\",\"2 Cust Street\",0.50",
+                     ",\"1003\",\"Ship 3\",\"3 Ship Road\",\"Cust 3\",\"3 Cust Street\",0.00"}));
 }
 
 void ReportLayoutTest::csvToAMissingFolderIsReported()

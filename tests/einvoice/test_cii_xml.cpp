@@ -9,8 +9,8 @@
 #include "SampleInvoices.h"
 #include "Validator.h"
 
-#include <QtTest>
 #include <QXmlStreamReader>
+#include <QtTest>
 
 Q_DECLARE_METATYPE(documents::InvoiceData)
 Q_DECLARE_METATYPE(einvoice::Guideline)
@@ -29,8 +29,8 @@ struct Case {
 
 InvoiceData exemptSmallBusiness()
 {
-    InvoiceData d =
-        germanInvoice({line("SERV-1", "Beratung", "3", "80.00"), line("SERV-2", "Fahrtkosten", "1", "25.50")});
+    InvoiceData d = germanInvoice(
+        {line("SERV-1", "Beratung", "3", "80.00"), line("SERV-2", "Fahrtkosten", "1", "25.50")});
     d.sellerTax.vatScheme = "E";
     d.sellerTax.exemptionReason = "Kein Ausweis von Umsatzsteuer, da Kleinunternehmer gemäß § 19 UStG";
     return d;
@@ -402,17 +402,50 @@ void TestCiiXml::cityLinesSplit_data()
     QTest::addColumn<QString>("postCode");
     QTest::addColumn<QString>("city");
     QTest::addColumn<QString>("subdivision");
-    QTest::newRow("US") << "Springfield, IL 62704" << "62704" << "Springfield" << "IL";
-    QTest::newRow("US zip+4") << "Portland OR 97209-1234" << "97209-1234" << "Portland" << "OR";
-    QTest::newRow("German") << "20457 Hamburg" << "20457" << "Hamburg" << "";
-    QTest::newRow("Austrian with prefix") << "A-1010 Wien" << "A-1010" << "Wien" << "";
-    QTest::newRow("Polish") << "90-926 Łódź" << "90-926" << "Łódź" << "";
-    QTest::newRow("Dutch") << "1012 AB Amsterdam" << "1012 AB" << "Amsterdam" << "";
-    QTest::newRow("British") << "London SW1A 1AA" << "SW1A 1AA" << "London" << "";
-    QTest::newRow("Canadian") << "Ottawa, ON K1A 0B1" << "K1A 0B1" << "Ottawa" << "ON";
-    QTest::newRow("two-word town") << "Bad Homburg 61348" << "61348" << "Bad Homburg" << "";
-    QTest::newRow("city alone") << "  Hamburg " << "" << "Hamburg" << "";
-    QTest::newRow("empty") << "" << "" << "" << "";
+    QTest::newRow("US") << "Springfield, IL 62704"
+                        << "62704"
+                        << "Springfield"
+                        << "IL";
+    QTest::newRow("US zip+4") << "Portland OR 97209-1234"
+                              << "97209-1234"
+                              << "Portland"
+                              << "OR";
+    QTest::newRow("German") << "20457 Hamburg"
+                            << "20457"
+                            << "Hamburg"
+                            << "";
+    QTest::newRow("Austrian with prefix") << "A-1010 Wien"
+                                          << "A-1010"
+                                          << "Wien"
+                                          << "";
+    QTest::newRow("Polish") << "90-926 Łódź"
+                            << "90-926"
+                            << "Łódź"
+                            << "";
+    QTest::newRow("Dutch") << "1012 AB Amsterdam"
+                           << "1012 AB"
+                           << "Amsterdam"
+                           << "";
+    QTest::newRow("British") << "London SW1A 1AA"
+                             << "SW1A 1AA"
+                             << "London"
+                             << "";
+    QTest::newRow("Canadian") << "Ottawa, ON K1A 0B1"
+                              << "K1A 0B1"
+                              << "Ottawa"
+                              << "ON";
+    QTest::newRow("two-word town") << "Bad Homburg 61348"
+                                   << "61348"
+                                   << "Bad Homburg"
+                                   << "";
+    QTest::newRow("city alone") << "  Hamburg "
+                                << ""
+                                << "Hamburg"
+                                << "";
+    QTest::newRow("empty") << ""
+                           << ""
+                           << ""
+                           << "";
 }
 
 void TestCiiXml::cityLinesSplit()
@@ -441,7 +474,8 @@ void TestCiiXml::textIsEscapedByTheWriter()
     while (!check.atEnd())
         check.readNext();
     QVERIFY2(!check.hasError(), qPrintable(check.errorString()));
-    QCOMPARE(elementTexts(clean, "Name"), QStringList({"Bolt M8", "Varnello Werkzeuge GmbH", "Kunde AG", "Baumarkt Süd KG"}));
+    QCOMPARE(elementTexts(clean, "Name"),
+             QStringList({"Bolt M8", "Varnello Werkzeuge GmbH", "Kunde AG", "Baumarkt Süd KG"}));
     QCOMPARE(elementTexts(clean, "SellerAssignedID"), QStringList{"A"});
 }
 

@@ -55,7 +55,8 @@ QList<Case> cases()
     foreign.shipTo = party("Müller & Söhne GmbH", "Lager Łódź", "ul. Piotrkowska 104", "", "90-926 Łódź");
 
     return {
-        {"one page", sampleInvoice({row("K1", "Bench vise", "ea", "2", "84.50"), row("K2", "Clamp", "ea", "6", "7.25")})},
+        {"one page",
+         sampleInvoice({row("K1", "Bench vise", "ea", "2", "84.50"), row("K2", "Clamp", "ea", "6", "7.25")})},
         {"60 lines on several pages", sampleInvoice(numberedLines(60))},
         {"with a logo", withLogo},
         {"with a half-transparent logo", withClearLogo},
@@ -198,8 +199,9 @@ void FacturXPdfTest::plainPdfFailsTheValidator()
     const QStringList failures = failuresOf(path);
     QVERIFY2(failures.contains("FAIL " + path + ": no embedded file named factur-x.xml"),
              qPrintable(failures.join('\n')));
-    QVERIFY2(failures.contains("FAIL " + path + ": no /OutputIntents (PDF/A needs an output intent with an ICC profile)"),
-             qPrintable(failures.join('\n')));
+    QVERIFY2(
+        failures.contains("FAIL " + path + ": no /OutputIntents (PDF/A needs an output intent with an ICC profile)"),
+        qPrintable(failures.join('\n')));
 }
 
 void FacturXPdfTest::unreadableInputIsRefused_data()

@@ -3,8 +3,8 @@
 //   field's value (a record read and saved unchanged stays as it was);
 // - encode: any text is stored or refused with a message, never half-written;
 //   stored text reads back as a text that stores the same bytes again.
-#include "FuzzSupport.h"
 #include "FuzzFields.h"
+#include "FuzzSupport.h"
 
 #include "FieldCodec.h"
 

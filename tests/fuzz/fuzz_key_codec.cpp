@@ -30,9 +30,8 @@ const std::vector<KeyCase> &keyCases()
 {
     static const std::vector<KeyCase> cases = [] {
         std::vector<KeyCase> all;
-        const SegmentDef single[] = {{0, 1, FieldType::Integer}, {0, 2, FieldType::Integer},
-                                     {0, 4, FieldType::Integer}, {0, 8, FieldType::Integer},
-                                     {0, 4, FieldType::Float},   {0, 8, FieldType::Float},
+        const SegmentDef single[] = {{0, 1, FieldType::Integer}, {0, 2, FieldType::Integer}, {0, 4, FieldType::Integer},
+                                     {0, 8, FieldType::Integer}, {0, 4, FieldType::Float},   {0, 8, FieldType::Float},
                                      {0, 4, FieldType::Date},    {0, 6, FieldType::String}};
         for (const SegmentDef &segment : single)
             all.push_back({KeyDef{{segment}}, segment.length});

@@ -122,7 +122,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size)
     if (isPlainPattern(pattern) && pattern.size() < 200) {
         const size_t point = pattern.find('.');
         const std::string fraction = point == std::string::npos ? "" : pattern.substr(point + 1);
-        const int places = int(std::count(fraction.begin(), fraction.end(), '0') + std::count(fraction.begin(), fraction.end(), '#'));
+        const int places = int(std::count(fraction.begin(), fraction.end(), '0')
+                               + std::count(fraction.begin(), fraction.end(), '#'));
         const auto shownValue = readBack(shown);
         FUZZ_CHECK(!shownValue || *shownValue == records::roundToDecimals(value, places));
     }

@@ -17,10 +17,12 @@ namespace status = records::status;
 
 void checkStatus(int s)
 {
-    static const std::set<int> known = {status::Success,        status::IoError,         status::FileNotOpen,
-                                        status::KeyNotFound,    status::DuplicateKey,    status::InvalidKeyNumber,
-                                        status::NoCurrentRecord, status::EndOfFile,      status::DiskFull,
-                                        status::DataBufferTooShort, status::InvalidPosition, status::FileLocked};
+    static const std::set<int> known = {status::Success,         status::IoError,
+                                        status::FileNotOpen,     status::KeyNotFound,
+                                        status::DuplicateKey,    status::InvalidKeyNumber,
+                                        status::NoCurrentRecord, status::EndOfFile,
+                                        status::DiskFull,        status::DataBufferTooShort,
+                                        status::InvalidPosition, status::FileLocked};
     FUZZ_CHECK(known.count(s) == 1);
 }
 

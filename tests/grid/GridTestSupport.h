@@ -19,12 +19,11 @@ class Recorder {
 public:
     explicit Recorder(FlexGrid &grid) : m_grid(grid)
     {
-        QObject::connect(&grid, &FlexGrid::CellLeaving, &grid,
-                         [this](int r0, int c0, int r1, int c1, bool &cancel) {
-                             add(QStringLiteral("leave %1,%2>%3,%4").arg(r0).arg(c0).arg(r1).arg(c1));
-                             leftText = m_grid.CellValue(r0, c0);
-                             cancel = cancelLeaving;
-                         });
+        QObject::connect(&grid, &FlexGrid::CellLeaving, &grid, [this](int r0, int c0, int r1, int c1, bool &cancel) {
+            add(QStringLiteral("leave %1,%2>%3,%4").arg(r0).arg(c0).arg(r1).arg(c1));
+            leftText = m_grid.CellValue(r0, c0);
+            cancel = cancelLeaving;
+        });
         QObject::connect(&grid, &FlexGrid::EditStarting, &grid, [this](int r, int c, bool &cancel) {
             add(QStringLiteral("start %1,%2").arg(r).arg(c));
             cancel = cancelEditing;
@@ -35,10 +34,9 @@ public:
                          [this](int r, int c) { add(QStringLiteral("button %1,%2").arg(r).arg(c)); });
         QObject::connect(&grid, &FlexGrid::RowDropped, &grid,
                          [this](int r, int to) { add(QStringLiteral("drop %1,%2").arg(r).arg(to)); });
-        QObject::connect(&grid, &FlexGrid::EditorKeyDown, &grid,
-                         [this](int r, int c, int key, Qt::KeyboardModifiers) {
-                             add(QStringLiteral("key %1,%2 %3").arg(r).arg(c).arg(key));
-                         });
+        QObject::connect(&grid, &FlexGrid::EditorKeyDown, &grid, [this](int r, int c, int key, Qt::KeyboardModifiers) {
+            add(QStringLiteral("key %1,%2 %3").arg(r).arg(c).arg(key));
+        });
     }
 
     QStringList events;
@@ -108,10 +106,9 @@ using griddriving::focused;
 inline void play(FlexGrid &grid, const QString &script)
 {
     static const QHash<QString, Qt::Key> keys = {
-        {"Return", Qt::Key_Return}, {"Enter", Qt::Key_Enter},       {"Escape", Qt::Key_Escape},
-        {"F2", Qt::Key_F2},         {"Tab", Qt::Key_Tab},           {"Up", Qt::Key_Up},
-        {"Down", Qt::Key_Down},     {"Left", Qt::Key_Left},         {"Right", Qt::Key_Right},
-        {"F4", Qt::Key_F4},         {"Backtab", Qt::Key_Backtab},   {"Space", Qt::Key_Space},
+        {"Return", Qt::Key_Return}, {"Enter", Qt::Key_Enter},    {"Escape", Qt::Key_Escape},   {"F2", Qt::Key_F2},
+        {"Tab", Qt::Key_Tab},       {"Up", Qt::Key_Up},          {"Down", Qt::Key_Down},       {"Left", Qt::Key_Left},
+        {"Right", Qt::Key_Right},   {"F4", Qt::Key_F4},          {"Backtab", Qt::Key_Backtab}, {"Space", Qt::Key_Space},
         {"PgUp", Qt::Key_PageUp},   {"PgDown", Qt::Key_PageDown}};
     static const QHash<QString, Qt::KeyboardModifier> modifierNames = {
         {"Ctrl", Qt::ControlModifier}, {"Shift", Qt::ShiftModifier}, {"Alt", Qt::AltModifier}};

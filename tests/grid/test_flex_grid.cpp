@@ -32,7 +32,6 @@ QVariant roleOf(const FlexGrid &grid, int row, int col, int role)
     return grid.model()->index(row - 1, col - 1).data(role);
 }
 
-
 // Rows 1 to 5 hold the letters A to E in column 1 and "pA" to "pE" in their
 // fixed cell; the fixed cell of row C is yellow, so that a row's look can be followed.
 std::unique_ptr<FlexGrid> letterGrid()
@@ -234,15 +233,18 @@ void TestFlexGrid::userMoves_data()
     QTest::newRow("right") << Cell{2, 2} << "key:Right" << false << QStringList{"leave 2,2>2,3"} << Cell{2, 3} << "";
     QTest::newRow("tab") << Cell{2, 2} << "key:Tab" << false << QStringList{"leave 2,2>2,3"} << Cell{2, 3} << "";
     QTest::newRow("up from the first row") << Cell{1, 2} << "key:Up" << false << QStringList() << Cell{1, 2} << "";
-    QTest::newRow("left from the first column") << Cell{2, 1} << "key:Left" << false << QStringList() << Cell{2, 1} << "";
-    QTest::newRow("down from the title row") << Cell{0, 2} << "key:Down" << false << QStringList{"leave 0,2>1,2"}
-                                             << Cell{1, 2} << "";
+    QTest::newRow("left from the first column")
+        << Cell{2, 1} << "key:Left" << false << QStringList() << Cell{2, 1} << "";
+    QTest::newRow("down from the title row")
+        << Cell{0, 2} << "key:Down" << false << QStringList{"leave 0,2>1,2"} << Cell{1, 2} << "";
     QTest::newRow("click") << Cell{2, 2} << "click:4,3" << false << QStringList{"leave 2,2>4,3"} << Cell{4, 3} << "";
     QTest::newRow("click the current cell") << Cell{2, 2} << "click:2,2" << false << QStringList() << Cell{2, 2} << "";
     QTest::newRow("click a title") << Cell{2, 2} << "click:0,3" << false << QStringList() << Cell{2, 2} << "";
     QTest::newRow("click a fixed cell") << Cell{2, 2} << "click:4,0" << false << QStringList() << Cell{2, 2} << "";
-    QTest::newRow("down refused") << Cell{2, 2} << "key:Down" << true << QStringList{"leave 2,2>3,2"} << Cell{2, 2} << "";
-    QTest::newRow("click refused") << Cell{2, 2} << "click:4,3" << true << QStringList{"leave 2,2>4,3"} << Cell{2, 2} << "";
+    QTest::newRow("down refused") << Cell{2, 2} << "key:Down" << true << QStringList{"leave 2,2>3,2"} << Cell{2, 2}
+                                  << "";
+    QTest::newRow("click refused") << Cell{2, 2} << "click:4,3" << true << QStringList{"leave 2,2>4,3"} << Cell{2, 2}
+                                   << "";
 
     // Leaving a cell being edited stores its text before the move is announced.
     const QStringList typed{"start 2,3", "key 2,3 65", "key 2,3 66"};
@@ -294,12 +296,10 @@ void TestFlexGrid::editing_data()
     QTest::newRow("typing, Return") << 2 << false << "type:ab key:Return"
                                     << QStringList{"start 2,3", "key 2,3 65", "key 2,3 66", "key 2,3 13", "done 2,3"}
                                     << "ab";
-    QTest::newRow("typing, keypad Enter") << 2 << false << "type:q key:Enter"
-                                          << QStringList{"start 2,3", "key 2,3 81", "key 2,3 13", "done 2,3"}
-                                          << "q";
+    QTest::newRow("typing, keypad Enter")
+        << 2 << false << "type:q key:Enter" << QStringList{"start 2,3", "key 2,3 81", "key 2,3 13", "done 2,3"} << "q";
     QTest::newRow("F2") << 2 << false << "key:F2 type:xy key:Return"
-                        << QStringList{"start 2,3", "key 2,3 88", "key 2,3 89", "key 2,3 13", "done 2,3"}
-                        << "xy";
+                        << QStringList{"start 2,3", "key 2,3 88", "key 2,3 89", "key 2,3 13", "done 2,3"} << "xy";
     QTest::newRow("double-click") << 2 << false << "dclick type:z key:Return"
                                   << QStringList{"start 2,3", "key 2,3 90", "key 2,3 13", "done 2,3"} << "z";
     QTest::newRow("Escape keeps the old text")
@@ -364,8 +364,7 @@ void TestFlexGrid::rowDragging()
 
     QWidget *handles = grid->verticalHeader()->viewport();
     const QPoint press = fixedCellCentre(*grid, from, 0);
-    const QPoint drop = to > 0 ? fixedCellCentre(*grid, to, 0)
-                               : QPoint(press.x(), handles->height() - 2);
+    const QPoint drop = to > 0 ? fixedCellCentre(*grid, to, 0) : QPoint(press.x(), handles->height() - 2);
     QTest::mousePress(handles, Qt::LeftButton, {}, press);
     QTest::mouseMove(handles, press + QPoint(0, QApplication::startDragDistance() + 2));
     QTest::mouseMove(handles, drop);
@@ -384,16 +383,12 @@ void TestFlexGrid::columnButton_data()
     QTest::addColumn<bool>("cancel");
     QTest::addColumn<QStringList>("events");
 
-    QTest::newRow("button of another row") << Cell{2, 2} << 4 << true << 1 << false
-                                           << QStringList{"leave 2,2>4,1", "button 4,1"};
-    QTest::newRow("button of the current cell") << Cell{4, 1} << 4 << true << 1 << false
-                                                << QStringList{"button 4,1"};
-    QTest::newRow("beside the button") << Cell{2, 2} << 4 << false << 1 << false
-                                       << QStringList{"leave 2,2>4,1"};
-    QTest::newRow("move refused") << Cell{2, 2} << 4 << true << 1 << true
-                                  << QStringList{"leave 2,2>4,1"};
-    QTest::newRow("double-click presses once") << Cell{4, 1} << 4 << true << 2 << false
-                                               << QStringList{"button 4,1"};
+    QTest::newRow("button of another row")
+        << Cell{2, 2} << 4 << true << 1 << false << QStringList{"leave 2,2>4,1", "button 4,1"};
+    QTest::newRow("button of the current cell") << Cell{4, 1} << 4 << true << 1 << false << QStringList{"button 4,1"};
+    QTest::newRow("beside the button") << Cell{2, 2} << 4 << false << 1 << false << QStringList{"leave 2,2>4,1"};
+    QTest::newRow("move refused") << Cell{2, 2} << 4 << true << 1 << true << QStringList{"leave 2,2>4,1"};
+    QTest::newRow("double-click presses once") << Cell{4, 1} << 4 << true << 2 << false << QStringList{"button 4,1"};
 }
 
 void TestFlexGrid::columnButton()
@@ -515,14 +510,22 @@ void TestFlexGrid::rowOperationsKeepCells_data()
     QTest::addColumn<QString>("script");
     QTest::addColumn<QString>("rows"); // the letters of rows 1.., '-' an empty row
 
-    QTest::newRow("fewer rows") << "total:3" << "AB";
-    QTest::newRow("more rows") << "total:8" << "ABCDE--";
-    QTest::newRow("remove a middle row") << "remove:2" << "ACDE";
-    QTest::newRow("remove the last row") << "remove:5" << "ABCD";
-    QTest::newRow("the title row stays") << "remove:0" << "ABCDE";
-    QTest::newRow("append") << "append" << "ABCDE-";
-    QTest::newRow("cut to the title row and grow") << "total:1 total:3" << "--";
-    QTest::newRow("remove, then append") << "remove:1 append" << "BCDE-";
+    QTest::newRow("fewer rows") << "total:3"
+                                << "AB";
+    QTest::newRow("more rows") << "total:8"
+                               << "ABCDE--";
+    QTest::newRow("remove a middle row") << "remove:2"
+                                         << "ACDE";
+    QTest::newRow("remove the last row") << "remove:5"
+                                         << "ABCD";
+    QTest::newRow("the title row stays") << "remove:0"
+                                         << "ABCDE";
+    QTest::newRow("append") << "append"
+                            << "ABCDE-";
+    QTest::newRow("cut to the title row and grow") << "total:1 total:3"
+                                                   << "--";
+    QTest::newRow("remove, then append") << "remove:1 append"
+                                         << "BCDE-";
 }
 
 void TestFlexGrid::rowOperationsKeepCells()
@@ -655,7 +658,6 @@ void TestFlexGrid::rowsFollowTheFont()
     QCOMPARE(grid->horizontalHeader()->height(), height);
 }
 
-
 void TestFlexGrid::refusedEditSurvivesAnyOrderOfKeysAndClicks_data()
 {
     QTest::addColumn<QString>("answer");
@@ -725,10 +727,11 @@ void TestFlexGrid::refusedEditSurvivesAnyOrderOfKeysAndClicks()
         else if (action == "clickOutside")
             QTest::mouseClick(outside, Qt::LeftButton);
         else
-            QTest::keyClick(focused(), action == "Return"   ? Qt::Key_Return
-                                       : action == "Escape" ? Qt::Key_Escape
-                                       : action == "Tab"    ? Qt::Key_Tab
-                                                            : Qt::Key_Backtab);
+            QTest::keyClick(focused(),
+                            action == "Return"       ? Qt::Key_Return
+                                : action == "Escape" ? Qt::Key_Escape
+                                : action == "Tab"    ? Qt::Key_Tab
+                                                     : Qt::Key_Backtab);
         if (editing && action == "Escape")
             editing = false;
         else if (editing && action != "clickSame")

@@ -96,28 +96,29 @@ void TestFlexGridKeyboard::tabLeavesAtTheEnds_data()
     QTest::addColumn<QStringList>("events");
     QTest::addColumn<QString>("text"); // of the start cell afterwards
 
-    QTest::newRow("Tab on the last cell") << Cell{5, 4} << "key:Tab" << "after" << Cell{5, 4} << QStringList()
-                                          << "5.4";
-    QTest::newRow("Shift+Tab on the first cell")
-        << Cell{1, 1} << "key:Backtab" << "before" << Cell{1, 1} << QStringList() << "1.1";
-    QTest::newRow("Shift+Tab as Shift with Tab") << Cell{1, 1} << "key:Shift+Tab" << "before" << Cell{1, 1}
-                                                 << QStringList() << "1.1";
-    QTest::newRow("Tab inside moves a cell") << Cell{2, 4} << "key:Tab" << "grid" << Cell{3, 1}
-                                             << QStringList{"leave 2,4>3,1"} << "2.4";
-    QTest::newRow("Shift+Tab inside moves a cell")
-        << Cell{3, 1} << "key:Backtab" << "grid" << Cell{2, 4} << QStringList{"leave 3,1>2,4"} << "3.1";
+    QTest::newRow("Tab on the last cell") << Cell{5, 4} << "key:Tab"
+                                          << "after" << Cell{5, 4} << QStringList() << "5.4";
+    QTest::newRow("Shift+Tab on the first cell") << Cell{1, 1} << "key:Backtab"
+                                                 << "before" << Cell{1, 1} << QStringList() << "1.1";
+    QTest::newRow("Shift+Tab as Shift with Tab") << Cell{1, 1} << "key:Shift+Tab"
+                                                 << "before" << Cell{1, 1} << QStringList() << "1.1";
+    QTest::newRow("Tab inside moves a cell") << Cell{2, 4} << "key:Tab"
+                                             << "grid" << Cell{3, 1} << QStringList{"leave 2,4>3,1"} << "2.4";
+    QTest::newRow("Shift+Tab inside moves a cell") << Cell{3, 1} << "key:Backtab"
+                                                   << "grid" << Cell{2, 4} << QStringList{"leave 3,1>2,4"} << "3.1";
     QTest::newRow("Tab from the last cell's edit")
-        << Cell{5, 4} << "type:x key:Tab" << "after" << Cell{5, 4}
-        << QStringList{"start 5,4", "key 5,4 88", QStringLiteral("key 5,4 %1").arg(Qt::Key_Tab), "done 5,4"}
-        << "x";
+        << Cell{5, 4} << "type:x key:Tab"
+        << "after" << Cell{5, 4}
+        << QStringList{"start 5,4", "key 5,4 88", QStringLiteral("key 5,4 %1").arg(Qt::Key_Tab), "done 5,4"} << "x";
     QTest::newRow("Shift+Tab from the first cell's edit")
-        << Cell{1, 1} << "key:F2 type:y key:Backtab" << "before" << Cell{1, 1}
-        << QStringList{"start 1,1", "key 1,1 89", QStringLiteral("key 1,1 %1").arg(Qt::Key_Backtab), "done 1,1"}
-        << "y";
+        << Cell{1, 1} << "key:F2 type:y key:Backtab"
+        << "before" << Cell{1, 1}
+        << QStringList{"start 1,1", "key 1,1 89", QStringLiteral("key 1,1 %1").arg(Qt::Key_Backtab), "done 1,1"} << "y";
     QTest::newRow("Tab from an edit inside goes on editing")
-        << Cell{2, 4} << "type:z key:Tab" << "grid" << Cell{3, 1}
-        << QStringList{"start 2,4", "key 2,4 90", QStringLiteral("key 2,4 %1").arg(Qt::Key_Tab), "done 2,4",
-                       "leave 2,4>3,1", "start 3,1"}
+        << Cell{2, 4} << "type:z key:Tab"
+        << "grid" << Cell{3, 1}
+        << QStringList{"start 2,4", "key 2,4 90",    QStringLiteral("key 2,4 %1").arg(Qt::Key_Tab),
+                       "done 2,4",  "leave 2,4>3,1", "start 3,1"}
         << "z";
 }
 
@@ -177,7 +178,7 @@ void TestFlexGridKeyboard::pageKeysPassThrough_data()
 {
     QTest::addColumn<QString>("script"); // before the key
     QTest::addColumn<QString>("key");
-    QTest::addColumn<int>("page"); // the page shown afterwards
+    QTest::addColumn<int>("page");     // the page shown afterwards
     QTest::addColumn<QString>("text"); // of cell 2,2 afterwards
     QTest::addColumn<bool>("editing"); // the editor is still open afterwards
 
@@ -186,11 +187,13 @@ void TestFlexGridKeyboard::pageKeysPassThrough_data()
         const int page = key.contains("Pg") ? 0 : 1; // the tab widget itself switches on Ctrl+Tab only
         QTest::addRow("%s", qPrintable(key)) << "" << key << page << "2.2" << false;
         // Leaving the page ends the edit as any focus loss does; staying keeps it open.
-        QTest::addRow("%s in an editor", qPrintable(key)) << "type:q" << key << page << (page ? "q" : "2.2")
-                                                          << (page == 0);
+        QTest::addRow("%s in an editor", qPrintable(key))
+            << "type:q" << key << page << (page ? "q" : "2.2") << (page == 0);
     }
-    QTest::newRow("Escape after Escape in an editor") << "type:q key:Escape" << "Escape" << 0 << "2.2" << false;
-    QTest::newRow("Escape without an edit") << "" << "Escape" << 0 << "2.2" << false;
+    QTest::newRow("Escape after Escape in an editor") << "type:q key:Escape"
+                                                      << "Escape" << 0 << "2.2" << false;
+    QTest::newRow("Escape without an edit") << ""
+                                            << "Escape" << 0 << "2.2" << false;
 }
 
 void TestFlexGridKeyboard::pageKeysPassThrough()
@@ -225,28 +228,26 @@ void TestFlexGridKeyboard::buttonKeys_data()
     QTest::addColumn<QString>("text"); // of the start cell afterwards
 
     for (const QString key : {"F4", "Alt+Down", "Space"})
-        QTest::addRow("%s on a button cell", qPrintable(key)) << Cell{3, 1} << "key:" + key
-                                                              << QStringList{"button 3,1"} << "3.1";
+        QTest::addRow("%s on a button cell", qPrintable(key))
+            << Cell{3, 1} << "key:" + key << QStringList{"button 3,1"} << "3.1";
     const auto keyDown = [](int key) { return QStringLiteral("key 3,1 %1").arg(key); };
     QTest::newRow("F4 in a button cell's editor")
         << Cell{3, 1} << "key:F2 type:k key:F4"
         << QStringList{"start 3,1", "key 3,1 75", keyDown(Qt::Key_F4), "done 3,1", "button 3,1"} << "k";
     QTest::newRow("Alt+Down in a button cell's editor")
         << Cell{3, 1} << "key:F2 type:k key:Alt+Down"
-        << QStringList{"start 3,1", "key 3,1 75", keyDown(Qt::Key_Alt), keyDown(Qt::Key_Down), "done 3,1",
-                       "button 3,1"}
+        << QStringList{"start 3,1", "key 3,1 75", keyDown(Qt::Key_Alt), keyDown(Qt::Key_Down), "done 3,1", "button 3,1"}
         << "k";
     QTest::newRow("F4 on a cell without a button") << Cell{3, 2} << "key:F4" << QStringList() << "3.2";
     // Alt+Down elsewhere moves down as it always did.
-    QTest::newRow("Alt+Down on a cell without a button") << Cell{3, 2} << "key:Alt+Down"
-                                                         << QStringList{"leave 3,2>4,2"} << "3.2";
-    QTest::newRow("Space then Return on a button cell") << Cell{3, 1} << "key:Space key:Return"
-                                                        << QStringList{"button 3,1"} << "3.1";
+    QTest::newRow("Alt+Down on a cell without a button")
+        << Cell{3, 2} << "key:Alt+Down" << QStringList{"leave 3,2>4,2"} << "3.2";
+    QTest::newRow("Space then Return on a button cell")
+        << Cell{3, 1} << "key:Space key:Return" << QStringList{"button 3,1"} << "3.1";
     QTest::newRow("a letter on a button cell") << Cell{3, 1} << "type:a key:Return" << QStringList() << "3.1";
     QTest::newRow("Space in a button cell's editor is text")
         << Cell{3, 1} << "key:F2 key:Space key:Return"
-        << QStringList{"start 3,1", QStringLiteral("key 3,1 %1").arg(Qt::Key_Space), "key 3,1 13", "done 3,1"}
-        << " ";
+        << QStringList{"start 3,1", QStringLiteral("key 3,1 %1").arg(Qt::Key_Space), "key 3,1 13", "done 3,1"} << " ";
 }
 
 void TestFlexGridKeyboard::buttonKeys()

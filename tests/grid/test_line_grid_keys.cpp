@@ -102,7 +102,7 @@ void LineGridKeysTest::searchKeyFillsTheLine()
 void LineGridKeysTest::keysThatChooseNothingStoreNoLine_data()
 {
     QTest::addColumn<QList<int>>("keys");
-    QTest::addColumn<bool>("searches"); // the search window opens on the first key
+    QTest::addColumn<bool>("searches");      // the search window opens on the first key
     QTest::addColumn<QString>("searchCell"); // what the Search cell shows afterwards
     QTest::newRow("Space then Enter") << QList<int>{Qt::Key_Space, Qt::Key_Return} << true << QString();
     QTest::newRow("a letter then Enter") << QList<int>{Qt::Key_X, Qt::Key_Return} << false << QString();

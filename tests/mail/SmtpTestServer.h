@@ -8,9 +8,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTcpServer>
 
 class SmtpTestServer {
 public:
@@ -25,15 +25,25 @@ public:
         const QString cert = m_dir.filePath("cert.pem");
         const QString key = m_dir.filePath("key.pem");
         QProcess openssl;
-        openssl.start("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", cert,
-                                  "-days", "1", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"});
+        openssl.start("openssl",
+                      {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", cert, "-days", "1",
+                       "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"});
         if (!openssl.waitForFinished(60000) || openssl.exitCode() != 0) {
             qWarning("openssl could not make a certificate: %s", openssl.readAllStandardError().constData());
             return false;
         }
         QDir().mkpath(folder());
-        QStringList arguments{QStringLiteral(SMTP_SERVER_SCRIPT), "--folder", folder(), "--cert", cert, "--key", key,
-                              "--user", User, "--password", Password};
+        QStringList arguments{QStringLiteral(SMTP_SERVER_SCRIPT),
+                              "--folder",
+                              folder(),
+                              "--cert",
+                              cert,
+                              "--key",
+                              key,
+                              "--user",
+                              User,
+                              "--password",
+                              Password};
         if (mode == Mode::RefusesRecipient)
             arguments << "--refuse-recipient";
         if (mode == Mode::ClosesAtData)

@@ -73,8 +73,8 @@ void AddressBookTest::readsRealWorldCards()
 void AddressBookTest::writtenBookReadsBackTheSame_data()
 {
     QTest::addColumn<Entries>("entries");
-    QTest::newRow("escaped characters, text beyond ASCII")
-        << Entries{{"Smith, Jones; Partners \\ Co", "office@sjp.example"}, {QStringLiteral("Jürgen Müller"), "j@example.de"}};
+    QTest::newRow("escaped characters, text beyond ASCII") << Entries{
+        {"Smith, Jones; Partners \\ Co", "office@sjp.example"}, {QStringLiteral("Jürgen Müller"), "j@example.de"}};
     // A name that reads as a quoted-printable soft break swallowed the next line (found by fuzz_vcard).
     QTest::newRow("name holding the word quoted-printable, ending in =")
         << Entries{{"Quoted-Printable =", "qp@example.com"}, {"Next", "next@example.com"}};
@@ -151,18 +151,18 @@ const Entries UsersEntries{{QStringLiteral("Ana Pérez"), "ana.perez@bayside.exa
 
 void AddressBookTest::changesKeepEveryCardAsRead_data()
 {
-    QTest::addColumn<Entries>("mailedTo");  // merged as after a mailing
-    QTest::addColumn<QString>("imported");  // a file imported; empty for none
+    QTest::addColumn<Entries>("mailedTo"); // merged as after a mailing
+    QTest::addColumn<QString>("imported"); // a file imported; empty for none
     QTest::addColumn<Entries>("added");
     QTest::newRow("a new recipient") << Entries{{"Quay Office", "quay@harbor.example"}} << QString()
                                      << Entries{{"Quay Office", "quay@harbor.example"}};
-    QTest::newRow("a recipient the book has") << Entries{{"Ana", "ANA.PEREZ@bayside.example"}} << QString()
-                                              << Entries{};
+    QTest::newRow("a recipient the book has")
+        << Entries{{"Ana", "ANA.PEREZ@bayside.example"}} << QString() << Entries{};
     QTest::newRow("a phone's export") << Entries{} << QStringLiteral(MAIL_FIXTURES "/phone-export.vcf")
                                       << Entries{{QStringLiteral("Ana Pérez"), "ana@home.example"},
                                                  {"Quay Office", "quay@harbor.example"}};
-    QTest::newRow("the book imported into itself") << Entries{} << QStringLiteral(MAIL_FIXTURES "/addresses.vcf")
-                                                   << Entries{};
+    QTest::newRow("the book imported into itself")
+        << Entries{} << QStringLiteral(MAIL_FIXTURES "/addresses.vcf") << Entries{};
 }
 
 void AddressBookTest::changesKeepEveryCardAsRead()
@@ -208,7 +208,8 @@ void AddressBookTest::importKeepsTheCardLessKnownAddresses()
     const QByteArray expected = before
         + QStringLiteral("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ana Pérez\r\nN:Pérez;Ana;;;\r\n"
                          "EMAIL;TYPE=HOME:ana@home.example\r\nTEL;TYPE=HOME:+1 555 0177\r\n"
-                         "NOTE:Prefers mail at home after\r\n  June.\r\nEND:VCARD\r\n").toUtf8()
+                         "NOTE:Prefers mail at home after\r\n  June.\r\nEND:VCARD\r\n")
+              .toUtf8()
         + "BEGIN:VCARD\nVERSION:4.0\nFN:Quay Office\nEMAIL:quay@harbor.example\nTEL;VALUE=uri:tel:+1-555-0150\n"
           "ADR:;;Quay 1;Port Townsend;WA;98368;USA\n"
           "PHOTO:data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlE\n"
@@ -222,8 +223,8 @@ void AddressBookTest::matchesTypedText_data()
     QTest::addColumn<Entries>("expected");
     QTest::newRow("exact address") << "ANA@home.example" << Entries{{"Ana Pérez", "ana@home.example"}};
     QTest::newRow("exact name wins over parts") << "ana" << Entries{{"Ana", "ana@work.example"}};
-    QTest::newRow("part of several names") << "mar" << Entries{{"Bayside Marina", "office@bayside.example"},
-                                                                {"Marco", "marco@example.it"}};
+    QTest::newRow("part of several names")
+        << "mar" << Entries{{"Bayside Marina", "office@bayside.example"}, {"Marco", "marco@example.it"}};
     QTest::newRow("no match") << "zed" << Entries{};
     QTest::newRow("blank") << "  " << Entries{};
 }
@@ -233,8 +234,10 @@ void AddressBookTest::matchesTypedText()
     QFETCH(QString, typed);
     QFETCH(Entries, expected);
     AddressBook book(QString{});
-    book.merge({{"Ana Pérez", "ana@home.example"}, {"Ana", "ana@work.example"},
-                {"Bayside Marina", "office@bayside.example"}, {"Marco", "marco@example.it"}});
+    book.merge({{"Ana Pérez", "ana@home.example"},
+                {"Ana", "ana@work.example"},
+                {"Bayside Marina", "office@bayside.example"},
+                {"Marco", "marco@example.it"}});
     QCOMPARE(book.matches(typed), expected);
 }
 

@@ -32,8 +32,11 @@ private:
     {
         QFile script(m_dir->filePath("xdg-email"));
         QVERIFY(script.open(QIODevice::WriteOnly));
-        script.write(QStringLiteral("#!/bin/sh\nprintf '%s\\0' \"$@\" > '%1'\necho 'no mail program configured' >&2\nexit %2\n")
-                         .arg(m_dir->filePath("arguments")).arg(status).toUtf8());
+        script.write(
+            QStringLiteral("#!/bin/sh\nprintf '%s\\0' \"$@\" > '%1'\necho 'no mail program configured' >&2\nexit %2\n")
+                .arg(m_dir->filePath("arguments"))
+                .arg(status)
+                .toUtf8());
         script.close();
         script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
@@ -87,7 +90,8 @@ public:
         QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         write(QDir(folder).filePath("data/applications/stand-in-mail.desktop"),
               QStringLiteral("[Desktop Entry]\nType=Application\nName=Stand-in Mail\nExec=%1 %u\n"
-                             "MimeType=x-scheme-handler/mailto;\n").arg(program));
+                             "MimeType=x-scheme-handler/mailto;\n")
+                  .arg(program));
         write(QDir(folder).filePath("config/mimeapps.list"),
               "[Default Applications]\nx-scheme-handler/mailto=stand-in-mail.desktop\n");
         set("XDG_CONFIG_HOME", QDir(folder).filePath("config"));
@@ -96,7 +100,7 @@ public:
         set("XDG_DATA_DIRS", QDir(folder).filePath("data"));
         // xdg-open hands a mailto URL to its handler only when there is a display.
         set("DISPLAY", ":93");
-        set("BROWSER", "/bin/false"); // never a real browser when the handler fails
+        set("BROWSER", "/bin/false");                              // never a real browser when the handler fails
         set("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent"); // no desktop session to ask
         for (const char *name : {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION", "KDE_SESSION_VERSION",
                                  "GNOME_DESKTOP_SESSION_ID", "MATE_DESKTOP_SESSION_ID", "WAYLAND_DISPLAY", "MAILER"})
@@ -147,10 +151,15 @@ void MailHandOffTest::argumentsReachTheMailProgramUntouched()
     standIn(0);
     const SendResult result = handToMailProgram(message(), m_notCancelled);
     QVERIFY2(result.sent, qPrintable(result.description));
-    const QStringList expected{"--utf8", "--subject", QStringLiteral("Invoice 1001; $(touch /tmp/x) `id` – März"),
-                               "--body", "Line one\nLine 'two' \"quoted\" & more",
-                               "--attach", m_dir->filePath("1001 copy.pdf"),
-                               "office@bayside.example", "ana@home.example"};
+    const QStringList expected{"--utf8",
+                               "--subject",
+                               QStringLiteral("Invoice 1001; $(touch /tmp/x) `id` – März"),
+                               "--body",
+                               "Line one\nLine 'two' \"quoted\" & more",
+                               "--attach",
+                               m_dir->filePath("1001 copy.pdf"),
+                               "office@bayside.example",
+                               "ana@home.example"};
     QCOMPARE(recordedArguments(), expected);
 }
 
@@ -165,7 +174,8 @@ void MailHandOffTest::failingMailProgramIsReported()
 
 void MailHandOffTest::missingMailProgramIsReported()
 {
-    const SendResult result = handToMailProgram(message(), m_notCancelled, HandOffPatience, m_dir->filePath("no-such-mail-program"));
+    const SendResult result = handToMailProgram(message(), m_notCancelled, HandOffPatience,
+                                                m_dir->filePath("no-such-mail-program"));
     QVERIFY(!result.sent);
     QVERIFY2(result.description.contains("could not be started"), qPrintable(result.description));
 }
@@ -174,9 +184,12 @@ void MailHandOffTest::emptySubjectOrBodyIsLeftOut_data()
 {
     QTest::addColumn<QString>("subject");
     QTest::addColumn<QString>("body");
-    QTest::newRow("no subject") << "" << "Body text";
-    QTest::newRow("no body") << "Invoice 1001" << "";
-    QTest::newRow("neither") << "" << "";
+    QTest::newRow("no subject") << ""
+                                << "Body text";
+    QTest::newRow("no body") << "Invoice 1001"
+                             << "";
+    QTest::newRow("neither") << ""
+                             << "";
 }
 
 void MailHandOffTest::emptySubjectOrBodyIsLeftOut()

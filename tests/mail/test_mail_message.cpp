@@ -51,19 +51,31 @@ void MailMessageTest::invoiceNumberNeverSteersThePath_data()
 {
     QTest::addColumn<QString>("number");
     QTest::addColumn<QString>("fileName");
-    QTest::newRow("plain") << "1001" << "1001.pdf";
-    QTest::newRow("blanks kept") << "INV 7" << "INV 7.pdf";
-    QTest::newRow("empty") << "" << "invoice.pdf";
-    QTest::newRow("slash") << "2026/17" << "2026_17.pdf";
-    QTest::newRow("backslash") << "2026\\17" << "2026_17.pdf";
-    QTest::newRow("parent folder") << "../../etc/x" << "____etc_x.pdf";
-    QTest::newRow("leading dot") << ".hidden" << "_hidden.pdf";
+    QTest::newRow("plain") << "1001"
+                           << "1001.pdf";
+    QTest::newRow("blanks kept") << "INV 7"
+                                 << "INV 7.pdf";
+    QTest::newRow("empty") << ""
+                           << "invoice.pdf";
+    QTest::newRow("slash") << "2026/17"
+                           << "2026_17.pdf";
+    QTest::newRow("backslash") << "2026\\17"
+                               << "2026_17.pdf";
+    QTest::newRow("parent folder") << "../../etc/x"
+                                   << "____etc_x.pdf";
+    QTest::newRow("leading dot") << ".hidden"
+                                 << "_hidden.pdf";
     QTest::newRow("control characters") << QString("10\n01\t") << "10_01_.pdf";
-    QTest::newRow("parent folder alone") << ".." << "_.pdf";
-    QTest::newRow("current folder") << "." << "_.pdf";
-    QTest::newRow("three dots") << "..." << "_..pdf";
-    QTest::newRow("climbing inside a name") << "a/../../b" << "a_____b.pdf";
-    QTest::newRow("nul") << QString("10") + QChar(0) + "/x" << "10__x.pdf";
+    QTest::newRow("parent folder alone") << ".."
+                                         << "_.pdf";
+    QTest::newRow("current folder") << "."
+                                    << "_.pdf";
+    QTest::newRow("three dots") << "..."
+                                << "_..pdf";
+    QTest::newRow("climbing inside a name") << "a/../../b"
+                                            << "a_____b.pdf";
+    QTest::newRow("nul") << QString("10") + QChar(0) + "/x"
+                         << "10__x.pdf";
 }
 
 void MailMessageTest::invoiceNumberNeverSteersThePath()

@@ -97,25 +97,27 @@ void SmtpSendingTest::refusalsAreReportedWithTheServersReply_data()
 {
     QTest::addColumn<int>("mode");
     QTest::addColumn<QString>("password");
-    QTest::addColumn<QString>("server"); // "listening", "not listening", or "untrusted" (certificate not trusted)
+    QTest::addColumn<QString>("server");    // "listening", "not listening", or "untrusted" (certificate not trusted)
     QTest::addColumn<QString>("described"); // a pattern for the whole description; %1 the port
     const int accepts = int(SmtpTestServer::Mode::Accepts);
     // The library's own words in the brackets depend on when the connection went.
     const QString closedEarly = QRegularExpression::escape("The mail server closed the connection before it took the "
                                                            "message (")
         + ".+" + QRegularExpression::escape(").  The mail was not sent.");
-    QTest::newRow("wrong password") << accepts << "wrong" << "listening"
+    QTest::newRow("wrong password") << accepts << "wrong"
+                                    << "listening"
                                     << "535 5.7.8 Authentication credentials invalid \\(Login denied\\)";
     QTest::newRow("recipient refused") << int(SmtpTestServer::Mode::RefusesRecipient) << SmtpTestServer::Password
-                                       << "listening" << "550 5.1.1 .*";
+                                       << "listening"
+                                       << "550 5.1.1 .*";
     QTest::newRow("nothing listening") << accepts << SmtpTestServer::Password << "not listening"
                                        << "Failed to connect to 127.0.0.1 port %1 after \\d+ ms: .*";
     QTest::newRow("certificate not trusted") << accepts << SmtpTestServer::Password << "untrusted"
                                              << "SSL certificate problem: self-signed certificate";
-    QTest::newRow("connection dropped at data") << int(SmtpTestServer::Mode::ClosesAtData) << SmtpTestServer::Password
-                                                << "listening" << closedEarly;
-    QTest::newRow("connection dropped in the message") << int(SmtpTestServer::Mode::ClosesInData)
-                                                       << SmtpTestServer::Password << "listening" << closedEarly;
+    QTest::newRow("connection dropped at data")
+        << int(SmtpTestServer::Mode::ClosesAtData) << SmtpTestServer::Password << "listening" << closedEarly;
+    QTest::newRow("connection dropped in the message")
+        << int(SmtpTestServer::Mode::ClosesInData) << SmtpTestServer::Password << "listening" << closedEarly;
 }
 
 void SmtpSendingTest::refusalsAreReportedWithTheServersReply()
@@ -147,12 +149,24 @@ void SmtpSendingTest::messagesThatCannotBeSentAreRefusedBeforeConnecting_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("described");
-    QTest::newRow("no recipient") << "recipients" << "" << "no recipient";
-    QTest::newRow("line break in address") << "address" << "a@b.example\r\nBcc: x@y.example" << "line break";
-    QTest::newRow("line break in name") << "name" << "Eve\nBcc: x@y.example" << "line break";
-    QTest::newRow("not an address") << "address" << "bayside marina" << "is not an e-mail address";
-    QTest::newRow("unencrypted to another machine") << "security" << "10.1.2.3" << "unencrypted";
-    QTest::newRow("attachment missing") << "attachment" << "/nonexistent/1001.pdf" << "cannot be read";
+    QTest::newRow("no recipient") << "recipients"
+                                  << ""
+                                  << "no recipient";
+    QTest::newRow("line break in address") << "address"
+                                           << "a@b.example\r\nBcc: x@y.example"
+                                           << "line break";
+    QTest::newRow("line break in name") << "name"
+                                        << "Eve\nBcc: x@y.example"
+                                        << "line break";
+    QTest::newRow("not an address") << "address"
+                                    << "bayside marina"
+                                    << "is not an e-mail address";
+    QTest::newRow("unencrypted to another machine") << "security"
+                                                    << "10.1.2.3"
+                                                    << "unencrypted";
+    QTest::newRow("attachment missing") << "attachment"
+                                        << "/nonexistent/1001.pdf"
+                                        << "cannot be read";
 }
 
 void SmtpSendingTest::messagesThatCannotBeSentAreRefusedBeforeConnecting()

@@ -32,8 +32,9 @@ class MessageLog {
 public:
     MessageLog()
     {
-        m_previous = seekpane::setMessageHook(
-            [this](QWidget *, const QString &text, const QString &title) { messages.append({text, title}); });
+        m_previous = seekpane::setMessageHook([this](QWidget *, const QString &text, const QString &title) {
+            messages.append({text, title});
+        });
     }
     ~MessageLog() { seekpane::setMessageHook(m_previous); }
     QList<Message> messages;

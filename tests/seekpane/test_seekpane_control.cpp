@@ -163,9 +163,9 @@ void SeekpaneControlTest::savedPropertiesLoadBack()
     MemoryBag bag;
     control.WriteProperties(bag);
     // Values left at their default are not stored; the rest keep their types.
-    QCOMPARE(bag.values.keys(), QStringList({"AutoSearch", "AutoSearch_Milliseconds", "BackColor", "Caption",
-                                             "FieldList", "FieldTitleList", "HeightPercent",
-                                             "VAccess_IndexNumber"}));
+    QCOMPARE(bag.values.keys(),
+             QStringList({"AutoSearch", "AutoSearch_Milliseconds", "BackColor", "Caption", "FieldList",
+                          "FieldTitleList", "HeightPercent", "VAccess_IndexNumber"}));
     QCOMPARE(bag.values["HeightPercent"].metaType(), QMetaType::fromType<qint16>());
     QCOMPARE(bag.values["VAccess_IndexNumber"].metaType(), QMetaType::fromType<qint16>());
     QCOMPARE(bag.values["BackColor"].metaType(), QMetaType::fromType<qint32>());

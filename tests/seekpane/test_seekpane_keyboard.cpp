@@ -88,7 +88,9 @@ void SeekpaneKeyboardTest::tabReadsTheWindowInOrder()
             QTest::keyClick(QApplication::focusWidget(), key);
             at = (at + step + order.size()) % order.size();
             QVERIFY2(QApplication::focusWidget() == order.at(at),
-                     qPrintable(QStringLiteral("press %1 of %2 reached %3").arg(press + 1).arg(int(key))
+                     qPrintable(QStringLiteral("press %1 of %2 reached %3")
+                                    .arg(press + 1)
+                                    .arg(int(key))
                                     .arg(QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
                                                                      : QStringLiteral("nothing"))));
             // Passing through the key list keeps the boxes and what they hold.

@@ -211,7 +211,7 @@ void SeekpaneOneMessageTest::typedSearchWaitsBehindMessage()
     QTest::keyClicks(keyFieldBoxes()[0], "P0050");
     QTest::mouseClick(scrollBar(), Qt::LeftButton, {}, downArrow(scrollBar()));
     QCOMPARE(answerer.boxes, 1);
-    QCOMPARE(behindTheBox, page); // nothing searched behind the message
+    QCOMPARE(behindTheBox, page);                      // nothing searched behind the message
     QTRY_COMPARE(column(0).first(), QString("P0050")); // the typed search once it is answered
     QCOMPARE(answerer.boxes, 1);
 }

@@ -192,8 +192,9 @@ void SeekpanePropertyPageTest::unchangedPageAppliesSameValues()
     QStringList notified;
     for (const QList<QVariant> &signal : spy)
         notified.append(signal.at(0).toString());
-    QCOMPARE(notified, QStringList({"FieldTitleList", "FieldList", "WidthPercent", "HeightPercent", "BackColor",
-                                    "VAccess_IndexNumber", "AutoSearch", "AutoSearch_Milliseconds"}));
+    QCOMPARE(notified,
+             QStringList({"FieldTitleList", "FieldList", "WidthPercent", "HeightPercent", "BackColor",
+                          "VAccess_IndexNumber", "AutoSearch", "AutoSearch_Milliseconds"}));
 }
 
 void SeekpanePropertyPageTest::longTextsSurviveLoadAndApply_data()
@@ -234,14 +235,27 @@ void SeekpanePropertyPageTest::boxesConvertToPropertyTypes_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("property");
     QTest::addColumn<QVariant>("value");
-    QTest::newRow("width") << "txtWidthPercent" << "60" << "WidthPercent" << QVariant::fromValue<qint16>(60);
-    QTest::newRow("height with blanks") << "txtHeightPercent" << " 90 " << "HeightPercent" << QVariant::fromValue<qint16>(90);
-    QTest::newRow("half to even") << "txtWidthPercent" << "62.5" << "WidthPercent" << QVariant::fromValue<qint16>(62);
-    QTest::newRow("colour") << "txtBackColor" << "255" << "BackColor" << QVariant::fromValue<qint32>(255);
-    QTest::newRow("negative key") << "txtVAccess_IndexNumber" << "-1" << "VAccess_IndexNumber" << QVariant::fromValue<qint32>(-1);
-    QTest::newRow("long delay") << "txtAutoSearch_Milliseconds" << "70000" << "AutoSearch_Milliseconds"
-                                << QVariant::fromValue<qint32>(70000);
-    QTest::newRow("empty caption") << "txtCaption" << "" << "Caption" << QVariant(QString());
+    QTest::newRow("width") << "txtWidthPercent"
+                           << "60"
+                           << "WidthPercent" << QVariant::fromValue<qint16>(60);
+    QTest::newRow("height with blanks") << "txtHeightPercent"
+                                        << " 90 "
+                                        << "HeightPercent" << QVariant::fromValue<qint16>(90);
+    QTest::newRow("half to even") << "txtWidthPercent"
+                                  << "62.5"
+                                  << "WidthPercent" << QVariant::fromValue<qint16>(62);
+    QTest::newRow("colour") << "txtBackColor"
+                            << "255"
+                            << "BackColor" << QVariant::fromValue<qint32>(255);
+    QTest::newRow("negative key") << "txtVAccess_IndexNumber"
+                                  << "-1"
+                                  << "VAccess_IndexNumber" << QVariant::fromValue<qint32>(-1);
+    QTest::newRow("long delay") << "txtAutoSearch_Milliseconds"
+                                << "70000"
+                                << "AutoSearch_Milliseconds" << QVariant::fromValue<qint32>(70000);
+    QTest::newRow("empty caption") << "txtCaption"
+                                   << ""
+                                   << "Caption" << QVariant(QString());
 }
 
 void SeekpanePropertyPageTest::boxesConvertToPropertyTypes()

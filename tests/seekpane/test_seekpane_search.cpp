@@ -216,8 +216,7 @@ void SeekpaneSearchTest::keyListAndKeyFields_data()
     QTest::addColumn<QStringList>("labels");
     QTest::newRow("product key") << "Product.dat" << 0 << QStringList{"00-ProductKey", "01-ProductDescription"}
                                  << QStringList{"ProductKey"};
-    QTest::newRow("description key") << "Product.dat" << 1
-                                     << QStringList{"00-ProductKey", "01-ProductDescription"}
+    QTest::newRow("description key") << "Product.dat" << 1 << QStringList{"00-ProductKey", "01-ProductDescription"}
                                      << QStringList{"ProductDescription"};
     // The second name keeps the blank after "+" in its label.
     QTest::newRow("two-field key") << "InvLin.dat" << 0 << QStringList{"00-InvNo + ItemLineNum"}
@@ -265,15 +264,18 @@ void SeekpaneSearchTest::titlesComeFromTitleList_data()
     QTest::addColumn<QString>("fieldList");
     QTest::addColumn<QStringList>("headers");
     QTest::addColumn<QString>("titlesAfter");
-    QTest::newRow("field names") << QString() << "" << "ProductKey, ProductDescription"
-                                 << QStringList{"ProductKey", "ProductDescription"}
+    QTest::newRow("field names") << QString() << ""
+                                 << "ProductKey, ProductDescription" << QStringList{"ProductKey", "ProductDescription"}
                                  << "ProductKey, ProductDescription";
-    QTest::newRow("blanks around the first title") << QString() << " Key ,Name" << "ProductKey, ProductDescription"
-                                                   << QStringList{"Key ", "Name"} << " Key ,Name";
-    QTest::newRow("fewer titles than before") << "One,Two,Three" << "First" << "ProductKey,ProductDescription,ProductUOM"
-                                              << QStringList{"First", "Two", "Three"} << "First";
-    QTest::newRow("more columns than titles ever") << QString() << "Key" << "ProductKey,ProductUOM"
-                                                   << QStringList{"Key", ""} << "Key";
+    QTest::newRow("blanks around the first title")
+        << QString() << " Key ,Name"
+        << "ProductKey, ProductDescription" << QStringList{"Key ", "Name"} << " Key ,Name";
+    QTest::newRow("fewer titles than before")
+        << "One,Two,Three"
+        << "First"
+        << "ProductKey,ProductDescription,ProductUOM" << QStringList{"First", "Two", "Three"} << "First";
+    QTest::newRow("more columns than titles ever") << QString() << "Key"
+                                                   << "ProductKey,ProductUOM" << QStringList{"Key", ""} << "Key";
 }
 
 void SeekpaneSearchTest::titlesComeFromTitleList()
@@ -361,8 +363,9 @@ void SeekpaneSearchTest::allFieldsShownWithNumericFormat()
     QStringList headers;
     for (int col = 0; col < 9; ++col)
         headers.append(cell(0, col));
-    QCOMPARE(headers, QStringList({"ProductKey", "ProductDescription", "ProductUOM", "ProductQty", "ProductCost",
-                                   "VatCategory", "VatRate", "UnitCode", "Spare"}));
+    QCOMPARE(headers,
+             QStringList({"ProductKey", "ProductDescription", "ProductUOM", "ProductQty", "ProductCost", "VatCategory",
+                          "VatRate", "UnitCode", "Spare"}));
     QCOMPARE(column(0), QStringList({"P0001", "P0002", "P0003"}));
     QCOMPARE(column(3), QStringList({"1.00", "2.00", "3.00"}));
     QCOMPARE(column(4), QStringList({"1,001.50", "1,002.50", "1,003.50"}));
@@ -546,12 +549,18 @@ void SeekpaneSearchTest::enterSearchesWithEveryBox_data()
     QTest::addColumn<QString>("invoice");
     QTest::addColumn<QString>("line");
     QTest::addColumn<QStringList>("firstRow"); // empty: no record found
-    QTest::newRow("both boxes") << "B2" << "3" << QStringList{"B2", "3"};
-    QTest::newRow("number with letters") << "B2" << "3rd" << QStringList{"B2", "3"};
-    QTest::newRow("blanks and letters") << "B2" << " 4 x" << QStringList{"B2", "4"};
-    QTest::newRow("second box empty") << "B2" << "" << QStringList{"B2", "1"};
-    QTest::newRow("both empty") << "" << "" << QStringList{"A1", "1"};
-    QTest::newRow("past the last") << "ZZ" << "" << QStringList{};
+    QTest::newRow("both boxes") << "B2"
+                                << "3" << QStringList{"B2", "3"};
+    QTest::newRow("number with letters") << "B2"
+                                         << "3rd" << QStringList{"B2", "3"};
+    QTest::newRow("blanks and letters") << "B2"
+                                        << " 4 x" << QStringList{"B2", "4"};
+    QTest::newRow("second box empty") << "B2"
+                                      << "" << QStringList{"B2", "1"};
+    QTest::newRow("both empty") << ""
+                                << "" << QStringList{"A1", "1"};
+    QTest::newRow("past the last") << "ZZ"
+                                   << "" << QStringList{};
 }
 
 void SeekpaneSearchTest::enterSearchesWithEveryBox()
@@ -593,11 +602,12 @@ void SeekpaneSearchTest::textLongerThanKeyFieldSearchesByWhatFits_data()
     // 25 of these fit in Windows-1252 bytes, as the store keeps them; cut as
     // UTF-8 bytes the text would stop at 12 and land on the shorter key.
     const QString e = QString(QChar(0xE9));
-    QTest::newRow("single bytes of the old code page") << "Product.dat" << p44 + e.repeated(20)
-                                                       << QStringList{p44 + e.repeated(30)}
-                                                       << QStringList{p44 + e.repeated(25)} << QStringList{"P0045"};
-    QTest::newRow("text field of a two-field key") << "InvLin.dat" << QString() << QStringList{"B2" + QString(40, ' '), "3"}
-                                                    << QStringList{"B2" + QString(28, ' '), "3"} << QStringList{"B2", "3"};
+    QTest::newRow("single bytes of the old code page")
+        << "Product.dat" << p44 + e.repeated(20) << QStringList{p44 + e.repeated(30)}
+        << QStringList{p44 + e.repeated(25)} << QStringList{"P0045"};
+    QTest::newRow("text field of a two-field key")
+        << "InvLin.dat" << QString() << QStringList{"B2" + QString(40, ' '), "3"}
+        << QStringList{"B2" + QString(28, ' '), "3"} << QStringList{"B2", "3"};
     // A number field still takes the number a text starts with.
     QTest::newRow("number field") << "InvLin.dat" << QString() << QStringList{"B2", "4" + QString(40, ' ') + "th"}
                                   << QStringList{"B2", "4" + QString(40, ' ') + "th"} << QStringList{"B2", "4"};
@@ -737,7 +747,7 @@ void SeekpaneSearchTest::keyListFocusClearsCallerAndKeyChoiceRebuilds()
     QCOMPARE(keyFieldLabels()[0]->text(), QString("ProductDescription"));
     QCOMPARE(QApplication::focusWidget(), keyFieldBoxes()[0]);
     QCOMPARE(bound.text(), productKey(10)); // "Item 0001"
-    QCOMPARE(column(0), page);               // rows stay until the next search
+    QCOMPARE(column(0), page);              // rows stay until the next search
     // Into the key list again: the caller's boxes go blank, the key fields go.
     keyList()->setFocus(Qt::MouseFocusReason);
     QCOMPARE(bound.text(), QString());

@@ -19,9 +19,16 @@ bool refused(const Entry &e)
     if (!e.answered)
         return false;
     switch (e.status) {
-    case st::InvalidOperation: case st::KeyNotFound: case st::DuplicateKey: case st::InvalidKeyNumber:
-    case st::NoCurrentRecord: case st::EndOfFile: case st::DataBufferTooShort: case st::InvalidPosition:
-    case st::Conflict: case st::FileLocked:
+    case st::InvalidOperation:
+    case st::KeyNotFound:
+    case st::DuplicateKey:
+    case st::InvalidKeyNumber:
+    case st::NoCurrentRecord:
+    case st::EndOfFile:
+    case st::DataBufferTooShort:
+    case st::InvalidPosition:
+    case st::Conflict:
+    case st::FileLocked:
         return true;
     default:
         return false;
@@ -34,7 +41,7 @@ bool mayHaveHappened(const Entry &e) { return !refused(e); }
 std::string describe(const Entry &e)
 {
     std::string text = std::string(opName(e.op)) + " #" + std::to_string(e.sequence) + " of " + e.worker + " on "
-                       + (e.number.empty() ? "?" : e.number);
+        + (e.number.empty() ? "?" : e.number);
     if (!e.before.empty())
         text += " replacing " + e.before;
     if (!e.version.empty())
@@ -43,11 +50,11 @@ std::string describe(const Entry &e)
 }
 
 struct History {
-    std::map<std::string, const Entry *> writer;                   // version -> its write
-    std::map<std::string, std::vector<const Entry *>> consumers;   // version -> ops replacing or removing it
+    std::map<std::string, const Entry *> writer;                    // version -> its write
+    std::map<std::string, std::vector<const Entry *>> consumers;    // version -> ops replacing or removing it
     std::map<std::string, std::vector<const Entry *>> linesDeletes; // number -> header deletes with lines
-    std::map<std::string, std::string> headers, lines;             // stored version -> number
-    std::set<std::string> headerNumbers;                           // numbers with a stored header
+    std::map<std::string, std::string> headers, lines;              // stored version -> number
+    std::set<std::string> headerNumbers;                            // numbers with a stored header
 };
 
 History indexed(const Journal &journal, const StoredBooks &stored, Findings &findings)
@@ -63,8 +70,8 @@ History indexed(const Journal &journal, const StoredBooks &stored, Findings &fin
         if (e.op == Op::DeleteHeaderWithLines)
             h.linesDeletes[e.number].push_back(&e);
     }
-    for (const auto &[records, index, file] : {std::tuple{&stored.headers, &h.headers, "InvHdr"},
-                                               std::tuple{&stored.lines, &h.lines, "InvLin"}})
+    for (const auto &[records, index, file] :
+         {std::tuple{&stored.headers, &h.headers, "InvHdr"}, std::tuple{&stored.lines, &h.lines, "InvLin"}})
         for (const StoredRecord &r : *records)
             if (!index->emplace(r.version, r.number).second)
                 findings.add("stored twice", std::string(file) + " holds version " + r.version + " twice");
@@ -72,7 +79,8 @@ History indexed(const Journal &journal, const StoredBooks &stored, Findings &fin
     for (const StoredRecord &r : stored.headers) {
         h.headerNumbers.insert(r.number);
         if (!r.number.empty() && !byNumber.emplace(r.number, r.version).second)
-            findings.add("duplicate number", "two headers hold " + r.number + ": " + byNumber[r.number] + " and " + r.version);
+            findings.add("duplicate number",
+                         "two headers hold " + r.number + ": " + byNumber[r.number] + " and " + r.version);
     }
     return h;
 }
@@ -102,14 +110,16 @@ void checkAcknowledgedWrites(const Journal &journal, const History &h, Findings 
             continue;
         const auto consumers = h.consumers.find(e.version);
         if (consumers != h.consumers.end())
-            if (std::any_of(consumers->second.begin(), consumers->second.end(), [](const Entry *c) { return mayHaveHappened(*c); }))
+            if (std::any_of(consumers->second.begin(), consumers->second.end(),
+                            [](const Entry *c) { return mayHaveHappened(*c); }))
                 continue;
         if (!header && deleteWithLinesMayHaveTaken(h, e))
             continue;
         ++findings.lost;
         if (!header && h.headerNumbers.count(e.number))
-            findings.add("header without its lines", "header " + e.number + " is stored but its line from " + describe(e)
-                                                         + " is gone, and no delete that may have happened took it");
+            findings.add("header without its lines",
+                         "header " + e.number + " is stored but its line from " + describe(e)
+                             + " is gone, and no delete that may have happened took it");
         else
             findings.add("lost write", describe(e) + " is not stored, and nothing replaced or removed it");
     }
@@ -123,12 +133,14 @@ void checkReplacements(const History &h, Findings &findings)
             if (done(*c))
                 answered0.push_back(c);
         if (answered0.size() > 1)
-            findings.add("lost update", version + " was replaced or removed by both " + describe(*answered0[0]) + " and "
-                                            + describe(*answered0[1]));
+            findings.add("lost update",
+                         version + " was replaced or removed by both " + describe(*answered0[0]) + " and "
+                             + describe(*answered0[1]));
         const bool stored = h.headers.count(version) || h.lines.count(version);
         if (stored && !answered0.empty())
-            findings.add("write not done", version + " is still stored though " + describe(*answered0.front())
-                                               + " replaced or removed it");
+            findings.add("write not done",
+                         version + " is still stored though " + describe(*answered0.front())
+                             + " replaced or removed it");
     }
 }
 
@@ -138,9 +150,11 @@ void checkStoredAreWritten(const History &h, Findings &findings)
         for (const auto &[version, number] : *index) {
             const auto w = h.writer.find(version);
             if (w == h.writer.end())
-                findings.add("never written", "the stored version " + version + " of " + number + " was written by no operation");
+                findings.add("never written",
+                             "the stored version " + version + " of " + number + " was written by no operation");
             else if (refused(*w->second))
-                findings.add("write not refused", version + " is stored though " + describe(*w->second) + " refused it");
+                findings.add("write not refused",
+                             version + " is stored though " + describe(*w->second) + " refused it");
         }
     // A line written before a delete of its header with all its lines began,
     // which answered 0 for both, cannot have stayed.
@@ -151,7 +165,8 @@ void checkStoredAreWritten(const History &h, Findings &findings)
             continue;
         for (const Entry *d : deletes->second)
             if (done(*d) && d->dependentsStatus == st::Success && d->startNs > w->second->endNs) {
-                findings.add("line outlived its header", "the line " + version + " is still stored after " + describe(*d));
+                findings.add("line outlived its header",
+                             "the line " + version + " is still stored after " + describe(*d));
                 break;
             }
     }
@@ -164,7 +179,8 @@ void checkReads(const Journal &journal, const History &h, Findings &findings)
             continue;
         const auto w = h.writer.find(e.found);
         if (w == h.writer.end() || refused(*w->second))
-            findings.add("read unwritten", describe(e) + " handed back " + e.found + ", which no write that may have happened wrote");
+            findings.add("read unwritten",
+                         describe(e) + " handed back " + e.found + ", which no write that may have happened wrote");
     }
 }
 
@@ -172,9 +188,9 @@ void checkRaceOpens(const Journal &journal, Findings &findings)
 {
     for (const OpenAttempt &a : journal.opens)
         if (a.race && a.status != st::Success)
-            findings.add("open at the same moment", a.worker + " opening the missing " + a.file
-                                                        + " at the same moment as the others answered " + std::to_string(a.status)
-                                                        + ": " + a.error);
+            findings.add("open at the same moment",
+                         a.worker + " opening the missing " + a.file + " at the same moment as the others answered "
+                             + std::to_string(a.status) + ": " + a.error);
 }
 
 } // namespace
@@ -214,9 +230,9 @@ void checkCutCopy(const StoredBooks &source, const StoredBooks &copy, const std:
         const size_t heldCount = held == copyLines.end() ? 0 : held->second.size();
         const size_t wantedCount = wanted == sourceLines.end() ? 0 : wanted->second.size();
         if (heldCount != wantedCount || (heldCount && held->second != wanted->second))
-            findings.add("header without its lines", what + " holds the header " + header.number + " with "
-                                                         + std::to_string(heldCount) + " of its " + std::to_string(wantedCount)
-                                                         + " lines");
+            findings.add("header without its lines",
+                         what + " holds the header " + header.number + " with " + std::to_string(heldCount) + " of its "
+                             + std::to_string(wantedCount) + " lines");
     }
     for (const StoredRecord &line : copy.lines)
         if (!sourceLineVersions.count(line.version))

@@ -26,9 +26,9 @@ struct StoredBooks {
 };
 
 struct Findings {
-    std::int64_t operations = 0;          // answered ones
-    std::int64_t acknowledgedWrites = 0;  // inserts and updates answered 0
-    std::int64_t lost = 0;                // acknowledged versions gone with nothing to explain it
+    std::int64_t operations = 0;         // answered ones
+    std::int64_t acknowledgedWrites = 0; // inserts and updates answered 0
+    std::int64_t lost = 0;               // acknowledged versions gone with nothing to explain it
     // Problems by kind ("lost write", "lost update", ...), each a sentence.
     std::map<std::string, std::vector<std::string>> problems;
 

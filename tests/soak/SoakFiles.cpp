@@ -5,9 +5,9 @@
 
 #include <QProcess>
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/mount.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -30,7 +30,8 @@ void walk(const std::string &location, const records::RecordLayout &layout, std:
         return;
     const auto store = records::makeRecordStore(layout, location);
     if (const int s = store->open()) {
-        findings.add("file unreadable", location + " cannot be opened (" + std::to_string(s) + "): " + store->openError());
+        findings.add("file unreadable",
+                     location + " cannot be opened (" + std::to_string(s) + "): " + store->openError());
         return;
     }
     std::string record;
@@ -40,9 +41,10 @@ void walk(const std::string &location, const records::RecordLayout &layout, std:
     std::int64_t count = -1;
     const int counted = store->count(count);
     if (s != 9 || counted != 0 || count != std::int64_t(into.size()))
-        findings.add("file unreadable", location + ": the walk of key 0 ended with " + std::to_string(s) + " after "
-                                            + std::to_string(into.size()) + " records, the count answered "
-                                            + std::to_string(counted) + " with " + std::to_string(count));
+        findings.add("file unreadable",
+                     location + ": the walk of key 0 ended with " + std::to_string(s) + " after "
+                         + std::to_string(into.size()) + " records, the count answered " + std::to_string(counted)
+                         + " with " + std::to_string(count));
 }
 
 std::string integrityOf(const std::string &path)
@@ -68,10 +70,18 @@ std::string integrityOf(const std::string &path)
 StoredBooks readBooks(const std::string &data, Findings &findings)
 {
     StoredBooks books;
-    walk(records::recordFileLocation(data, "InvHdr.dat"), headerLayout(), books.headers,
-         [](const std::string &r) { return StoredRecord{headerVersion(r), headerNumber(r)}; }, findings);
-    walk(records::recordFileLocation(data, "InvLin.dat"), lineLayout(), books.lines,
-         [](const std::string &r) { return StoredRecord{lineVersion(r), lineNumber(r)}; }, findings);
+    walk(
+        records::recordFileLocation(data, "InvHdr.dat"), headerLayout(), books.headers,
+        [](const std::string &r) {
+            return StoredRecord{headerVersion(r), headerNumber(r)};
+        },
+        findings);
+    walk(
+        records::recordFileLocation(data, "InvLin.dat"), lineLayout(), books.lines,
+        [](const std::string &r) {
+            return StoredRecord{lineVersion(r), lineNumber(r)};
+        },
+        findings);
     return books;
 }
 
@@ -137,7 +147,8 @@ SmallFileSystem::SmallFileSystem(const std::string &folder, int megabytes) : m_f
     const std::string loopProblem = output;
     const std::string options = "size=" + std::to_string(megabytes) + "m,mode=0755";
     if (::mount("soak", folder.c_str(), "tmpfs", 0, options.c_str()) != 0) {
-        m_whyNot = "neither a loop ext4 (" + loopProblem + ") nor a tmpfs (" + std::strerror(errno) + ") can be mounted";
+        m_whyNot = "neither a loop ext4 (" + loopProblem + ") nor a tmpfs (" + std::strerror(errno)
+            + ") can be mounted";
         return;
     }
     m_mounted = true;
@@ -150,7 +161,7 @@ SmallFileSystem::~SmallFileSystem()
         return;
     if (::umount2(m_folder.c_str(), 0) != 0)
         ::umount2(m_folder.c_str(), MNT_DETACH); // a worker that could not be stopped holds it
-    if (m_loop) { // mount -o loop frees the loop device at the unmount
+    if (m_loop) {                                // mount -o loop frees the loop device at the unmount
         std::error_code error;
         std::filesystem::remove(m_folder + ".img", error);
     }
@@ -166,7 +177,7 @@ bool SmallFileSystem::fill(std::string &error)
     }
     const std::vector<char> block(1 << 20, 'x');
     bool full = false;
-    for (size_t size = block.size(); size >= 512 && !full; ) {
+    for (size_t size = block.size(); size >= 512 && !full;) {
         if (::write(fd, block.data(), size) >= 0)
             continue;
         if (errno == ENOSPC)

@@ -44,8 +44,8 @@ bool writesVersion(Op op)
 }
 bool consumesVersion(Op op)
 {
-    return op == Op::UpdateHeader || op == Op::DeleteHeader || op == Op::DeleteHeaderWithLines
-        || op == Op::UpdateLine || op == Op::DeleteLine;
+    return op == Op::UpdateHeader || op == Op::DeleteHeader || op == Op::DeleteHeaderWithLines || op == Op::UpdateLine
+        || op == Op::DeleteLine;
 }
 
 std::int64_t monotonicNs()
@@ -81,8 +81,8 @@ void JournalWriter::writeLine(const std::string &line)
 
 void JournalWriter::begin(const Entry &e)
 {
-    writeLine("B " + std::to_string(e.sequence) + ' ' + opName(e.op) + ' ' + orDash(e.number) + ' '
-              + orDash(e.before) + ' ' + orDash(e.version) + ' ' + std::to_string(e.startNs) + '\n');
+    writeLine("B " + std::to_string(e.sequence) + ' ' + opName(e.op) + ' ' + orDash(e.number) + ' ' + orDash(e.before)
+              + ' ' + orDash(e.version) + ' ' + std::to_string(e.startNs) + '\n');
 }
 
 void JournalWriter::answer(const Entry &e)
@@ -111,7 +111,8 @@ void readJournal(const std::string &path, const std::string &worker, Journal &jo
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::map<std::int64_t, size_t> open; // sequence -> entry without its answer yet
     size_t lineStart = 0;
-    for (size_t end = text.find('\n'); end != std::string::npos; lineStart = end + 1, end = text.find('\n', lineStart)) {
+    for (size_t end = text.find('\n'); end != std::string::npos;
+         lineStart = end + 1, end = text.find('\n', lineStart)) {
         const std::string line = text.substr(lineStart, end - lineStart);
         std::istringstream fields(line);
         std::string kind;

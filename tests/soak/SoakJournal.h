@@ -13,8 +13,17 @@ namespace soak {
 
 // What an operation does; the first letter is the file (H headers, L lines).
 enum class Op {
-    InsertHeader, UpdateHeader, DeleteHeader, DeleteHeaderWithLines, SeekHeader, NextHeader,
-    InsertLine, UpdateLine, DeleteLine, SeekLine, NextLine,
+    InsertHeader,
+    UpdateHeader,
+    DeleteHeader,
+    DeleteHeaderWithLines,
+    SeekHeader,
+    NextHeader,
+    InsertLine,
+    UpdateLine,
+    DeleteLine,
+    SeekLine,
+    NextLine,
 };
 
 const char *opName(Op op);
@@ -28,17 +37,17 @@ bool consumesVersion(Op op);
 
 // One operation as the journal holds it.
 struct Entry {
-    std::string worker;          // journal the entry came from, e.g. "p3i2"
-    std::int64_t sequence = 0;   // within that journal
+    std::string worker;        // journal the entry came from, e.g. "p3i2"
+    std::int64_t sequence = 0; // within that journal
     Op op = Op::SeekHeader;
-    std::string number;          // invoice number the operation is about
-    std::string before;          // version read, replaced or removed ("" for none)
-    std::string version;         // version written ("" for none)
-    std::int64_t startNs = 0;    // CLOCK_MONOTONIC, the same clock in every process
+    std::string number;       // invoice number the operation is about
+    std::string before;       // version read, replaced or removed ("" for none)
+    std::string version;      // version written ("" for none)
+    std::int64_t startNs = 0; // CLOCK_MONOTONIC, the same clock in every process
     bool answered = false;
     int status = -1;
-    int dependentsStatus = 0;    // DeleteWithDependents only
-    std::string found;           // version a read (or an answered conflict) handed back
+    int dependentsStatus = 0; // DeleteWithDependents only
+    std::string found;        // version a read (or an answered conflict) handed back
     std::int64_t endNs = 0;
 };
 

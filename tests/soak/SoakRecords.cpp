@@ -16,7 +16,8 @@ std::string recordOf(const records::RecordLayout &layout, const std::map<std::st
     for (const records::FieldDef &f : layout.fields)
         records::clearField(f, record.data());
     for (const auto &[name, text] : values)
-        if (const auto problem = records::writeField(layout.fields[size_t(layout.fieldIndex(name))], record.data(), text))
+        if (const auto problem = records::writeField(layout.fields[size_t(layout.fieldIndex(name))], record.data(),
+                                                     text))
             throw std::logic_error("the soak's own value does not fit " + name + ": " + *problem);
     return record;
 }
@@ -40,14 +41,18 @@ std::string invoiceNumber(int n)
 
 std::string headerRecord(const std::string &number, const std::string &version, int customer)
 {
-    return recordOf(headerLayout(), {{"InvNumber", number}, {"JobNumber", version},
-                                     {"CustName", "Customer " + std::to_string(customer)}});
+    return recordOf(
+        headerLayout(),
+        {{"InvNumber", number}, {"JobNumber", version}, {"CustName", "Customer " + std::to_string(customer)}});
 }
 
 std::string lineRecord(const std::string &number, int line, const std::string &version, int quantity)
 {
-    return recordOf(lineLayout(), {{"InvNo", number}, {"ItemLineNum", std::to_string(line)},
-                                   {"ItemDesc", version}, {"ItemQty", std::to_string(quantity)}});
+    return recordOf(lineLayout(),
+                    {{"InvNo", number},
+                     {"ItemLineNum", std::to_string(line)},
+                     {"ItemDesc", version},
+                     {"ItemQty", std::to_string(quantity)}});
 }
 
 std::string headerNumber(const std::string &record) { return fieldOf(headerLayout(), record, "InvNumber"); }

@@ -52,11 +52,11 @@ struct Figures {
 class Soak {
 public:
     explicit Soak(const RunOptions &options)
-        : m_options(options), m_random(options.seed),
+        : m_options(options),
+          m_random(options.seed),
           m_workers(options.self, m_dir.filePath("journals").toStdString(), options.seed, options.numbers, m_findings,
                     interrupted)
-    {
-    }
+    {}
     int run();
 
 private:
@@ -164,7 +164,9 @@ void Soak::endSessions(bool all)
     QString error;
     const QString which = all ? QString() : QStringLiteral(" ORDER BY random() LIMIT 1");
     if (m_server->runSql("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE backend_type = 'client backend'"
-                         " AND pid <> pg_backend_pid() AND datname = 'books'" + which, &error))
+                         " AND pid <> pg_backend_pid() AND datname = 'books'"
+                             + which,
+                         &error))
         ++m_figures.sessionsEnded;
 }
 
@@ -251,11 +253,13 @@ void Soak::cutCopies(const StoredBooks &source)
 {
     const char *const cutAfter[] = {"InvHdr.dat", "Company.dat", "InvLin.dat"};
     for (int round = 0; round < m_options.copyCuts && !interrupted; ++round) {
-        const std::string dest = m_server ? freshBooks("copy") : m_dir.filePath("copy" + QString::number(round)).toStdString();
+        const std::string dest = m_server ? freshBooks("copy")
+                                          : m_dir.filePath("copy" + QString::number(round)).toStdString();
         const QString file = cutAfter[round % 3];
         const int delayMs = round < 3 ? 0 : pick(4);
         QProcess copy;
-        copy.start(QString::fromStdString(m_options.recutil), {"copy", QString::fromStdString(m_data), QString::fromStdString(dest)});
+        copy.start(QString::fromStdString(m_options.recutil),
+                   {"copy", QString::fromStdString(m_data), QString::fromStdString(dest)});
         QByteArray output;
         const std::int64_t deadline = monotonicNs() + 120'000'000'000;
         while (copy.state() != QProcess::NotRunning && !output.contains(file.toUtf8()) && monotonicNs() < deadline) {
@@ -268,7 +272,8 @@ void Soak::cutCopies(const StoredBooks &source)
             ++m_figures.copyCuts;
         }
         copy.waitForFinished(30000);
-        const std::string what = "the copy into " + dest + " cut after " + file.toStdString() + " + " + std::to_string(delayMs) + " ms";
+        const std::string what = "the copy into " + dest + " cut after " + file.toStdString() + " + "
+            + std::to_string(delayMs) + " ms";
         checkCutCopy(source, readBooks(dest, m_result), what, m_result);
         checkFilesAreSound(dest, m_options.recutil, m_result);
     }
@@ -293,10 +298,11 @@ void Soak::printFigures(double seconds) const
               << int(seconds) << " s):\n"
               << "  processes " << m_options.processes << ", worker starts " << m_workers.starts() << ", kills "
               << m_workers.kills() << "\n"
-              << "  operations " << m_result.operations << " answered, acknowledged writes " << m_result.acknowledgedWrites
-              << ", lost " << m_result.lost << "\n"
-              << "  faults: sessions ended " << m_figures.sessionsEnded << ", server restarts " << m_figures.serverRestarts
-              << ", disk-full episodes " << m_figures.diskFullEpisodes << ", copies cut " << m_figures.copyCuts << "\n";
+              << "  operations " << m_result.operations << " answered, acknowledged writes "
+              << m_result.acknowledgedWrites << ", lost " << m_result.lost << "\n"
+              << "  faults: sessions ended " << m_figures.sessionsEnded << ", server restarts "
+              << m_figures.serverRestarts << ", disk-full episodes " << m_figures.diskFullEpisodes << ", copies cut "
+              << m_figures.copyCuts << "\n";
     if (interrupted)
         std::cout << "  interrupted: the run was cut short\n";
     for (const auto &[reason, count] : m_refusedOpens)

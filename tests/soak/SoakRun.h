@@ -18,11 +18,11 @@ struct RunOptions {
     double seconds = 25;             // the mixed phase; the run ends when either is spent
     std::uint64_t seed = 1;
     int numbers = 30;
-    int raceRounds = 3;              // starts at one instant on missing files
-    int copyCuts = 3;                // `recutil copy` runs killed part way
+    int raceRounds = 3; // starts at one instant on missing files
+    int copyCuts = 3;   // `recutil copy` runs killed part way
     // The faults of the mixed phase, each of which can be left out.
     bool kills = true, sessionEnds = true, serverRestarts = true, diskFull = true;
-    std::string self;                // this program, run as the workers
+    std::string self; // this program, run as the workers
     std::string recutil;
 };
 

@@ -37,8 +37,7 @@ class Worker {
 public:
     explicit Worker(const WorkerOptions &options)
         : m_options(options), m_journal(options.journal), m_random(options.seed)
-    {
-    }
+    {}
 
     void openRace()
     {
@@ -109,8 +108,8 @@ private:
     {
         Entry e = begin(op, number);
         const int s = op == Op::SeekHeader || op == Op::SeekLine
-                          ? store.getGreaterOrEqual(op == Op::SeekHeader ? HeaderNumberKey : LineKey, keySource, record)
-                          : store.getNext(op == Op::NextHeader ? HeaderNumberKey : LineKey, record);
+            ? store.getGreaterOrEqual(op == Op::SeekHeader ? HeaderNumberKey : LineKey, keySource, record)
+            : store.getNext(op == Op::NextHeader ? HeaderNumberKey : LineKey, record);
         if (s == records::status::Success)
             e.found = isHeaderOp(op) ? headerVersion(record) : lineVersion(record);
         return finish(e, s);
@@ -196,7 +195,8 @@ private:
     {
         std::string record;
         const std::string wanted = someNumber();
-        if (read(Op::SeekLine, wanted, *m_lines, record, lineRecord(wanted, 1 + pick(5), {}, 0)) != records::status::Success)
+        if (read(Op::SeekLine, wanted, *m_lines, record, lineRecord(wanted, 1 + pick(5), {}, 0))
+            != records::status::Success)
             return;
         const std::string number = lineNumber(record), before = lineVersion(record);
         const std::string version = op == Op::UpdateLine ? newVersion() : std::string();

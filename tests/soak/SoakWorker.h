@@ -11,13 +11,13 @@
 namespace soak {
 
 struct WorkerOptions {
-    std::string data;          // a data folder, or a postgresql:// database address
-    std::string journal;       // the journal file, appended to
-    std::string name;          // prefix of every version it writes, unique in the run ("p3i2")
+    std::string data;    // a data folder, or a postgresql:// database address
+    std::string journal; // the journal file, appended to
+    std::string name;    // prefix of every version it writes, unique in the run ("p3i2")
     std::uint64_t seed = 1;
     std::int64_t operations = 1000;
     double seconds = 60;
-    int numbers = 30;          // invoice numbers shared by all workers
+    int numbers = 30; // invoice numbers shared by all workers
     // Only open the two files, all workers at this CLOCK_REALTIME instant
     // (nanoseconds), while they are still missing: a start at the same moment.
     bool openRaceOnly = false;

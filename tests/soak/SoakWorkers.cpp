@@ -42,10 +42,13 @@ std::string errorsOf(const std::string &path)
 
 WorkerPool::WorkerPool(std::string self, std::string journalFolder, std::uint64_t seed, int numbers, Findings &findings,
                        const volatile std::sig_atomic_t &interrupted)
-    : m_self(std::move(self)), m_journalFolder(std::move(journalFolder)), m_seed(seed), m_numbers(numbers),
-      m_findings(findings), m_interrupted(interrupted)
-{
-}
+    : m_self(std::move(self)),
+      m_journalFolder(std::move(journalFolder)),
+      m_seed(seed),
+      m_numbers(numbers),
+      m_findings(findings),
+      m_interrupted(interrupted)
+{}
 
 void WorkerPool::assign(int count, int firstIndex, std::int64_t budget, const std::string &books, std::int64_t endNs)
 {
@@ -71,10 +74,14 @@ bool WorkerPool::start(Slot &slot, const std::vector<std::string> &extra)
     std::uint64_t seed = 0;
     mixed.generate(reinterpret_cast<std::uint32_t *>(&seed), reinterpret_cast<std::uint32_t *>(&seed) + 2);
     const double seconds = std::max(1.0, double(m_endNs - monotonicNs()) / 1e9);
-    std::vector<std::string> args{m_self, "worker", "--data", m_books,
-                                  "--journal", slot.journal, "--name", slot.name, "--seed", std::to_string(seed),
-                                  "--operations", std::to_string(slot.budget), "--seconds", std::to_string(seconds),
-                                  "--numbers", std::to_string(m_numbers)};
+    std::vector<std::string> args{m_self,         "worker",
+                                  "--data",       m_books,
+                                  "--journal",    slot.journal,
+                                  "--name",       slot.name,
+                                  "--seed",       std::to_string(seed),
+                                  "--operations", std::to_string(slot.budget),
+                                  "--seconds",    std::to_string(seconds),
+                                  "--numbers",    std::to_string(m_numbers)};
     args.insert(args.end(), extra.begin(), extra.end());
     std::vector<char *> argv;
     for (std::string &a : args)
@@ -112,15 +119,16 @@ void WorkerPool::reap(bool restart)
             continue;
         slot.pid = 0;
         const bool expected = WIFSIGNALED(how) ? (slot.killed && WTERMSIG(how) == SIGKILL)
-                                                     || (slot.stopping && WTERMSIG(how) == SIGTERM)
-                                                     || (m_interrupted && WTERMSIG(how) == SIGINT)
+                || (slot.stopping && WTERMSIG(how) == SIGTERM) || (m_interrupted && WTERMSIG(how) == SIGINT)
                                                : WEXITSTATUS(how) == 0;
         slot.restartAtNs = expected ? 0 : monotonicNs() + 200'000'000;
         if (!expected)
-            m_findings.add("worker died", slot.name + (WIFSIGNALED(how) ? " died of signal " + std::to_string(WTERMSIG(how))
-                                                                              + " (" + strsignal(WTERMSIG(how)) + ")"
-                                                                        : " exited with " + std::to_string(WEXITSTATUS(how)))
-                                              + "; its errors: " + errorsOf(slot.errors));
+            m_findings.add("worker died",
+                           slot.name
+                               + (WIFSIGNALED(how) ? " died of signal " + std::to_string(WTERMSIG(how)) + " ("
+                                          + strsignal(WTERMSIG(how)) + ")"
+                                                   : " exited with " + std::to_string(WEXITSTATUS(how)))
+                               + "; its errors: " + errorsOf(slot.errors));
         Journal own;
         try {
             readJournal(slot.journal, slot.name, own);

@@ -57,7 +57,8 @@ bool parse(int argc, char **argv, int first, std::map<std::string, std::string> 
     return true;
 }
 
-template <typename T> T number(const std::map<std::string, std::string> &values, const char *name, T fallback)
+template <typename T>
+T number(const std::map<std::string, std::string> &values, const char *name, T fallback)
 {
     const auto found = values.find(name);
     if (found == values.end())
@@ -110,8 +111,8 @@ int main(int argc, char **argv)
             return usage("--processes is 2 to 8");
         options.operations = number<std::int64_t>(values, "operations", options.operations);
         options.seconds = number<double>(values, "seconds", options.seconds);
-        options.seed = number<std::uint64_t>(values, "seed",
-                                             std::uint64_t(std::chrono::system_clock::now().time_since_epoch().count()));
+        options.seed = number<std::uint64_t>(
+            values, "seed", std::uint64_t(std::chrono::system_clock::now().time_since_epoch().count()));
         options.numbers = number<int>(values, "numbers", options.numbers);
         options.raceRounds = number<int>(values, "race-rounds", options.raceRounds);
         options.copyCuts = number<int>(values, "copy-cuts", options.copyCuts);
@@ -120,8 +121,11 @@ int main(int argc, char **argv)
                 const size_t comma = rest.find(',');
                 const std::string fault = rest.substr(0, comma);
                 rest = comma == std::string::npos ? std::string() : rest.substr(comma + 1);
-                bool *left = fault == "kills" ? &options.kills : fault == "sessions" ? &options.sessionEnds
-                           : fault == "restarts" ? &options.serverRestarts : fault == "disk-full" ? &options.diskFull : nullptr;
+                bool *left = fault == "kills" ? &options.kills
+                    : fault == "sessions"     ? &options.sessionEnds
+                    : fault == "restarts"     ? &options.serverRestarts
+                    : fault == "disk-full"    ? &options.diskFull
+                                              : nullptr;
                 if (!left)
                     return usage("--without takes kills, sessions, restarts and disk-full, not " + fault);
                 *left = false;

@@ -48,9 +48,11 @@ void SoakCheckerTest::historyIsJudged_data()
     QTest::newRow("insert answered 0 and stored") << inserted << QStringList{"H w1 N001"} << "";
     QTest::newRow("insert answered 0, not stored") << inserted << QStringList{} << "lost write";
     QTest::newRow("insert killed in flight, not stored") << QStringList{"B 1 HI N001 - w1 10"} << QStringList{} << "";
-    QTest::newRow("insert killed in flight, stored") << QStringList{"B 1 HI N001 - w1 10"} << QStringList{"H w1 N001"} << "";
+    QTest::newRow("insert killed in flight, stored")
+        << QStringList{"B 1 HI N001 - w1 10"} << QStringList{"H w1 N001"} << "";
     // The connection went with the commit: the write may be there or not.
-    QTest::newRow("insert answered 2, not stored") << QStringList{"B 1 HI N001 - w1 10", "A 1 2 0 - 20"} << QStringList{} << "";
+    QTest::newRow("insert answered 2, not stored")
+        << QStringList{"B 1 HI N001 - w1 10", "A 1 2 0 - 20"} << QStringList{} << "";
     QTest::newRow("insert refused as a duplicate, stored")
         << QStringList{"B 1 HI N001 - w1 10", "A 1 5 0 - 20"} << QStringList{"H w1 N001"} << "write not refused";
     QTest::newRow("record nobody wrote") << inserted << QStringList{"H w1 N001", "L w9 N001"} << "never written";
@@ -62,11 +64,10 @@ void SoakCheckerTest::historyIsJudged_data()
     // Both answered 0 from the same read: one overwrote the other unseen.
     QTest::newRow("second update of one read answered 0")
         << updated + QStringList{"B 3 HU N001 w1 w3 35", "A 3 0 0 - 50"} << QStringList{"H w3 N001"} << "lost update";
-    QTest::newRow("delete answered 0, still stored")
-        << inserted + QStringList{"B 2 HD N001 w1 - 30", "A 2 0 0 - 40"} << QStringList{"H w1 N001"} << "write not done";
-    QTest::newRow("two headers with one number")
-        << inserted + QStringList{"B 2 HI N001 - w2 30", "A 2 0 0 - 40"} << QStringList{"H w1 N001", "H w2 N001"}
-        << "duplicate number";
+    QTest::newRow("delete answered 0, still stored") << inserted + QStringList{"B 2 HD N001 w1 - 30", "A 2 0 0 - 40"}
+                                                     << QStringList{"H w1 N001"} << "write not done";
+    QTest::newRow("two headers with one number") << inserted + QStringList{"B 2 HI N001 - w2 30", "A 2 0 0 - 40"}
+                                                 << QStringList{"H w1 N001", "H w2 N001"} << "duplicate number";
 
     const QStringList withLine = inserted + QStringList{"B 2 LI N001 - w2 22", "A 2 0 0 - 30"};
     QTest::newRow("line taken by its header's delete")
@@ -118,10 +119,11 @@ void SoakCheckerTest::cutCopyIsJudged_data()
     QTest::addColumn<QString>("fault");
     QTest::newRow("whole copy") << QStringList{"H h1 N001", "L l1 N001", "L l2 N001", "H h2 N002"} << "";
     QTest::newRow("cut before the headers") << QStringList{"L l1 N001"} << "";
-    QTest::newRow("cut within the lines") << QStringList{"H h1 N001", "L l1 N001", "H h2 N002"} << "header without its lines";
+    QTest::newRow("cut within the lines")
+        << QStringList{"H h1 N001", "L l1 N001", "H h2 N002"} << "header without its lines";
     QTest::newRow("cut before the lines") << QStringList{"H h1 N001", "H h2 N002"} << "header without its lines";
-    QTest::newRow("a record the source lacks") << QStringList{"H h1 N001", "L l1 N001", "L l2 N001", "L l3 N001"}
-                                              << "copy holds more";
+    QTest::newRow("a record the source lacks")
+        << QStringList{"H h1 N001", "L l1 N001", "L l2 N001", "L l3 N001"} << "copy holds more";
 }
 
 void SoakCheckerTest::cutCopyIsJudged()

@@ -125,8 +125,7 @@ private:
     {
         QProcess process;
         process.start(program, arguments);
-        if (process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit
-            && process.exitCode() == 0)
+        if (process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
             return true;
         m_problem = program + " " + arguments.join(' ') + " failed: " + process.errorString() + " "
             + QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
@@ -189,12 +188,13 @@ public:
     explicit OtherProcessLock(const QString &path)
     {
         m_process.start("/usr/bin/python3",
-                        {"-c", "import sqlite3, sys\n"
-                               "c = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
-                               "c.execute('BEGIN IMMEDIATE')\n"
-                               "print('locked', flush=True)\n"
-                               "sys.stdin.readline()\n"
-                               "c.execute('ROLLBACK')\n",
+                        {"-c",
+                         "import sqlite3, sys\n"
+                         "c = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
+                         "c.execute('BEGIN IMMEDIATE')\n"
+                         "print('locked', flush=True)\n"
+                         "sys.stdin.readline()\n"
+                         "c.execute('ROLLBACK')\n",
                          path});
         m_held = m_process.waitForReadyRead(20000) && m_process.readLine().trimmed() == "locked";
     }

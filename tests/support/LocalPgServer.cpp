@@ -126,10 +126,7 @@ QString LocalPgServer::logText() const
     return log.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(log.readAll()) : QString();
 }
 
-bool LocalPgServer::isRunning() const
-{
-    return m_dir && runServerProgram("pg_ctl", {"status", "-D", dataFolder()}).ok;
-}
+bool LocalPgServer::isRunning() const { return m_dir && runServerProgram("pg_ctl", {"status", "-D", dataFolder()}).ok; }
 
 bool LocalPgServer::start(QString *error)
 {
@@ -163,8 +160,9 @@ bool LocalPgServer::prepare(QString *error)
     m_dir = std::move(dir);
     // QTemporaryDir makes a folder only its owner may enter; the user postgres
     // must reach the cluster inside it.
-    QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
-                                             | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+    QFile::setPermissions(m_dir->path(),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
+                              | QFile::ReadOther | QFile::ExeOther);
     QDir root(m_dir->path());
     if (!root.mkdir("data") || !root.mkdir("run")) {
         *error = "Cannot make the cluster's folders in " + m_dir->path();
@@ -198,8 +196,8 @@ bool LocalPgServer::startOnPort(QString *error, bool *portTaken)
                                 .arg(m_listenAddresses)
                                 .arg(m_port)
                                 .arg(socketFolder());
-    const Result started =
-        runServerProgram("pg_ctl", {"start", "-D", dataFolder(), "-w", "-t", "120", "-l", logFile(), "-o", options});
+    const Result started = runServerProgram(
+        "pg_ctl", {"start", "-D", dataFolder(), "-w", "-t", "120", "-l", logFile(), "-o", options});
     if (started.ok)
         return true;
     const QString log = logText().mid(int(logBefore));
@@ -309,8 +307,8 @@ bool LocalPgServer::enableTls(QString *error)
         return false;
     }
     // Made by the cluster's owner, which alone may read the key.
-    const QStringList arguments{"req",    "-new",   "-x509", "-days",       "2",  "-nodes", "-subj",
-                                "/CN=invoices-test", "-keyout", key,   "-out", certificate};
+    const QStringList arguments{"req",     "-new", "-x509", "-days",    "2", "-nodes", "-subj", "/CN=invoices-test",
+                                "-keyout", key,    "-out",  certificate};
     const Result made = runningAsRoot() ? run("runuser", QStringList{"-u", "postgres", "--", openssl} + arguments)
                                         : run(openssl, arguments);
     QFile::setPermissions(key, QFile::ReadOwner | QFile::WriteOwner);
@@ -319,9 +317,8 @@ bool LocalPgServer::enableTls(QString *error)
         *error = "The server's certificate cannot be made: " + made.output + configuration.errorString();
         return false;
     }
-    configuration.write(QStringLiteral("ssl = on\nssl_cert_file = '%1'\nssl_key_file = '%2'\n")
-                            .arg(certificate, key)
-                            .toUtf8());
+    configuration.write(
+        QStringLiteral("ssl = on\nssl_cert_file = '%1'\nssl_key_file = '%2'\n").arg(certificate, key).toUtf8());
     configuration.close();
     return !isRunning() || (stop(error) && start(error));
 }

@@ -25,10 +25,12 @@ inline void pressInTheNextBox(Qt::Key key, SeenBox &seen)
 {
     QTimer::singleShot(0, [key, &seen] {
         QMessageBox *box = nullptr;
-        (void)QTest::qWaitFor([&box] {
-            box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            return box != nullptr;
-        }, 5000);
+        (void)QTest::qWaitFor(
+            [&box] {
+                box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+                return box != nullptr;
+            },
+            5000);
         if (!box)
             qFatal("no message box came up");
         seen.text = box->text();
@@ -45,10 +47,12 @@ inline void chooseInTheNextFileDialog(const QString &name, int listed, std::func
 {
     QTimer::singleShot(0, [name, listed, then] {
         QFileDialog *dialog = nullptr;
-        (void)QTest::qWaitFor([&dialog] {
-            dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-            return dialog != nullptr;
-        }, 5000);
+        (void)QTest::qWaitFor(
+            [&dialog] {
+                dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+                return dialog != nullptr;
+            },
+            5000);
         if (!dialog)
             qFatal("no file dialog came up");
         dialog->setViewMode(QFileDialog::Detail);

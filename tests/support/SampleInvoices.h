@@ -15,8 +15,8 @@ using documents::InvoiceData;
 using documents::InvoiceLineRow;
 
 inline const std::array<QString, documents::InvoiceTitleCount> DefaultTitles = {
-    "Invoice No", "Date", "Cust No", "INVOICE", "PO Number", "Request By", "Sales Person", "Payment Terms",
-    "Item Key", "Description", "Quantity", "Unit", "Unit Price", "Extension", "Total Due"};
+    "Invoice No", "Date",        "Cust No",  "INVOICE", "PO Number",  "Request By", "Sales Person", "Payment Terms",
+    "Item Key",   "Description", "Quantity", "Unit",    "Unit Price", "Extension",  "Total Due"};
 
 inline QImage sampleLogo(int width = 120, int height = 80)
 {
@@ -66,8 +66,8 @@ inline QList<InvoiceLineRow> numberedLines(int n)
 {
     QList<InvoiceLineRow> lines;
     for (int i = 1; i <= n; ++i)
-        lines.append({QStringLiteral("K%1").arg(i), QStringLiteral("Item %1").arg(i), "ea",
-                      QString::number(i), "1.25"});
+        lines.append(
+            {QStringLiteral("K%1").arg(i), QStringLiteral("Item %1").arg(i), "ea", QString::number(i), "1.25"});
     return lines;
 }
 
@@ -84,8 +84,16 @@ inline InvoiceData taxedInvoice(const QList<InvoiceLineRow> &lines, const QStrin
 {
     InvoiceData data = sampleInvoice(lines);
     data.p1 = sampleLogo();
-    data.sellerTax = {scheme, "DE", "EUR", "19", "DE123456789", "12/345/67890", "DE89370400440532013000",
-                      "COBADEFFXXX", "billing@varnello.example", "Exempt as a small business (section 19)"};
+    data.sellerTax = {scheme,
+                      "DE",
+                      "EUR",
+                      "19",
+                      "DE123456789",
+                      "12/345/67890",
+                      "DE89370400440532013000",
+                      "COBADEFFXXX",
+                      "billing@varnello.example",
+                      "Exempt as a small business (section 19)"};
     data.invoiceTax.dueDate = "04-13-2024";
     data.invoiceTax.buyerVatId = "ATU12345678";
     return data;
@@ -104,13 +112,20 @@ inline InvoiceData germanInvoice(const QList<InvoiceLineRow> &lines)
     seller.address = {"Hafenstraße 12", "", {}, {}, {}, "Deutschland"};
     seller.cityStateZip = "20457 Hamburg";
     seller.closingLines = {"Vielen Dank für Ihren Auftrag.", "", ""};
-    d.shipTo = {"Baumarkt Süd KG", {"Wareneingang", ""},
-                {"Lagerweg 3", "", "München", "", "80331", "Deutschland"}};
-    d.buyer = {"Baumarkt Süd KG", {"Buchhaltung", "+49 89 555"},
-               {"Postfach 1234", "", "München", "", "80333", "Deutschland"}};
+    d.shipTo = {"Baumarkt Süd KG", {"Wareneingang", ""}, {"Lagerweg 3", "", "München", "", "80331", "Deutschland"}};
+    d.buyer = {
+        "Baumarkt Süd KG", {"Buchhaltung", "+49 89 555"}, {"Postfach 1234", "", "München", "", "80333", "Deutschland"}};
     d.txtTerms = "30 Tage netto";
-    d.sellerTax = {"S", "DE", "EUR", "19", "DE123456789", "12/345/67890", "DE89370400440532013000",
-                   "COBADEFFXXX", "rechnung@varnello.example", ""};
+    d.sellerTax = {"S",
+                   "DE",
+                   "EUR",
+                   "19",
+                   "DE123456789",
+                   "12/345/67890",
+                   "DE89370400440532013000",
+                   "COBADEFFXXX",
+                   "rechnung@varnello.example",
+                   ""};
     d.invoiceTax.dueDate = "04-13-2024";
     d.invoiceTax.buyerReference = "04011000-12345-34";
     d.invoiceTax.buyerVatId = "DE987654321";

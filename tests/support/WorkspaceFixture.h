@@ -2,9 +2,9 @@
 // record what they show, and the main window over both.
 #pragma once
 
+#include "MainWindowSteps.h"
 #include "RecordStore.h"
 #include "RecordingDialogs.h"
-#include "MainWindowSteps.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -30,7 +30,8 @@ protected:
     std::shared_ptr<RecordAccessObject> object(const char *file)
     {
         return std::make_shared<RecordAccessObject>(
-            *records::layoutForFile(file), QString::fromStdString(records::recordFileLocation(books().toStdString(), file)));
+            *records::layoutForFile(file),
+            QString::fromStdString(records::recordFileLocation(books().toStdString(), file)));
     }
 
     // One line of `invoice` stored directly in the folder's InvLin.dat.

@@ -44,8 +44,8 @@ QByteArray decoded(const QImage &image, const QString &folder)
     if (!image.scaled(image.size() * 8, Qt::IgnoreAspectRatio, Qt::FastTransformation).save(path))
         return "not saved";
     QProcess zbar;
-    zbar.start(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"),
-                                            QStringLiteral("-Sbinary"), path});
+    zbar.start(QStringLiteral("zbarimg"),
+               {QStringLiteral("--raw"), QStringLiteral("-q"), QStringLiteral("-Sbinary"), path});
     if (!zbar.waitForFinished(30000) || zbar.exitCode() != 0)
         return "not decoded: " + zbar.readAllStandardError();
     return zbar.readAllStandardOutput();
@@ -94,10 +94,9 @@ void PaymentCodeTest::payload_data()
     highest.amountEur = 999999999.99;
     highest.beneficiary = QString(70, u'N');
     highest.remittance = QString(140, u'R');
-    QTest::newRow("at every limit")
-        << highest
-        << ("BCD\n002\n1\nSCT\nCOBADEFFXXX\n" + QByteArray(70, 'N') + "\nDE89370400440532013000\nEUR999999999.99\n\n\n"
-            + QByteArray(140, 'R'));
+    QTest::newRow("at every limit") << highest
+                                    << ("BCD\n002\n1\nSCT\nCOBADEFFXXX\n" + QByteArray(70, 'N')
+                                        + "\nDE89370400440532013000\nEUR999999999.99\n\n\n" + QByteArray(140, 'R'));
 }
 
 void PaymentCodeTest::payload()

@@ -135,10 +135,7 @@ void StoredTaxValuesTest::givenRate()
 
 namespace {
 
-const records::RecordLayout &layout(const QString &file)
-{
-    return *records::layoutForFile(file.toStdString());
-}
+const records::RecordLayout &layout(const QString &file) { return *records::layoutForFile(file.toStdString()); }
 
 const records::FieldDef &fieldOf(const records::RecordLayout &layout, const QString &name)
 {
@@ -174,10 +171,7 @@ std::string storedRecord(const QString &path, const records::RecordLayout &layou
     return record;
 }
 
-bool isRateField(const QString &name)
-{
-    return name == u"DefaultVatRate" || name == u"ItemTax" || name == u"VatRate";
-}
+bool isRateField(const QString &name) { return name == u"DefaultVatRate" || name == u"ItemTax" || name == u"VatRate"; }
 
 // Another field of the same record, which the user changes.
 QString otherField(const QString &file)
@@ -299,30 +293,78 @@ void StoredTaxValuesTest::storedValuesReadAsGiven_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("value");
-    QTest::newRow("scheme") << "Company.dat" << "VatScheme" << "S";
-    QTest::newRow("country") << "Company.dat" << "CountryCode" << "DE";
-    QTest::newRow("currency") << "Company.dat" << "CurrencyCode" << "EUR";
-    QTest::newRow("default rate") << "Company.dat" << "DefaultVatRate" << "19";
-    QTest::newRow("VAT id") << "Company.dat" << "VatId" << "DE123456789";
-    QTest::newRow("tax number") << "Company.dat" << "TaxNumber" << "12/345/67890";
-    QTest::newRow("longest IBAN") << "Company.dat" << "Iban" << "LC55HEMM000100010012001200023015";
-    QTest::newRow("BIC") << "Company.dat" << "Bic" << "COBADEFFXXX";
-    QTest::newRow("seller e-mail") << "Company.dat" << "SellerEmail" << "rechnung@müller-söhne.de";
-    QTest::newRow("exemption reason") << "Company.dat" << "ExemptionReason" << "Gemäß § 19 UStG ohne Umsatzsteuer";
-    QTest::newRow("due date") << "InvHdr.dat" << "DueDate" << "01-31-2027";
-    QTest::newRow("credit note") << "InvHdr.dat" << "DocumentType" << "381";
-    QTest::newRow("buyer reference") << "InvHdr.dat" << "BuyerReference" << "04011000-12345-34";
-    QTest::newRow("buyer VAT id") << "InvHdr.dat" << "BuyerVatId" << "ATU12345678";
-    QTest::newRow("buyer e-mail") << "InvHdr.dat" << "BuyerEmail" << "ap@example.at";
-    QTest::newRow("buyer country") << "InvHdr.dat" << "BuyerCountryCode" << "AT";
-    QTest::newRow("ship country") << "InvHdr.dat" << "ShipCountryCode" << "CH";
-    QTest::newRow("preceding invoice") << "InvHdr.dat" << "PrecedingInvoice" << "1001";
-    QTest::newRow("line rate") << "InvLin.dat" << "ItemTax" << "5.5";
-    QTest::newRow("line category") << "InvLin.dat" << "VatCategory" << "AE";
-    QTest::newRow("line unit") << "InvLin.dat" << "UnitCode" << "HUR";
-    QTest::newRow("product rate") << "Product.dat" << "VatRate" << "7";
-    QTest::newRow("product category") << "Product.dat" << "VatCategory" << "Z";
-    QTest::newRow("product unit") << "Product.dat" << "UnitCode" << "KGM";
+    QTest::newRow("scheme") << "Company.dat"
+                            << "VatScheme"
+                            << "S";
+    QTest::newRow("country") << "Company.dat"
+                             << "CountryCode"
+                             << "DE";
+    QTest::newRow("currency") << "Company.dat"
+                              << "CurrencyCode"
+                              << "EUR";
+    QTest::newRow("default rate") << "Company.dat"
+                                  << "DefaultVatRate"
+                                  << "19";
+    QTest::newRow("VAT id") << "Company.dat"
+                            << "VatId"
+                            << "DE123456789";
+    QTest::newRow("tax number") << "Company.dat"
+                                << "TaxNumber"
+                                << "12/345/67890";
+    QTest::newRow("longest IBAN") << "Company.dat"
+                                  << "Iban"
+                                  << "LC55HEMM000100010012001200023015";
+    QTest::newRow("BIC") << "Company.dat"
+                         << "Bic"
+                         << "COBADEFFXXX";
+    QTest::newRow("seller e-mail") << "Company.dat"
+                                   << "SellerEmail"
+                                   << "rechnung@müller-söhne.de";
+    QTest::newRow("exemption reason") << "Company.dat"
+                                      << "ExemptionReason"
+                                      << "Gemäß § 19 UStG ohne Umsatzsteuer";
+    QTest::newRow("due date") << "InvHdr.dat"
+                              << "DueDate"
+                              << "01-31-2027";
+    QTest::newRow("credit note") << "InvHdr.dat"
+                                 << "DocumentType"
+                                 << "381";
+    QTest::newRow("buyer reference") << "InvHdr.dat"
+                                     << "BuyerReference"
+                                     << "04011000-12345-34";
+    QTest::newRow("buyer VAT id") << "InvHdr.dat"
+                                  << "BuyerVatId"
+                                  << "ATU12345678";
+    QTest::newRow("buyer e-mail") << "InvHdr.dat"
+                                  << "BuyerEmail"
+                                  << "ap@example.at";
+    QTest::newRow("buyer country") << "InvHdr.dat"
+                                   << "BuyerCountryCode"
+                                   << "AT";
+    QTest::newRow("ship country") << "InvHdr.dat"
+                                  << "ShipCountryCode"
+                                  << "CH";
+    QTest::newRow("preceding invoice") << "InvHdr.dat"
+                                       << "PrecedingInvoice"
+                                       << "1001";
+    QTest::newRow("line rate") << "InvLin.dat"
+                               << "ItemTax"
+                               << "5.5";
+    QTest::newRow("line category") << "InvLin.dat"
+                                   << "VatCategory"
+                                   << "AE";
+    QTest::newRow("line unit") << "InvLin.dat"
+                               << "UnitCode"
+                               << "HUR";
+    QTest::newRow("product rate") << "Product.dat"
+                                  << "VatRate"
+                                  << "7";
+    QTest::newRow("product category") << "Product.dat"
+                                      << "VatCategory"
+                                      << "Z";
+    QTest::newRow("product unit") << "Product.dat"
+                                  << "UnitCode"
+                                  << "KGM";
 }
 
 void StoredTaxValuesTest::storedValuesReadAsGiven()

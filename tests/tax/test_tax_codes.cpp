@@ -37,38 +37,70 @@ void TaxCodesTest::countryFromText_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("code"); // empty: no country
-    QTest::newRow("alpha-3 USA") << "USA" << "US";
-    QTest::newRow("U.S.A.") << "U.S.A." << "US";
-    QTest::newRow("U.S.") << "U.S." << "US";
-    QTest::newRow("u.k.") << "u.k." << "GB";
-    QTest::newRow("United States, blanks around") << "  united states " << "US";
-    QTest::newRow("United States of America") << "United States of America" << "US";
-    QTest::newRow("Germany") << "Germany" << "DE";
-    QTest::newRow("Deutschland") << "Deutschland" << "DE";
-    QTest::newRow("DEU") << "DEU" << "DE";
-    QTest::newRow("lower-case code") << "de" << "DE";
-    QTest::newRow("France") << "France" << "FR";
-    QTest::newRow("UK") << "UK" << "GB";
-    QTest::newRow("United Kingdom") << "United Kingdom" << "GB";
-    QTest::newRow("Österreich") << "Österreich" << "AT";
-    QTest::newRow("Osterreich without the accent") << "osterreich" << "AT";
-    QTest::newRow("Schweiz") << "Schweiz" << "CH";
-    QTest::newRow("Suisse") << "SUISSE" << "CH";
-    QTest::newRow("Ελλάδα") << "Ελλάδα" << "GR";
-    QTest::newRow("España") << "España" << "ES";
-    QTest::newRow("the Netherlands") << "the Netherlands" << "NL";
-    QTest::newRow("Nederland") << "Nederland" << "NL";
-    QTest::newRow("Polska") << "Polska" << "PL";
-    QTest::newRow("Magyarország") << "Magyarország" << "HU";
-    QTest::newRow("Norge") << "Norge" << "NO";
-    QTest::newRow("Ísland") << "Ísland" << "IS";
-    QTest::newRow("Canada") << "Canada" << "CA";
-    QTest::newRow("Australia") << "Australia" << "AU";
-    QTest::newRow("ampersand") << "Bosnia & Herzegovina" << "BA";
-    QTest::newRow("Türkiye") << "Türkiye" << "TR";
-    QTest::newRow("no country") << "Atlantis" << "";
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("not assigned") << "ZZ" << "";
+    QTest::newRow("alpha-3 USA") << "USA"
+                                 << "US";
+    QTest::newRow("U.S.A.") << "U.S.A."
+                            << "US";
+    QTest::newRow("U.S.") << "U.S."
+                          << "US";
+    QTest::newRow("u.k.") << "u.k."
+                          << "GB";
+    QTest::newRow("United States, blanks around") << "  united states "
+                                                  << "US";
+    QTest::newRow("United States of America") << "United States of America"
+                                              << "US";
+    QTest::newRow("Germany") << "Germany"
+                             << "DE";
+    QTest::newRow("Deutschland") << "Deutschland"
+                                 << "DE";
+    QTest::newRow("DEU") << "DEU"
+                         << "DE";
+    QTest::newRow("lower-case code") << "de"
+                                     << "DE";
+    QTest::newRow("France") << "France"
+                            << "FR";
+    QTest::newRow("UK") << "UK"
+                        << "GB";
+    QTest::newRow("United Kingdom") << "United Kingdom"
+                                    << "GB";
+    QTest::newRow("Österreich") << "Österreich"
+                                << "AT";
+    QTest::newRow("Osterreich without the accent") << "osterreich"
+                                                   << "AT";
+    QTest::newRow("Schweiz") << "Schweiz"
+                             << "CH";
+    QTest::newRow("Suisse") << "SUISSE"
+                            << "CH";
+    QTest::newRow("Ελλάδα") << "Ελλάδα"
+                            << "GR";
+    QTest::newRow("España") << "España"
+                            << "ES";
+    QTest::newRow("the Netherlands") << "the Netherlands"
+                                     << "NL";
+    QTest::newRow("Nederland") << "Nederland"
+                               << "NL";
+    QTest::newRow("Polska") << "Polska"
+                            << "PL";
+    QTest::newRow("Magyarország") << "Magyarország"
+                                  << "HU";
+    QTest::newRow("Norge") << "Norge"
+                           << "NO";
+    QTest::newRow("Ísland") << "Ísland"
+                            << "IS";
+    QTest::newRow("Canada") << "Canada"
+                            << "CA";
+    QTest::newRow("Australia") << "Australia"
+                               << "AU";
+    QTest::newRow("ampersand") << "Bosnia & Herzegovina"
+                               << "BA";
+    QTest::newRow("Türkiye") << "Türkiye"
+                             << "TR";
+    QTest::newRow("no country") << "Atlantis"
+                                << "";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("not assigned") << "ZZ"
+                                  << "";
 }
 
 void TaxCodesTest::countryFromText()
@@ -101,18 +133,30 @@ void TaxCodesTest::currencies_data()
 {
     QTest::addColumn<QString>("country");
     QTest::addColumn<QString>("currency");
-    QTest::newRow("Germany") << "DE" << "EUR";
-    QTest::newRow("France") << "FR" << "EUR";
-    QTest::newRow("Croatia") << "HR" << "EUR";
-    QTest::newRow("United States") << "US" << "USD";
-    QTest::newRow("Switzerland") << "CH" << "CHF";
-    QTest::newRow("Liechtenstein") << "LI" << "CHF";
-    QTest::newRow("United Kingdom") << "GB" << "GBP";
-    QTest::newRow("Sweden") << "SE" << "SEK";
-    QTest::newRow("Poland") << "PL" << "PLN";
-    QTest::newRow("Canada") << "CA" << "CAD";
-    QTest::newRow("Australia") << "AU" << "AUD";
-    QTest::newRow("unknown") << "XX" << "";
+    QTest::newRow("Germany") << "DE"
+                             << "EUR";
+    QTest::newRow("France") << "FR"
+                            << "EUR";
+    QTest::newRow("Croatia") << "HR"
+                             << "EUR";
+    QTest::newRow("United States") << "US"
+                                   << "USD";
+    QTest::newRow("Switzerland") << "CH"
+                                 << "CHF";
+    QTest::newRow("Liechtenstein") << "LI"
+                                   << "CHF";
+    QTest::newRow("United Kingdom") << "GB"
+                                    << "GBP";
+    QTest::newRow("Sweden") << "SE"
+                            << "SEK";
+    QTest::newRow("Poland") << "PL"
+                            << "PLN";
+    QTest::newRow("Canada") << "CA"
+                            << "CAD";
+    QTest::newRow("Australia") << "AU"
+                               << "AUD";
+    QTest::newRow("unknown") << "XX"
+                             << "";
 }
 
 void TaxCodesTest::currencies()
@@ -133,12 +177,20 @@ void TaxCodesTest::iban_data()
 {
     QTest::addColumn<QString>("iban");
     QTest::addColumn<QString>("problem"); // empty: well formed
-    const QStringList valid = {
-        "DE89 3704 0044 0532 0130 00", "DE89370400440532013000", "GB82 WEST 1234 5698 7654 32",
-        "FR14 2004 1010 0505 0001 3M02 606", "NL91 ABNA 0417 1643 00", "AT61 1904 3002 3457 3201",
-        "BE68 5390 0754 7034", "CH93 0076 2011 6238 5295 7", "NO93 8601 1117 947",
-        "MT84 MALT 0110 0001 2345 MTLC AST0 01S", "ES91 2100 0418 4502 0005 1332",
-        "IT60 X054 2811 1010 0000 0123 456", "de89 3704 0044 0532 0130 00", ""};
+    const QStringList valid = {"DE89 3704 0044 0532 0130 00",
+                               "DE89370400440532013000",
+                               "GB82 WEST 1234 5698 7654 32",
+                               "FR14 2004 1010 0505 0001 3M02 606",
+                               "NL91 ABNA 0417 1643 00",
+                               "AT61 1904 3002 3457 3201",
+                               "BE68 5390 0754 7034",
+                               "CH93 0076 2011 6238 5295 7",
+                               "NO93 8601 1117 947",
+                               "MT84 MALT 0110 0001 2345 MTLC AST0 01S",
+                               "ES91 2100 0418 4502 0005 1332",
+                               "IT60 X054 2811 1010 0000 0123 456",
+                               "de89 3704 0044 0532 0130 00",
+                               ""};
     for (const QString &iban : valid)
         QTest::newRow(qPrintable(iban)) << iban << "";
     QTest::newRow("check digits")
@@ -151,10 +203,9 @@ void TaxCodesTest::iban_data()
         << "DE89 3704 0044 0532 0130 0"
         << "The IBAN \"DE89 3704 0044 0532 0130 0\" is not valid: an IBAN from DE has 22 characters, "
            "this one has 21. Please check it.";
-    QTest::newRow("too long")
-        << "NL91ABNA04171643000"
-        << "The IBAN \"NL91ABNA04171643000\" is not valid: an IBAN from NL has 18 characters, "
-           "this one has 19. Please check it.";
+    QTest::newRow("too long") << "NL91ABNA04171643000"
+                              << "The IBAN \"NL91ABNA04171643000\" is not valid: an IBAN from NL has 18 characters, "
+                                 "this one has 19. Please check it.";
     QTest::newRow("no IBAN country")
         << "US12 3456 7890 1234"
         << "The IBAN \"US12 3456 7890 1234\" is not valid: US is not a country that uses IBANs. Please check it.";
@@ -187,20 +238,25 @@ void TaxCodesTest::vatId_data()
 {
     QTest::addColumn<QString>("vatId");
     QTest::addColumn<QString>("problem");
-    const QStringList valid = {
-        "DE123456789", "ATU12345678", "BE0123456789", "BG123456789", "BG1234567890", "CY12345678X",
-        "CZ12345678", "CZ1234567890", "DK12345678", "EE123456789", "EL123456789", "ESX1234567X",
-        "ESA12345678", "ES12345678Z", "FI12345678", "FR40303265045", "FRXX123456789", "HR12345678901",
-        "HU12345678", "IE1234567T", "IE1234567WA", "IE1A23456T", "IT12345678901", "LT123456789",
-        "LT123456789012", "LU12345678", "LV12345678901", "MT12345678", "NL123456789B01", "PL1234567890",
-        "PT123456789", "RO12", "RO1234567890", "SE123456789001", "SI12345678", "SK1234567890",
-        "XI123456789", "GB123456789", "GB123456789012", "GBGD001", "CHE123456789", "CHE123456789MWST",
-        "CHE123456789TVA", "NO123456789MVA", ""};
+    const QStringList valid = {"DE123456789",     "ATU12345678",    "BE0123456789",
+                               "BG123456789",     "BG1234567890",   "CY12345678X",
+                               "CZ12345678",      "CZ1234567890",   "DK12345678",
+                               "EE123456789",     "EL123456789",    "ESX1234567X",
+                               "ESA12345678",     "ES12345678Z",    "FI12345678",
+                               "FR40303265045",   "FRXX123456789",  "HR12345678901",
+                               "HU12345678",      "IE1234567T",     "IE1234567WA",
+                               "IE1A23456T",      "IT12345678901",  "LT123456789",
+                               "LT123456789012",  "LU12345678",     "LV12345678901",
+                               "MT12345678",      "NL123456789B01", "PL1234567890",
+                               "PT123456789",     "RO12",           "RO1234567890",
+                               "SE123456789001",  "SI12345678",     "SK1234567890",
+                               "XI123456789",     "GB123456789",    "GB123456789012",
+                               "GBGD001",         "CHE123456789",   "CHE123456789MWST",
+                               "CHE123456789TVA", "NO123456789MVA", ""};
     for (const QString &id : valid)
         QTest::newRow(qPrintable(id.isEmpty() ? QStringLiteral("empty") : id)) << id << "";
     const auto row = [](const char *id, const char *why) {
-        QTest::newRow(id) << id
-                          << QStringLiteral("The VAT ID \"%1\" is not valid: %2. Please check it.").arg(id, why);
+        QTest::newRow(id) << id << QStringLiteral("The VAT ID \"%1\" is not valid: %2. Please check it.").arg(id, why);
     };
     row("DE12345678", "it should be DE followed by 9 digits");
     row("DE1234567890", "it should be DE followed by 9 digits");
@@ -231,15 +287,15 @@ void TaxCodesTest::bic_data()
     for (const char *bic : {"DEUTDEFF", "DEUTDEFF500", "COBADEFFXXX", "BNPAFRPP", "NEDSZAJJ", "UBSWCHZH80A", ""})
         QTest::newRow(*bic ? bic : "empty") << bic << "";
     const auto row = [](const char *bic, const char *why) {
-        QTest::newRow(bic) << bic
-                           << QStringLiteral("The BIC \"%1\" is not valid: %2. Please check it.").arg(bic, why);
+        QTest::newRow(bic) << bic << QStringLiteral("The BIC \"%1\" is not valid: %2. Please check it.").arg(bic, why);
     };
     row("DEUTDEF", "a BIC has 8 or 11 characters, without blanks");
     row("DEUTDEFF5", "a BIC has 8 or 11 characters, without blanks");
     row("DEUTXXFF", "XX is not a country code");
     row("deutdeff", "write its letters as capitals");
-    row("DEU1DEFF", "it should be 4 letters for the bank, 2 for the country and 2 letters or digits for the "
-                    "place, and may end with 3 for the branch");
+    row("DEU1DEFF",
+        "it should be 4 letters for the bank, 2 for the country and 2 letters or digits for the "
+        "place, and may end with 3 for the branch");
 }
 
 void TaxCodesTest::bic()
@@ -253,12 +309,12 @@ void TaxCodesTest::email_data()
 {
     QTest::addColumn<QString>("email");
     QTest::addColumn<bool>("valid");
-    for (const char *email : {"office@example.com", "a.b+c@mail.example.co.uk", "müller@bäcker.de",
-                              "x_y-z@sub-domain.example.org", ""})
+    for (const char *email :
+         {"office@example.com", "a.b+c@mail.example.co.uk", "müller@bäcker.de", "x_y-z@sub-domain.example.org", ""})
         QTest::newRow(*email ? email : "empty") << QString::fromUtf8(email) << true;
-    for (const char *email : {"office", "office@example", "a@b@c.de", "a b@c.de", ".a@b.de", "a..b@c.de",
-                              "a.@b.de", "a@-b.de", "a@b-.de", "a@b.c", "@example.com", "a@.example.com",
-                              "a@example..com", "a@example.com.", "a@exa mple.com"})
+    for (const char *email :
+         {"office", "office@example", "a@b@c.de", "a b@c.de", ".a@b.de", "a..b@c.de", "a.@b.de", "a@-b.de", "a@b-.de",
+          "a@b.c", "@example.com", "a@.example.com", "a@example..com", "a@example.com.", "a@exa mple.com"})
         QTest::newRow(email) << QString::fromUtf8(email) << false;
     QTest::newRow("line break") << QStringLiteral("a@b.de\nBcc: c@d.de") << false;
 }
@@ -309,21 +365,30 @@ void TaxCodesTest::codeMessagesProposeTheCode_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("problem");
-    QTest::newRow("country name") << "country" << "Germany"
+    QTest::newRow("country name") << "country"
+                                  << "Germany"
                                   << "The Country \"Germany\" is not valid: the country code is DE. Please check it.";
-    QTest::newRow("alpha-3") << "country" << "USA"
+    QTest::newRow("alpha-3") << "country"
+                             << "USA"
                              << "The Country \"USA\" is not valid: the country code is US. Please check it.";
-    QTest::newRow("no country") << "country" << "QQ"
+    QTest::newRow("no country") << "country"
+                                << "QQ"
                                 << "The Country \"QQ\" is not valid: it should be a two-letter ISO country code, "
                                    "such as DE. Please check it.";
-    QTest::newRow("country code") << "country" << "DE" << "";
-    QTest::newRow("currency in lower case") << "currency" << "eur"
+    QTest::newRow("country code") << "country"
+                                  << "DE"
+                                  << "";
+    QTest::newRow("currency in lower case") << "currency"
+                                            << "eur"
                                             << "The Currency \"eur\" is not valid: write it as EUR, in capitals. "
                                                "Please check it.";
-    QTest::newRow("no currency") << "currency" << "EURO"
+    QTest::newRow("no currency") << "currency"
+                                 << "EURO"
                                  << "The Currency \"EURO\" is not valid: it should be a three-letter ISO currency "
                                     "code, such as EUR. Please check it.";
-    QTest::newRow("currency code") << "currency" << "EUR" << "";
+    QTest::newRow("currency code") << "currency"
+                                   << "EUR"
+                                   << "";
 }
 
 void TaxCodesTest::codeMessagesProposeTheCode()
@@ -340,23 +405,40 @@ void TaxCodesTest::unitProposals_data()
 {
     QTest::addColumn<QString>("unit");
     QTest::addColumn<QString>("code");
-    QTest::newRow("EA") << "EA" << "C62";
-    QTest::newRow("pc") << "pc" << "C62";
-    QTest::newRow("Pcs.") << "Pcs." << "C62";
-    QTest::newRow("each") << "each" << "C62";
-    QTest::newRow("box") << "box" << "XBX";
-    QTest::newRow("h") << "h" << "HUR";
-    QTest::newRow("hours") << "Hours" << "HUR";
-    QTest::newRow("kg") << "kg" << "KGM";
-    QTest::newRow("m") << "m" << "MTR";
-    QTest::newRow("m²") << "m²" << "MTK";
-    QTest::newRow("litre") << "litre" << "LTR";
-    QTest::newRow("day") << "days" << "DAY";
-    QTest::newRow("a code itself") << "H87" << "H87";
-    QTest::newRow("a code in lower case") << " kgm " << "KGM";
-    QTest::newRow("another known code") << "DZN" << "DZN";
-    QTest::newRow("nothing fits") << "widget" << "";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("EA") << "EA"
+                        << "C62";
+    QTest::newRow("pc") << "pc"
+                        << "C62";
+    QTest::newRow("Pcs.") << "Pcs."
+                          << "C62";
+    QTest::newRow("each") << "each"
+                          << "C62";
+    QTest::newRow("box") << "box"
+                         << "XBX";
+    QTest::newRow("h") << "h"
+                       << "HUR";
+    QTest::newRow("hours") << "Hours"
+                           << "HUR";
+    QTest::newRow("kg") << "kg"
+                        << "KGM";
+    QTest::newRow("m") << "m"
+                       << "MTR";
+    QTest::newRow("m²") << "m²"
+                        << "MTK";
+    QTest::newRow("litre") << "litre"
+                           << "LTR";
+    QTest::newRow("day") << "days"
+                         << "DAY";
+    QTest::newRow("a code itself") << "H87"
+                                   << "H87";
+    QTest::newRow("a code in lower case") << " kgm "
+                                          << "KGM";
+    QTest::newRow("another known code") << "DZN"
+                                        << "DZN";
+    QTest::newRow("nothing fits") << "widget"
+                                  << "";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void TaxCodesTest::unitProposals()
@@ -377,8 +459,8 @@ void TaxCodesTest::commonUnitsAreKnownAndDistinct()
         QVERIFY2(!codes.contains(unit.code), qPrintable(unit.code));
         codes << unit.code;
     }
-    for (const char *code : {"C62", "H87", "XBX", "HUR", "DAY", "KGM", "GRM", "MTR", "MTK", "MTQ", "LTR", "KMT",
-                             "SET", "XPK", "MIN", "MON", "ANN", "KWH", "LS", "TNE", "P1"})
+    for (const char *code : {"C62", "H87", "XBX", "HUR", "DAY", "KGM", "GRM", "MTR", "MTK", "MTQ", "LTR",
+                             "KMT", "SET", "XPK", "MIN", "MON", "ANN", "KWH", "LS",  "TNE", "P1"})
         QVERIFY2(codes.contains(QString::fromLatin1(code)), code);
     QCOMPARE(codes.first(), QStringLiteral("C62"));
     for (const char *code : {"EA", "PR", "E48", "ZZ"})

@@ -32,17 +32,15 @@ QList<TaxedLine> linesFrom(const QString &text)
     return lines;
 }
 
-QString money(double amount)
-{
-    return QString::number(amount, 'f', 2);
-}
+QString money(double amount) { return QString::number(amount, 'f', 2); }
 
 // "S 19 60.64 11.52; ..." as the breakdown lists its groups.
 QString groupsText(const VatTotals &totals)
 {
     QStringList groups;
     for (const VatGroup &group : totals.groups)
-        groups << QStringLiteral("%1 %2 %3 %4").arg(group.category, rateText(group.rate), money(group.net), money(group.vat));
+        groups << QStringLiteral("%1 %2 %3 %4")
+                      .arg(group.category, rateText(group.rate), money(group.net), money(group.vat));
     return groups.join(QStringLiteral("; "));
 }
 
@@ -54,35 +52,60 @@ void VatBreakdownTest::breakdown_data()
     QTest::addColumn<QString>("groups");
     QTest::addColumn<QString>("totals"); // net, VAT, due
 
-    QTest::newRow("one rate") << "60.64 S 19" << "S 19 60.64 11.52" << "60.64 11.52 72.16";
-    QTest::newRow("several lines at one rate") << "10.10 S 19; 20.20 S 19; 30.34 S 19" << "S 19 60.64 11.52"
+    QTest::newRow("one rate") << "60.64 S 19"
+                              << "S 19 60.64 11.52"
+                              << "60.64 11.52 72.16";
+    QTest::newRow("several lines at one rate") << "10.10 S 19; 20.20 S 19; 30.34 S 19"
+                                               << "S 19 60.64 11.52"
                                                << "60.64 11.52 72.16";
     // Per line it would be 3 x 0.005 -> 0.03; the group's net is taxed once.
-    QTest::newRow("VAT of the group, not of each line") << "0.05 S 10; 0.05 S 10; 0.05 S 10" << "S 10 0.15 0.02"
+    QTest::newRow("VAT of the group, not of each line") << "0.05 S 10; 0.05 S 10; 0.05 S 10"
+                                                        << "S 10 0.15 0.02"
                                                         << "0.15 0.02 0.17";
     // 2.50 x 19 % = 0.475, whose double lies just below the half cent.
-    QTest::newRow("half cent rounds up") << "2.50 S 19" << "S 19 2.50 0.48" << "2.50 0.48 2.98";
-    QTest::newRow("exactly half a cent") << "0.10 S 5" << "S 5 0.10 0.01" << "0.10 0.01 0.11";
-    QTest::newRow("just under half a cent") << "0.09 S 5" << "S 5 0.09 0.00" << "0.09 0.00 0.09";
-    QTest::newRow("rate with decimals") << "19.99 S 5.5" << "S 5.5 19.99 1.10" << "19.99 1.10 21.09";
-    QTest::newRow("credit note") << "-60.64 S 19" << "S 19 -60.64 -11.52" << "-60.64 -11.52 -72.16";
-    QTest::newRow("credit half cent away from zero") << "-2.50 S 19" << "S 19 -2.50 -0.48" << "-2.50 -0.48 -2.98";
-    QTest::newRow("credit and invoice lines") << "100 S 19; -2.50 S 19" << "S 19 97.50 18.53" << "97.50 18.53 116.03";
-    QTest::newRow("two rates, higher first") << "50 S 7; 100 S 19; 10 S 19" << "S 19 110.00 20.90; S 7 50.00 3.50"
+    QTest::newRow("half cent rounds up") << "2.50 S 19"
+                                         << "S 19 2.50 0.48"
+                                         << "2.50 0.48 2.98";
+    QTest::newRow("exactly half a cent") << "0.10 S 5"
+                                         << "S 5 0.10 0.01"
+                                         << "0.10 0.01 0.11";
+    QTest::newRow("just under half a cent") << "0.09 S 5"
+                                            << "S 5 0.09 0.00"
+                                            << "0.09 0.00 0.09";
+    QTest::newRow("rate with decimals") << "19.99 S 5.5"
+                                        << "S 5.5 19.99 1.10"
+                                        << "19.99 1.10 21.09";
+    QTest::newRow("credit note") << "-60.64 S 19"
+                                 << "S 19 -60.64 -11.52"
+                                 << "-60.64 -11.52 -72.16";
+    QTest::newRow("credit half cent away from zero") << "-2.50 S 19"
+                                                     << "S 19 -2.50 -0.48"
+                                                     << "-2.50 -0.48 -2.98";
+    QTest::newRow("credit and invoice lines") << "100 S 19; -2.50 S 19"
+                                              << "S 19 97.50 18.53"
+                                              << "97.50 18.53 116.03";
+    QTest::newRow("two rates, higher first") << "50 S 7; 100 S 19; 10 S 19"
+                                             << "S 19 110.00 20.90; S 7 50.00 3.50"
                                              << "160.00 24.40 184.40";
-    QTest::newRow("rates with half cents each") << "2.50 S 19; 0.50 S 7" << "S 19 2.50 0.48; S 7 0.50 0.04"
+    QTest::newRow("rates with half cents each") << "2.50 S 19; 0.50 S 7"
+                                                << "S 19 2.50 0.48; S 7 0.50 0.04"
                                                 << "3.00 0.52 3.52";
     QTest::newRow("zero rated and exempt mix") << "20 AE 0; 30 E 0; 40 Z 0; 100 S 19"
                                                << "S 19 100.00 19.00; Z 0 40.00 0.00; E 0 30.00 0.00; AE 0 20.00 0.00"
                                                << "190.00 19.00 209.00";
-    QTest::newRow("exempt only") << "30 E 0; 12.34 E 0" << "E 0 42.34 0.00" << "42.34 0.00 42.34";
+    QTest::newRow("exempt only") << "30 E 0; 12.34 E 0"
+                                 << "E 0 42.34 0.00"
+                                 << "42.34 0.00 42.34";
     QTest::newRow("all the zero categories in order") << "1 O 0; 1 G 0; 1 K 0; 1 AE 0; 1 E 0; 1 Z 0"
                                                       << "Z 0 1.00 0.00; E 0 1.00 0.00; AE 0 1.00 0.00; "
                                                          "K 0 1.00 0.00; G 0 1.00 0.00; O 0 1.00 0.00"
                                                       << "6.00 0.00 6.00";
-    QTest::newRow("large amount") << "1234567890.12 S 19.25" << "S 19.25 1234567890.12 237654318.85"
+    QTest::newRow("large amount") << "1234567890.12 S 19.25"
+                                  << "S 19.25 1234567890.12 237654318.85"
                                   << "1234567890.12 237654318.85 1472222208.97";
-    QTest::newRow("no lines") << "" << "" << "0.00 0.00 0.00";
+    QTest::newRow("no lines") << ""
+                              << ""
+                              << "0.00 0.00 0.00";
 }
 
 void VatBreakdownTest::breakdown()

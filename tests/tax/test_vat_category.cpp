@@ -27,7 +27,7 @@ const std::optional<QString> noCategory;
 const std::optional<double> noRate;
 std::optional<QString> category(const char *code) { return QString::fromLatin1(code); }
 std::optional<double> rate(double value) { return value; }
-}
+} // namespace
 
 void VatCategoryTest::categoriesAndSchemes()
 {
@@ -69,8 +69,7 @@ void VatCategoryTest::settleLineTax_data()
     QTest::newRow("blank line, no default rate") << noCategory << noRate << charges << noRate << "S" << 0.0;
     QTest::newRow("standard with its own rate") << category("S") << rate(7) << charges << rate(19) << "S" << 7.0;
     QTest::newRow("standard without a rate") << category("S") << noRate << charges << rate(19) << "S" << 19.0;
-    QTest::newRow("standard at 0 takes the default") << category("S") << rate(0) << charges << rate(19) << "S"
-                                                     << 19.0;
+    QTest::newRow("standard at 0 takes the default") << category("S") << rate(0) << charges << rate(19) << "S" << 19.0;
     QTest::newRow("zero rated") << category("Z") << noRate << charges << rate(19) << "Z" << 0.0;
     QTest::newRow("zero rated ignores a rate") << category("Z") << rate(19) << charges << rate(19) << "Z" << 0.0;
     QTest::newRow("reverse charge") << category("AE") << rate(19) << charges << rate(19) << "AE" << 0.0;
@@ -78,12 +77,10 @@ void VatCategoryTest::settleLineTax_data()
     QTest::newRow("export") << category("G") << noRate << charges << rate(19) << "G" << 0.0;
     QTest::newRow("exempt line") << category("E") << noRate << charges << rate(19) << "E" << 0.0;
     QTest::newRow("not subject") << category("O") << noRate << charges << rate(19) << "O" << 0.0;
-    QTest::newRow("unknown category counts as blank") << category("Q") << rate(7) << charges << rate(19) << "S"
-                                                      << 19.0;
-    QTest::newRow("exempt company, blank line") << noCategory << noRate << VatScheme::Exempt << rate(19) << "E"
-                                                << 0.0;
-    QTest::newRow("exempt company, standard line") << category("S") << rate(19) << VatScheme::Exempt << rate(19)
-                                                   << "E" << 0.0;
+    QTest::newRow("unknown category counts as blank") << category("Q") << rate(7) << charges << rate(19) << "S" << 19.0;
+    QTest::newRow("exempt company, blank line") << noCategory << noRate << VatScheme::Exempt << rate(19) << "E" << 0.0;
+    QTest::newRow("exempt company, standard line")
+        << category("S") << rate(19) << VatScheme::Exempt << rate(19) << "E" << 0.0;
     QTest::newRow("no scheme") << category("S") << rate(19) << VatScheme::None << rate(19) << "O" << 0.0;
 }
 

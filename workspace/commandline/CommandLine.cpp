@@ -44,7 +44,8 @@ struct Options {
                               QStringLiteral("With --export-invoice: mail the invoice as a PDF attachment to ADDRESS "
                                              "through the mail account of Mail Settings."),
                               QStringLiteral("ADDRESS")};
-    QCommandLineOption subject{QStringLiteral("subject"), QStringLiteral("With --mail-to: the subject (default Invoice)."),
+    QCommandLineOption subject{QStringLiteral("subject"),
+                               QStringLiteral("With --mail-to: the subject (default Invoice)."),
                                QStringLiteral("TEXT")};
     QCommandLineOption body{QStringLiteral("body"), QStringLiteral("With --mail-to: the message text."),
                             QStringLiteral("TEXT")};
@@ -68,8 +69,8 @@ struct Options {
         parser.setApplicationDescription(QStringLiteral("A utility to create invoices"));
         parser.addHelpOption();
         parser.addVersionOption();
-        parser.addOptions({dataDir, exportInvoice, report, company, output, xrechnung,
-                           mailTo, subject, body, smtp, security, from, certificate});
+        parser.addOptions({dataDir, exportInvoice, report, company, output, xrechnung, mailTo, subject, body, smtp,
+                           security, from, certificate});
         parser.addPositionalArgument(QStringLiteral("STOP"), QStringLiteral("With --report: the stop date."),
                                      QStringLiteral("[STOP]"));
     }
@@ -82,25 +83,22 @@ std::optional<QString> valueIfSet(const QCommandLineParser &parser, const QComma
 
 MailRequest mailRequest(const QCommandLineParser &parser, const Options &options)
 {
-    return {parser.value(options.mailTo),
-            valueIfSet(parser, options.subject),
-            parser.value(options.body),
-            valueIfSet(parser, options.smtp),
-            valueIfSet(parser, options.security),
-            valueIfSet(parser, options.from),
-            valueIfSet(parser, options.certificate)};
+    return {
+        parser.value(options.mailTo),           valueIfSet(parser, options.subject),  parser.value(options.body),
+        valueIfSet(parser, options.smtp),       valueIfSet(parser, options.security), valueIfSet(parser, options.from),
+        valueIfSet(parser, options.certificate)};
 }
 
 Asked exportAsked(const QCommandLineParser &parser, const Options &options)
 {
     if (!parser.isSet(options.company) || !parser.isSet(options.output) || !parser.positionalArguments().isEmpty())
-        return UsageMistake{QStringLiteral("--export-invoice needs --company NUMBER and --output FILE.pdf or FILE.xml")};
+        return UsageMistake{
+            QStringLiteral("--export-invoice needs --company NUMBER and --output FILE.pdf or FILE.xml")};
     if (parser.isSet(options.xrechnung) && !namesXmlFile(parser.value(options.output)))
         return UsageMistake{QStringLiteral("--xrechnung needs --output FILE.xml")};
-    return ExportInvoice{parser.value(options.exportInvoice), parser.value(options.company),
-                         parser.value(options.output),
-                         parser.isSet(options.xrechnung) ? einvoice::Guideline::XRechnung
-                                                         : einvoice::Guideline::En16931};
+    return ExportInvoice{
+        parser.value(options.exportInvoice), parser.value(options.company), parser.value(options.output),
+        parser.isSet(options.xrechnung) ? einvoice::Guideline::XRechnung : einvoice::Guideline::En16931};
 }
 
 Asked reportAsked(const QCommandLineParser &parser, const Options &options)
@@ -109,7 +107,8 @@ Asked reportAsked(const QCommandLineParser &parser, const Options &options)
     const QString path = parser.value(options.output);
     if (!parser.isSet(options.company) || positional.size() != 1
         || !(path.endsWith(".pdf", Qt::CaseInsensitive) || path.endsWith(".csv", Qt::CaseInsensitive)))
-        return UsageMistake{QStringLiteral("--report needs START STOP, --company NUMBER and --output FILE.pdf or FILE.csv")};
+        return UsageMistake{
+            QStringLiteral("--report needs START STOP, --company NUMBER and --output FILE.pdf or FILE.csv")};
     return ExportReport{parser.value(options.report), positional[0], parser.value(options.company), path};
 }
 

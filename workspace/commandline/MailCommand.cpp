@@ -80,8 +80,10 @@ int mailExportedInvoice(const commandline::MailRequest &request, const QString &
         mail::KeyringPasswordStore keyring;
         password = keyring.read(mail::keyringAccount(account.userName, account.server)).value_or(QString());
         if (password.isEmpty())
-            return fail(1, QStringLiteral("No password for %1 at %2: keep it in the keyring through Mail Settings, "
-                                          "or give it in INVOICES_SMTP_PASSWORD.").arg(account.userName, account.server));
+            return fail(1,
+                        QStringLiteral("No password for %1 at %2: keep it in the keyring through Mail Settings, "
+                                       "or give it in INVOICES_SMTP_PASSWORD.")
+                            .arg(account.userName, account.server));
     }
 
     commandline::ReadingRun run(dataFolder, commandline::toStandardError);

@@ -15,8 +15,7 @@ void toStandardError(const QString &title, const QString &text)
 
 ReadingRun::ReadingRun(const QString &dataFolder, Messages messages)
     : files(dataFolder), m_dataFolder(dataFolder), m_messages(std::move(messages))
-{
-}
+{}
 
 std::optional<QString> ReadingRun::start()
 {
@@ -26,8 +25,8 @@ std::optional<QString> ReadingRun::start()
     // told then when that logo could not be read; the command line's users
     // have always seen that message, so it stays.
     files.Company.GetFirst();
-    const QString firstLogo =
-        files.Company.Status() == records::status::Success ? files.Company.FieldValue("ImageFile") : QString();
+    const QString firstLogo = files.Company.Status() == records::status::Success ? files.Company.FieldValue("ImageFile")
+                                                                                 : QString();
     if (!firstLogo.isEmpty()) {
         const LogoReading logo = readLogo(firstLogo);
         if (logo.image.isNull()) {

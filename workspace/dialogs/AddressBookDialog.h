@@ -19,8 +19,8 @@ public:
 
     // The entries picked, or nothing when the user cancelled.
     static std::optional<QList<mail::Recipient>> pick(QWidget *parent, const QList<mail::Recipient> &entries,
-                                                     const QString &caption, bool several,
-                                                     const QString &filter = QString());
+                                                      const QString &caption, bool several,
+                                                      const QString &filter = QString());
 
     QList<mail::Recipient> selected() const;
 

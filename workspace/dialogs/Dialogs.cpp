@@ -47,9 +47,8 @@ QString Dialogs::refusingRecordFiles(const QString &chosen, const QString &title
 Dialogs::Answer QtDialogs::showMessage(const QString &text, const QString &title, Buttons buttons, Icon icon,
                                        Answer preferred, Answer escape)
 {
-    static const QMessageBox::Icon icons[] = {QMessageBox::NoIcon, QMessageBox::Information,
-                                              QMessageBox::Warning, QMessageBox::Critical,
-                                              QMessageBox::Question};
+    static const QMessageBox::Icon icons[] = {QMessageBox::NoIcon, QMessageBox::Information, QMessageBox::Warning,
+                                              QMessageBox::Critical, QMessageBox::Question};
     QMessageBox box(icons[int(icon)], title, text, QMessageBox::NoButton, m_parent);
     if (buttons == Buttons::YesNo) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
@@ -65,8 +64,8 @@ Dialogs::Answer QtDialogs::showMessage(const QString &text, const QString &title
 QString QtDialogs::input(const QString &prompt, const QString &title, const QString &defaultText)
 {
     bool ok = false;
-    const QString text = QInputDialog::getText(m_parent, title.isEmpty() ? AppInfo::ApplicationTitle : title,
-                                               prompt, QLineEdit::Normal, defaultText, &ok);
+    const QString text = QInputDialog::getText(m_parent, title.isEmpty() ? AppInfo::ApplicationTitle : title, prompt,
+                                               QLineEdit::Normal, defaultText, &ok);
     return ok ? text : QString();
 }
 
@@ -115,8 +114,8 @@ bool QtDialogs::choosePrinter(QPrinter &printer)
     return dialog.exec() == QDialog::Accepted;
 }
 
-Dialogs::Answer ConsoleDialogs::showMessage(const QString &text, const QString &title, Buttons buttons, Icon,
-                                            Answer, Answer escape)
+Dialogs::Answer ConsoleDialogs::showMessage(const QString &text, const QString &title, Buttons buttons, Icon, Answer,
+                                            Answer escape)
 {
     std::fprintf(stderr, "%s: %s\n", qPrintable(title), qPrintable(text));
     return buttons == Buttons::YesNo ? escape : Answer::Ok;

@@ -7,7 +7,7 @@
 struct FileDialogRequest {
     QString title;
     QString initialFolder;
-    QString filter; // e.g. "Pictures (*.png *.jpg)"
+    QString filter;           // e.g. "Pictures (*.png *.jpg)"
     QString defaultExtension; // without the dot; added when the user typed none
 };
 
@@ -39,8 +39,8 @@ public:
     virtual bool choosePrinter(class QPrinter &printer) = 0;
 
 protected:
-    virtual Answer showMessage(const QString &text, const QString &title, Buttons buttons, Icon icon,
-                               Answer preferred, Answer escape) = 0;
+    virtual Answer showMessage(const QString &text, const QString &title, Buttons buttons, Icon icon, Answer preferred,
+                               Answer escape) = 0;
     // The path the user chose, or empty text when cancelled.
     virtual QString chooseFileToOpen(const FileDialogRequest &request) = 0;
     virtual QString chooseFileToSave(const FileDialogRequest &request) = 0;

@@ -44,9 +44,9 @@ HelpWindow *showHelp(const QString &helpFile, Dialogs &dialogs, QWidget *parent)
     QString problem;
     if (!window->load(helpFile, problem)) {
         delete window;
-        dialogs.message(QStringLiteral("The help file %1 cannot be shown: %2.")
-                            .arg(QDir::toNativeSeparators(helpFile), problem),
-                        QStringLiteral("Error"), Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
+        dialogs.message(
+            QStringLiteral("The help file %1 cannot be shown: %2.").arg(QDir::toNativeSeparators(helpFile), problem),
+            QStringLiteral("Error"), Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
         return nullptr;
     }
     window->setGeometry(QGuiApplication::primaryScreen()->availableGeometry()); // also without a window manager

@@ -92,10 +92,7 @@ mail::MailAccount MailSettingsDialog::account() const
     return a;
 }
 
-QString MailSettingsDialog::password() const
-{
-    return txtPassword->text();
-}
+QString MailSettingsDialog::password() const { return txtPassword->text(); }
 
 void MailSettingsDialog::accept()
 {

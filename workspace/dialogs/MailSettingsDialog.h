@@ -21,7 +21,7 @@ public:
     mail::MailAccount account() const;
     QString password() const; // empty: keep what the keyring holds
 
-    QButtonGroup *method;   // 0 send through the server, 1 hand to the mail program
+    QButtonGroup *method; // 0 send through the server, 1 hand to the mail program
     QLineEdit *txtServer;
     QSpinBox *port;
     QComboBox *cboSecurity; // in the order of mail::Security

@@ -12,7 +12,8 @@
 
 frmAbout::frmAbout(const SystemRegistry &registry, Dialogs &dialogs, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      m_registry(registry), m_dialogs(dialogs)
+      m_registry(registry),
+      m_dialogs(dialogs)
 {
     setWindowTitle(QStringLiteral("About ") + AppInfo::ApplicationTitle);
     setModal(false);

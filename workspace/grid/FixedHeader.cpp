@@ -7,8 +7,7 @@
 #include <QPainter>
 #include <QStyleOptionHeader>
 
-FixedHeader::FixedHeader(Qt::Orientation orientation, QWidget *parent)
-    : QHeaderView(orientation, parent)
+FixedHeader::FixedHeader(Qt::Orientation orientation, QWidget *parent) : QHeaderView(orientation, parent)
 {
     setSectionResizeMode(QHeaderView::Fixed);
     setSectionsClickable(false);
@@ -24,8 +23,8 @@ void FixedHeader::setRowDragging(bool on)
         viewport()->unsetCursor();
 }
 
-void FixedHeader::paintCell(QPainter *painter, const QRect &rect, const FlexGridModel &model,
-                            int row, int col, const QWidget *widget)
+void FixedHeader::paintCell(QPainter *painter, const QRect &rect, const FlexGridModel &model, int row, int col,
+                            const QWidget *widget)
 {
     QStyleOptionHeader bevel;
     bevel.initFrom(widget);
@@ -41,14 +40,12 @@ void FixedHeader::paintCell(QPainter *painter, const QRect &rect, const FlexGrid
     painter->setClipRect(rect);
     if (cell.fill.isValid())
         painter->fillRect(rect.adjusted(0, 0, -1, -1), cell.fill); // keeps the cell's lines
-    const QRect inner = rect.adjusted(2, 1, -2, -1); // narrow fixed columns need the room
+    const QRect inner = rect.adjusted(2, 1, -2, -1);               // narrow fixed columns need the room
     if (!cell.image.isNull()) {
         const QSize size = cell.image.deviceIndependentSize().toSize();
-        painter->drawPixmap(QStyle::alignedRect(widget->layoutDirection(), cell.imageAlign, size, inner),
-                            cell.image);
+        painter->drawPixmap(QStyle::alignedRect(widget->layoutDirection(), cell.imageAlign, size, inner), cell.image);
     }
-    painter->setPen(cell.textColor.isValid() ? cell.textColor
-                                             : bevel.palette.color(QPalette::ButtonText));
+    painter->setPen(cell.textColor.isValid() ? cell.textColor : bevel.palette.color(QPalette::ButtonText));
     const QString text = painter->fontMetrics().elidedText(cell.text, Qt::ElideRight, inner.width());
     painter->drawText(inner, int(model.textAlignment(row, col)), text);
     painter->restore();
@@ -95,8 +92,7 @@ int FixedHeader::dropSectionAt(int y) const
 void FixedHeader::mousePressEvent(QMouseEvent *event)
 {
     const int section = logicalIndexAt(event->position().toPoint());
-    if (!m_rowDragging || orientation() != Qt::Vertical || event->button() != Qt::LeftButton
-        || section < 0) {
+    if (!m_rowDragging || orientation() != Qt::Vertical || event->button() != Qt::LeftButton || section < 0) {
         QHeaderView::mousePressEvent(event);
         return;
     }

@@ -18,8 +18,8 @@ public:
     bool rowDragging() const { return m_rowDragging; }
 
     // Draws grid cell (row, col), a fixed one, into rect of widget.
-    static void paintCell(QPainter *painter, const QRect &rect, const FlexGridModel &model, int row,
-                          int col, const QWidget *widget);
+    static void paintCell(QPainter *painter, const QRect &rect, const FlexGridModel &model, int row, int col,
+                          const QWidget *widget);
 
     // Where the line showing the drop place runs, in viewport coordinates
     // shared with the grid's cells; -1 while no row is being dragged.

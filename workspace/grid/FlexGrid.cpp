@@ -32,9 +32,7 @@ bool isUserInput(QEvent::Type type)
 // handler refuse them.
 class GatedSelectionModel : public QItemSelectionModel {
 public:
-    explicit GatedSelectionModel(FlexGrid *grid) : QItemSelectionModel(grid->m_model, grid), m_grid(grid)
-    {
-    }
+    explicit GatedSelectionModel(FlexGrid *grid) : QItemSelectionModel(grid->m_model, grid), m_grid(grid) {}
 
     void setCurrentIndex(const QModelIndex &index, QItemSelectionModel::SelectionFlags command) override
     {
@@ -48,7 +46,8 @@ private:
 };
 
 FlexGrid::FlexGrid(QWidget *parent)
-    : QTableView(parent), m_model(new FlexGridModel(this)),
+    : QTableView(parent),
+      m_model(new FlexGridModel(this)),
       m_rowHeader(new FixedHeader(Qt::Vertical, this)),
       m_delegate(new FlexGridDelegate(*this, *m_model, this))
 {
@@ -69,8 +68,7 @@ FlexGrid::FlexGrid(QWidget *parent)
         m_corner->installEventFilter(this);
         connect(m_model, &FlexGridModel::cornerChanged, m_corner, qOverload<>(&QWidget::update));
     }
-    connect(m_rowHeader, &FixedHeader::rowDragged, this,
-            [this](int from, int to) { dropRow(from + 1, to + 1); });
+    connect(m_rowHeader, &FixedHeader::rowDragged, this, [this](int from, int to) { dropRow(from + 1, to + 1); });
     connect(m_rowHeader, &FixedHeader::dropLineMoved, viewport(), qOverload<>(&QWidget::update));
 
     resizeColumnSettings(0);

@@ -184,10 +184,7 @@ private:
     enum class Actor { Program, User };
     class ActorScope {
     public:
-        ActorScope(FlexGrid &grid, Actor actor) : m_grid(grid), m_saved(grid.m_actor)
-        {
-            grid.m_actor = actor;
-        }
+        ActorScope(FlexGrid &grid, Actor actor) : m_grid(grid), m_saved(grid.m_actor) { grid.m_actor = actor; }
         ~ActorScope() { m_grid.m_actor = m_saved; }
         ActorScope(const ActorScope &) = delete;
         ActorScope &operator=(const ActorScope &) = delete;

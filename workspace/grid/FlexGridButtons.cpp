@@ -24,8 +24,7 @@ void FlexGrid::pressButton(const QModelIndex &index)
 bool FlexGrid::onButton(const QModelIndex &index, const QPoint &pos) const
 {
     const QString text = m_model->buttonText(index.column() + 1);
-    return !text.isEmpty()
-        && FlexGridDelegate::buttonRect(visualRect(index), text, fontMetrics()).contains(pos);
+    return !text.isEmpty() && FlexGridDelegate::buttonRect(visualRect(index), text, fontMetrics()).contains(pos);
 }
 
 bool FlexGrid::buttonHeld(const QModelIndex &index) const { return m_pressedButton == index; }
@@ -33,13 +32,12 @@ bool FlexGrid::buttonHeld(const QModelIndex &index) const { return m_pressedButt
 void FlexGrid::mousePressEvent(QMouseEvent *event)
 {
     QTableView::mousePressEvent(event); // moves the current cell first
-    if (m_editor) // a click that did not end the edit leaves it to the user
+    if (m_editor)                       // a click that did not end the edit leaves it to the user
         m_editor->setFocus(Qt::MouseFocusReason);
     const QPoint pos = event->position().toPoint();
     const QModelIndex index = indexAt(pos);
     // A button works only in the current cell: a refused move presses nothing.
-    if (event->button() == Qt::LeftButton && index.isValid() && index == currentIndex()
-        && onButton(index, pos)) {
+    if (event->button() == Qt::LeftButton && index.isValid() && index == currentIndex() && onButton(index, pos)) {
         m_pressedButton = index;
         viewport()->update(visualRect(index));
     }

@@ -11,8 +11,7 @@
 
 FlexGridDelegate::FlexGridDelegate(Host &host, const FlexGridModel &model, QWidget *view)
     : QStyledItemDelegate(view), m_host(&host), m_model(model), m_view(view)
-{
-}
+{}
 
 QRect FlexGridDelegate::buttonRect(const QRect &cell, const QString &text, const QFontMetrics &metrics)
 {
@@ -21,13 +20,9 @@ QRect FlexGridDelegate::buttonRect(const QRect &cell, const QString &text, const
     return {cell.right() - width, cell.top() + 1, width, height};
 }
 
-QString FlexGridDelegate::buttonText(const QModelIndex &index) const
-{
-    return m_model.buttonText(index.column() + 1);
-}
+QString FlexGridDelegate::buttonText(const QModelIndex &index) const { return m_model.buttonText(index.column() + 1); }
 
-void FlexGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
-                             const QModelIndex &index) const
+void FlexGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     QStyleOptionViewItem item = option;
     initStyleOption(&item, index);
@@ -51,8 +46,7 @@ void FlexGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     const QPixmap image = index.data(Qt::DecorationRole).value<QPixmap>();
     if (!image.isNull()) {
         const auto align = Qt::Alignment(index.data(FlexGridModel::ImageAlignRole).toInt());
-        const QRect place = QStyle::alignedRect(option.direction, align,
-                                                image.deviceIndependentSize().toSize(),
+        const QRect place = QStyle::alignedRect(option.direction, align, image.deviceIndependentSize().toSize(),
                                                 item.rect.adjusted(2, 1, -2, -1));
         painter->drawPixmap(place, image);
     }

@@ -4,15 +4,15 @@
 #include "TextFitting.h"
 
 #include <QApplication>
-#include <QStyle>
 #include <QCompleter>
 #include <QHeaderView>
-#include <QStandardItemModel>
-#include <QTreeView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMetaProperty>
 #include <QScopedValueRollback>
+#include <QStandardItemModel>
+#include <QStyle>
+#include <QTreeView>
 
 #include <algorithm>
 
@@ -131,8 +131,7 @@ bool FlexGrid::editorEvent(QWidget *editor, QEvent *event)
         const auto reason = static_cast<QFocusEvent *>(event)->reason();
         QWidget *to = QApplication::focusWidget();
         const bool intoGrid = to && (to == this || isAncestorOf(to));
-        if (!m_checkingEdit && !intoGrid && reason != Qt::ActiveWindowFocusReason
-            && reason != Qt::PopupFocusReason)
+        if (!m_checkingEdit && !intoGrid && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
             finishEdit(QAbstractItemDelegate::NoHint);
         return false;
     }
@@ -152,8 +151,7 @@ bool FlexGrid::editorEvent(QWidget *editor, QEvent *event)
         return true;
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
-        finishEdit(tabBackwards(press) ? QAbstractItemDelegate::EditPreviousItem
-                                       : QAbstractItemDelegate::EditNextItem);
+        finishEdit(tabBackwards(press) ? QAbstractItemDelegate::EditPreviousItem : QAbstractItemDelegate::EditNextItem);
         return true;
     case Qt::Key_Escape:
         cancelEdit();
@@ -207,7 +205,7 @@ bool FlexGrid::finishEdit(QAbstractItemDelegate::EndEditHint hint)
     if (!editAccepted(editor))
         return false;
     if (!editor || editor != m_editor || !cell.isValid())
-        return true; // the check's handler ended the edit itself
+        return true;    // the check's handler ended the edit itself
     m_editor = nullptr; // from here on no edit is open
     QTableView::commitData(editor);
     if (m_actor == Actor::User) {

@@ -3,8 +3,8 @@
 // pages pass through, and F4, Alt+Down or Space press the current cell's button.
 #include "FlexGrid.h"
 
-#include <QHeaderView>
 #include <QFocusEvent>
+#include <QHeaderView>
 #include <QKeyEvent>
 
 #include <utility>

@@ -69,10 +69,7 @@ bool FlexGridModel::contains(int row, int col) const
     return row >= 0 && row < gridRows() && col >= 0 && col < gridColumns();
 }
 
-const GridCell &FlexGridModel::cell(int row, int col) const
-{
-    return m_rows.at(row).at(col);
-}
+const GridCell &FlexGridModel::cell(int row, int col) const { return m_rows.at(row).at(col); }
 
 void FlexGridModel::setCell(int row, int col, const GridCell &cell)
 {
@@ -143,15 +140,9 @@ QVariant FlexGridModel::cellData(int row, int col, int role) const
     }
 }
 
-int FlexGridModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : gridRows() - 1;
-}
+int FlexGridModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : gridRows() - 1; }
 
-int FlexGridModel::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : gridColumns() - 1;
-}
+int FlexGridModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : gridColumns() - 1; }
 
 QVariant FlexGridModel::data(const QModelIndex &index, int role) const
 {
@@ -181,8 +172,7 @@ Qt::ItemFlags FlexGridModel::flags(const QModelIndex &index) const
 
 QVariant FlexGridModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    return orientation == Qt::Horizontal ? cellData(0, section + 1, role)
-                                         : cellData(section + 1, 0, role);
+    return orientation == Qt::Horizontal ? cellData(0, section + 1, role) : cellData(section + 1, 0, role);
 }
 
 void FlexGridModel::cellChanged(int row, int col)

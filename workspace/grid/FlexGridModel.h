@@ -34,9 +34,9 @@ public:
 
     int gridRows() const { return int(m_rows.size()); }
     int gridColumns() const { return int(m_columns.size()); }
-    void setGridRows(int rows);       // at least 1: the title row stays
-    void setGridColumns(int columns); // at least 1: the fixed column stays
-    void removeGridRow(int row);      // rows 1 and below only
+    void setGridRows(int rows);         // at least 1: the title row stays
+    void setGridColumns(int columns);   // at least 1: the fixed column stays
+    void removeGridRow(int row);        // rows 1 and below only
     bool moveGridRow(int from, int to); // row from takes the place of row to
 
     bool contains(int row, int col) const;

@@ -29,8 +29,8 @@ CompanyPage::CompanyPage(RecordAccessObject *Company, QWidget *parent) : QWidget
     auto *companyColumn = new QWidget;
     auto *grid = new QGridLayout(companyColumn);
     grid->setContentsMargins(0, 0, 0, 0);
-    const QStringList labels{"Co Number:", "Name:", "Attention:", "Address1:", "Address2:",
-                             "City,St,Zip:", "Phone:", "Country:"};
+    const QStringList labels{
+        "Co Number:", "Name:", "Attention:", "Address1:", "Address2:", "City,St,Zip:", "Phone:", "Country:"};
     for (int i = 0; i < labels.size(); ++i) {
         grid->addWidget(new QLabel(labels[i]), i, 0);
         grid->addWidget(txtComp[i], i, 1, Qt::AlignLeft);

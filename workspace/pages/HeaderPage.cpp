@@ -77,12 +77,9 @@ HeaderPage::HeaderPage(RecordAccessObject *InvHdr, QWidget *parent) : QWidget(pa
     grid->setContentsMargins(0, 0, 0, 0);
     auto *above = headingLabel(" ", false); // keeps the rows level with the address rows
     grid->addWidget(above, 0, 0);
-    const QList<QPair<QString, BoundTextBox *>> order{{"PO#", txtPO},
-                                                      {"Invoice Number", txtInvoiceNumber},
-                                                      {"Request By", txtReqBy},
-                                                      {"Sales Person", txtSalesPerson},
-                                                      {"Terms", txtTerms},
-                                                      {"Invoice Date", txtInvDate}};
+    const QList<QPair<QString, BoundTextBox *>> order{{"PO#", txtPO},           {"Invoice Number", txtInvoiceNumber},
+                                                      {"Request By", txtReqBy}, {"Sales Person", txtSalesPerson},
+                                                      {"Terms", txtTerms},      {"Invoice Date", txtInvDate}};
     int row = 1;
     for (const auto &[text, box] : order) {
         grid->addWidget(new QLabel(text), row, 0);

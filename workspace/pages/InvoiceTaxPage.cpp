@@ -61,24 +61,26 @@ InvoiceTaxPage::InvoiceTaxPage(RecordAccessObject *InvHdr, QWidget *parent) : QW
     };
     showChoice(txtDocumentType->text());
     connect(txtDocumentType, &QLineEdit::textChanged, this, showChoice);
-    connect(cboDocumentType, &QComboBox::activated, this, [this](int choice) {
-        txtDocumentType->setText(choice == CreditNoteChoice ? "381" : "380");
-    });
+    connect(cboDocumentType, &QComboBox::activated, this,
+            [this](int choice) { txtDocumentType->setText(choice == CreditNoteChoice ? "381" : "380"); });
 
     auto *columns = new QHBoxLayout;
     columns->setSpacing(Twips::toPixels(600));
-    columns->addWidget(labelledGroup("Document", {{"Document Type", cboDocumentType},
-                                                  {"Corrects Invoice", txtPrecedingInvoice},
-                                                  {"Due Date", txtDueDate}}),
+    columns->addWidget(
+        labelledGroup(
+            "Document",
+            {{"Document Type", cboDocumentType}, {"Corrects Invoice", txtPrecedingInvoice}, {"Due Date", txtDueDate}}),
+        1);
+    columns->addWidget(labelledGroup("Buyer",
+                                     {{"Buyer Reference", txtBuyerReference},
+                                      {"Buyer VAT ID", txtBuyerVatId},
+                                      {"Buyer E-mail", txtBuyerEmail},
+                                      {"Buyer Country Code", txtBuyerCountryCode},
+                                      {"Ship To Country Code", txtShipCountryCode}}),
                        1);
-    columns->addWidget(labelledGroup("Buyer", {{"Buyer Reference", txtBuyerReference},
-                                               {"Buyer VAT ID", txtBuyerVatId},
-                                               {"Buyer E-mail", txtBuyerEmail},
-                                               {"Buyer Country Code", txtBuyerCountryCode},
-                                               {"Ship To Country Code", txtShipCountryCode}}),
-                       1);
-    auto *note = new QLabel("These fields belong to the invoice header: Edit Record and Save Record (Ctrl+E, Ctrl+S) open and "
-                             "store them with it.");
+    auto *note = new QLabel(
+        "These fields belong to the invoice header: Edit Record and Save Record (Ctrl+E, Ctrl+S) open and "
+        "store them with it.");
     QFont italic = note->font();
     italic.setItalic(true);
     note->setFont(italic);
@@ -96,7 +98,7 @@ InvoiceTaxPage::InvoiceTaxPage(RecordAccessObject *InvHdr, QWidget *parent) : QW
 
 QVector<BoundTextBox *> InvoiceTaxPage::allBoxes() const
 {
-    return {txtPrecedingInvoice, txtDueDate,         txtBuyerReference, txtBuyerVatId,
+    return {txtPrecedingInvoice, txtDueDate,          txtBuyerReference, txtBuyerVatId,
             txtBuyerEmail,       txtBuyerCountryCode, txtShipCountryCode};
 }
 

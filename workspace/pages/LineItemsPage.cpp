@@ -49,7 +49,11 @@ LineItemsPage::LineItemsPage(QWidget *parent) : QWidget(parent)
     grdLines->setFont(font);
     grdLines->setColumnTotal(9);
     grdLines->setRowTotal(40);
-    struct ColumnLook { const char *title; int width; GridAlign cells, title_; };
+    struct ColumnLook {
+        const char *title;
+        int width;
+        GridAlign cells, title_;
+    };
     const ColumnLook columns[] = {{"Row", 420, GridAlign::General, GridAlign::General},
                                   {"Search", 915, GridAlign::Right, GridAlign::Left},
                                   {"Item Key", 1605, GridAlign::Left, GridAlign::Left},

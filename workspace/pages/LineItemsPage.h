@@ -14,8 +14,15 @@ public:
 
     // The VAT and unit code columns come last and show only while the company keeps tax data.
     enum Column {
-        RowColumn, SearchColumn, KeyColumn, DescriptionColumn, UnitColumn, QtyColumn, AmountColumn,
-        VatColumn, UnitCodeColumn
+        RowColumn,
+        SearchColumn,
+        KeyColumn,
+        DescriptionColumn,
+        UnitColumn,
+        QtyColumn,
+        AmountColumn,
+        VatColumn,
+        UnitCodeColumn
     };
 
     FlexGrid *grdLines;

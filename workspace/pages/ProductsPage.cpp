@@ -19,8 +19,9 @@ ProductsPage::ProductsPage(QWidget *parent) : QWidget(parent)
 
     // "|" separates the columns, "<" aligns a column left, ">" right; each column
     // is as wide as its title, trailing blanks included.
-    const QString format = "Rec ID|<Product Key              |<Product Description                                            "
-                           "|<UOM     |>Unit Price    |>VAT    |<Unit Code ";
+    const QString format =
+        "Rec ID|<Product Key              |<Product Description                                            "
+        "|<UOM     |>Unit Price    |>VAT    |<Unit Code ";
     const QStringList columns = format.split('|');
     grdProducts->setColumnTotal(int(columns.size()));
     grdProducts->setRowTotal(2);
@@ -47,13 +48,17 @@ ProductsPage::ProductsPage(QWidget *parent) : QWidget(parent)
         return number ? QString::fromStdString(records::formatWithPattern(price, "#####.00")) : text;
     });
 
-    struct Button { int index, x; QIcon picture; const char *name, *toolTip; };
-    const Button buttons[] = {{0, 600, ButtonPictures::searchMode(), "Search mode",
-                               "Search Mode - Allows you to search using grid but not edit data"},
-                              {2, 1200, ButtonPictures::editMode(), "Edit mode",
-                               "Edit Mode - Allows you to edit but not search data"},
-                              {4, 1800, ButtonPictures::remove(), "Delete row", "Delete Row"},
-                              {1, 2400, ButtonPictures::refresh(), "Reload products", "Reload Data"}};
+    struct Button {
+        int index, x;
+        QIcon picture;
+        const char *name, *toolTip;
+    };
+    const Button buttons[] = {
+        {0, 600, ButtonPictures::searchMode(), "Search mode",
+         "Search Mode - Allows you to search using grid but not edit data"},
+        {2, 1200, ButtonPictures::editMode(), "Edit mode", "Edit Mode - Allows you to edit but not search data"},
+        {4, 1800, ButtonPictures::remove(), "Delete row", "Delete Row"},
+        {1, 2400, ButtonPictures::refresh(), "Reload products", "Reload Data"}};
     for (const Button &b : buttons) {
         cmdProducts[b.index] = recordButton(QString(), b.picture, b.name, b.toolTip, this);
         cmdProducts[b.index]->move(Twips::point(b.x, 6120));

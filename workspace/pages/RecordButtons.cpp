@@ -27,7 +27,13 @@ QToolButton *recordButton(const QString &face, const QIcon &picture, const QStri
 
 RecordButtons::RecordButtons(QWidget *parent) : QWidget(parent)
 {
-    struct Face { int index; const char *face; QIcon picture; const char *name; const char *toolTip; };
+    struct Face {
+        int index;
+        const char *face;
+        QIcon picture;
+        const char *name;
+        const char *toolTip;
+    };
     const Face faces[] = {
         {RecordOperation::GetFirst, "|<<", {}, "First record", "First Record"},
         {RecordOperation::GetPrevious, "<<", {}, "Previous record", "Previous Record"},

@@ -10,10 +10,12 @@
 #include <QLabel>
 #include <QPushButton>
 
-const QStringList TaxPaymentPage::Fields{"CountryCode", "CurrencyCode", "DefaultVatRate", "VatId", "TaxNumber",
-                                         "ExemptionReason", "Iban", "Bic", "SellerEmail"};
-const QStringList TaxPaymentPage::Captions{"Country code", "Currency code", "Default VAT rate %", "VAT ID",
-                                           "Tax number", "Exemption reason", "IBAN", "BIC", "E-mail for invoices"};
+const QStringList TaxPaymentPage::Fields{"CountryCode", "CurrencyCode", "DefaultVatRate",
+                                         "VatId",       "TaxNumber",    "ExemptionReason",
+                                         "Iban",        "Bic",          "SellerEmail"};
+const QStringList TaxPaymentPage::Captions{"Country code", "Currency code", "Default VAT rate %",
+                                           "VAT ID",       "Tax number",    "Exemption reason",
+                                           "IBAN",         "BIC",           "E-mail for invoices"};
 
 namespace {
 
@@ -36,11 +38,9 @@ QGroupBox *boxGroup(const QString &heading, const QList<QPair<QString, QWidget *
 
 TaxPaymentPage::TaxPaymentPage(RecordAccessObject *Company, QWidget *parent) : QWidget(parent)
 {
-    cboVatScheme = new BoundChoiceBox(Company, "VatScheme",
-                                      {{"No VAT on the invoice", ""},
-                                       {"Charges VAT (S)", "S"},
-                                       {"Exempt from VAT (E)", "E"}},
-                                      this);
+    cboVatScheme = new BoundChoiceBox(
+        Company, "VatScheme", {{"No VAT on the invoice", ""}, {"Charges VAT (S)", "S"}, {"Exempt from VAT (E)", "E"}},
+        this);
     cboVatScheme->setAccessibleName("VAT scheme");
     cboVatScheme->setToolTip("No VAT on the invoice: invoices print as they always have");
     // Read in view mode as the boxes are: dark text on the window's grey.

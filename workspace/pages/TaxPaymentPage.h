@@ -22,7 +22,7 @@ public:
     static const QStringList Captions;
     enum Box { CountryCode, CurrencyCode, DefaultVatRate, VatId, TaxNumber, ExemptionReason, Iban, Bic, SellerEmail };
 
-    BoundChoiceBox *cboVatScheme;  // "", "S" or "E"
+    BoundChoiceBox *cboVatScheme;   // "", "S" or "E"
     QVector<BoundTextBox *> txtTax; // by Box
     QPushButton *cmdSave;           // saves the company like its Save button
     // Says that the codes greyed in empty boxes are stored with the company;

@@ -9,24 +9,27 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 
-const QStringList TitlesPage::DefaultTitles{
-    "Invoice No", "Date", "Cust No", "INVOICE", "PO Number", "Request By", "Sales Person", "Payment Terms",
-    "Item Key", "Description", "Quantity", "Unit", "Unit Price", "Extension", "Total Due"};
+const QStringList TitlesPage::DefaultTitles{"Invoice No", "Date",         "Cust No",       "INVOICE",   "PO Number",
+                                            "Request By", "Sales Person", "Payment Terms", "Item Key",  "Description",
+                                            "Quantity",   "Unit",         "Unit Price",    "Extension", "Total Due"};
 
 TitlesPage::TitlesPage(RecordAccessObject *Company, QWidget *parent) : QWidget(parent)
 {
     txtTitles = boundBoxes(Company,
-                           {"LBL-InvNo", "LBL-Date", "LBL-CustNo", "LBL-Invoice", "LBL-PO", "LBL-ReqBy",
-                            "LBL-Salesp", "LBL-Terms", "LBL-Itemkey", "LBL-ItemDesc", "LBL-ItemQty",
-                            "LBL-ItemUnit", "LBL-ItemPrice", "LBL-ItemExt", "LBL-TTLDue"},
+                           {"LBL-InvNo", "LBL-Date", "LBL-CustNo", "LBL-Invoice", "LBL-PO", "LBL-ReqBy", "LBL-Salesp",
+                            "LBL-Terms", "LBL-Itemkey", "LBL-ItemDesc", "LBL-ItemQty", "LBL-ItemUnit", "LBL-ItemPrice",
+                            "LBL-ItemExt", "LBL-TTLDue"},
                            this);
     for (const QString &caption : DefaultTitles)
         lblTitles.append(new QLabel(caption, this));
 
     auto *grid = new QGridLayout(this);
-    grid->addWidget(headingLabel("Each company you set up can have it's own unique titles for the invoices", false),
-                      0, 0, 1, 2);
-    struct Group { const char *heading; int first, last, row, column; };
+    grid->addWidget(headingLabel("Each company you set up can have it's own unique titles for the invoices", false), 0,
+                    0, 1, 2);
+    struct Group {
+        const char *heading;
+        int first, last, row, column;
+    };
     const Group groups[] = {{"Top of Invoice", 0, 3, 1, 0},
                             {"Middle of Invoice", 4, 7, 1, 1},
                             {"Line Item Titles", 8, 13, 2, 0},

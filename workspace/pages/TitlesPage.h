@@ -20,7 +20,7 @@ public:
 
     QVector<QLabel *> lblTitles;
     QVector<BoundTextBox *> txtTitles;
-    QPushButton *cmdSave;                  // the company buttons' TitlesSave: saves as Update does
+    QPushButton *cmdSave;                 // the company buttons' TitlesSave: saves as Update does
     QMap<int, QPushButton *> cmdSettings; // 4: Reset to Defaults
 
     // The page's widgets in the order the eye reads them, Tab's order.

@@ -9,9 +9,6 @@ inline const QString ProductTitle = QStringLiteral(" Varnello"); // the leading 
 inline const QString ApplicationTitle = QStringLiteral("Invoices");
 constexpr int Major = 1, Minor = 1, Revision = 5;
 
-inline QString versionText()
-{
-    return QStringLiteral("%1.%2.%3").arg(Major).arg(Minor).arg(Revision);
-}
+inline QString versionText() { return QStringLiteral("%1.%2.%3").arg(Major).arg(Minor).arg(Revision); }
 
 } // namespace AppInfo

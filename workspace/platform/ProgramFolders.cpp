@@ -11,7 +11,6 @@
 
 QString programDataFolder(const QString &programFolder)
 {
-    const QString installed =
-        QDir::cleanPath(QDir(programFolder).filePath(QStringLiteral(INVOICES_DATA_FROM_PROGRAM)));
+    const QString installed = QDir::cleanPath(QDir(programFolder).filePath(QStringLiteral(INVOICES_DATA_FROM_PROGRAM)));
     return QFileInfo(installed).isDir() ? installed : QDir::cleanPath(programFolder);
 }

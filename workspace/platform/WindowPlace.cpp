@@ -15,8 +15,8 @@ namespace WindowPlace {
 
 bool restore(QWidget &window)
 {
-    const QByteArray geometry = QSettings(QStringLiteral("invoices"), QStringLiteral("invoices"))
-                                    .value(GeometryKey).toByteArray();
+    const QByteArray geometry =
+        QSettings(QStringLiteral("invoices"), QStringLiteral("invoices")).value(GeometryKey).toByteArray();
     if (geometry.isEmpty() || !window.restoreGeometry(geometry))
         return false;
     // A place on a screen that is gone: start as a new window does.

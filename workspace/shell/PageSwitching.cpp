@@ -5,11 +5,15 @@
 #include <QTabBar>
 #include <QTabWidget>
 
-PageSwitching::PageSwitching(QTabWidget *steps, const QList<QTabWidget *> &pagesOfStep,
-                             std::function<bool()> mayLeave, QMenu *menu)
+PageSwitching::PageSwitching(QTabWidget *steps, const QList<QTabWidget *> &pagesOfStep, std::function<bool()> mayLeave,
+                             QMenu *menu)
     : QObject(menu), m_steps(steps), m_pagesOfStep(pagesOfStep), m_mayLeave(std::move(mayLeave))
 {
-    struct Item { const char *text; QKeySequence key; int page, step; };
+    struct Item {
+        const char *text;
+        QKeySequence key;
+        int page, step;
+    };
     const Item items[] = {{"&Next Page", QKeySequence(Qt::CTRL | Qt::Key_Tab), 1, 0},
                           {"&Previous Page", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), -1, 0},
                           {"Next &Step", QKeySequence(Qt::CTRL | Qt::Key_PageDown), 0, 1},

@@ -24,8 +24,7 @@ RecordFiles::RecordFiles(const QString &dataFolder)
       InvHdr(openObject(dataFolder, "InvHdr.dat")),
       InvLin(openObject(dataFolder, "InvLin.dat")),
       InvNum(openObject(dataFolder, "InvNum.dat"))
-{
-}
+{}
 
 QStringList RecordFiles::unusableFiles() const
 {

@@ -14,8 +14,8 @@
 #include "PrintPreview.h"
 #include "RecordMenu.h"
 #include "StatusNote.h"
-#include "workspace/platform/Twips.h"
 #include "WindowPlace.h"
+#include "workspace/platform/Twips.h"
 
 #include "Seekpane.h"
 
@@ -27,7 +27,10 @@
 #include <QTabWidget>
 
 frmInvoices::frmInvoices(const WorkspaceSettings &settings, Dialogs &dialogs, QWidget *parent)
-    : QMainWindow(parent), m_dialogs(dialogs), m_registry(settings.registryFile), m_helpFile(settings.helpFile),
+    : QMainWindow(parent),
+      m_dialogs(dialogs),
+      m_registry(settings.registryFile),
+      m_helpFile(settings.helpFile),
       m_files(settings.dataFolder)
 {
     auto *central = new QWidget;
@@ -50,7 +53,8 @@ frmInvoices::frmInvoices(const WorkspaceSettings &settings, Dialogs &dialogs, QW
 
     buildMenus();
     // A click on a step's or page's tab, as the View menu's moves, leaves no edit behind.
-    new PageLeaving({m_tab1, m_company->pages(), m_invoice->pages()}, [this] { return editsFinished(); }, this);
+    new PageLeaving(
+        {m_tab1, m_company->pages(), m_invoice->pages()}, [this] { return editsFinished(); }, this);
     connect(m_tab1, &QTabWidget::currentChanged, this, &frmInvoices::tab1_Click);
     for (QTabWidget *tabs : {m_tab1, m_company->pages(), m_invoice->pages()})
         connect(tabs, &QTabWidget::currentChanged, m_recordMenu, &RecordMenu::follow);
@@ -98,9 +102,11 @@ void frmInvoices::buildMenus()
     mnuExit = file->addAction("E&xit");
     connect(mnuExit, &QAction::triggered, qApp, &QApplication::quit);
 
-    m_recordMenu = new RecordMenu(menuBar()->addMenu("&Record"), [this] { return buttonsOnShow(); }, m_dialogs);
-    new PageSwitching(m_tab1, {m_company->pages(), m_invoice->pages(), nullptr}, [this] { return editsFinished(); },
-                      menuBar()->addMenu("&View")); // the View menu owns the moves between pages
+    m_recordMenu = new RecordMenu(
+        menuBar()->addMenu("&Record"), [this] { return buttonsOnShow(); }, m_dialogs);
+    new PageSwitching(
+        m_tab1, {m_company->pages(), m_invoice->pages(), nullptr}, [this] { return editsFinished(); },
+        menuBar()->addMenu("&View")); // the View menu owns the moves between pages
 
     QMenu *help = menuBar()->addMenu("&Help");
     mnuHelp = help->addAction("&Help");
@@ -173,10 +179,7 @@ void frmInvoices::resizeEvent(QResizeEvent *event)
     layOutSteps();
 }
 
-bool frmInvoices::restorePlace()
-{
-    return WindowPlace::restore(*this);
-}
+bool frmInvoices::restorePlace() { return WindowPlace::restore(*this); }
 
 void frmInvoices::tab1_Click(int page)
 {

@@ -17,7 +17,9 @@ class InvoiceStep;
 class QTabWidget;
 class RecordMenu;
 class StatusNote;
-namespace seekpane { class Seekpane; }
+namespace seekpane {
+class Seekpane;
+}
 
 // Where the main window finds its data folder, registry file and help file.
 struct WorkspaceSettings {

@@ -4,15 +4,15 @@
 #include "ApplicationSetup.h"
 #include "CommandLine.h"
 #include "DataFolder.h"
-#include "ServerPasswords.h"
 #include "Dialogs.h"
+#include "FocusRing.h"
 #include "HelpWindow.h"
 #include "InvoiceExport.h"
 #include "MailCommand.h"
 #include "ReportExport.h"
+#include "ServerPasswords.h"
 #include "SystemRegistry.h"
 #include "frmInvoices.h"
-#include "FocusRing.h"
 #include "frmWelcome.h"
 
 #include <QApplication>
@@ -66,8 +66,8 @@ int answer(const QString &folder, const commandline::Asked &asked)
                                                    invoice->outputPath, commandline::toStandardError,
                                                    invoice->guideline));
     const auto &report = std::get<commandline::ExportReport>(asked);
-    return answered(commandline::exportReport(folder, report.start, report.stop, report.companyNumber,
-                                              report.outputPath));
+    return answered(
+        commandline::exportReport(folder, report.start, report.stop, report.companyNumber, report.outputPath));
 }
 
 } // namespace
@@ -84,8 +84,8 @@ int main(int argc, char *argv[])
     if (!windowed && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qtDefaultHandler = qInstallMessageHandler(withoutRuntimeFolderNotice);
-    const std::unique_ptr<QGuiApplication> app =
-        windowed ? std::make_unique<QApplication>(argc, argv) : std::make_unique<QGuiApplication>(argc, argv);
+    const std::unique_ptr<QGuiApplication> app = windowed ? std::make_unique<QApplication>(argc, argv)
+                                                          : std::make_unique<QGuiApplication>(argc, argv);
     setUpApplication();
 
     const QStringList arguments = QCoreApplication::arguments(); // without the options Qt took for itself
@@ -113,8 +113,7 @@ int main(int argc, char *argv[])
     QApplication::processEvents(); // painted before the main window loads
 
     QtDialogs dialogs;
-    const WorkspaceSettings settings{folder,
-                                     SystemRegistry::defaultFilePath(), defaultHelpFile()};
+    const WorkspaceSettings settings{folder, SystemRegistry::defaultFilePath(), defaultHelpFile()};
     frmInvoices window(settings, dialogs);
     dialogs.setParent(&window);
     if (window.restorePlace()) {

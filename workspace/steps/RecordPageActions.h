@@ -11,7 +11,9 @@
 #include <memory>
 
 class Dialogs;
-namespace seekpane { class Seekpane; }
+namespace seekpane {
+class Seekpane;
+}
 
 // Runs the search window over `records` under `caption`; a failure is told.
 void searchWith(seekpane::Seekpane &search, Dialogs &dialogs, const QString &caption,

@@ -81,7 +81,8 @@ int main(int argc, char *argv[])
     parser.addHelpOption();
     parser.addOption({"fill", "Put N sample products into an empty product file.", "N"});
     parser.addOption({"choose", "Double-click grid row ROW, print the record and end.", "ROW"});
-    parser.addPositionalArgument("FILE", "A record file: Product.dat, Company.dat, InvHdr.dat, InvLin.dat or InvNum.dat.");
+    parser.addPositionalArgument("FILE",
+                                 "A record file: Product.dat, Company.dat, InvHdr.dat, InvLin.dat or InvNum.dat.");
     parser.process(app);
     if (parser.positionalArguments().size() != 1)
         parser.showHelp(2);
@@ -125,9 +126,8 @@ int main(int argc, char *argv[])
         control->Search(object);
         control->SetCaption("");
     });
-    QObject::connect(properties, &QPushButton::clicked, &window, [&] {
-        seekpane::PropertiesDialog(QList<seekpane::Seekpane *>{control}, &window).exec();
-    });
+    QObject::connect(properties, &QPushButton::clicked, &window,
+                     [&] { seekpane::PropertiesDialog(QList<seekpane::Seekpane *>{control}, &window).exec(); });
     window.show();
 
     if (parser.isSet("choose")) {

@@ -218,15 +218,17 @@ void CompanyStep::cmdGetImage_Click()
     const QString path = m_dialogs.openFile(FileDialogRequest());
     if (path.isEmpty())
         return; // cancelled: logo and path stay
-    const records::FieldDef &imageFile = m_company->layout().fields[size_t(m_company->layout().fieldIndex("ImageFile"))];
+    const records::FieldDef &imageFile =
+        m_company->layout().fields[size_t(m_company->layout().fieldIndex("ImageFile"))];
     if (!records::textFitsField(imageFile, path.toStdString())) {
         // A path cut to the field's width would name another file at the next start.
-        m_dialogs.message(QStringLiteral("The path of the picture is longer than the company record can keep "
-                                         "(%1 bytes):\n%2\nNothing was changed.  Move the picture to a folder with a shorter path "
-                                         "and choose it again.")
-                              .arg(imageFile.width)
-                              .arg(path),
-                          "Error");
+        m_dialogs.message(
+            QStringLiteral("The path of the picture is longer than the company record can keep "
+                           "(%1 bytes):\n%2\nNothing was changed.  Move the picture to a folder with a shorter path "
+                           "and choose it again.")
+                .arg(imageFile.width)
+                .arg(path),
+            "Error");
         return;
     }
     const LogoReading logo = readLogo(path);

@@ -20,7 +20,9 @@ class QWidget;
 class TaxCodeProposals;
 class TaxPaymentPage;
 class TitlesPage;
-namespace seekpane { class Seekpane; }
+namespace seekpane {
+class Seekpane;
+}
 
 // Step 1, your company settings: the company, titles and tax pages over
 // Company.dat, their record buttons, the titles' defaults and the logo.
@@ -90,8 +92,8 @@ private:
     TaxPaymentPage *m_taxPage;
     TaxCodeProposals *m_codeProposals;
     QMap<int, QAbstractButton *> m_cmdBtr2;
-    QString m_logoShown;            // the image file whose picture the logo box holds
-    QSet<QString> m_logosReported;  // image files that could not be read, already told
+    QString m_logoShown;             // the image file whose picture the logo box holds
+    QSet<QString> m_logosReported;   // image files that could not be read, already told
     QTimer *m_logoFollows = nullptr; // loads the logo once the company shown has settled
     QTimer *m_taxFollows = nullptr;  // tells the seller's tax data once the company shown has settled
 };

@@ -9,7 +9,10 @@
 
 TaxCodeProposals::TaxCodeProposals(QLineEdit *countryText, QLineEdit *countryCode, QLineEdit *currencyCode,
                                    QLabel *note, QObject *parent)
-    : QObject(parent), m_countryText(countryText), m_countryCode(countryCode), m_currencyCode(currencyCode),
+    : QObject(parent),
+      m_countryText(countryText),
+      m_countryCode(countryCode),
+      m_currencyCode(currencyCode),
       m_note(note)
 {
     connect(countryText, &QLineEdit::textChanged, this, &TaxCodeProposals::showProposals);

@@ -85,10 +85,12 @@ std::optional<double> strictNumber(const QString &answer)
 } // namespace
 
 DocumentMail::DocumentMail(Dialogs &dialogs, const QString &dataFolder, QWidget *window)
-    : QObject(window), passwordStore(std::make_unique<mail::KeyringPasswordStore>()), m_dialogs(dialogs),
-      m_dataFolder(dataFolder), m_window(window)
-{
-}
+    : QObject(window),
+      passwordStore(std::make_unique<mail::KeyringPasswordStore>()),
+      m_dialogs(dialogs),
+      m_dataFolder(dataFolder),
+      m_window(window)
+{}
 
 QString DocumentMail::mailFolder() const { return mailFolderFor(m_dataFolder); }
 
@@ -111,10 +113,7 @@ void DocumentMail::stopMailing()
     m_sendingJob->waitForResult();
 }
 
-bool DocumentMail::editMailSettings()
-{
-    return runMailSettings(nullptr);
-}
+bool DocumentMail::editMailSettings() { return runMailSettings(nullptr); }
 
 bool DocumentMail::runMailSettings(QString *typedPassword)
 {
@@ -172,15 +171,15 @@ std::optional<std::pair<mail::MailAccount, QString>> DocumentMail::signOnToMail(
     }
     if (kept)
         return std::pair{account, *kept};
-    typed = m_dialogs.password(
-        QStringLiteral("Password of %1 at %2:").arg(account.userName, account.server), "Mail Password");
+    typed = m_dialogs.password(QStringLiteral("Password of %1 at %2:").arg(account.userName, account.server),
+                               "Mail Password");
     if (typed.isEmpty())
         return std::nullopt;
     return std::pair{account, typed};
 }
 
 mail::SendResult DocumentMail::sendBehindProgress(const mail::MailAccount &account, const QString &password,
-                                                 const mail::MailMessage &message)
+                                                  const mail::MailMessage &message)
 {
     mail::MailSendJob job([account, password, message](const std::atomic_bool &cancel) {
         if (account.method == mail::SendMethod::DesktopMailProgram)
@@ -205,7 +204,7 @@ mail::SendResult DocumentMail::sendBehindProgress(const mail::MailAccount &accou
 }
 
 mail::SendResult DocumentMail::sendAskingAgainForThePassword(const mail::MailAccount &account, QString password,
-                                                            const mail::MailMessage &message)
+                                                             const mail::MailMessage &message)
 {
     bool typedAgain = false;
     for (;;) {
@@ -259,7 +258,8 @@ void DocumentMail::subSendEmail(const QString &pdfName, const PdfWriting &writeP
     int signOnError = 0;
     const auto session = signOnToMail(signOnError);
     if (!session) {
-        const QString text = QStringLiteral("Error  %1 .  Email was not created.  Continue? No=end program").arg(signOnError);
+        const QString text =
+            QStringLiteral("Error  %1 .  Email was not created.  Continue? No=end program").arg(signOnError);
         // Esc goes on: only a chosen No ends the program.
         if (m_dialogs.message(text, "Error", Dialogs::Buttons::YesNo, Dialogs::Icon::None, Dialogs::Answer::Yes,
                               Dialogs::Answer::Yes)

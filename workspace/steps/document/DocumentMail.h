@@ -13,7 +13,9 @@
 
 class Dialogs;
 class QWidget;
-namespace mail { class MailSendJob; }
+namespace mail {
+class MailSendJob;
+}
 
 // Mailing the document on show as a PDF attachment, the mail settings and the
 // address book. One mailing at a time; closing the window stops a send.

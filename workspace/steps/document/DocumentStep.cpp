@@ -65,8 +65,9 @@ void DocumentStep::orderTheTabChain()
     // left to right (the report frame, when open, after Reports), then the
     // preview's own controls.
     const ReportFrame &frame = *m_report->frame();
-    QList<QWidget *> chain{m_cmdPP1[2], m_cmdPP1[0], m_cmdPP1[1], m_cmdPP1[3], frame.txtReportdate[0],
-                           frame.txtReportdate[1], frame.cmdReport, frame.cmdCloseReport, m_cmdPrint};
+    QList<QWidget *> chain{
+        m_cmdPP1[2],     m_cmdPP1[0],          m_cmdPP1[1], m_cmdPP1[3], frame.txtReportdate[0], frame.txtReportdate[1],
+        frame.cmdReport, frame.cmdCloseReport, m_cmdPrint};
     for (QWidget *w = pp1->nextInFocusChain(); w != pp1 && pp1->isAncestorOf(w); w = w->nextInFocusChain())
         if (w->focusPolicy() & Qt::TabFocus) // Qt orders only widgets Tab can reach
             chain.append(w);
@@ -204,16 +205,15 @@ void DocumentStep::saveEInvoiceXml()
         "Write the e-invoice in its German XRechnung 3.0 form?\n\n"
         "Yes: XRechnung, which German public authorities ask for (it needs a Buyer Reference, the seller's contact "
         "and e-mail and the IBAN).\nNo: the EN 16931 form that every receiver of e-invoices reads.");
-    const einvoice::Guideline guideline =
-        m_dialogs.message(form, "Save E-Invoice XML", Dialogs::Buttons::YesNo, Dialogs::Icon::Question,
-                          Dialogs::Answer::No, Dialogs::Answer::No)
+    const einvoice::Guideline guideline = m_dialogs.message(form, "Save E-Invoice XML", Dialogs::Buttons::YesNo,
+                                                            Dialogs::Icon::Question, Dialogs::Answer::No,
+                                                            Dialogs::Answer::No)
             == Dialogs::Answer::Yes
         ? einvoice::Guideline::XRechnung
         : einvoice::Guideline::En16931;
     if (refuseAnIncompleteEInvoice(guideline))
         return;
-    const QString path = m_dialogs.saveFile(
-        {"Save E-Invoice XML", documentsFolder(), "E-invoice XML (*.xml)", "xml"});
+    const QString path = m_dialogs.saveFile({"Save E-Invoice XML", documentsFolder(), "E-invoice XML (*.xml)", "xml"});
     if (path.isEmpty())
         return;
     if (const auto problem = einvoice::writeInvoiceXml(*m_documentInvoice, guideline, path)) {
@@ -242,6 +242,6 @@ void DocumentStep::subEmailPDF()
         return;
     // The PDF of the document on show, named after the invoice it was laid out for.
     m_mail->subSendEmail(m_documentInvoice ? mail::attachmentFileName(m_documentInvoice->txtInvoiceNumber)
-                                                 : QStringLiteral("report.pdf"),
+                                           : QStringLiteral("report.pdf"),
                          [this](const QString &path) { return writeDocumentPdf(path); });
 }

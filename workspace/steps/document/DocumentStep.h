@@ -16,7 +16,9 @@ class DocumentMail;
 class InvoiceReport;
 class QPushButton;
 class QWidget;
-namespace documents { class PrintPreview; }
+namespace documents {
+class PrintPreview;
+}
 
 // Step 3, create invoice: the preview of the document, Generate Invoice,
 // Save to PDF, Print, the report and mailing the document.
@@ -50,8 +52,8 @@ public:
     const QMap<int, QPushButton *> &cmdPP1() const { return m_cmdPP1; }
     QPushButton *cmdPrint() const { return m_cmdPrint; }
 
-    documents::PrintDocument document;       // what the preview shows and saving writes
-    documents::DocumentState documentState;  // InvoiceGenerated, PrintY
+    documents::PrintDocument document;      // what the preview shows and saving writes
+    documents::DocumentState documentState; // InvoiceGenerated, PrintY
 
 signals:
     // A short word of what was done ("Invoice generated."), for the status line.

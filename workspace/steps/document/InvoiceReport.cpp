@@ -19,8 +19,7 @@ QString today() { return QDate::currentDate().toString(QStringLiteral("MM-dd-yyy
 
 InvoiceReport::InvoiceReport(documents::PrintDocument &document, documents::DocumentState &state,
                              InvoiceOnScreen &invoice, CompanyOnScreen &company, Dialogs &dialogs, QWidget *parent)
-    : QObject(parent), m_document(document), m_state(state), m_invoice(invoice), m_company(company),
-      m_dialogs(dialogs)
+    : QObject(parent), m_document(document), m_state(state), m_invoice(invoice), m_company(company), m_dialogs(dialogs)
 {
     fraReports = new ReportFrame(parent);
     fraReports->hide();
@@ -58,8 +57,8 @@ void InvoiceReport::cmdReport_Click()
     data.companyName = m_company.companyNameOnScreen();
     data.sellerTax = m_company.sellerTaxOnScreen();
     data.printedAt = QDateTime::currentDateTime();
-    const std::optional<books::ReportProblem> problem =
-        m_invoice.listInvoicesDated(fraReports->txtReportdate[0]->text(), fraReports->txtReportdate[1]->text(), data);
+    const std::optional<books::ReportProblem> problem = m_invoice.listInvoicesDated(
+        fraReports->txtReportdate[0]->text(), fraReports->txtReportdate[1]->text(), data);
     if (problem)
         m_dialogs.message(problem->text, problem->title);
     if (problem && problem->endOfFile) {

@@ -7,7 +7,10 @@
 class Dialogs;
 class ReportFrame;
 class QWidget;
-namespace documents { class PrintDocument; struct DocumentState; }
+namespace documents {
+class PrintDocument;
+struct DocumentState;
+} // namespace documents
 
 // The invoice date-range report: the selection frame over the preview, and
 // the report of the invoices the invoice step lists.

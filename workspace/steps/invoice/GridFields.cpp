@@ -25,9 +25,8 @@ void checkGridEdits(FlexGrid &grid, const records::RecordLayout &layout, const Q
     for (const GridField &f : fields) {
         const records::FieldDef &field = fieldOf(layout, f.field);
         if (field.type == records::FieldType::String)
-            grid.setColumnTextFits(f.column, [field](const QString &text) {
-                return records::textFitsField(field, text.toStdString());
-            });
+            grid.setColumnTextFits(
+                f.column, [field](const QString &text) { return records::textFitsField(field, text.toStdString()); });
     }
     QObject::connect(&grid, &FlexGrid::ValidateEdit, &grid,
                      [layout, fields, &dialogs](int row, int col, const QString &text, bool &cancel) {
@@ -61,8 +60,9 @@ bool writeGridRow(RecordAccessObject &records, const FlexGrid &grid, int row, co
             records.SetFieldValue(f.field, text);
         } catch (const RecordAccessError &) {
             dialogs.message(notANumber(row, f.title, text)
-                                + (stored ? QStringLiteral("The stored %1 keeps its previous values; please correct it.")
-                                          : QStringLiteral("The %1 was not stored; please correct it."))
+                                + (stored
+                                       ? QStringLiteral("The stored %1 keeps its previous values; please correct it.")
+                                       : QStringLiteral("The %1 was not stored; please correct it."))
                                       .arg(what),
                             "Error");
             return false;

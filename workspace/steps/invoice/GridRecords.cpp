@@ -22,8 +22,7 @@ bool rowIsEmpty(const FlexGrid &grid, int row)
 GridRecords::GridRecords(FlexGrid &grid, RecordAccessObject &records, Dialogs &dialogs, bool &rowChanged,
                          std::function<void()> reload)
     : m_grid(grid), m_records(records), m_dialogs(dialogs), m_rowChanged(rowChanged), m_reload(std::move(reload))
-{
-}
+{}
 
 GridRecords::StoredRow GridRecords::readStoredRow(int row)
 {

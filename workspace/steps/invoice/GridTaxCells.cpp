@@ -95,8 +95,9 @@ void checkTaxCells(FlexGrid &grid, const TaxColumns &columns, Dialogs &dialogs)
                          } else if (col == columns.unitCode && !text.trimmed().isEmpty()
                                     && !tax::isUnitCode(text.trimmed().toUpper())) {
                              cancel = true;
-                             dialogs.message(refusal(row, title, text, "a unit code (such as C62 for pieces or HUR "
-                                                                       "for hours)"),
+                             dialogs.message(refusal(row, title, text,
+                                                     "a unit code (such as C62 for pieces or HUR "
+                                                     "for hours)"),
                                              "Error");
                          }
                      });

@@ -11,9 +11,9 @@
 class Dialogs;
 
 struct TaxColumns {
-    int unit;         // the unit text column, whose typed unit proposes a code
-    int vat;          // the VAT cell: "19", "0 Z", "AE"
-    int unitCode;     // the unit code cell: "C62"
+    int unit;              // the unit text column, whose typed unit proposes a code
+    int vat;               // the VAT cell: "19", "0 Z", "AE"
+    int unitCode;          // the unit code cell: "C62"
     const char *rateField; // "ItemTax" for lines, "VatRate" for products
 };
 

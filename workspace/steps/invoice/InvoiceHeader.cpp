@@ -19,8 +19,14 @@
 InvoiceHeader::InvoiceHeader(std::shared_ptr<RecordAccessObject> InvHdr, RecordAccessObject &InvLin,
                              StoredHeaders &storedHeaders, InvoiceLines &lines, Dialogs &dialogs,
                              seekpane::Seekpane &search, QObject *parent)
-    : QObject(parent), m_header(std::move(InvHdr)), m_lines(InvLin), m_storedHeaders(storedHeaders),
-      m_invoiceLines(lines), m_dialogs(dialogs), m_search(search), headerPage(new HeaderPage(m_header.get())),
+    : QObject(parent),
+      m_header(std::move(InvHdr)),
+      m_lines(InvLin),
+      m_storedHeaders(storedHeaders),
+      m_invoiceLines(lines),
+      m_dialogs(dialogs),
+      m_search(search),
+      headerPage(new HeaderPage(m_header.get())),
       m_taxPage(new InvoiceTaxPage(m_header.get()))
 {
     for (auto [index, button] : headerPage->cmdBtr->buttons().asKeyValueRange())
@@ -28,7 +34,8 @@ InvoiceHeader::InvoiceHeader(std::shared_ptr<RecordAccessObject> InvHdr, RecordA
     connect(headerPage->cmdBtr, &RecordButtons::clicked, this, &InvoiceHeader::cmdBtr_Click);
     connect(headerPage->cmdButtons[1], &QToolButton::clicked, this, [this] { cmdButtons_Click(1); });
     const QList<QPair<BoundTextBox *, BoundTextBox *>> countryCodes{
-        {headerPage->TxtCust[8], m_taxPage->txtBuyerCountryCode}, {headerPage->txtShip[8], m_taxPage->txtShipCountryCode}};
+        {headerPage->TxtCust[8], m_taxPage->txtBuyerCountryCode},
+        {headerPage->txtShip[8], m_taxPage->txtShipCountryCode}};
     for (const auto &boxes : countryCodes) {
         BoundTextBox *country = boxes.first; // named, not bound: clang 14 cannot capture a structured binding
         BoundTextBox *code = boxes.second;
@@ -39,15 +46,13 @@ InvoiceHeader::InvoiceHeader(std::shared_ptr<RecordAccessObject> InvHdr, RecordA
     connect(m_header.get(), &RecordAccessObject::bufferShown, this, [this] { m_proposedCodes.clear(); });
 }
 
-QVector<BoundTextBox *> InvoiceHeader::everyBox() const
-{
-    return headerPage->allBoxes() + m_taxPage->allBoxes();
-}
+QVector<BoundTextBox *> InvoiceHeader::everyBox() const { return headerPage->allBoxes() + m_taxPage->allBoxes(); }
 
 void InvoiceHeader::proposeCountryCode(BoundTextBox *country, BoundTextBox *code)
 {
     const auto proposed = m_proposedCodes.constFind(code);
-    const bool typedByUser = !code->text().isEmpty() && (proposed == m_proposedCodes.cend() || *proposed != code->text());
+    const bool typedByUser = !code->text().isEmpty()
+        && (proposed == m_proposedCodes.cend() || *proposed != code->text());
     if (typedByUser)
         return; // what the user typed is never overwritten
     const QString guess = tax::countryCodeFromText(country->text()).value_or(QString());
@@ -61,9 +66,9 @@ void InvoiceHeader::proposeCountryCode(BoundTextBox *country, BoundTextBox *code
 documents::InvoiceTaxData InvoiceHeader::taxOnScreen() const
 {
     const InvoiceTaxPage &t = *m_taxPage;
-    return {t.txtDueDate->text(),          t.txtDocumentType->text(),     t.txtBuyerReference->text(),
-            t.txtBuyerVatId->text(),       t.txtBuyerEmail->text(),       t.txtBuyerCountryCode->text(),
-            t.txtShipCountryCode->text(),  t.txtPrecedingInvoice->text()};
+    return {t.txtDueDate->text(),         t.txtDocumentType->text(),    t.txtBuyerReference->text(),
+            t.txtBuyerVatId->text(),      t.txtBuyerEmail->text(),      t.txtBuyerCountryCode->text(),
+            t.txtShipCountryCode->text(), t.txtPrecedingInvoice->text()};
 }
 
 bool InvoiceHeader::taxBoxesHoldGoodValues()
@@ -145,7 +150,8 @@ void InvoiceHeader::cmdBtr_Click(int index)
     case RecordOperation::Update:
         if (!boxesHoldValidText(m_dialogs, everyBox())) {
             const QVector<BoundTextBox *> boxes = everyBox();
-            emit refusedBox(*std::find_if(boxes.begin(), boxes.end(), [](BoundTextBox *b) { return !b->holdsValidText(); }));
+            emit refusedBox(
+                *std::find_if(boxes.begin(), boxes.end(), [](BoundTextBox *b) { return !b->holdsValidText(); }));
             return; // nothing stored; the user's text stays for correcting
         }
         if (!taxBoxesHoldGoodValues() || !renameKeepsLines())
@@ -216,8 +222,7 @@ bool InvoiceHeader::deleteHeaderAndLines()
     RecordAccessObject &header = *m_header;
     // The stored header's lines, whatever number its box shows now.
     const StoredHeader stored = m_storedHeaders.storedHeader();
-    if (header.Position() > 0 && stored.position == 0
-        && m_storedHeaders.status() != records::status::InvalidPosition) {
+    if (header.Position() > 0 && stored.position == 0 && m_storedHeaders.status() != records::status::InvalidPosition) {
         // Without the stored number its lines cannot be named: nothing goes.
         reportStatus(m_dialogs, m_storedHeaders.reader(), RecordOperation::Delete);
         return false;

@@ -4,8 +4,8 @@
 #include "StoredHeaders.h"
 
 #include <QMap>
-#include <QVector>
 #include <QObject>
+#include <QVector>
 
 #include <memory>
 
@@ -15,7 +15,9 @@ class HeaderPage;
 class InvoiceTaxPage;
 class InvoiceLines;
 class QAbstractButton;
-namespace seekpane { class Seekpane; }
+namespace seekpane {
+class Seekpane;
+}
 
 // The "Invoice Header" page: its record buttons, modes and the copy button,
 // and the header's "Tax and Payment" page, which follows the same buttons and
@@ -23,9 +25,8 @@ namespace seekpane { class Seekpane; }
 class InvoiceHeader : public QObject {
     Q_OBJECT
 public:
-    InvoiceHeader(std::shared_ptr<RecordAccessObject> InvHdr, RecordAccessObject &InvLin,
-                  StoredHeaders &storedHeaders, InvoiceLines &lines, Dialogs &dialogs, seekpane::Seekpane &search,
-                  QObject *parent);
+    InvoiceHeader(std::shared_ptr<RecordAccessObject> InvHdr, RecordAccessObject &InvLin, StoredHeaders &storedHeaders,
+                  InvoiceLines &lines, Dialogs &dialogs, seekpane::Seekpane &search, QObject *parent);
 
     HeaderPage *page() const { return headerPage; }
     InvoiceTaxPage *taxPage() const { return m_taxPage; }
@@ -73,5 +74,5 @@ private:
     HeaderPage *headerPage;
     InvoiceTaxPage *m_taxPage;
     QMap<BoundTextBox *, QString> m_proposedCodes; // code box -> the code last proposed into it
-    QMap<int, QAbstractButton *> m_cmdBtr; // record buttons by operation code
+    QMap<int, QAbstractButton *> m_cmdBtr;         // record buttons by operation code
 };

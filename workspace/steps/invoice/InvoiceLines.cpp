@@ -44,8 +44,14 @@ QList<QPair<int, QString>> productCells(const ProductLine &product)
 InvoiceLines::InvoiceLines(std::shared_ptr<RecordAccessObject> InvLin, std::shared_ptr<RecordAccessObject> Products,
                            const RecordAccessObject &InvHdr, StoredHeaders &storedHeaders, Dialogs &dialogs,
                            seekpane::Seekpane &search, bool &rowChanged, QObject *parent)
-    : QObject(parent), m_lines(std::move(InvLin)), m_header(InvHdr), m_storedHeaders(storedHeaders),
-      m_dialogs(dialogs), blnRowChanged(rowChanged), linesPage(new LineItemsPage), grdLines(linesPage->grdLines),
+    : QObject(parent),
+      m_lines(std::move(InvLin)),
+      m_header(InvHdr),
+      m_storedHeaders(storedHeaders),
+      m_dialogs(dialogs),
+      blnRowChanged(rowChanged),
+      linesPage(new LineItemsPage),
+      grdLines(linesPage->grdLines),
       m_rows(*grdLines, *m_lines, dialogs, rowChanged, [this] { subLoadInvoiceLineItems(); }),
       m_lookup(new ProductLookup(Products, search, dialogs, this)),
       m_productKeys(Products->layout(), Products->path())
@@ -75,10 +81,7 @@ InvoiceLines::InvoiceLines(std::shared_ptr<RecordAccessObject> InvLin, std::shar
         connect(button, &QToolButton::clicked, this, [this, index = index] { cmdBtrLine_Click(index); });
 }
 
-void InvoiceLines::showTaxColumns(tax::VatScheme scheme)
-{
-    ::showTaxColumns(*grdLines, LineTaxColumns, scheme);
-}
+void InvoiceLines::showTaxColumns(tax::VatScheme scheme) { ::showTaxColumns(*grdLines, LineTaxColumns, scheme); }
 
 void InvoiceLines::renumberLines()
 {
@@ -132,7 +135,8 @@ void InvoiceLines::subLoadInvoiceLineItems()
     grdLines->setCellTextColor(QColor());
     m_rows.forgetRows();
 
-    for (int r = 1; !invoice.isEmpty() && lines.Status() == records::status::Success && lines.FieldValue("InvNo") == invoice;
+    for (int r = 1;
+         !invoice.isEmpty() && lines.Status() == records::status::Success && lines.FieldValue("InvNo") == invoice;
          ++r) {
         grdLines->setCellValue(r, LineItemsPage::RowColumn, QString::number(lines.Position()));
         m_rows.rowShows(QString::number(lines.Position()), lines.buffer());
@@ -188,7 +192,8 @@ bool InvoiceLines::subUpdateInvoiceLines(int &row)
     const QString invoice = m_linesLoadedFor.number;
     if (invoice.isEmpty()) { // a line joins its header by the number: without one it would be lost
         m_dialogs.message("You must have an invoice number before entering lines",
-                          "Save your header data with an Invoice Number", Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
+                          "Save your header data with an Invoice Number", Dialogs::Buttons::Ok,
+                          Dialogs::Icon::Critical);
         return true; // no correction in the grid can store it: nothing holds the user there
     }
     if (!m_rows.fetchGridRecord(row))

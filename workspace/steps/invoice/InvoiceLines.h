@@ -13,7 +13,9 @@ class Dialogs;
 class FlexGrid;
 class LineItemsPage;
 class ProductLookup;
-namespace seekpane { class Seekpane; }
+namespace seekpane {
+class Seekpane;
+}
 
 // The "Invoice Line Items" page: the lines of one stored header, each row
 // stored as soon as it is edited, and the product look-up that fills a line.
@@ -73,7 +75,7 @@ private:
     ProductLookup *m_lookup;
     // Finds products by a typed key without moving the shared product record.
     ProductKeyLookup m_productKeys;
-    bool m_keyCellWasEmpty = false; // the key cell being edited held no key when its edit began
-    bool m_finishedRowRefused = false; // the row of the edit last finished refused to be stored
+    bool m_keyCellWasEmpty = false;               // the key cell being edited held no key when its edit began
+    bool m_finishedRowRefused = false;            // the row of the edit last finished refused to be stored
     StoredHeader m_linesLoadedFor{-1, QString()}; // nothing loaded yet
 };

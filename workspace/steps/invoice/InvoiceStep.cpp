@@ -18,7 +18,11 @@
 InvoiceStep::InvoiceStep(std::shared_ptr<RecordAccessObject> InvHdr, std::shared_ptr<RecordAccessObject> InvLin,
                          std::shared_ptr<RecordAccessObject> Products, Dialogs &dialogs, seekpane::Seekpane &search,
                          QWidget *parent)
-    : QObject(parent), m_InvHdr(InvHdr), m_InvLin(InvLin), m_dialogs(dialogs), m_storedHeaders(*InvHdr),
+    : QObject(parent),
+      m_InvHdr(InvHdr),
+      m_InvLin(InvLin),
+      m_dialogs(dialogs),
+      m_storedHeaders(*InvHdr),
       tabData(new QTabWidget(parent)),
       m_header(InvHdr, *InvLin, m_storedHeaders, m_lines, dialogs, search, this),
       m_lines(InvLin, Products, *InvHdr, m_storedHeaders, dialogs, search, blnRowChanged, this),
@@ -75,7 +79,7 @@ PageButtons InvoiceStep::buttonsOnShow() const { return pageButtons(tabData->cur
 
 void InvoiceStep::Form_Load()
 {
-    m_InvHdr->GetFirst(); // status not checked: an empty file leaves the boxes blank
+    m_InvHdr->GetFirst();   // status not checked: an empty file leaves the boxes blank
     m_lines.subReadLines(); // the invoice's total
     // The grid then holds this header's lines as the line page shows them, so
     // that an invoice generated at once prints what the page would show.
@@ -111,8 +115,8 @@ void InvoiceStep::tabData_Click(int page)
         grdLines->setCellImageAlign(Qt::AlignRight | Qt::AlignVCenter);
     } else {
         m_dialogs.message("You must have an invoice number before entering lines",
-                            "Save your header data with an Invoice Number", Dialogs::Buttons::Ok,
-                            Dialogs::Icon::Critical);
+                          "Save your header data with an Invoice Number", Dialogs::Buttons::Ok,
+                          Dialogs::Icon::Critical);
         for (int c = LineItemsPage::KeyColumn; c <= LineItemsPage::AmountColumn; ++c)
             grdLines->setCellValue(1, c, QString());
     }
@@ -156,13 +160,11 @@ void InvoiceStep::putInvoiceOnScreen(documents::InvoiceData &data)
     };
     data.grdLines.clear();
     for (int r = 1; r < grdLines.RowTotal(); ++r)
-        data.grdLines.append({grdLines.CellValue(r, LineItemsPage::KeyColumn),
-                              grdLines.CellValue(r, LineItemsPage::DescriptionColumn),
-                              grdLines.CellValue(r, LineItemsPage::UnitColumn),
-                              grdLines.CellValue(r, LineItemsPage::QtyColumn),
-                              grdLines.CellValue(r, LineItemsPage::AmountColumn),
-                              shown(r, LineItemsPage::VatColumn),
-                              shown(r, LineItemsPage::UnitCodeColumn)});
+        data.grdLines.append(
+            {grdLines.CellValue(r, LineItemsPage::KeyColumn), grdLines.CellValue(r, LineItemsPage::DescriptionColumn),
+             grdLines.CellValue(r, LineItemsPage::UnitColumn), grdLines.CellValue(r, LineItemsPage::QtyColumn),
+             grdLines.CellValue(r, LineItemsPage::AmountColumn), shown(r, LineItemsPage::VatColumn),
+             shown(r, LineItemsPage::UnitCodeColumn)});
 }
 
 void InvoiceStep::followSellerTax(const documents::SellerTaxData &seller)

@@ -15,7 +15,9 @@ class Dialogs;
 class QLabel;
 class QTabWidget;
 class QWidget;
-namespace seekpane { class Seekpane; }
+namespace seekpane {
+class Seekpane;
+}
 
 // Step 2, client information: the header, line items and products pages over
 // InvHdr.dat, InvLin.dat and Product.dat. The line grid belongs to one stored

@@ -3,10 +3,8 @@
 #include "GridTaxCells.h"
 #include "Status.h"
 
-ProductKeyLookup::ProductKeyLookup(const records::RecordLayout &layout, const QString &path)
-    : m_products(layout, path)
-{
-}
+ProductKeyLookup::ProductKeyLookup(const records::RecordLayout &layout, const QString &path) : m_products(layout, path)
+{}
 
 ProductLine productLineOf(const RecordAccessObject &products)
 {

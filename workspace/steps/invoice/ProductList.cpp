@@ -23,8 +23,12 @@ const TaxColumns ProductTaxColumns{ProductsPage::UnitColumn, ProductsPage::VatCo
 
 ProductList::ProductList(std::shared_ptr<RecordAccessObject> Products, Dialogs &dialogs, bool &rowChanged,
                          QObject *parent)
-    : QObject(parent), m_products(std::move(Products)), m_dialogs(dialogs), blnRowChanged(rowChanged),
-      productsPage(new ProductsPage), grdProducts(productsPage->grdProducts),
+    : QObject(parent),
+      m_products(std::move(Products)),
+      m_dialogs(dialogs),
+      blnRowChanged(rowChanged),
+      productsPage(new ProductsPage),
+      grdProducts(productsPage->grdProducts),
       m_rows(*grdProducts, *m_products, dialogs, rowChanged, [this] { subLoadProducts(); })
 {
     checkGridEdits(*grdProducts, m_products->layout(), ProductFields, m_dialogs);
@@ -96,10 +100,7 @@ bool ProductList::finishEditing()
     return subUpdateProducts(row);
 }
 
-void ProductList::showTaxColumns(tax::VatScheme scheme)
-{
-    ::showTaxColumns(*grdProducts, ProductTaxColumns, scheme);
-}
+void ProductList::showTaxColumns(tax::VatScheme scheme) { ::showTaxColumns(*grdProducts, ProductTaxColumns, scheme); }
 
 void ProductList::cmdProducts_Click(int index)
 {

@@ -15,8 +15,7 @@ class ProductsPage;
 class ProductList : public QObject {
     Q_OBJECT
 public:
-    ProductList(std::shared_ptr<RecordAccessObject> Products, Dialogs &dialogs, bool &blnRowChanged,
-                QObject *parent);
+    ProductList(std::shared_ptr<RecordAccessObject> Products, Dialogs &dialogs, bool &blnRowChanged, QObject *parent);
 
     ProductsPage *page() const { return productsPage; }
     FlexGrid *grid() const { return grdProducts; }

@@ -5,8 +5,8 @@
 
 #include <QTimer>
 
-ProductLookup::ProductLookup(std::shared_ptr<RecordAccessObject> products, seekpane::Seekpane &search,
-                             Dialogs &dialogs, QObject *parent)
+ProductLookup::ProductLookup(std::shared_ptr<RecordAccessObject> products, seekpane::Seekpane &search, Dialogs &dialogs,
+                             QObject *parent)
     : QObject(parent), m_products(std::move(products)), m_search(search), m_dialogs(dialogs)
 {
     m_timProductLookup = new QTimer(this);

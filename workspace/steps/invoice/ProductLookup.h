@@ -10,7 +10,9 @@
 
 class Dialogs;
 class QTimer;
-namespace seekpane { class Seekpane; }
+namespace seekpane {
+class Seekpane;
+}
 
 class ProductLookup : public QObject {
     Q_OBJECT

@@ -4,8 +4,7 @@
 
 StoredHeaders::StoredHeaders(const RecordAccessObject &header)
     : m_header(header), m_reader(header.layout(), header.path())
-{
-}
+{}
 
 StoredHeader StoredHeaders::storedHeader()
 {
