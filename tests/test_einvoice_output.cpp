@@ -14,6 +14,7 @@
 #include "WorkspaceFixture.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QtTest>
@@ -34,6 +35,9 @@ QString elementText(const QByteArray &xml, const QString &name)
     const QRegularExpression element("<ram:" + name + "(?: [^>]*)?>([^<]*)</ram:" + name + ">");
     return element.match(QString::fromUtf8(xml)).captured(1);
 }
+
+// The code a box proposes: the grey text Qt draws in it while it is empty.
+QString proposedIn(const QLineEdit *box) { return box->placeholderText(); }
 
 } // namespace
 
@@ -169,8 +173,8 @@ void EInvoiceOutputTest::codesProposedOnTheCompanyAreStoredWithIt()
     step.pages()->setCurrentIndex(2);
     QVERIFY(!page.lblProposals->isVisible()); // view mode proposes nothing
     step.cmdBtr2()[1]->click();               // Edit
-    QCOMPARE(countryCode->placeholderText(), QString("DE"));
-    QCOMPARE(currencyCode->placeholderText(), QString("EUR"));
+    QCOMPARE(proposedIn(countryCode), QString("DE"));
+    QCOMPARE(proposedIn(currencyCode), QString("EUR"));
     QVERIFY(page.lblProposals->isVisible()); // the page says the grey codes are stored
     if (!currencyBox.isEmpty()) {
         currencyCode->setFocus();
@@ -178,8 +182,8 @@ void EInvoiceOutputTest::codesProposedOnTheCompanyAreStoredWithIt()
         if (currencyBox == "clear")
             QTest::keyClick(currencyCode, Qt::Key_Backspace);
         else if (currencyBox != "enter")
-            QTest::keyClicks(currencyCode, currencyBox);      // replaces the selected proposal
-        QCOMPARE(currencyCode->placeholderText(), QString()); // nothing greyed that would not be stored
+            QTest::keyClicks(currencyCode, currencyBox); // replaces the selected proposal
+        QCOMPARE(proposedIn(currencyCode), QString());   // nothing greyed that would not be stored
     }
     page.cmdSave->click();
     QCOMPARE(m_dialogs.messages(), QStringList());

@@ -369,16 +369,7 @@ void InvoiceTaxesTest::untaxedPageKeepsEveryWord_data()
     QTest::newRow("no tax data") << untaxedSample();
     // Everything but a scheme, a due date or a credit note stays off the page.
     InvoiceData given = untaxedSample();
-    given.sellerTax = {"",
-                       "DE",
-                       "EUR",
-                       "19",
-                       "DE123456789",
-                       "12/345/67890",
-                       "DE89370400440532013000",
-                       "COBADEFFXXX",
-                       "billing@varnello.example",
-                       "Exempt"};
+    given.sellerTax = germanSellerTax("", "billing@varnello.example", "Exempt");
     given.invoiceTax.buyerVatId = "ATU12345678";
     given.invoiceTax.buyerReference = "04011000-12345-03";
     given.invoiceTax.documentType = "380";

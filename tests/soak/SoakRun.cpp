@@ -53,9 +53,9 @@ class Soak {
 public:
     explicit Soak(const RunOptions &options)
         : m_options(options),
-          m_random(options.seed),
-          m_workers(options.self, m_dir.filePath("journals").toStdString(), options.seed, options.numbers, m_findings,
-                    interrupted)
+          m_random(options.randomStart),
+          m_workers(options.self, m_dir.filePath("journals").toStdString(), options.randomStart, options.numbers,
+                    m_findings, interrupted)
     {}
     int run();
 
@@ -294,8 +294,8 @@ void Soak::tallyRefusedOpens(const Journal &journal)
 
 void Soak::printFigures(double seconds) const
 {
-    std::cout << "soak figures (" << (m_options.onServer ? "server" : "folder") << ", seed " << m_options.seed << ", "
-              << int(seconds) << " s):\n"
+    std::cout << "soak figures (" << (m_options.onServer ? "server" : "folder") << ", random start "
+              << m_options.randomStart << ", " << int(seconds) << " s):\n"
               << "  processes " << m_options.processes << ", worker starts " << m_workers.starts() << ", kills "
               << m_workers.kills() << "\n"
               << "  operations " << m_result.operations << " answered, acknowledged writes "
@@ -320,8 +320,8 @@ int Soak::run()
 {
     const std::int64_t began = monotonicNs();
     std::cout << "soak: " << (m_options.onServer ? "server" : "folder") << ", " << m_options.processes
-              << " processes, seed " << m_options.seed << ", up to " << m_options.operations << " operations in "
-              << m_options.seconds << " s\n";
+              << " processes, random start " << m_options.randomStart << ", up to " << m_options.operations
+              << " operations in " << m_options.seconds << " s\n";
     if (!setUp())
         return 2;
     raceOnMissingFiles();

@@ -16,7 +16,7 @@ struct RunOptions {
     int processes = 4;
     std::int64_t operations = 20000; // in all, shared by the processes
     double seconds = 25;             // the mixed phase; the run ends when either is spent
-    std::uint64_t seed = 1;
+    std::uint64_t randomStart = 1;
     int numbers = 30;
     int raceRounds = 3; // starts at one instant on missing files
     int copyCuts = 3;   // `recutil copy` runs killed part way

@@ -36,7 +36,7 @@ void sleepUntilRealtime(std::int64_t ns)
 class Worker {
 public:
     explicit Worker(const WorkerOptions &options)
-        : m_options(options), m_journal(options.journal), m_random(options.seed)
+        : m_options(options), m_journal(options.journal), m_random(options.randomStart)
     {}
 
     void openRace()

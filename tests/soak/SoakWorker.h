@@ -14,7 +14,7 @@ struct WorkerOptions {
     std::string data;    // a data folder, or a postgresql:// database address
     std::string journal; // the journal file, appended to
     std::string name;    // prefix of every version it writes, unique in the run ("p3i2")
-    std::uint64_t seed = 1;
+    std::uint64_t randomStart = 1;
     std::int64_t operations = 1000;
     double seconds = 60;
     int numbers = 30; // invoice numbers shared by all workers

@@ -40,11 +40,11 @@ std::string errorsOf(const std::string &path)
 
 } // namespace
 
-WorkerPool::WorkerPool(std::string self, std::string journalFolder, std::uint64_t seed, int numbers, Findings &findings,
-                       const volatile std::sig_atomic_t &interrupted)
+WorkerPool::WorkerPool(std::string self, std::string journalFolder, std::uint64_t randomStart, int numbers,
+                       Findings &findings, const volatile std::sig_atomic_t &interrupted)
     : m_self(std::move(self)),
       m_journalFolder(std::move(journalFolder)),
-      m_seed(seed),
+      m_randomStart(randomStart),
       m_numbers(numbers),
       m_findings(findings),
       m_interrupted(interrupted)
@@ -68,20 +68,21 @@ bool WorkerPool::start(Slot &slot, const std::vector<std::string> &extra)
     slot.journal = m_journalFolder + "/" + slot.name + ".log";
     slot.errors = m_journalFolder + "/" + slot.name + ".err";
     slot.killed = slot.stopping = false;
-    // Each incarnation of each slot has a seed of its own, made from the run's.
-    std::seed_seq mixed{std::uint32_t(m_seed), std::uint32_t(m_seed >> 32), std::uint32_t(slot.index),
+    // Each incarnation of each slot has a random start of its own, made from the run's.
+    std::seed_seq mixed{std::uint32_t(m_randomStart), std::uint32_t(m_randomStart >> 32), std::uint32_t(slot.index),
                         std::uint32_t(slot.incarnation)};
-    std::uint64_t seed = 0;
-    mixed.generate(reinterpret_cast<std::uint32_t *>(&seed), reinterpret_cast<std::uint32_t *>(&seed) + 2);
+    std::uint64_t randomStart = 0;
+    mixed.generate(reinterpret_cast<std::uint32_t *>(&randomStart),
+                   reinterpret_cast<std::uint32_t *>(&randomStart) + 2);
     const double seconds = std::max(1.0, double(m_endNs - monotonicNs()) / 1e9);
-    std::vector<std::string> args{m_self,         "worker",
-                                  "--data",       m_books,
-                                  "--journal",    slot.journal,
-                                  "--name",       slot.name,
-                                  "--seed",       std::to_string(seed),
-                                  "--operations", std::to_string(slot.budget),
-                                  "--seconds",    std::to_string(seconds),
-                                  "--numbers",    std::to_string(m_numbers)};
+    std::vector<std::string> args{m_self,           "worker",
+                                  "--data",         m_books,
+                                  "--journal",      slot.journal,
+                                  "--name",         slot.name,
+                                  "--random-start", std::to_string(randomStart),
+                                  "--operations",   std::to_string(slot.budget),
+                                  "--seconds",      std::to_string(seconds),
+                                  "--numbers",      std::to_string(m_numbers)};
     args.insert(args.end(), extra.begin(), extra.end());
     std::vector<char *> argv;
     for (std::string &a : args)

@@ -32,7 +32,7 @@ class WorkerPool {
 public:
     // `self` is run as `self worker ...`; journals go to `journalFolder`;
     // after `interrupted` is set, a worker that died of SIGINT (Ctrl-C) is expected.
-    WorkerPool(std::string self, std::string journalFolder, std::uint64_t seed, int numbers, Findings &findings,
+    WorkerPool(std::string self, std::string journalFolder, std::uint64_t randomStart, int numbers, Findings &findings,
                const volatile std::sig_atomic_t &interrupted);
 
     // Idle slots numbered from `firstIndex`, `budget` operations each, for
@@ -56,7 +56,7 @@ public:
 
 private:
     std::string m_self, m_journalFolder;
-    std::uint64_t m_seed;
+    std::uint64_t m_randomStart;
     int m_numbers;
     Findings &m_findings;
     const volatile std::sig_atomic_t &m_interrupted;

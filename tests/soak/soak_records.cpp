@@ -2,15 +2,15 @@
 // PostgreSQL server:
 //
 //   soak_records [--storage folder|server] [--processes N] [--operations N]
-//                [--seconds S] [--seed N] [--numbers N] [--race-rounds N]
+//                [--seconds S] [--random-start N] [--numbers N] [--race-rounds N]
 //                [--copy-cuts N] [--without kills,sessions,restarts,disk-full]
 //                [--recutil PATH]
 //       Runs the soak (see SoakRun.h), prints its figures and every problem
 //       found; exit status 0 when all checks passed, 1 when one failed, 2
-//       when the run could not be set up. The seed is printed: the same seed
+//       when the run could not be set up. The random start is printed: the same one
 //       gives every worker the same operations; when the kills and other
 //       faults land still varies.
-//   soak_records worker --data D --journal FILE --name NAME --seed N
+//   soak_records worker --data D --journal FILE --name NAME --random-start N
 //                --operations N --seconds S --numbers N [--open-race --start-at NS]
 //       One worker, started by the run.
 #include "SoakRun.h"
@@ -33,7 +33,7 @@ int usage(const std::string &problem)
 {
     std::cerr << "soak_records: " << problem << "\n"
               << "usage: soak_records [--storage folder|server] [--processes N] [--operations N] [--seconds S]\n"
-                 "                    [--seed N] [--numbers N] [--race-rounds N] [--copy-cuts N]\n"
+                 "                    [--random-start N] [--numbers N] [--race-rounds N] [--copy-cuts N]\n"
                  "                    [--without kills,sessions,restarts,disk-full] [--recutil PATH]\n";
     return 2;
 }
@@ -79,7 +79,7 @@ int worker(const std::map<std::string, std::string> &values)
     options.name = values.count("name") ? values.at("name") : "";
     if (options.data.empty() || options.journal.empty() || options.name.empty())
         return usage("a worker needs --data, --journal and --name");
-    options.seed = number<std::uint64_t>(values, "seed", 1);
+    options.randomStart = number<std::uint64_t>(values, "random-start", 1);
     options.operations = number<std::int64_t>(values, "operations", options.operations);
     options.seconds = number<double>(values, "seconds", options.seconds);
     options.numbers = number<int>(values, "numbers", options.numbers);
@@ -111,8 +111,8 @@ int main(int argc, char **argv)
             return usage("--processes is 2 to 8");
         options.operations = number<std::int64_t>(values, "operations", options.operations);
         options.seconds = number<double>(values, "seconds", options.seconds);
-        options.seed = number<std::uint64_t>(
-            values, "seed", std::uint64_t(std::chrono::system_clock::now().time_since_epoch().count()));
+        options.randomStart = number<std::uint64_t>(
+            values, "random-start", std::uint64_t(std::chrono::system_clock::now().time_since_epoch().count()));
         options.numbers = number<int>(values, "numbers", options.numbers);
         options.raceRounds = number<int>(values, "race-rounds", options.raceRounds);
         options.copyCuts = number<int>(values, "copy-cuts", options.copyCuts);

@@ -78,22 +78,22 @@ inline InvoiceLineRow line(const QString &key, const QString &description, const
     return InvoiceLineRow{key, description, "ea", quantity, price, vat, unitCode};
 }
 
+// A German seller's tax and payment data: VAT at 19 % by default, paid in
+// euros to one account.
+inline documents::SellerTaxData germanSellerTax(const QString &scheme, const QString &invoiceEmail,
+                                                const QString &exemptionReason)
+{
+    return {scheme,        "DE",         "EUR",          "19", "DE123456789", "12/345/67890", "DE89370400440532013000",
+            "COBADEFFXXX", invoiceEmail, exemptionReason};
+}
+
 // The sample invoice of a seller charging VAT at 19 % by default (scheme
 // "S", or "E" exempt), paid in euros.
 inline InvoiceData taxedInvoice(const QList<InvoiceLineRow> &lines, const QString &scheme = "S")
 {
     InvoiceData data = sampleInvoice(lines);
     data.p1 = sampleLogo();
-    data.sellerTax = {scheme,
-                      "DE",
-                      "EUR",
-                      "19",
-                      "DE123456789",
-                      "12/345/67890",
-                      "DE89370400440532013000",
-                      "COBADEFFXXX",
-                      "billing@varnello.example",
-                      "Exempt as a small business (section 19)"};
+    data.sellerTax = germanSellerTax(scheme, "billing@varnello.example", "Exempt as a small business (section 19)");
     data.invoiceTax.dueDate = "04-13-2024";
     data.invoiceTax.buyerVatId = "ATU12345678";
     return data;
@@ -116,16 +116,7 @@ inline InvoiceData germanInvoice(const QList<InvoiceLineRow> &lines)
     d.buyer = {
         "Baumarkt Süd KG", {"Buchhaltung", "+49 89 555"}, {"Postfach 1234", "", "München", "", "80333", "Deutschland"}};
     d.txtTerms = "30 Tage netto";
-    d.sellerTax = {"S",
-                   "DE",
-                   "EUR",
-                   "19",
-                   "DE123456789",
-                   "12/345/67890",
-                   "DE89370400440532013000",
-                   "COBADEFFXXX",
-                   "rechnung@varnello.example",
-                   ""};
+    d.sellerTax = germanSellerTax("S", "rechnung@varnello.example", "");
     d.invoiceTax.dueDate = "04-13-2024";
     d.invoiceTax.buyerReference = "04011000-12345-34";
     d.invoiceTax.buyerVatId = "DE987654321";
