@@ -67,8 +67,23 @@ struct InvoiceTaxData {
     QString documentType; // "" or "380" invoice, "381" credit note
     QString buyerReference, buyerVatId, buyerEmail, buyerCountryCode, shipCountryCode;
     QString precedingInvoice; // a credit note's corrected invoice number
+    // The date of supply (or the first day of the service period) and the
+    // period's last day, MM-DD-YYYY as shown; empty when not given.
+    QString deliveryDate{}, periodEnd{};
+    QString precedingInvoiceDate{}; // the corrected invoice's date, MM-DD-YYYY, when it could be read
 
     bool operator==(const InvoiceTaxData &) const = default;
+};
+
+// The company's further settings (CompExt.dat), each as its text; all empty
+// when the company has none, and then the invoice prints as it always has.
+struct SellerSettings {
+    QString legalName;       // the full name; empty: the company name
+    QString invoiceLanguage; // "", "en", "de", "fr" or "nl"; empty is English
+    QString paperSize;       // "", "A4" or "Letter"; empty is Letter
+    QString exemptionText;   // in place of sellerTax.exemptionReason when given
+
+    bool operator==(const SellerSettings &) const = default;
 };
 
 // Everything the invoice reads from the main window, each box as its current text.
@@ -83,6 +98,7 @@ struct InvoiceData {
     std::array<QString, InvoiceTitleCount> txtTitles;
     QImage p1; // the logo picture; empty when none is loaded
     SellerTaxData sellerTax;
+    SellerSettings sellerSettings;
     InvoiceTaxData invoiceTax;
 
     // Line grid rows 1 .. RowTotal - 1, in order (grdLines[0] is grid row 1);

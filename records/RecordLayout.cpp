@@ -145,24 +145,45 @@ RecordLayout invoiceHeader()
                    900,
                    1024,
                    {
-                       {"ShipName", 0, 40, T::String},         {"ShipAttn", 40, 40, T::String},
-                       {"ShipAddr1", 80, 40, T::String},       {"ShipAddr2", 120, 40, T::String},
-                       {"ShipCity", 160, 30, T::String},       {"ShipState", 190, 15, T::String},
-                       {"ShipZip", 205, 15, T::String},        {"ShipPhone", 220, 15, T::String},
-                       {"ShipCountry", 235, 30, T::String},    {"CustName", 265, 40, T::String},
-                       {"CustAttn", 305, 40, T::String},       {"CustAddr1", 345, 40, T::String},
-                       {"CustAddr2", 385, 40, T::String},      {"CustCity", 425, 30, T::String},
-                       {"CustState", 455, 15, T::String},      {"CustPhone", 470, 15, T::String},
-                       {"CustCountry", 485, 30, T::String},    {"InvNumber", 515, 30, T::String},
-                       {"PONumber", 545, 30, T::String},       {"ReqBy", 575, 30, T::String},
-                       {"Terms", 605, 30, T::String},          {"InvDate", 635, 4, T::Date},
-                       {"JobNumber", 639, 30, T::String},      {"SalesPerson", 669, 30, T::String},
-                       {"CustZip", 699, 15, T::String},        {"CustNumber", 714, 15, T::String},
-                       {"DueDate", 729, 4, T::Date},           {"DocumentType", 733, 3, T::String},
-                       {"BuyerReference", 736, 46, T::String}, {"BuyerVatId", 782, 20, T::String},
-                       {"BuyerEmail", 802, 50, T::String},     {"BuyerCountryCode", 852, 2, T::String},
-                       {"ShipCountryCode", 854, 2, T::String}, {"PrecedingInvoice", 856, 30, T::String},
-                       {"Spare", 886, 14, T::String},
+                       {"ShipName", 0, 40, T::String},
+                       {"ShipAttn", 40, 40, T::String},
+                       {"ShipAddr1", 80, 40, T::String},
+                       {"ShipAddr2", 120, 40, T::String},
+                       {"ShipCity", 160, 30, T::String},
+                       {"ShipState", 190, 15, T::String},
+                       {"ShipZip", 205, 15, T::String},
+                       {"ShipPhone", 220, 15, T::String},
+                       {"ShipCountry", 235, 30, T::String},
+                       {"CustName", 265, 40, T::String},
+                       {"CustAttn", 305, 40, T::String},
+                       {"CustAddr1", 345, 40, T::String},
+                       {"CustAddr2", 385, 40, T::String},
+                       {"CustCity", 425, 30, T::String},
+                       {"CustState", 455, 15, T::String},
+                       {"CustPhone", 470, 15, T::String},
+                       {"CustCountry", 485, 30, T::String},
+                       {"InvNumber", 515, 30, T::String},
+                       {"PONumber", 545, 30, T::String},
+                       {"ReqBy", 575, 30, T::String},
+                       {"Terms", 605, 30, T::String},
+                       {"InvDate", 635, 4, T::Date},
+                       {"JobNumber", 639, 30, T::String},
+                       {"SalesPerson", 669, 30, T::String},
+                       {"CustZip", 699, 15, T::String},
+                       {"CustNumber", 714, 15, T::String},
+                       {"DueDate", 729, 4, T::Date},
+                       {"DocumentType", 733, 3, T::String},
+                       {"BuyerReference", 736, 46, T::String},
+                       {"BuyerVatId", 782, 20, T::String},
+                       {"BuyerEmail", 802, 50, T::String},
+                       {"BuyerCountryCode", 852, 2, T::String},
+                       {"ShipCountryCode", 854, 2, T::String},
+                       {"PrecedingInvoice", 856, 30, T::String},
+                       // The date of supply, or the first day of a service period
+                       // that ends on PeriodEnd (blank for a single date).
+                       {"DeliveryDate", 886, 4, T::Date},
+                       {"PeriodEnd", 890, 4, T::Date},
+                       {"Spare", 894, 6, T::String},
                    },
                    {}};
     // Two invoices with one number would share their lines, so non-blank
@@ -212,12 +233,33 @@ RecordLayout invoiceNumber()
     return l;
 }
 
+// The company's settings that Company.dat has no room for, one record per
+// company; a company without one prints and exports as before.
+RecordLayout companyExtension()
+{
+    RecordLayout l{"CompExt.dat",
+                   "CompExt",
+                   640,
+                   1024,
+                   {
+                       {"CompanyNumber", 0, 2, T::Integer},
+                       {"LegalName", 2, 100, T::String},       // the full name, for the letterhead and the e-invoice
+                       {"InvoiceLanguage", 102, 2, T::String}, // en, de, fr, nl; blank is en
+                       {"PaperSize", 104, 6, T::String},       // A4 or Letter
+                       {"ExemptionText", 110, 200, T::String}, // in place of Company's 40-character reason
+                       {"Spare", 310, 330, T::String},
+                   },
+                   {}};
+    l.keys = {key(l, {"CompanyNumber"}, false)};
+    return l;
+}
+
 } // namespace
 
 const std::vector<RecordLayout> &allLayouts()
 {
-    static const std::vector<RecordLayout> layouts{product(), company(), invoiceHeader(), invoiceLine(),
-                                                   invoiceNumber()};
+    static const std::vector<RecordLayout> layouts{product(),     company(),       invoiceHeader(),
+                                                   invoiceLine(), invoiceNumber(), companyExtension()};
     return layouts;
 }
 
