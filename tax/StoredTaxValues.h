@@ -11,7 +11,8 @@
 namespace tax {
 
 // The stored text of `fieldName` (a field of the tax and payment data, as
-// the record layouts name it, e.g. "VatScheme", "Iban", "ItemTax", "DueDate")
+// the record layouts name it, e.g. "VatScheme", "Iban", "ItemTax", "DueDate",
+// "DeliveryDate", "PeriodEnd")
 // when it is a valid value for that field; empty when it is blank or not valid.
 // Texts with control characters are never valid; codes must be known codes,
 // identifiers well formed, rates from 0 to 100, dates real dates. A free text

@@ -79,6 +79,10 @@ void StoredTaxValuesTest::givenText_data()
     row("DueDate", "13-01-2026", false);
     row("DueDate", "13-00-2026", false);
     row("DueDate", "255-255-65535", false);
+    for (const char *field : {"DeliveryDate", "PeriodEnd"}) {
+        row(field, "01-31-2027", true);
+        row(field, "32-32-8224", false);
+    }
     row("DefaultVatRate", "19", true);
     row("ItemTax", "5.5", true);
     row("VatRate", "0", true);
@@ -230,6 +234,12 @@ void StoredTaxValuesTest::garbageBytesReadAsNotGivenAndStay_data()
     row("InvHdr.dat", "DueDate", "month 13, day 0", QByteArray("\x00\x0d\xea\x07", 4), "13-00-2026");
     row("InvHdr.dat", "DueDate", "0xFF bytes", "\xff\xff\xff\xff", "255-255-65535");
     row("InvHdr.dat", "DueDate", "February 30", QByteArray("\x1e\x02\xea\x07", 4), "02-30-2026");
+    // The date of supply and the period's end were spare bytes, left blank by older programs.
+    for (const char *field : {"DeliveryDate", "PeriodEnd"}) {
+        row("InvHdr.dat", field, "blanks of an older header", QByteArray(4, ' '), "32-32-8224");
+        row("InvHdr.dat", field, "0xFF bytes", "\xff\xff\xff\xff", "255-255-65535");
+        row("InvHdr.dat", field, "February 30", QByteArray("\x1e\x02\xea\x07", 4), "02-30-2026");
+    }
     // Doubles: NaN, infinity, out of range, blanks left by older programs.
     const auto asBytes = [](double value) { return QByteArray(reinterpret_cast<const char *>(&value), 8); };
     for (const auto &[file, field] : {std::pair{"Company.dat", "DefaultVatRate"}, std::pair{"InvLin.dat", "ItemTax"},
