@@ -3,6 +3,8 @@
 #include "RecordStore.h"
 #include "Status.h"
 
+#include <QFileInfo>
+
 namespace books {
 
 namespace {
@@ -17,8 +19,16 @@ QString locationOf(const QString &dataFolder, const char *fileName)
 BookFiles::BookFiles(const QString &dataFolder)
     : Company(*records::layoutForFile("Company.dat"), locationOf(dataFolder, "Company.dat")),
       InvHdr(*records::layoutForFile("InvHdr.dat"), locationOf(dataFolder, "InvHdr.dat")),
-      InvLin(*records::layoutForFile("InvLin.dat"), locationOf(dataFolder, "InvLin.dat"))
+      InvLin(*records::layoutForFile("InvLin.dat"), locationOf(dataFolder, "InvLin.dat")),
+      CompExt(*records::layoutForFile("CompExt.dat"), locationOf(dataFolder, "CompExt.dat")),
+      OtherInvHdr(*records::layoutForFile("InvHdr.dat"), locationOf(dataFolder, "InvHdr.dat")),
+      m_dataFolder(dataFolder)
 {}
+
+bool BookFiles::hasCompanySettings() const
+{
+    return records::isServerLocation(m_dataFolder.toStdString()) || QFileInfo::exists(CompExt.path());
+}
 
 QStringList BookFiles::unusableFiles()
 {
@@ -26,6 +36,8 @@ QStringList BookFiles::unusableFiles()
     for (RecordAccessObject *object : {&Company, &InvHdr, &InvLin})
         if (object->open() != records::status::Success)
             problems << object->openError();
+    if (hasCompanySettings() && CompExt.open() != records::status::Success)
+        problems << CompExt.openError();
     return problems;
 }
 

@@ -51,6 +51,28 @@ documents::Seller storedSeller(const RecordAccessObject &company)
     return seller;
 }
 
+struct CompanyRecord {
+    bool isNumber = false, found = false;
+    QString number; // as the field holds it
+};
+
+// Positions `file`, whose key 0 is CompanyNumber (Company.dat, CompExt.dat),
+// on the record of the company numbered `companyNumber`.
+CompanyRecord seekCompany(RecordAccessObject &file, const QString &companyNumber)
+{
+    file.SetKeyNumber(0);
+    file.Clear();
+    try {
+        file.SetFieldValue("CompanyNumber", companyNumber);
+    } catch (const RecordAccessError &) {
+        return {};
+    }
+    CompanyRecord record{true, false, file.FieldValue("CompanyNumber")};
+    file.GetGreaterOrEqual();
+    record.found = file.Status() == records::status::Success && file.FieldValue("CompanyNumber") == record.number;
+    return record;
+}
+
 } // namespace
 
 std::optional<QString> findInvoice(RecordAccessObject &header, const QString &invoiceNumber)
@@ -66,17 +88,11 @@ std::optional<QString> findInvoice(RecordAccessObject &header, const QString &in
 
 std::optional<QString> findCompany(RecordAccessObject &company, const QString &companyNumber)
 {
-    company.SetKeyNumber(0);
-    company.Clear();
-    try {
-        company.SetFieldValue("CompanyNumber", companyNumber);
-    } catch (const RecordAccessError &) {
+    const CompanyRecord found = seekCompany(company, companyNumber);
+    if (!found.isNumber)
         return QStringLiteral("\"%1\" is not a company number.").arg(companyNumber);
-    }
-    const QString wanted = company.FieldValue("CompanyNumber");
-    company.GetGreaterOrEqual();
-    if (company.Status() != records::status::Success || company.FieldValue("CompanyNumber") != wanted)
-        return QStringLiteral("There is no company numbered %1 in %2.").arg(wanted, company.shownPath());
+    if (!found.found)
+        return QStringLiteral("There is no company numbered %1 in %2.").arg(found.number, company.shownPath());
     return std::nullopt;
 }
 
@@ -90,9 +106,25 @@ documents::SellerTaxData storedSellerTax(const RecordAccessObject &company)
 
 documents::InvoiceTaxData storedInvoiceTax(const RecordAccessObject &header)
 {
-    return {given(header, "DueDate"),         given(header, "DocumentType"),    given(header, "BuyerReference"),
-            given(header, "BuyerVatId"),      given(header, "BuyerEmail"),      given(header, "BuyerCountryCode"),
-            given(header, "ShipCountryCode"), given(header, "PrecedingInvoice")};
+    return {given(header, "DueDate"),         given(header, "DocumentType"),     given(header, "BuyerReference"),
+            given(header, "BuyerVatId"),      given(header, "BuyerEmail"),       given(header, "BuyerCountryCode"),
+            given(header, "ShipCountryCode"), given(header, "PrecedingInvoice"), given(header, "DeliveryDate"),
+            given(header, "PeriodEnd")};
+}
+
+documents::SellerSettings storedSellerSettings(RecordAccessObject &settings, const QString &companyNumber)
+{
+    if (!seekCompany(settings, companyNumber).found)
+        return {};
+    return {settings.FieldValue("LegalName"), settings.FieldValue("InvoiceLanguage"), settings.FieldValue("PaperSize"),
+            settings.FieldValue("ExemptionText")};
+}
+
+QString storedInvoiceDate(RecordAccessObject &headers, const QString &invoiceNumber)
+{
+    if (invoiceNumber.trimmed().isEmpty() || findInvoice(headers, invoiceNumber))
+        return {};
+    return headers.FieldValue("InvDate");
 }
 
 StoredInvoice gatherStoredInvoice(BookFiles &files)
@@ -112,6 +144,9 @@ StoredInvoice gatherStoredInvoice(BookFiles &files)
     readFields(files.Company, TitleFields, data.txtTitles);
     data.sellerTax = storedSellerTax(files.Company);
     data.invoiceTax = storedInvoiceTax(header);
+    if (files.hasCompanySettings())
+        data.sellerSettings = storedSellerSettings(files.CompExt, data.seller.companyNumber);
+    data.invoiceTax.precedingInvoiceDate = storedInvoiceDate(files.OtherInvHdr, data.invoiceTax.precedingInvoice);
 
     const QString logoPath = files.Company.FieldValue("ImageFile");
     if (!logoPath.isEmpty()) {

@@ -1,6 +1,6 @@
 // One invoice read from the record files into the value the invoice layout
-// draws: the header, its lines, the company and its logo, each text as the
-// main window's boxes and line grid show it.
+// draws: the header, its lines, the company with its further settings and its
+// logo, each text as the main window's boxes and line grid show it.
 #pragma once
 
 #include "BookFiles.h"
@@ -23,6 +23,16 @@ std::optional<QString> findCompany(RecordAccessObject &company, const QString &c
 documents::SellerTaxData storedSellerTax(const RecordAccessObject &company);
 documents::InvoiceTaxData storedInvoiceTax(const RecordAccessObject &header);
 
+// The settings `settings` (CompExt.dat) holds for the company numbered
+// `companyNumber`, each as its text; all empty when it holds none. Moves
+// `settings` to that company's record.
+documents::SellerSettings storedSellerSettings(RecordAccessObject &settings, const QString &companyNumber);
+
+// The date (MM-DD-YYYY) of the invoice numbered `invoiceNumber`, read through
+// `headers` (an InvHdr.dat reader of its own, which it moves); empty when
+// there is no such invoice or its date is not given.
+QString storedInvoiceDate(RecordAccessObject &headers, const QString &invoiceNumber);
+
 struct StoredInvoice {
     documents::InvoiceData data;
     // Why the company's logo could not be read, as the window says it; empty
@@ -31,7 +41,9 @@ struct StoredInvoice {
 };
 
 // The header, lines and company as the records `files` are positioned on hold
-// them (after findInvoice and findCompany). Reads `files.InvLin`.
+// them (after findInvoice and findCompany). Reads `files.InvLin`, the
+// company's settings from `files.CompExt` and the corrected invoice's date
+// through `files.OtherInvHdr`.
 StoredInvoice gatherStoredInvoice(BookFiles &files);
 
 // Finds and reads invoice `invoiceNumber` with company `companyNumber`; the
