@@ -204,9 +204,9 @@ QMap<QString, QByteArray> snapshot(const QString &folder)
     return files;
 }
 
-const QStringList allFileNames{"Product.dat", "Company.dat", "InvHdr.dat", "InvLin.dat", "InvNum.dat"};
+const QStringList allFileNames{"Product.dat", "Company.dat", "InvHdr.dat", "InvLin.dat", "InvNum.dat", "CompExt.dat"};
 
-// All five record files of a data folder, with duplicate key values, blank
+// All six record files of a data folder, with duplicate key values, blank
 // values of a key whose blanks repeat and text beyond ASCII.
 void fillDataFolder(const QString &folder)
 {
@@ -227,6 +227,12 @@ void fillDataFolder(const QString &folder)
                    {{"InvNo", "INV-1"}, {"ItemLineNum", "1"}, {"ItemKey", "A"}},
                    {{"InvNo", "INV-1"}, {"ItemLineNum", "-5"}, {"ItemPrice", "0.1"}}});
     insertRecords(folder + "/InvNum.dat", {{{"InvNo", "INV-2"}}, {{"InvNo", "INV-1"}}});
+    insertRecords(folder + "/CompExt.dat",
+                  {{{"CompanyNumber", "2"},
+                    {"LegalName", "Zweigstelle Köln GmbH & Co. KG"},
+                    {"InvoiceLanguage", "de"},
+                    {"PaperSize", "A4"}},
+                   {{"CompanyNumber", "1"}, {"LegalName", "Main office Ltd."}}});
 }
 
 // What `recutil stat` shows for a new, empty file of this name.
@@ -384,6 +390,13 @@ private slots:
                                    "Damaged records: 0\n"
                                    "Key 0: duplicates=no modifiable=yes\n"
                                    "  Segment 1: position 1, length 30, STRING\n";
+        QTest::newRow("CompExt") << "CompExt.dat"
+                                 << "Record length: 640\n"
+                                    "Page size: 1024\n"
+                                    "Records: 0\n"
+                                    "Damaged records: 0\n"
+                                    "Key 0: duplicates=no modifiable=yes\n"
+                                    "  Segment 1: position 1, length 2, INTEGER\n";
     }
 
     void createThenStatShowsLayout()
@@ -488,18 +501,22 @@ private slots:
             + date(3, 15, 2024)                                                   // InvDate at 635
             + blanks(30) + blanks(30) + blanks(15) + blanks(15) // JobNumber, SalesPerson, CustZip, CustNumber
             + zeros(4)                                          // DueDate at 729: no date
-            + blanks(167);                                      // Spare
+            + blanks(153)                                       // DocumentType .. PrecedingInvoice
+            + zeros(4) + zeros(4)                               // DeliveryDate at 886, PeriodEnd at 890: none
+            + blanks(6);                                        // Spare
         const QByteArray baker = text("Bäcker & Söhne", 40) + blanks(40) + blanks(40) + blanks(40) + blanks(30)
             + blanks(15) + blanks(15) + blanks(15) + blanks(30) + text("", 40) + blanks(40) + blanks(40) + blanks(40)
             + text("Köln", 30) + blanks(15) + blanks(15) + blanks(30) + text("", 30) + blanks(30) + blanks(30)
             + blanks(30) + date(12, 31, 1999) + text("JOB-5", 30) + blanks(30) + blanks(15) + blanks(15)
-            + date(2, 29, 2024) + blanks(167);
+            + date(2, 29, 2024) + blanks(153) + date(3, 1, 2024) + date(3, 31, 2024) + blanks(6);
         QTest::newRow("InvHdr") << "InvHdr.dat"
                                 << QList<Fields>{{{"ShipName", "Bäcker & Söhne"},
                                                   {"CustCity", "Köln"},
                                                   {"InvDate", "12-31-1999"},
                                                   {"JobNumber", "JOB-5"},
-                                                  {"DueDate", "2/29/2024"}},
+                                                  {"DueDate", "2/29/2024"},
+                                                  {"DeliveryDate", "03-01-2024"},
+                                                  {"PeriodEnd", "3/31/2024"}},
                                                  {{"ShipName", "Acme Supply"},
                                                   {"CustName", "Acme Supply"},
                                                   {"InvNumber", "INV-1002"},
@@ -639,6 +656,15 @@ private slots:
                                                   {{"CompanyNumber", "1"},
                                                    {"CompanyName", "Main office"},
                                                    {"LBL-TTLDue", "Total due"}}};
+        QTest::newRow("CompExt") << "CompExt.dat"
+                                 << QList<Fields>{
+                                        {{"CompanyNumber", "2"},
+                                         {"LegalName", "Zweigstelle Köln GmbH & Co. KG"},
+                                         {"InvoiceLanguage", "de"},
+                                         {"PaperSize", "A4"},
+                                         {"ExemptionText", "Steuerfrei nach § 4 Nr. 1b UStG – innergemeinschaftlich"}},
+                                        {{"CompanyNumber", "-1"}, {"PaperSize", "Letter"}},
+                                        {{"CompanyNumber", "1"}, {"InvoiceLanguage", "fr"}}};
     }
 
     void saveLoadRoundTripIsByteExact()
@@ -861,20 +887,58 @@ private slots:
                                           {"ItemQty", "1.25"}, {"UnitMeasure", "HR"}, {"ItemPrice", "85.125"}}
                                 << "InvNo=INV-7\tItemLineNum=-3\tItemKey=\tItemDesc=Labour\tItemQty=1.25\t"
                                    "UnitMeasure=HR\tItemPrice=85.125\tItemTax=0\tVatCategory=\tUnitCode=\n";
-        QTest::newRow("InvHdr")
-            << "InvHdr.dat"
-            << Fields{{"ShipName", "Acme"}, {"CustNumber", "C-1"}, {"InvDate", "3/5/2024"}, {"Terms", "  Net 30"}}
-            << QStringList{"ShipName=Acme",    "ShipAttn=",          "ShipAddr1=",  "ShipAddr2=",
-                           "ShipCity=",        "ShipState=",         "ShipZip=",    "ShipPhone=",
-                           "ShipCountry=",     "CustName=",          "CustAttn=",   "CustAddr1=",
-                           "CustAddr2=",       "CustCity=",          "CustState=",  "CustPhone=",
-                           "CustCountry=",     "InvNumber=",         "PONumber=",   "ReqBy=",
-                           "Terms=  Net 30",   "InvDate=03-05-2024", "JobNumber=",  "SalesPerson=",
-                           "CustZip=",         "CustNumber=C-1",     "DueDate=",    "DocumentType=",
-                           "BuyerReference=",  "BuyerVatId=",        "BuyerEmail=", "BuyerCountryCode=",
-                           "ShipCountryCode=", "PrecedingInvoice="}
-                    .join('\t')
+        QTest::newRow("InvHdr") << "InvHdr.dat"
+                                << Fields{{"ShipName", "Acme"},
+                                          {"CustNumber", "C-1"},
+                                          {"InvDate", "3/5/2024"},
+                                          {"Terms", "  Net 30"},
+                                          {"DeliveryDate", "3/1/2024"}}
+                                << QStringList{"ShipName=Acme",
+                                               "ShipAttn=",
+                                               "ShipAddr1=",
+                                               "ShipAddr2=",
+                                               "ShipCity=",
+                                               "ShipState=",
+                                               "ShipZip=",
+                                               "ShipPhone=",
+                                               "ShipCountry=",
+                                               "CustName=",
+                                               "CustAttn=",
+                                               "CustAddr1=",
+                                               "CustAddr2=",
+                                               "CustCity=",
+                                               "CustState=",
+                                               "CustPhone=",
+                                               "CustCountry=",
+                                               "InvNumber=",
+                                               "PONumber=",
+                                               "ReqBy=",
+                                               "Terms=  Net 30",
+                                               "InvDate=03-05-2024",
+                                               "JobNumber=",
+                                               "SalesPerson=",
+                                               "CustZip=",
+                                               "CustNumber=C-1",
+                                               "DueDate=",
+                                               "DocumentType=",
+                                               "BuyerReference=",
+                                               "BuyerVatId=",
+                                               "BuyerEmail=",
+                                               "BuyerCountryCode=",
+                                               "ShipCountryCode=",
+                                               "PrecedingInvoice=",
+                                               "DeliveryDate=03-01-2024",
+                                               "PeriodEnd="}
+                                       .join('\t')
                 + '\n';
+        QTest::newRow("CompExt") << "CompExt.dat" << Fields{{"CompanyNumber", "7"},
+                                                            {"LegalName", "Hafenkontor Nord GmbH & Co. KG"},
+                                                            {"InvoiceLanguage", "nl"},
+                                                            {"PaperSize", "A4"},
+                                                            {"ExemptionText", "Vrijgesteld van btw"},
+                                                            {"Spare", "not shown"}}
+                                 << "CompanyNumber=7\tLegalName=Hafenkontor Nord GmbH & Co. KG\tInvoiceLanguage=nl\t"
+                                    "PaperSize=A4\tExemptionText=Vrijgesteld van btw\n";
     }
 
     void dumpShowsEveryFieldButSpare()
@@ -891,6 +955,70 @@ private slots:
         QCOMPARE(dump.err, QByteArray());
         QCOMPARE(dump.exitCode, 0);
         QCOMPARE(QString::fromUtf8(dump.out), expected);
+    }
+
+    void fieldsListsTheLayout_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("expectedEnd"); // the last lines
+        QTest::newRow("the company's settings") << "CompExt.dat"
+                                                << "CompanyNumber 0 2 INTEGER\n"
+                                                   "LegalName 2 100 STRING\n"
+                                                   "InvoiceLanguage 102 2 STRING\n"
+                                                   "PaperSize 104 6 STRING\n"
+                                                   "ExemptionText 110 200 STRING\n"
+                                                   "Spare 310 330 STRING\n";
+        QTest::newRow("the header's dates of supply") << "InvHdr.dat"
+                                                      << "PrecedingInvoice 856 30 STRING\n"
+                                                         "DeliveryDate 886 4 DATE\n"
+                                                         "PeriodEnd 890 4 DATE\n"
+                                                         "Spare 894 6 STRING\n";
+        QTest::newRow("a line, another letter case") << "invlin.DAT"
+                                                     << "InvNo 0 30 STRING\n"
+                                                        "ItemLineNum 30 2 INTEGER\n";
+        QTest::newRow("a product") << "Product.dat"
+                                   << "ProductKey 0 30 STRING\n";
+        QTest::newRow("a company") << "Company.dat"
+                                   << "CompanyNumber 0 2 INTEGER\n";
+        QTest::newRow("an invoice number") << "InvNum.dat"
+                                           << "InvNo 0 30 STRING\n";
+    }
+
+    // Every field of the layout, one a line, from the first byte to the
+    // last without a gap; the file need not be there.
+    void fieldsListsTheLayout()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, expectedEnd);
+        QTemporaryDir dir;
+        const Result fields = recutil({"fields", dir.filePath(file)});
+        QCOMPARE(fields.err, QByteArray());
+        QCOMPARE(fields.exitCode, 0);
+        const QString out = QString::fromUtf8(fields.out);
+        QVERIFY2(out.endsWith(expectedEnd) || out.startsWith(expectedEnd), qPrintable(out));
+        const QStringList lines = out.split('\n', Qt::SkipEmptyParts);
+        const records::RecordLayout &layout = *records::layoutForFile(file.toStdString());
+        QCOMPARE(lines.size(), qsizetype(layout.fields.size()));
+        int next = 0;
+        for (const QString &line : lines) {
+            const QStringList parts = line.split(' ');
+            QCOMPARE(parts.size(), 4);
+            QCOMPARE(parts[1].toInt(), next);
+            next += parts[2].toInt();
+        }
+        QCOMPARE(next, layout.recordLength);
+        QVERIFY(!QFile::exists(dir.filePath(file)));
+        // On a server only the name counts: no connection is made.
+        QCOMPARE(recutil({"fields", "postgresql://nobody@127.0.0.1:1/none/" + file}).out, fields.out);
+    }
+
+    void fieldsOfAnUnknownFileIsRefused()
+    {
+        const Result fields = recutil({"fields", "Notes.dat"});
+        QCOMPARE(fields.exitCode, 1);
+        QCOMPARE(fields.out, QByteArray());
+        QVERIFY2(fields.err.contains("CompExt.dat"), fields.err); // the known names are listed
+        QVERIFY2(recutil({"fields"}).err.contains("fields takes 1 argument"), recutil({"fields"}).err);
     }
 
     // A field holding a tab, a line break or a terminal's escape sequence
@@ -1045,13 +1173,14 @@ private slots:
                  "Copied 3 records of InvHdr.dat; counts and bytes match.\n"
                  "Copied 4 records of InvLin.dat; counts and bytes match.\n"
                  "Copied 2 records of InvNum.dat; counts and bytes match.\n"
-                 "Copied 5 record files, 14 records in all, from "
+                 "Copied 2 records of CompExt.dat; counts and bytes match.\n"
+                 "Copied 6 record files, 16 records in all, from "
                      + source + " to " + database + ".\n");
 
         const Result toFolder = recutil({"copy", database, back});
         QCOMPARE(toFolder.err, QByteArray());
         QCOMPARE(toFolder.exitCode, 0);
-        QVERIFY2(toFolder.out.endsWith("Copied 5 record files, 14 records in all, from " + database.toUtf8() + " to "
+        QVERIFY2(toFolder.out.endsWith("Copied 6 record files, 16 records in all, from " + database.toUtf8() + " to "
                                        + back.toUtf8() + ".\n"),
                  toFolder.out);
 
@@ -1165,16 +1294,17 @@ private slots:
             {"folder to folder", false, false}, {"folder to server", false, true}, {"server to folder", true, false}};
         for (const auto &d : directions) {
             // Between two files being written beside their places: nothing is in place.
-            for (const char *file : {"Company.dat", "InvLin.dat", "InvNum.dat"})
+            for (const char *file : {"Company.dat", "InvLin.dat", "InvNum.dat", "CompExt.dat"})
                 QTest::addRow("%s, before writing %s", d.name, file)
                     << d.fromServer << d.toServer << QString("staging ") + file << QStringList();
             // On a server one transaction puts all in place. A folder takes
             // them one rename at a time, lines before headers, and the next
             // copy removes what the cut one had put there.
             const QList<QPair<const char *, QStringList>> placing{
-                {"InvNum.dat", {}},
-                {"InvHdr.dat", {"InvNum.dat", "InvLin.dat"}},
-                {"Product.dat", {"Company.dat", "InvHdr.dat", "InvLin.dat", "InvNum.dat"}}};
+                {"CompExt.dat", {}},
+                {"InvNum.dat", {"CompExt.dat"}},
+                {"InvHdr.dat", {"CompExt.dat", "InvNum.dat", "InvLin.dat"}},
+                {"Product.dat", {"Company.dat", "InvHdr.dat", "InvLin.dat", "InvNum.dat", "CompExt.dat"}}};
             for (const auto &[file, placedBefore] : placing)
                 QTest::addRow("%s, before putting %s in place", d.name, file)
                     << d.fromServer << d.toServer << QString("placing ") + file
@@ -1228,7 +1358,7 @@ private slots:
         const Result again = recutil({"copy", source, dest});
         QCOMPARE(again.err, QByteArray());
         QCOMPARE(again.exitCode, 0);
-        QVERIFY2(again.out.endsWith("Copied 5 record files, 14 records in all, from " + source.toUtf8() + " to "
+        QVERIFY2(again.out.endsWith("Copied 6 record files, 16 records in all, from " + source.toUtf8() + " to "
                                     + dest.toUtf8() + ".\n"),
                  again.out);
         QCOMPARE(savedFiles(dest, dir.path()), original);
@@ -1258,8 +1388,8 @@ private slots:
 
         const Result copy = recutil({"copy", source, dest});
         QCOMPARE(copy.exitCode, 1);
-        QVERIFY2(copy.err.contains("already holds records in InvHdr.dat (4 records), InvLin.dat (4 records) and "
-                                   "InvNum.dat (2 records); nothing was copied"),
+        QVERIFY2(copy.err.contains("already holds records in InvHdr.dat (4 records), InvLin.dat (4 records), "
+                                   "InvNum.dat (2 records) and CompExt.dat (2 records); nothing was copied"),
                  copy.err);
         QCOMPARE(savedFiles(dest, dir.path()), before);
     }
@@ -1323,7 +1453,8 @@ private slots:
         QString dest = freshDatabase();
         QVERIFY(!dest.isEmpty());
         if (fromServer) {
-            for (const QString &name : QStringList{"Product.dat", "Company.dat", "InvHdr.dat", "InvNum.dat"}) {
+            for (const QString &name :
+                 QStringList{"Product.dat", "Company.dat", "InvHdr.dat", "InvNum.dat", "CompExt.dat"}) {
                 QCOMPARE(recutil({"save", source + "/" + name, dir.filePath("in.sav")}).exitCode, 0);
                 QCOMPARE(recutil({"load", dest + "/" + name, dir.filePath("in.sav")}).exitCode, 0);
                 QVERIFY(QFile::remove(dir.filePath("in.sav")));
@@ -1345,7 +1476,8 @@ private slots:
                      + source + "; an empty one was made in " + dest
                      + ".\n"
                        "Copied 2 records of InvNum.dat; counts and bytes match.\n"
-                       "Copied 4 record files, 10 records in all, from "
+                       "Copied 2 records of CompExt.dat; counts and bytes match.\n"
+                       "Copied 5 record files, 12 records in all, from "
                      + source + " to " + dest + "; InvLin.dat was missing and is empty in " + dest + ".\n");
         for (const QString &name : allFileNames)
             if (name != "InvLin.dat")
@@ -1409,7 +1541,7 @@ private slots:
             const Result again = recutil({"copy", dest, back});
             QCOMPARE(again.err, QByteArray());
             QCOMPARE(again.exitCode, 0);
-            QVERIFY2(again.out.contains("Copied 5 record files, "), again.out);
+            QVERIFY2(again.out.contains("Copied 6 record files, "), again.out);
         }
         for (const QString &name : allFileNames) {
             const QByteArray expected = lacking.contains(name) ? QByteArray("\x1a")
@@ -1420,6 +1552,44 @@ private slots:
             if (lacking.contains(name))
                 QCOMPARE(recutil({"stat", dest + "/" + name}).out, statOfANewFile(name));
         }
+    }
+
+    // A folder of an older program holds the five files without CompExt.dat:
+    // it is copied whole, and CompExt.dat is an empty file at the
+    // destination, on a server and back in a folder.
+    void copyOfAnOlderFolderMakesItsSettingsFileEmpty()
+    {
+        QTemporaryDir dir;
+        const QString source = dir.filePath("a");
+        QVERIFY(QDir().mkpath(source));
+        fillDataFolder(source);
+        QVERIFY(QFile::remove(source + "/CompExt.dat"));
+        const QString database = freshDatabase();
+        QVERIFY(!database.isEmpty());
+        if (QTest::currentTestFailed())
+            return;
+
+        const Result toServer = recutil({"copy", source, database});
+        QCOMPARE(toServer.err, QByteArray());
+        QCOMPARE(toServer.exitCode, 0);
+        QVERIFY2(toServer.out.endsWith("Copied 2 records of InvNum.dat; counts and bytes match.\n"
+                                       "CompExt.dat is not in "
+                                       + source.toUtf8() + "; an empty one was made in " + database.toUtf8()
+                                       + ".\nCopied 5 record files, 14 records in all, from " + source.toUtf8() + " to "
+                                       + database.toUtf8() + "; CompExt.dat was missing and is empty in "
+                                       + database.toUtf8() + ".\n"),
+                 toServer.out);
+        QCOMPARE(recutil({"stat", database + "/CompExt.dat"}).out, statOfANewFile("CompExt.dat"));
+
+        const QString back = dir.filePath("b");
+        const Result toFolder = recutil({"copy", database, back});
+        QCOMPARE(toFolder.err, QByteArray());
+        QCOMPARE(toFolder.exitCode, 0);
+        QVERIFY2(toFolder.out.contains("Copied 0 records of CompExt.dat; counts and bytes match.\n"), toFolder.out);
+        QCOMPARE(recutil({"stat", back + "/CompExt.dat"}).out, statOfANewFile("CompExt.dat"));
+        for (const QString &name : allFileNames)
+            if (name != "CompExt.dat")
+                QCOMPARE(savedBytes(back + "/" + name, dir.path()), savedBytes(source + "/" + name, dir.path()));
     }
 
     void copyRefusesASourceWithoutRecordFiles_data()
@@ -1497,6 +1667,37 @@ private slots:
         QCOMPARE(created.err, QByteArray());
         QCOMPARE(created.out, "Created " + database.toUtf8() + "/InvNum.dat, an empty InvNum file.\n");
         QVERIFY(recutil({"stat", database + "/InvNum.dat"}).out.contains("\nRecords: 0\n"));
+    }
+
+    // The company's settings file on a server answers every command as the
+    // file on disk does.
+    void settingsFileOnAServerWorksLikeAFileOnDisk()
+    {
+        QTemporaryDir dir;
+        const QString disk = dir.filePath("CompExt.dat");
+        insertRecords(disk,
+                      {{{"CompanyNumber", "2"}, {"LegalName", "Zweigstelle Köln GmbH & Co. KG"}, {"PaperSize", "A4"}},
+                       {{"CompanyNumber", "1"}, {"InvoiceLanguage", "en"}, {"PaperSize", "Letter"}}});
+        const QString backup = dir.filePath("in.sav");
+        QCOMPARE(recutil({"save", disk, backup}).exitCode, 0);
+        const QString database = freshDatabase();
+        QVERIFY(!database.isEmpty());
+        if (QTest::currentTestFailed())
+            return;
+        const QString server = database + "/CompExt.dat";
+
+        const Result created = recutil({"create", server});
+        QCOMPARE(created.err, QByteArray());
+        QCOMPARE(created.out, "Created " + server.toUtf8() + ", an empty CompExt file.\n");
+        QCOMPARE(recutil({"stat", server}).out, statOfANewFile("CompExt.dat"));
+        const Result load = recutil({"load", server, backup});
+        QCOMPARE(load.err, QByteArray());
+        QCOMPARE(load.out, "Loaded 2 records into " + server.toUtf8() + ".\n");
+        QCOMPARE(recutil({"stat", server}).out, recutil({"stat", disk}).out);
+        QCOMPARE(recutil({"dump", server}).out, recutil({"dump", disk}).out);
+        QCOMPARE(dumpColumn(server, "CompanyNumber"), (QStringList{"1", "2"}));
+        QCOMPARE(savedBytes(server, dir.path()), readFile(backup));
+        QCOMPARE(recutil({"fields", server}).out, recutil({"fields", disk}).out);
     }
 
     void missingServerFileIsNotCreated_data()
@@ -1759,6 +1960,10 @@ private slots:
     // Files written by an earlier build read the same in this one.
     void committedFixtureReadsFieldForField_data()
     {
+        // The dates of supply were spare bytes, left blank by the program
+        // that wrote the file; their text is no date, which the readers of
+        // a header count as not given.
+        const QString olderBlankDate = "32-32-8224";
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<QList<Fields>>("expected");
         QTest::newRow("InvHdr") << "InvHdr.dat"
@@ -1796,6 +2001,8 @@ private slots:
                                                   {"BuyerCountryCode", ""},
                                                   {"ShipCountryCode", ""},
                                                   {"PrecedingInvoice", ""},
+                                                  {"DeliveryDate", olderBlankDate},
+                                                  {"PeriodEnd", olderBlankDate},
                                                   {"Spare", ""}},
                                                  {{"ShipName", "Müller GmbH"},
                                                   {"ShipAttn", "Wareneingang"},
@@ -1831,6 +2038,8 @@ private slots:
                                                   {"BuyerCountryCode", ""},
                                                   {"ShipCountryCode", ""},
                                                   {"PrecedingInvoice", ""},
+                                                  {"DeliveryDate", olderBlankDate},
+                                                  {"PeriodEnd", olderBlankDate},
                                                   {"Spare", ""}}};
         QTest::newRow("InvLin") << "InvLin.dat"
                                 << QList<Fields>{{{"InvNo", "INV-1001"},

@@ -48,6 +48,8 @@ std::string usageText()
           "  create FILE           make an empty record file; FILE must not exist yet\n"
           "  stat FILE             show record length, page size, record count, damaged\n"
           "                        records and keys\n"
+          "  fields FILE           list the layout's fields, one a line: name, offset\n"
+          "                        (from 0), width in bytes and type\n"
           "  dump FILE [--key N]   one line per record in key N's order (default 0),\n"
           "                        fields as Name=value separated by tabs; in values\n"
           "                        a backslash, tab, line break and other control\n"
@@ -107,6 +109,16 @@ int stat(const std::string &path)
                       << ", " << records::fieldTypeName(segment.type) << "\n";
         }
     }
+    flushStandardOutput();
+    return 0;
+}
+
+// The layout the name gives, field by field; the file itself is not opened.
+int fields(const std::string &path)
+{
+    for (const records::FieldDef &field : layoutOf(path).fields)
+        std::cout << field.name << ' ' << field.offset << ' ' << field.width << ' '
+                  << records::fieldTypeName(field.type) << '\n';
     flushStandardOutput();
     return 0;
 }
@@ -282,6 +294,10 @@ int run(const std::vector<std::string> &args)
     if (command == "stat") {
         expect(1);
         return stat(args[1]);
+    }
+    if (command == "fields") {
+        expect(1);
+        return fields(args[1]);
     }
     if (command == "dump") {
         if (args.size() == 2)
