@@ -172,6 +172,29 @@ private slots:
         QCOMPARE(books::storedInvoiceDate(files.OtherInvHdr, ""), QString());
     }
 
+    // The sample books show the settings and both kinds of date; the first
+    // company, which the other tests print, has no settings.
+    void sampleBooksShowTheSettingsAndDates()
+    {
+        const QString books = freshBooks(false);
+        QCOMPARE(QProcess::execute(SAMPLE_DATA_PATH, {books}), 0);
+        books::BookFiles files(books);
+        books::StoredInvoice stored;
+        QCOMPARE(books::readStoredInvoice(files, "1004", "2", stored), std::nullopt);
+        QCOMPARE(stored.data.sellerSettings.legalName, QString("Hafenkontor Nord GmbH & Co. KG"));
+        QCOMPARE(stored.data.sellerSettings.invoiceLanguage, QString("de"));
+        QCOMPARE(stored.data.sellerSettings.paperSize, QString("A4"));
+        QVERIFY(!stored.data.sellerSettings.exemptionText.isEmpty());
+        QCOMPARE(stored.data.invoiceTax.deliveryDate, QString("01-01-2027"));
+        QCOMPARE(stored.data.invoiceTax.periodEnd, QString("01-31-2027"));
+        QCOMPARE(books::readStoredInvoice(files, "1003", "2", stored), std::nullopt);
+        QCOMPARE(stored.data.invoiceTax.deliveryDate, QString("01-06-2027"));
+        QCOMPARE(stored.data.invoiceTax.periodEnd, QString());
+        QCOMPARE(books::readStoredInvoice(files, "1001", "1", stored), std::nullopt);
+        QCOMPARE(stored.data.sellerSettings, documents::SellerSettings());
+        QCOMPARE(stored.data.invoiceTax.deliveryDate, QString());
+    }
+
     // A folder an older program left: headers whose date bytes were spare
     // blanks, and no CompExt.dat. The invoice reads as it always did, and
     // reading makes no file.

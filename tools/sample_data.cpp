@@ -1,6 +1,6 @@
-// Fills a new data folder with a sample company, products and two invoices,
-// so that a first start shows the program at work. Leaves a folder that
-// already holds record files alone.
+// Fills a new data folder with sample companies, products and invoices, so
+// that a first start shows the program at work. Leaves a folder that already
+// holds record files alone.
 #include "RecordAccessObject.h"
 
 #include <QDir>
@@ -62,7 +62,10 @@ QString makeLogo(const QDir &folder)
 }
 
 constexpr const char *Usage = "usage: sample_data [--taxed] FOLDER\n"
-                              "Fills FOLDER (made when missing) with a sample company, products and invoices.\n"
+                              "Fills FOLDER (made when missing) with sample companies, products and invoices:\n"
+                              "company 2 is a German seller with its legal name, invoice language, A4 paper\n"
+                              "and exemption text, and invoices 1003 and 1004 name a date of supply and a\n"
+                              "service period.\n"
                               "A folder that already holds record files is left alone.\n"
                               "  --taxed  the company charges VAT: German tax and payment data (VAT at 19 %,\n"
                               "           a VAT ID, an IBAN and BIC, an e-mail address for invoices), and the\n"
@@ -79,6 +82,39 @@ const QList<QPair<QString, QString>> GermanTaxData{{"VatScheme", "S"},
                                                    {"Iban", "DE89370400440532013000"},
                                                    {"Bic", "COBADEFFXXX"},
                                                    {"SellerEmail", "invoices@harbor-supply.example"}};
+
+// The second company: a German seller whose further settings (CompExt.dat)
+// show on its invoices, with the titles of its pages in German.
+const QList<QPair<QString, QString>> GermanCompany{{"CompanyNumber", "2"},
+                                                   {"CompanyName", "Hafenkontor Nord"},
+                                                   {"CompanyAttn", "Jana Petersen"},
+                                                   {"CompanyAddr1", "Am Sandtorkai 12"},
+                                                   {"CompanyCityStZip", "20457 Hamburg"},
+                                                   {"CompanyPhone", "+49 40 555 0190"},
+                                                   {"CompanyCountry", "Deutschland"},
+                                                   {"MsgLine1", "Vielen Dank für Ihren Auftrag."},
+                                                   {"MsgLine2", "Zahlbar innerhalb von 30 Tagen."},
+                                                   {"LBL-InvNo", "Rechnungsnr."},
+                                                   {"LBL-Date", "Datum"},
+                                                   {"LBL-CustNo", "Kundennr."},
+                                                   {"LBL-Invoice", "RECHNUNG"},
+                                                   {"LBL-PO", "Bestellnr."},
+                                                   {"LBL-ReqBy", "Besteller"},
+                                                   {"LBL-Salesp", "Bearbeiter"},
+                                                   {"LBL-Terms", "Zahlungsziel"},
+                                                   {"LBL-Itemkey", "Artikel"},
+                                                   {"LBL-ItemDesc", "Beschreibung"},
+                                                   {"LBL-ItemQty", "Menge"},
+                                                   {"LBL-ItemUnit", "Einheit"},
+                                                   {"LBL-ItemPrice", "Einzelpreis"},
+                                                   {"LBL-ItemExt", "Betrag"},
+                                                   {"LBL-TTLDue", "Gesamtbetrag"}};
+const QList<QPair<QString, QString>> GermanSettings{
+    {"CompanyNumber", "2"},
+    {"LegalName", "Hafenkontor Nord GmbH & Co. KG"},
+    {"InvoiceLanguage", "de"},
+    {"PaperSize", "A4"},
+    {"ExemptionText", "Steuerfreie innergemeinschaftliche Lieferung nach § 4 Nr. 1 Buchst. b i. V. m. § 6a UStG"}};
 
 } // namespace
 
@@ -136,7 +172,8 @@ int main(int argc, char *argv[])
                                            {"LBL-TTLDue", "Total Due"}};
     if (taxed)
         company += GermanTaxData;
-    bool ok = sample.insert("Company.dat", company);
+    bool ok = sample.insert("Company.dat", company) && sample.insert("Company.dat", GermanCompany + GermanTaxData)
+        && sample.insert("CompExt.dat", GermanSettings);
     const QList<QStringList> products{{"BOLT-M8", "Hex bolt M8 x 40, zinc plated", "box", "12.5"},
                                       {"NUT-M8", "Hex nut M8, zinc plated", "box", "6.75"},
                                       {"ROPE-12", "Polyester rope 12 mm", "m", "1.9"},
@@ -160,10 +197,28 @@ int main(int argc, char *argv[])
             header += {{"BuyerCountryCode", "US"}, {"ShipCountryCode", "US"}};
         ok = ok && sample.insert("InvHdr.dat", header);
     }
+    // In January, after the invoices of December the tests' reports list: a
+    // delivery on a day of its own, and a month of service.
+    const QList<QStringList> dated{
+        {"Werft Kröger", "Hamburg", "20457", "1003", "01-08-2027", "01-06-2027", ""},
+        {"Segelschule Ostsee", "Kiel", "24103", "1004", "02-01-2027", "01-01-2027", "01-31-2027"}};
+    for (const QStringList &h : dated) {
+        const QList<QPair<QString, QString>> header{{"ShipName", h[0]},         {"ShipCity", h[1]},
+                                                    {"ShipZip", h[2]},          {"ShipCountry", "Deutschland"},
+                                                    {"CustName", h[0]},         {"CustCity", h[1]},
+                                                    {"CustZip", h[2]},          {"CustCountry", "Deutschland"},
+                                                    {"InvNumber", h[3]},        {"InvDate", h[4]},
+                                                    {"Terms", "30 Tage netto"}, {"SalesPerson", "Jana"},
+                                                    {"BuyerCountryCode", "DE"}, {"ShipCountryCode", "DE"},
+                                                    {"DeliveryDate", h[5]},     {"PeriodEnd", h[6]}};
+        ok = ok && sample.insert("InvHdr.dat", header);
+    }
     const QList<QStringList> lines{{"1001", "1", "BOLT-M8", "Hex bolt M8 x 40, zinc plated", "4", "box", "12.5"},
                                    {"1001", "2", "NUT-M8", "Hex nut M8, zinc plated", "4", "box", "6.75"},
                                    {"1001", "3", "ROPE-12", "Polyester rope 12 mm", "50", "m", "1.9"},
-                                   {"1002", "1", "TARP-46", "Tarpaulin 4 x 6 m, heavy duty", "2", "each", "48"}};
+                                   {"1002", "1", "TARP-46", "Tarpaulin 4 x 6 m, heavy duty", "2", "each", "48"},
+                                   {"1003", "1", "ROPE-12", "Polyester rope 12 mm", "200", "m", "1.9"},
+                                   {"1004", "1", "", "Rigging inspection, January", "1", "month", "240"}};
     for (const QStringList &l : lines)
         ok = ok
             && sample.insert("InvLin.dat",
