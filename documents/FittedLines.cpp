@@ -39,19 +39,24 @@ TextStyle styleAt(const PrintDocument &pp1, double points)
 int lineHeight(const TextStyle &style) { return int(std::ceil(QFontMetricsF(pageFont(style)).height())); }
 
 // One line of a block at (left, top): printed as always when it fits at the
-// block's size, else shrunk and then drawn narrower inside `width`.
+// block's size, else shrunk (not below the smallest readable size, nor the
+// block's own when it is smaller) and then drawn narrower inside `width`.
 void printFitting(PrintDocument &pp1, const QString &text, int left, int top, int width, double points)
 {
-    const FittedText fitted = fitIntoWidth(text, width, styleAt(pp1, points));
-    pp1.FontSize(fitted.pointSize);
-    if (fitted.lines.size() <= 1 && fitted.pointSize == points) {
+    const TextStyle style = styleAt(pp1, points);
+    pp1.FontSize(points);
+    if (QFontMetricsF(pageFont(style)).horizontalAdvance(text) <= width) {
         printAt(pp1, left, top, text);
-    } else {
-        const TextAlign alignment = pp1.TextAlignment();
-        pp1.TextAlignment(TextAlign::LeftTop);
-        pp1.PrintInBox(text, left, top, width, fitted.linePitch);
-        pp1.TextAlignment(alignment);
+        return;
     }
+    if (points > SmallestReadableSize) {
+        const FittedText fitted = fitIntoWidth(text, width, style);
+        pp1.FontSize(fitted.lines.size() == 1 ? fitted.pointSize : SmallestReadableSize);
+    }
+    const TextAlign alignment = pp1.TextAlignment();
+    pp1.TextAlignment(TextAlign::LeftTop);
+    pp1.PrintInBox(text, left, top, width, lineHeight(styleAt(pp1, pp1.FontSize())));
+    pp1.TextAlignment(alignment);
     pp1.FontSize(points);
 }
 
