@@ -289,7 +289,7 @@ void PageGeometryTest::legalNameFitsTheLetterhead()
 {
     QFETCH(QString, legalName);
     QFETCH(int, logoWidth);
-    for (const QString &paper : {"Letter", "A4"}) {
+    for (const char *paper : {"Letter", "A4"}) {
         InvoiceData data = onPaper(germanInvoice(numberedLines(2)), paper);
         data.p1 = logoWidth > 0 ? sampleLogo(logoWidth, 80) : QImage();
         data.sellerSettings.legalName = legalName;
