@@ -1,6 +1,8 @@
 #include "InvoiceLayout.h"
 
+#include "AddressLines.h"
 #include "DescriptionFit.h"
+#include "FittedLines.h"
 #include "InvoiceAmounts.h"
 #include "InvoiceDrawing.h"
 #include "InvoiceTaxLayout.h"
@@ -17,6 +19,7 @@ constexpr int LineStep = 300;        // twips from one line to the next
 constexpr int LineBoxBottom = 13600; // the last line ends here
 constexpr int DescriptionLeft = 3000;
 constexpr int DescriptionWidth = 3000;
+constexpr int FormLeft = 500;     // the left edge of the boxes
 constexpr int TitleRight = 11800; // the right edge of the boxes
 constexpr int TitleHeight = 500;
 
@@ -31,10 +34,10 @@ struct Heading {
     QString text;
 };
 
-// A header address as the page prints it, five lines from the name down.
-std::array<QString, 5> printedLines(const InvoiceParty &party)
+QPageSize::PageSizeId paperOf(const InvoiceData &data)
 {
-    return {party.name, party.contact.attention, party.address.line1, party.address.line2, party.address.city};
+    return data.sellerSettings.paperSize.trimmed().compare(u"A4", Qt::CaseInsensitive) == 0 ? QPageSize::A4
+                                                                                            : QPageSize::Letter;
 }
 
 // The invoice box, the order band and the total box: black outlines, black
@@ -61,12 +64,16 @@ void drawForm(PrintDocument &pp1, const InvoiceData &data, const InvoiceTaxLayou
 {
     const auto &titles = data.txtTitles;
 
-    // Logo and seller block.
+    // Logo and seller block. On A4 the logo stands at the boxes' edge, which
+    // keeps the margin there; on Letter it stands a little outside as always.
     state.PrintY = 500;
-    pp1.DrawImage(data.p1, 400, 500);
+    const QRect logo = pp1.DrawImage(data.p1, paperOf(data) == QPageSize::A4 ? FormLeft : 400, 500);
     pp1.FontSize(12);
     pp1.FontBold(true);
-    printAt(pp1, 2600, 500, data.seller.name);
+    if (data.sellerSettings.legalName.trimmed().isEmpty())
+        printAt(pp1, 2600, 500, data.seller.name);
+    else
+        drawLegalName(pp1, data.sellerSettings.legalName.trimmed(), logo);
     printAt(pp1, 2600, 750, data.seller.contact.attention);
     pp1.FontSize(10);
     pp1.FontBold(false);
@@ -92,16 +99,16 @@ void drawForm(PrintDocument &pp1, const InvoiceData &data, const InvoiceTaxLayou
     pp1.FontSize(10);
     taxes.drawFormParts(pp1);
 
-    // Addresses: ship-to on the right in 8 points, then the customer on the left.
+    // Addresses: ship-to on the right in 8 points, then the customer on the
+    // left, each in the form of its country, the seller's when it has none.
     state.PrintY = 2500;
+    const QString &sellerCountry = data.sellerTax.countryCode;
     pp1.FontSize(8);
-    const std::array<QString, 5> shipTo = printedLines(data.shipTo);
-    for (int i = 0; i < 5; ++i)
-        printAt(pp1, 7500, state.PrintY + 200 + 200 * i, shipTo[size_t(i)]);
+    drawAddressBlock(pp1, addressLines(data.shipTo, {data.invoiceTax.shipCountryCode, sellerCountry}),
+                     {7500, TitleRight - 100 - 7500, 8});
     pp1.FontSize(10);
-    const std::array<QString, 5> buyer = printedLines(data.buyer);
-    for (int i = 0; i < 5; ++i)
-        printAt(pp1, 700, state.PrintY + 200 + 200 * i, buyer[size_t(i)]);
+    drawAddressBlock(pp1, addressLines(data.buyer, {data.invoiceTax.buyerCountryCode, sellerCountry}),
+                     {700, 7400 - 700, 10});
 
     // Order band.
     state.PrintY = 2500 + 1800;
@@ -251,9 +258,9 @@ int lastLineRow(const QList<InvoiceLineRow> &rows)
     return 0;
 }
 
-void subOpenPP1(PrintDocument &pp1)
+void subOpenPP1(PrintDocument &pp1, QPageSize::PageSizeId paper)
 {
-    pp1.PaperSize(QPageSize::Letter);
+    pp1.PaperSize(paper);
     pp1.Orientation(QPageLayout::Portrait);
     pp1.FontName(QStringLiteral("Curr"));
     pp1.FontSize(10);
@@ -261,6 +268,10 @@ void subOpenPP1(PrintDocument &pp1)
     pp1.MarginTop(50);
     pp1.MarginBottom(500);
     pp1.BeginDocument();
+    // Another paper than the one the layout was drawn for: the boxes stand
+    // equally far from both edges, the top where it is.
+    if (paper != QPageSize::Letter)
+        pp1.Origin((pp1.pageWidth() - FormLeft - TitleRight) / 2, 0);
 }
 
 void subEndDoc(PrintDocument &pp1) { pp1.FinishDocument(); }
@@ -270,7 +281,7 @@ void subGenerateInvoice(PrintDocument &pp1, const InvoiceData &data, DocumentSta
     const int lastRow = lastLineRow(data.grdLines);
 
     state.InvoiceGenerated = true;
-    subOpenPP1(pp1);
+    subOpenPP1(pp1, paperOf(data));
     const InvoiceTaxLayout taxes(data);
     const QList<QPair<int, int>> pages = pagesOfRows(pp1, data, lastRow, taxes.tailHeight());
     const int pageCount = int(pages.size());

@@ -120,9 +120,11 @@ int lastLineRow(const QList<InvoiceLineRow> &rows);
 // continue on the next page.
 constexpr int LinesPerPage = 26;
 
-// Starts a new document: US Letter portrait, "Curr" 10 points, margins 50 left,
-// 50 top and 500 bottom.
-void subOpenPP1(PrintDocument &pp1);
+// Starts a new document: portrait on the paper (US Letter unless told), "Curr"
+// 10 points, margins 50 left, 50 top and 500 bottom. On another paper (A4) the
+// layout, drawn for Letter, is moved sideways so that the boxes stand equally
+// far from both edges.
+void subOpenPP1(PrintDocument &pp1, QPageSize::PageSizeId paper = QPageSize::Letter);
 // Completes the document; the preview shows it.
 void subEndDoc(PrintDocument &pp1);
 
@@ -131,7 +133,10 @@ void subEndDoc(PrintDocument &pp1);
 // wrapped, the row growing by its further lines. Lines that do not end inside
 // the line box (beyond the 26th when none wraps) continue on further pages, each a copy of the form with the
 // heading band; the closing messages and the total box follow the last line,
-// and every page of a longer invoice carries "Page n of m".
+// and every page of a longer invoice carries "Page n of m". The page is A4 when
+// the seller's settings say so, else Letter; the addresses print whole, in
+// their countries' forms (AddressLines); a legal name given stands in the
+// letterhead in place of the company name.
 void subGenerateInvoice(PrintDocument &pp1, const InvoiceData &data, DocumentState &state);
 
 } // namespace documents

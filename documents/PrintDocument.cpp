@@ -53,6 +53,8 @@ void PrintDocument::BeginDocument()
     m_pages = {Page{}};
     m_docName.clear();
     m_finished = false;
+    m_originX = 0;
+    m_originY = 0;
     m_style.bold = false;
     m_style.underline = false;
     m_style.textColor = Colors::Black;
@@ -94,23 +96,25 @@ void PrintDocument::DrawBox(int left, int top, int right, int bottom)
     place(item);
 }
 
-void PrintDocument::DrawImage(const QImage &picture, int left, int top)
+QRect PrintDocument::DrawImage(const QImage &picture, int left, int top)
 {
     if (picture.isNull())
-        return;
+        return {};
     PageItem item;
     item.kind = PageItem::Kind::Image;
     item.left = left;
     item.top = top;
     QSizeF size = statedTwips(picture);
     // The printable area: the margins set, the right one as wide as the left.
-    const QSizeF room(pageWidth() - m_marginLeft - left, pageHeight() - m_marginBottom - top);
+    const QSizeF room(pageWidth() - m_marginLeft - m_originX - left, pageHeight() - m_marginBottom - m_originY - top);
     if (room.width() > 0 && room.height() > 0 && (size.width() > room.width() || size.height() > room.height()))
         size.scale(room, Qt::KeepAspectRatio);
     item.width = qMax(1, qRound(size.width()));
     item.height = qMax(1, qRound(size.height()));
     item.image = picture;
+    const QRect placed(item.left, item.top, item.width, item.height);
     place(item);
+    return placed;
 }
 
 void PrintDocument::placeText(PageItem::Kind kind, const QString &text, int left, int top, int width, int height)
@@ -133,6 +137,8 @@ void PrintDocument::place(PageItem item)
 {
     if (m_pages.isEmpty()) // drawing before BeginDocument starts page 1
         m_pages.append(Page{});
+    item.left += m_originX;
+    item.top += m_originY;
     m_pages.last().items.append(std::move(item));
 }
 

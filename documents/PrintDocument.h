@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QRect>
 #include <QString>
 
 namespace documents {
@@ -88,9 +89,19 @@ public:
     int pageHeight() const; // twips
     // The paper and orientation, without margins: items are placed from the paper's corner.
     QPageLayout pageLayout() const { return QPageLayout(m_pageSize, m_orientation, QMarginsF()); }
+    // Where the layout's (0, 0) stands on the paper, in twips: every item
+    // placed after is moved by it, so one layout sits on papers of other
+    // sizes. BeginDocument puts it back at the paper's corner.
+    void Origin(int x, int y)
+    {
+        m_originX = x;
+        m_originY = y;
+    }
+    int OriginX() const { return m_originX; }
+    int OriginY() const { return m_originY; }
 
     // Drops the previous document and starts an empty page 1. The font face,
-    // size and margins set before stay; bold and underline are off, the text
+    // size, paper and margins set before stay, the origin is the paper's corner; bold and underline are off, the text
     // and line colours black, the fill colour white, the alignment 6 (left,
     // centred vertically), so a report looks the same with or without an invoice before it.
     void BeginDocument();
@@ -109,6 +120,8 @@ public:
     void TextAlignment(TextAlign alignment) { m_alignment = alignment; }
     QString FontName() const { return m_style.fontName; }
     double FontSize() const { return m_style.fontSize; }
+    bool FontBold() const { return m_style.bold; }
+    TextAlign TextAlignment() const { return m_alignment; }
 
     void CursorX(int twips) { m_cursorX = twips; }
     void CursorY(int twips) { m_cursorY = twips; }
@@ -128,8 +141,9 @@ public:
     // two inches wide), else TwipsPerImagePixel a pixel. A picture that would
     // reach past the page's printable area is made smaller, in proportion, to
     // end at its edge. The picture keeps its pixels; outputs draw it at full
-    // resolution. An empty picture places nothing.
-    void DrawImage(const QImage &picture, int left, int top);
+    // resolution. An empty picture places nothing. Answers where the picture
+    // stands, from the origin (an empty rectangle for none).
+    QRect DrawImage(const QImage &picture, int left, int top);
 
     // The document's name: the title of its PDF file and the name of its print
     // job. A new document starts without one; each layout names its own.
@@ -152,6 +166,7 @@ private:
     QPageSize m_pageSize{QPageSize::Letter};
     QPageLayout::Orientation m_orientation = QPageLayout::Portrait;
     int m_marginLeft = 0, m_marginTop = 0, m_marginBottom = 0;
+    int m_originX = 0, m_originY = 0;
 
     TextStyle m_style;
     quint32 m_lineColor = Colors::Black;

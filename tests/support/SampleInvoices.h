@@ -35,6 +35,26 @@ inline documents::InvoiceParty party(const QString &name, const QString &attenti
     return {name, {attention, {}}, {line1, line2, city, {}, {}, {}}};
 }
 
+// A box typed to its full width: `word` repeated, a blank between, cut at `width` characters.
+inline QString filledBox(const QString &word, int width)
+{
+    QString text;
+    while (text.size() < width)
+        text += (text.isEmpty() ? QString() : QStringLiteral(" ")) + word;
+    return text.left(width);
+}
+
+// An address group of the header with every box typed to its full width in
+// InvHdr.dat: name, attention and the two address lines 40, city 30, state
+// and zip 15, phone 15, country 30.
+inline documents::InvoiceParty fullWidthParty()
+{
+    return {filledBox("Name", 40),
+            {filledBox("Attention", 40), filledBox("555", 15)},
+            {filledBox("Street", 40), filledBox("Suite", 40), filledBox("City", 30), filledBox("State", 15),
+             filledBox("Zip", 15), filledBox("Country", 30)}};
+}
+
 // An invoice with every box filled and the given lines, followed by the
 // grid's empty entry row.
 inline InvoiceData sampleInvoice(const QList<InvoiceLineRow> &lines = {})
