@@ -39,6 +39,7 @@ enum class PageText {
     SellerTaxNumber,  // %1 number
     BuyerVatId,       // %1 id
     AmountInCurrency, // %1 the ISO code, %2 the amount
+    Count,            // not a text: how many there are
 };
 
 QString pageText(PageText key, PageLanguage language);
