@@ -514,7 +514,7 @@ void TestCiiXml::notesAreThePrintedTexts()
     InvoiceData english = data;
     english.sellerSettings = {};
     const QByteArray englishXml = ciiXml(english);
-    for (const QString &element : {"ExemptionReasonCode", "CategoryCode", "TypeCode"})
+    for (const char *element : {"ExemptionReasonCode", "CategoryCode", "TypeCode"})
         QCOMPARE(elementTexts(xml, element), elementTexts(englishXml, element));
 
     const QString path = writeFile(dir, QTest::currentDataTag(), xml);
