@@ -161,9 +161,8 @@ void PageLanguageTest::everyTextInEveryLanguage()
         QVERIFY2(!english.isEmpty(), qPrintable(QString::number(k)));
         for (const PageLanguage language : {PageLanguage::German, PageLanguage::French, PageLanguage::Dutch}) {
             const QString text = pageText(key, language);
-            QVERIFY2(!text.isEmpty() && text != english || placeholders(english) == QStringList{"%1"}
-                         || key == PageText::AmountInCurrency,
-                     qPrintable(QString::number(k) + " " + text));
+            // Each text in the language's own words, never left empty nor in English.
+            QVERIFY2(!text.isEmpty() && text != english, qPrintable(QString::number(k) + " " + text));
             QCOMPARE(placeholders(text), placeholders(english));
         }
     }
