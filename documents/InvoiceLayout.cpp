@@ -86,7 +86,7 @@ void drawForm(PrintDocument &pp1, const InvoiceData &data, const InvoiceTaxLayou
                   {{8000, titles[TitleInvNo]}, {9500, titles[TitleDate]}, {10900, titles[TitleCustNo]}});
     state.PrintY = 800;
     printAt(pp1, 8000, state.PrintY, data.txtInvoiceNumber);
-    printAt(pp1, 9500, state.PrintY, data.txtInvDate);
+    printAt(pp1, 9500, state.PrintY, taxes.wording().date(data.txtInvDate));
 
     // Large title, kept inside the right edge of the boxes: a title longer
     // than that is drawn narrower rather than run off the page.
@@ -176,10 +176,12 @@ void drawLine(PrintDocument &pp1, const InvoiceLineRow &row, const InvoiceTaxLay
         pp1.PrintInBox(description.lines.at(i), DescriptionLeft, y + i * description.linePitch, DescriptionWidth, h);
     pp1.FontSize(documentSize);
 
+    // The amounts are made in English form, then written in the page's.
+    const PageWording &wording = taxes.wording();
     const double quantity = readNumber(row.quantity);
     pp1.TextAlignment(TextAlign::RightMiddle);
     if (!(unnamed && row.quantity == u"0"))
-        pp1.PrintInBox(format(quantity, "###.##"), 6500, y, 800, h);
+        pp1.PrintInBox(wording.number(format(quantity, "###.##")), 6500, y, 800, h);
 
     pp1.TextAlignment(TextAlign::LeftMiddle);
     pp1.PrintInBox(row.unit, 8000, y, 800, h);
@@ -187,8 +189,8 @@ void drawLine(PrintDocument &pp1, const InvoiceLineRow &row, const InvoiceTaxLay
     pp1.TextAlignment(TextAlign::RightMiddle);
     const double price = readNumber(row.price);
     if (!(unnamed && row.price == u"0")) {
-        pp1.PrintInBox(format(price, "######.00"), 8600, y, 1500, h);
-        pp1.PrintInBox(format(lineExtension(row), "######.00"), 10000, y, 1500, h);
+        pp1.PrintInBox(wording.number(format(price, "######.00")), 8600, y, 1500, h);
+        pp1.PrintInBox(wording.number(format(lineExtension(row), "######.00")), 10000, y, 1500, h);
     }
     taxes.drawLineRate(pp1, row, y, h);
     state.PrintY = qint16(state.PrintY + extraHeight(description));
@@ -235,13 +237,22 @@ void drawClosingMessages(PrintDocument &pp1, const InvoiceData &data, DocumentSt
     pp1.TextAlignment(TextAlign::LeftMiddle);
 }
 
-void drawTotalBox(PrintDocument &pp1, const InvoiceData &data, DocumentState &state, double total)
+void drawTotalBox(PrintDocument &pp1, const InvoiceData &data, const InvoiceTaxLayout &taxes, DocumentState &state)
 {
+    const QString heading = taxes.totalHeading();
+    const bool ownHeading = heading != data.txtTitles[TitleTTLDue];
     drawTitledBox(pp1, state, {7500, 14500, 11800, 14800, 15100, 14550},
-                  {{8500, data.txtTitles[TitleInvNo]}, {10100, data.txtTitles[TitleTTLDue]}});
+                  {{8500, data.txtTitles[TitleInvNo]}, {10100, ownHeading ? QString() : heading}});
+    if (ownHeading) {
+        // Longer than the title it replaces: it starts further left and is drawn narrower where it must.
+        pp1.FontUnderline(true);
+        pp1.TextAlignment(TextAlign::LeftTop);
+        pp1.PrintInBox(heading, 9800, 14550, 11750 - 9800, 250);
+        pp1.FontUnderline(false);
+    }
     state.PrintY = 14800;
     pp1.TextAlignment(TextAlign::RightMiddle);
-    pp1.PrintInBox(format(total, "######.00"), 9500, 14800, 1500, 250);
+    pp1.PrintInBox(taxes.wording().money(format(taxes.amountDue(), "######.00")), 9500, 14800, 1500, 250);
     pp1.TextAlignment(TextAlign::LeftMiddle);
     printAt(pp1, 8500, 14800, data.txtInvoiceNumber);
 }
@@ -305,12 +316,14 @@ void subGenerateInvoice(PrintDocument &pp1, const InvoiceData &data, DocumentSta
 
         if (pageCount > 1) {
             pp1.TextAlignment(TextAlign::LeftMiddle);
-            printAt(pp1, 700, 14800, QStringLiteral("Page %1 of %2").arg(page + 1).arg(pageCount));
+            printAt(
+                pp1, 700, 14800,
+                taxes.wording().text(PageText::PageOfPages).arg(QString::number(page + 1), QString::number(pageCount)));
         }
         if (page == pageCount - 1) {
             taxes.drawSummary(pp1, state);
             drawClosingMessages(pp1, data, state);
-            drawTotalBox(pp1, data, state, taxes.amountDue());
+            drawTotalBox(pp1, data, taxes, state);
             taxes.drawPaymentFoot(pp1);
         }
     }

@@ -2,6 +2,7 @@
 
 #include "InvoiceDrawing.h"
 #include "InvoiceTaxes.h"
+#include "PageWording.h"
 #include "PaymentCode.h"
 #include "TaxCodes.h"
 
@@ -32,12 +33,13 @@ constexpr int QrQuietModules = 4;    // the white border the symbol comes with
 constexpr int QrSymbolWidth = 1200;  // the modules without the border: more than 2 cm
 constexpr int QrPixelsPerModule = 8; // sharp module edges wherever the picture is scaled
 
-QString vatLineLabel(const tax::VatGroup &group)
+QString vatLineLabel(const tax::VatGroup &group, const PageWording &wording)
 {
-    QString label = QStringLiteral("VAT %1 %").arg(tax::rateText(group.rate));
-    if (group.category != u"S")
-        label += QStringLiteral(" (%1)").arg(tax::vatCategoryName(group.category));
-    return label + QStringLiteral(" of %1:").arg(amount(group.net));
+    const QString rate = wording.number(tax::rateText(group.rate));
+    const QString net = wording.number(amount(group.net));
+    if (group.category == u"S")
+        return wording.text(PageText::VatLine).arg(rate, net);
+    return wording.text(PageText::VatLineOfCategory).arg(rate, wording.categoryName(group.category), net);
 }
 
 // The QR symbol scaled without smoothing, stating the resolution that prints
@@ -58,20 +60,23 @@ QImage qrPicture(const QImage &symbol)
 } // namespace
 
 InvoiceTaxLayout::InvoiceTaxLayout(const InvoiceData &data)
-    : m_data(data), m_scheme(vatScheme(data.sellerTax)), m_due(documents::amountDue(data))
+    : m_data(data), m_wording(data), m_scheme(vatScheme(data.sellerTax)), m_due(documents::amountDue(data))
 {
-    const QString &reason = data.sellerTax.exemptionReason;
+    // A company without further settings prints the reason exactly as typed, as it always has.
+    const QString reason = m_wording.followsSettings()
+        ? vatCategoryNote(QStringLiteral("E"), data.sellerTax, data.sellerSettings)
+        : data.sellerTax.exemptionReason;
     if (m_scheme == tax::VatScheme::Exempt && !reason.isEmpty())
         m_summary.append({reason, {}});
     if (m_scheme != tax::VatScheme::Charges)
         return;
 
     const tax::VatTotals totals = invoiceTaxes(data);
-    m_summary.append({QStringLiteral("Net total:"), amount(totals.net)});
+    m_summary.append({m_wording.text(PageText::NetTotal), m_wording.money(amount(totals.net))});
     QStringList notes;
     for (const tax::VatGroup &group : totals.groups) {
-        m_summary.append({vatLineLabel(group), amount(group.vat)});
-        const QString note = vatCategoryNote(group.category, data.sellerTax);
+        m_summary.append({vatLineLabel(group, m_wording), m_wording.money(amount(group.vat))});
+        const QString note = vatCategoryNote(group.category, data.sellerTax, data.sellerSettings);
         if (!note.isEmpty() && !notes.contains(note))
             notes.append(note);
     }
@@ -84,28 +89,56 @@ bool InvoiceTaxLayout::isCreditNote() const { return m_data.invoiceTax.documentT
 QString InvoiceTaxLayout::title() const
 {
     if (isCreditNote())
-        return QStringLiteral("CREDIT NOTE");
+        return m_wording.text(PageText::CreditNoteTitle);
     return m_data.txtTitles[TitleInvoice];
+}
+
+QString InvoiceTaxLayout::totalHeading() const
+{
+    if (isCreditNote() && m_wording.followsSettings())
+        return m_wording.text(PageText::AmountCredited);
+    return m_data.txtTitles[TitleTTLDue];
 }
 
 void InvoiceTaxLayout::drawFormParts(PrintDocument &pp1) const
 {
     const InvoiceTaxData &invoice = m_data.invoiceTax;
     pp1.TextAlignment(TextAlign::LeftTop);
-    if (isCreditNote() && !invoice.precedingInvoice.isEmpty())
-        pp1.PrintInBox(QStringLiteral("Corrects invoice %1").arg(invoice.precedingInvoice), 7700, 1900, 4100, 250);
-    if (!invoice.dueDate.isEmpty())
-        pp1.PrintInBox(QStringLiteral("Due date: %1").arg(invoice.dueDate), 8000, 1050, 3700, 250);
+    if (isCreditNote() && !invoice.precedingInvoice.isEmpty()) {
+        const QString corrects = invoice.precedingInvoiceDate.isEmpty()
+            ? m_wording.text(PageText::CorrectsInvoice).arg(invoice.precedingInvoice)
+            : m_wording.text(PageText::CorrectsInvoiceOfDate)
+                  .arg(invoice.precedingInvoice, m_wording.date(invoice.precedingInvoiceDate));
+        pp1.PrintInBox(corrects, 7700, 1900, 4100, 250);
+    }
+    const QString supplied = supplyText();
+    if (!supplied.isEmpty())
+        pp1.PrintInBox(supplied, 7700, 2150, 4100, 250); // under the credit note's line, above the ship-to address
+    // A credit note the seller pays has nothing falling due; a page without
+    // the company's settings keeps the date it always printed.
+    if (!invoice.dueDate.isEmpty() && !(isCreditNote() && m_wording.followsSettings()))
+        pp1.PrintInBox(m_wording.text(PageText::DueDate).arg(m_wording.date(invoice.dueDate)), 8000, 1050, 3700, 250);
     if (m_scheme == tax::VatScheme::None)
         return;
 
     const SellerTaxData &seller = m_data.sellerTax;
-    const QString sellerId = !seller.vatId.isEmpty() ? QStringLiteral("VAT ID: %1").arg(seller.vatId)
-        : !seller.taxNumber.isEmpty()                ? QStringLiteral("Tax number: %1").arg(seller.taxNumber)
+    const QString sellerId = !seller.vatId.isEmpty() ? m_wording.text(PageText::SellerVatId).arg(seller.vatId)
+        : !seller.taxNumber.isEmpty()                ? m_wording.text(PageText::SellerTaxNumber).arg(seller.taxNumber)
                                                      : QString();
     pp1.PrintInBox(sellerId, 2600, 1650, 4800, 250); // under the letterhead, left of the invoice box
     if (!invoice.buyerVatId.isEmpty())
-        pp1.PrintInBox(QStringLiteral("VAT ID: %1").arg(invoice.buyerVatId), 700, 3750, 6600, 250);
+        pp1.PrintInBox(m_wording.text(PageText::BuyerVatId).arg(invoice.buyerVatId), 700, 3750, 6600, 250);
+}
+
+QString InvoiceTaxLayout::supplyText() const
+{
+    const InvoiceTaxData &invoice = m_data.invoiceTax;
+    if (invoice.deliveryDate.isEmpty())
+        return {};
+    if (invoice.periodEnd.isEmpty())
+        return m_wording.text(PageText::DeliveryDate).arg(m_wording.date(invoice.deliveryDate));
+    return m_wording.text(PageText::ServicePeriod)
+        .arg(m_wording.date(invoice.deliveryDate), m_wording.date(invoice.periodEnd));
 }
 
 void InvoiceTaxLayout::drawLineRate(PrintDocument &pp1, const InvoiceLineRow &row, int top, int height) const
@@ -113,7 +146,7 @@ void InvoiceTaxLayout::drawLineRate(PrintDocument &pp1, const InvoiceLineRow &ro
     if (m_scheme != tax::VatScheme::Charges)
         return;
     const tax::LineTax settled = lineTax(row.vat, m_data.sellerTax);
-    QString text = QStringLiteral("%1 %").arg(tax::rateText(settled.rate));
+    QString text = QStringLiteral("%1 %").arg(m_wording.number(tax::rateText(settled.rate)));
     if (settled.category != u"S")
         text += QLatin1Char(' ') + settled.category;
     const double documentSize = pp1.FontSize();
@@ -167,7 +200,7 @@ void InvoiceTaxLayout::drawPaymentFoot(PrintDocument &pp1) const
             const int border = side * QrQuietModules / symbol.width();
             pp1.FontSize(8);
             pp1.TextAlignment(TextAlign::RightMiddle);
-            pp1.PrintInBox(QStringLiteral("Scan to pay"), left - 1700, QrBottom - border - 250, 1700, 250);
+            pp1.PrintInBox(m_wording.text(PageText::ScanToPay), left - 1700, QrBottom - border - 250, 1700, 250);
             pp1.FontSize(10);
             bankRight = left - 100;
         }

@@ -2,10 +2,12 @@
 // total and VAT lines under the last line, the seller's and buyer's VAT ids,
 // the bank details and the payment QR code in the foot. A seller without a
 // scheme adds none of it, and the page stays as it always was; only the
-// credit note's title and the due date print whenever they are given.
+// credit note's title, the due date and the date of supply print whenever
+// they are given. The page's own texts follow the invoice language.
 #pragma once
 
 #include "InvoiceLayout.h"
+#include "PageWording.h"
 #include "VatCategory.h"
 
 #include <QStringList>
@@ -19,9 +21,16 @@ public:
     bool isCreditNote() const;
     // The large title: "CREDIT NOTE" on a credit note, else the title box's text.
     QString title() const;
-    // Drawn with the form on every page: the corrected invoice under the
-    // title, the due date in the invoice box, the seller's VAT id under the
-    // letterhead and the buyer's under the customer block.
+    // The total box's heading: "Amount credited" on a credit note of a
+    // company with further settings, else the title box's text.
+    QString totalHeading() const;
+    // How the page words its own texts, numbers and dates.
+    const PageWording &wording() const { return m_wording; }
+    // Drawn with the form on every page: the corrected invoice (and its
+    // date) under the title, the date of supply or the service period under
+    // that, the due date in the invoice box (not on a credit note of a company
+    // with further settings), the seller's VAT id under the letterhead and the
+    // buyer's under the customer block.
     void drawFormParts(PrintDocument &pp1) const;
 
     // A line's VAT rate, between its quantity and unit, when the seller
@@ -48,7 +57,11 @@ public:
     const QList<SummaryLine> &summary() const { return m_summary; }
 
 private:
+    // "Delivery date: ..." or "Service period: ... - ..."; empty without a date of supply.
+    QString supplyText() const;
+
     const InvoiceData &m_data;
+    PageWording m_wording;
     tax::VatScheme m_scheme;
     double m_due = 0;
     QList<SummaryLine> m_summary;

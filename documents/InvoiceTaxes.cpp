@@ -1,6 +1,7 @@
 #include "InvoiceTaxes.h"
 
 #include "InvoiceAmounts.h"
+#include "PageTexts.h"
 #include "StoredTaxValues.h"
 
 namespace documents {
@@ -32,17 +33,26 @@ tax::VatTotals invoiceTaxes(const InvoiceData &data)
     return vatTotals(lines, data.sellerTax);
 }
 
-QString vatCategoryNote(const QString &category, const SellerTaxData &seller)
+QString vatCategoryNote(const QString &category, const SellerTaxData &seller, const SellerSettings &settings)
 {
-    if (category == u"E")
-        return seller.exemptionReason.trimmed();
+    const PageLanguage language = pageLanguage(settings.invoiceLanguage);
+    if (category == u"E") {
+        const QString reason = exemptionReason(seller, settings);
+        return reason.isEmpty() ? QString() : pageText(PageText::ExemptionNote, language).arg(reason);
+    }
     if (category == u"AE")
-        return QStringLiteral("Reverse charge: VAT to be accounted for by the recipient.");
+        return pageText(PageText::ReverseChargeNote, language);
     if (category == u"K")
-        return QStringLiteral("Intra-community supply: exempt from VAT.");
+        return pageText(PageText::IntraCommunityNote, language);
     if (category == u"G")
-        return QStringLiteral("Export outside the EU: exempt from VAT.");
+        return pageText(PageText::ExportNote, language);
     return {};
+}
+
+QString exemptionReason(const SellerTaxData &seller, const SellerSettings &settings)
+{
+    const QString text = settings.exemptionText.trimmed();
+    return text.isEmpty() ? seller.exemptionReason.trimmed() : text;
 }
 
 double amountDue(const InvoiceData &data)

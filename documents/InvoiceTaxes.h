@@ -29,11 +29,16 @@ tax::VatTotals vatTotals(const QList<NetAndVatCell> &lines, const SellerTaxData 
 // The breakdown of the invoice's lines up to the last line row.
 tax::VatTotals invoiceTaxes(const InvoiceData &data);
 
-// The note an invoice carries for lines of a category that needs one: the
-// seller's exemption reason for exempt lines, the wording the law asks for
+// The note an invoice carries for lines of a category that needs one, in the
+// invoice's language: the seller's exemption reason (the company's exemption
+// text where it has one) for exempt lines, the wording the law asks for
 // reverse charge, intra-community supply and export; empty for the others.
 // The page prints it and the e-invoice gives it as the reason.
-QString vatCategoryNote(const QString &category, const SellerTaxData &seller);
+QString vatCategoryNote(const QString &category, const SellerTaxData &seller, const SellerSettings &settings);
+
+// Why the seller charges no VAT: the company's exemption text where it has
+// one, else the exemption reason of its tax page; empty when neither is given.
+QString exemptionReason(const SellerTaxData &seller, const SellerSettings &settings);
 
 // What the total box prints: the total with tax when the seller charges VAT,
 // else the sum of the printed extensions, as it always was.

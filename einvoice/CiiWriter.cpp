@@ -296,7 +296,8 @@ void Cii::settlement(const documents::InvoiceData &data)
         open(Ram, QStringLiteral("ApplicableTradeTax"));
         ram(QStringLiteral("CalculatedAmount"), amountText(group.vat));
         ram(QStringLiteral("TypeCode"), QStringLiteral("VAT"));
-        ramIf(QStringLiteral("ExemptionReason"), documents::vatCategoryNote(group.category, seller));
+        ramIf(QStringLiteral("ExemptionReason"),
+              documents::vatCategoryNote(group.category, seller, data.sellerSettings));
         ram(QStringLiteral("BasisAmount"), amountText(group.net));
         ram(QStringLiteral("CategoryCode"), group.category);
         ramIf(QStringLiteral("ExemptionReasonCode"), exemptionCode(group.category));

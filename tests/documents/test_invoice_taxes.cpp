@@ -5,6 +5,7 @@
 #include "DocumentTestSupport.h"
 #include "NumberPattern.h"
 #include "PdfWords.h"
+#include "PrintedPage.h"
 #include "VatCategory.h"
 
 #include <QtTest>
@@ -18,75 +19,11 @@ using namespace support;
 
 namespace {
 
-// The word boxes of sampleInvoice(numberedLines(30)) with sampleLogo(), as the
-// layout without tax data printed them.
-const QString UntaxedWordsFile = QStringLiteral(TEST_SOURCE_DIR "/untaxed_invoice_words.txt");
-
-QList<Word> recordedWords()
-{
-    QFile file(UntaxedWordsFile);
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("%s is missing", qPrintable(UntaxedWordsFile));
-    QList<Word> words;
-    for (const QByteArray &line : file.readAll().split('\n')) {
-        const QStringList parts = QString::fromUtf8(line).split(' ');
-        if (parts.size() < 6)
-            continue;
-        words.append({parts[0].toInt(), parts.mid(5).join(' '),
-                      QRectF(QPointF(parts[1].toDouble(), parts[2].toDouble()),
-                             QPointF(parts[3].toDouble(), parts[4].toDouble()))});
-    }
-    return words;
-}
-
 InvoiceData untaxedSample()
 {
     InvoiceData data = sampleInvoice(numberedLines(30));
     data.p1 = sampleLogo();
     return data;
-}
-
-QString writePdf(const InvoiceData &data, const QTemporaryDir &dir, const QString &name = "invoice.pdf")
-{
-    PrintDocument document;
-    DocumentState state;
-    subGenerateInvoice(document, data, state);
-    const QString path = dir.filePath(name);
-    QString error;
-    if (!ConvertToPdf(document, path, &error))
-        qFatal("%s", qPrintable(error));
-    return path;
-}
-
-// The words of one printed line: same page, middles within a few points.
-struct TextLine {
-    int page;
-    QList<Word> words; // left to right
-    QString text() const
-    {
-        QStringList texts;
-        for (const Word &word : words)
-            texts << word.text;
-        return texts.join(' ');
-    }
-};
-
-QList<TextLine> textLines(const QList<Word> &words)
-{
-    QList<TextLine> lines;
-    for (const Word &word : words) {
-        auto it = std::find_if(lines.begin(), lines.end(), [&](const TextLine &l) {
-            return l.page == word.page && std::abs(l.words.first().box.center().y() - word.box.center().y()) < 4;
-        });
-        if (it == lines.end())
-            lines.append({word.page, {word}});
-        else
-            it->words.append(word);
-    }
-    for (TextLine &l : lines)
-        std::sort(l.words.begin(), l.words.end(),
-                  [](const Word &a, const Word &b) { return a.box.left() < b.box.left(); });
-    return lines;
 }
 
 // An amount as printed ("11.52", ".50") in cents.
@@ -228,18 +165,9 @@ void InvoiceTaxesTest::figuresReadBackAndAddUp()
     const QList<Word> words = readWords(writePdf(data, m_dir), &page);
     QCOMPARE(words.last().page + 1, pages);
 
-    // Nothing leaves the page, no two words overlap. Lines of a block stand
-    // 10 points apart, so a 10-point word's box reaches 1.3 points into the
-    // next line's: ascender and descender, not ink over ink.
-    for (const Word &word : words) {
-        QVERIFY2(QRectF(QPointF(0, 0), page).contains(word.box), qPrintable(word.text));
-        for (const Word &other : words)
-            if (&other != &word && other.page == word.page) {
-                const QRectF common = word.box.intersected(other.box);
-                QVERIFY2(common.width() < 0.5 || common.height() < 2,
-                         qPrintable(QStringLiteral("\"%1\" overlaps \"%2\"").arg(word.text, other.text)));
-            }
-    }
+    // Nothing leaves the page, no two words overlap.
+    const QString misplaced = misplacedWord(words, page);
+    QVERIFY2(misplaced.isEmpty(), qPrintable(misplaced));
 
     const QList<TextLine> lines = textLines(words);
     QStringList texts;
@@ -402,22 +330,8 @@ void InvoiceTaxesTest::creditNoteAndDueDatePrintWithoutTaxData()
     QList<Word> expected = recordedWords();
     expected.erase(std::remove_if(expected.begin(), expected.end(), [](const Word &w) { return w.text == "INVOICE"; }),
                    expected.end());
-    QList<Word> added;
-    for (const Word &word : readWords(writePdf(data, m_dir))) {
-        const auto same = std::find_if(expected.begin(), expected.end(), [&](const Word &w) {
-            return w.page == word.page && w.text == word.text
-                && (w.box.topLeft() - word.box.topLeft()).manhattanLength() < 0.01;
-        });
-        if (same == expected.end())
-            added.append(word);
-        else
-            expected.erase(same);
-    }
+    const QStringList addedTexts = addedLines(expected, readWords(writePdf(data, m_dir)));
     QVERIFY2(expected.isEmpty(), qPrintable(expected.value(0).text));
-    QStringList addedTexts;
-    for (const TextLine &l : textLines(added))
-        addedTexts << QString::number(l.page) + " " + l.text();
-    addedTexts.sort();
     QCOMPARE(addedTexts,
              QStringList({"0 CREDIT NOTE", "0 Corrects invoice 10400", "0 Due date: 04-13-2024", "1 CREDIT NOTE",
                           "1 Corrects invoice 10400", "1 Due date: 04-13-2024"}));

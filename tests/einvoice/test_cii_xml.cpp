@@ -210,6 +210,8 @@ private slots:
     void cityLinesSplit_data();
     void cityLinesSplit();
     void textIsEscapedByTheWriter();
+    void notesAreThePrintedTexts_data();
+    void notesAreThePrintedTexts();
 };
 
 void TestCiiXml::everyKindOfInvoicePassesTheOfficialRules()
@@ -477,6 +479,49 @@ void TestCiiXml::textIsEscapedByTheWriter()
     QCOMPARE(elementTexts(clean, "Name"),
              QStringList({"Bolt M8", "Varnello Werkzeuge GmbH", "Kunde AG", "Baumarkt Süd KG"}));
     QCOMPARE(elementTexts(clean, "SellerAssignedID"), QStringList{"A"});
+}
+
+void TestCiiXml::notesAreThePrintedTexts_data()
+{
+    QTest::addColumn<InvoiceData>("data");
+    QTest::addColumn<QString>("reason");
+
+    InvoiceData exempt = exemptSmallBusiness();
+    exempt.sellerSettings.invoiceLanguage = "de";
+    exempt.sellerSettings.exemptionText = "Steuerfrei nach § 19 Abs. 1 UStG";
+    QTest::newRow("exemption text in German") << exempt << "Steuerbefreiung: Steuerfrei nach § 19 Abs. 1 UStG";
+    InvoiceData reverse = reverseCharge();
+    reverse.sellerSettings.invoiceLanguage = "fr";
+    QTest::newRow("reverse charge in French") << reverse << "Autoliquidation";
+    InvoiceData supply = intraCommunitySupply();
+    supply.sellerSettings.invoiceLanguage = "nl";
+    QTest::newRow("intra-community supply in Dutch") << supply << "Intracommunautaire levering";
+    InvoiceData exported = export_();
+    exported.sellerSettings.invoiceLanguage = "de";
+    QTest::newRow("export in German") << exported << "Steuerfreie Ausfuhrlieferung";
+}
+
+void TestCiiXml::notesAreThePrintedTexts()
+{
+    QFETCH(InvoiceData, data);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const QByteArray xml = ciiXml(data);
+    QCOMPARE(elementTexts(xml, "ExemptionReason"), QStringList{reason});
+    QVERIFY2(pageText(data, dir).contains(reason), qPrintable(reason));
+
+    // The codes are those of the same invoice in English.
+    InvoiceData english = data;
+    english.sellerSettings = {};
+    const QByteArray englishXml = ciiXml(english);
+    for (const char *element : {"ExemptionReasonCode", "CategoryCode", "TypeCode"})
+        QCOMPARE(elementTexts(xml, element), elementTexts(englishXml, element));
+
+    const QString path = writeFile(dir, QTest::currentDataTag(), xml);
+    const Verdict verdict = validate({path});
+    if (verdict.exitCode == 2)
+        QSKIP(qPrintable("the validator cannot run here: " + verdict.output));
+    QVERIFY2(verdict.exitCode == 0, qPrintable(verdict.output));
 }
 
 QTEST_MAIN(TestCiiXml)

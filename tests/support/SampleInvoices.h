@@ -119,6 +119,16 @@ inline InvoiceData taxedInvoice(const QList<InvoiceLineRow> &lines, const QStrin
     return data;
 }
 
+// The taxed sample invoice of a company whose further settings name the
+// invoice language ("de", "fr", "nl", "en").
+inline InvoiceData invoiceInLanguage(const QString &language, const QList<InvoiceLineRow> &lines,
+                                     const QString &scheme = "S")
+{
+    InvoiceData data = taxedInvoice(lines, scheme);
+    data.sellerSettings.invoiceLanguage = language;
+    return data;
+}
+
 // A German company charging VAT, selling to a German business, each box
 // filled that an e-invoice reads.
 inline InvoiceData germanInvoice(const QList<InvoiceLineRow> &lines)
