@@ -45,7 +45,7 @@ bool isValid(const QString &fieldName, const QString &text)
         return isVatCategory(text);
     if (fieldName == u"UnitCode")
         return isUnitCode(text);
-    if (fieldName == u"DueDate")
+    if (fieldName == u"DueDate" || fieldName == u"DeliveryDate" || fieldName == u"PeriodEnd")
         return records::parseDate(text.toStdString()).has_value();
     if (fieldName == u"DefaultVatRate" || fieldName == u"ItemTax" || fieldName == u"VatRate")
         return givenRate(text).has_value();
