@@ -33,7 +33,7 @@ public:
     // A company made by New: blank settings, its paper size proposed from
     // its country until the user picks one.
     void newCompany();
-    // Stores the settings with the saved company numbered `companyNumber`:
+    // Stores the settings with the company just saved, under its number:
     // its record updated, or one made when a setting is given. False, after
     // telling why, when the file refused.
     bool save();
