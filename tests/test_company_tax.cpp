@@ -68,6 +68,13 @@ private slots:
     void proposalNeverReplacesWhatWasTyped();
     void sellerTaxFollowsTheCompanyShown();
     void sampleCompanyWithTaxData();
+    void settingsSavedReadAndDeletedWithTheCompany();
+    void exemptionTextIsAReason();
+    void folderWithoutSettingsStaysWithout();
+    void clearedSettingsUpdateTheRecord();
+    void settingsFollowTheCompanyShown();
+    void newCompanyProposesPaperSize_data();
+    void newCompanyProposesPaperSize();
 
 private:
     void addTaxedCompany(int number, const QString &name, const QList<QPair<QString, QString>> &tax)
@@ -95,6 +102,51 @@ private:
         w.tab1()->setCurrentIndex(0);
         w.company().pages()->setCurrentIndex(2);
         return *w.company().taxPage();
+    }
+    // The company's further settings as CompExt.dat holds them; empty when it has none.
+    QMap<QString, QString> storedSettings(int number)
+    {
+        auto settings = object("CompExt.dat");
+        settings->SetFieldValue("CompanyNumber", QString::number(number));
+        settings->GetGreaterOrEqual();
+        if (settings->Status() != 0 || settings->FieldValue("CompanyNumber") != QString::number(number))
+            return {};
+        QMap<QString, QString> fields;
+        for (const char *field : {"LegalName", "InvoiceLanguage", "PaperSize", "ExemptionText"})
+            fields[field] = settings->FieldValue(field);
+        return fields;
+    }
+    int settingsRecords()
+    {
+        auto settings = object("CompExt.dat");
+        int count = 0;
+        for (settings->GetFirst(); settings->Status() == 0; settings->GetNext())
+            ++count;
+        return count;
+    }
+    void addSettings(int number, const QMap<QString, QString> &fields)
+    {
+        auto settings = object("CompExt.dat");
+        settings->Clear();
+        settings->SetFieldValue("CompanyNumber", QString::number(number));
+        for (auto [field, value] : fields.asKeyValueRange())
+            settings->SetFieldValue(field, value);
+        settings->Insert();
+        QCOMPARE(settings->Status(), 0);
+    }
+    // Picks the entry of `code` in `choice` as the user does.
+    static void pick(BoundChoiceBox *choice, const QString &code)
+    {
+        const int index = choice->findData(code);
+        QVERIFY(index >= 0);
+        choice->setCurrentIndex(index);
+        emit choice->activated(index);
+    }
+    documents::SellerSettings settingsInTheDocument()
+    {
+        documents::InvoiceData data;
+        window().company().putCompanyOnScreen(data);
+        return data.sellerSettings;
     }
     BoundTextBox *box(const QString &field) { return taxPage().txtTax[int(TaxPaymentPage::Fields.indexOf(field))]; }
     // Picks the scheme's entry as the user does.
@@ -524,6 +576,197 @@ void CompanyTaxTest::sampleCompanyWithTaxData()
     help.start(SAMPLE_DATA_PATH, {"--help"});
     QVERIFY(help.waitForFinished());
     QVERIFY(help.readAllStandardOutput().contains("--taxed"));
+}
+
+void CompanyTaxTest::settingsSavedReadAndDeletedWithTheCompany()
+{
+    addTaxedCompany(1, "Harbor Supply", GermanSeller);
+    addTaxedCompany(2, "Second", GermanSeller);
+    CompanyStep &step = window().company();
+    TaxPaymentPage &page = taxPage();
+    step.cmdBtr2()[1]->click(); // Edit
+    for (QWidget *control :
+         QList<QWidget *>{page.txtLegalName, page.cboInvoiceLanguage, page.cboPaperSize, page.txtExemptionText})
+        QVERIFY2(control->isEnabled(), qPrintable(control->accessibleName()));
+    QTest::keyClicks(page.txtLegalName, "Harbor Supply GmbH");
+    pick(page.cboInvoiceLanguage, "de");
+    pick(page.cboPaperSize, "A4");
+    QTest::keyClicks(page.txtExemptionText, QStringLiteral("Steuerfreie innergemeinschaftliche Lieferung"));
+    page.cmdSave->click();
+    QCOMPARE(m_dialogs.messages(), QStringList());
+    QVERIFY(!page.txtLegalName->isEnabled()); // view mode, as the company's boxes
+    const QMap<QString, QString> saved{{"LegalName", "Harbor Supply GmbH"},
+                                       {"InvoiceLanguage", "de"},
+                                       {"PaperSize", "A4"},
+                                       {"ExemptionText", "Steuerfreie innergemeinschaftliche Lieferung"}};
+    QCOMPARE(storedSettings(1), saved);
+    QCOMPARE(settingsRecords(), 1); // company 2 was never saved with settings
+
+    // A new window reads them back with the company, and the document carries them.
+    m_window.reset();
+    TaxPaymentPage &again = taxPage();
+    QCOMPARE(again.txtLegalName->text(), QString("Harbor Supply GmbH"));
+    QCOMPARE(again.cboInvoiceLanguage->currentText(), QString("Deutsch"));
+    QCOMPARE(again.cboPaperSize->currentText(), QString("A4"));
+    QCOMPARE(again.txtExemptionText->text(), saved["ExemptionText"]);
+    const documents::SellerSettings expected{"Harbor Supply GmbH", "de", "A4", saved["ExemptionText"]};
+    QCOMPARE(settingsInTheDocument(), expected);
+
+    // Deleted with the company: the other company's record (none) and file stay.
+    window().company().cmdBtr2()[4]->click();
+    QCOMPARE(m_dialogs.messages(), QStringList({"Are you sure you wish to delete Record?"}));
+    QCOMPARE(storedSettings(1), (QMap<QString, QString>()));
+    QCOMPARE(settingsRecords(), 0);
+    QCOMPARE(again.txtLegalName->text(), QString()); // blank boxes, as the company's
+    QCOMPARE(settingsInTheDocument(), documents::SellerSettings());
+}
+
+void CompanyTaxTest::exemptionTextIsAReason()
+{
+    addCompany(1, "Acme");
+    window().company().cmdBtr2()[1]->click();
+    pickScheme("E");
+    QTest::keyClicks(taxPage().txtExemptionText, "Steuerfrei nach Paragraph 19 Absatz 1 Umsatzsteuergesetz");
+    taxPage().cmdSave->click(); // printed in place of the reason: nothing to ask about
+    QCOMPARE(m_dialogs.messages(), QStringList());
+    QCOMPARE(storedCompany()[857], 'E');
+    QCOMPARE(storedSettings(1).value("ExemptionText"),
+             QString("Steuerfrei nach Paragraph 19 Absatz 1 Umsatzsteuergesetz"));
+}
+
+void CompanyTaxTest::folderWithoutSettingsStaysWithout()
+{
+    addTaxedCompany(1, "Harbor Supply", GermanSeller);
+    QVERIFY(!QFile::exists(m_dir->filePath("CompExt.dat"))); // as older programs left the folder
+    TaxPaymentPage &page = taxPage();
+    QCOMPARE(m_dialogs.messages(), QStringList()); // opened as before
+    QCOMPARE(page.txtLegalName->text(), QString());
+    QCOMPARE(page.cboInvoiceLanguage->currentText(), QString("English"));
+    QCOMPARE(page.cboPaperSize->currentText(), QString("Letter"));
+    QCOMPARE(page.txtExemptionText->text(), QString());
+    QCOMPARE(settingsInTheDocument(), documents::SellerSettings()); // printed exactly as before
+
+    // Saved with every new box left blank: no record is made.
+    const std::string before = storedCompany();
+    window().company().cmdBtr2()[1]->click();
+    page.cmdSave->click();
+    QCOMPARE(m_dialogs.messages(), QStringList());
+    QCOMPARE(storedCompany(), before);
+    QCOMPARE(settingsRecords(), 0);
+    // A setting given makes one.
+    window().company().cmdBtr2()[1]->click();
+    pick(page.cboPaperSize, "A4");
+    page.cmdSave->click();
+    QCOMPARE(m_dialogs.messages(), QStringList());
+    QCOMPARE(storedSettings(1).value("PaperSize"), QString("A4"));
+    QCOMPARE(settingsRecords(), 1);
+}
+
+void CompanyTaxTest::clearedSettingsUpdateTheRecord()
+{
+    addTaxedCompany(1, "Harbor Supply", GermanSeller);
+    addSettings(1, {{"LegalName", "Harbor Supply GmbH"}, {"InvoiceLanguage", "nl"}, {"ExemptionText", "Vrijgesteld"}});
+    TaxPaymentPage &page = taxPage();
+    QCOMPARE(page.cboInvoiceLanguage->currentText(), QString("Nederlands"));
+    window().company().cmdBtr2()[1]->click();
+    page.txtLegalName->setFocus();
+    page.txtLegalName->selectAll();
+    QTest::keyClick(page.txtLegalName, Qt::Key_Delete);
+    page.txtExemptionText->clear();
+    pick(page.cboInvoiceLanguage, "");
+    page.cmdSave->click();
+    QCOMPARE(m_dialogs.messages(), QStringList());
+    // Still one record, every setting blank: the company prints as one without settings.
+    const QMap<QString, QString> blank{
+        {"LegalName", ""}, {"InvoiceLanguage", ""}, {"PaperSize", ""}, {"ExemptionText", ""}};
+    QCOMPARE(storedSettings(1), blank);
+    QCOMPARE(settingsRecords(), 1);
+    QCOMPARE(settingsInTheDocument(), documents::SellerSettings());
+}
+
+void CompanyTaxTest::settingsFollowTheCompanyShown()
+{
+    addTaxedCompany(1, "First", GermanSeller);
+    addTaxedCompany(2, "Second", GermanSeller);
+    addTaxedCompany(3, "Third", GermanSeller);
+    addSettings(1, {{"LegalName", "First GmbH"}, {"PaperSize", "A4"}});
+    addSettings(3, {{"LegalName", "Third B.V."}, {"InvoiceLanguage", "nl"}});
+    CompanyStep &step = window().company();
+    TaxPaymentPage &page = taxPage();
+    QCOMPARE(page.txtLegalName->text(), QString("First GmbH"));
+    step.cmdBtr2()[6]->click(); // Next: a company without settings shows none of the last one's
+    QCOMPARE(step.companyNameOnScreen(), QString("Second"));
+    QCOMPARE(settingsInTheDocument(), documents::SellerSettings());
+    QCOMPARE(page.txtLegalName->text(), QString());
+    QCOMPARE(page.cboPaperSize->currentText(), QString("Letter"));
+    step.cmdBtr2()[6]->click();
+    QCOMPARE(settingsInTheDocument(), (documents::SellerSettings{"Third B.V.", "nl", "", ""}));
+    // Saving the one shown stores its own record, never the one read before.
+    step.cmdBtr2()[7]->click(); // Previous: Second
+    step.cmdBtr2()[1]->click();
+    QTest::keyClicks(page.txtLegalName, "Second S.A.");
+    page.cmdSave->click();
+    QCOMPARE(m_dialogs.messages(), QStringList());
+    QCOMPARE(storedSettings(2).value("LegalName"), QString("Second S.A."));
+    QCOMPARE(storedSettings(1).value("LegalName"), QString("First GmbH"));
+    QCOMPARE(storedSettings(3).value("LegalName"), QString("Third B.V."));
+}
+
+void CompanyTaxTest::newCompanyProposesPaperSize_data()
+{
+    QTest::addColumn<QString>("country");     // typed into the company's Country box
+    QTest::addColumn<QString>("countryCode"); // typed into the Country code box, or none
+    QTest::addColumn<QString>("proposed");    // the paper stored; empty: no record at all
+    QTest::newRow("United States by its name") << "United States"
+                                               << ""
+                                               << "Letter";
+    QTest::newRow("Canada by its code") << ""
+                                        << "ca"
+                                        << "Letter";
+    QTest::newRow("Mexico") << "Mexico"
+                            << ""
+                            << "Letter";
+    QTest::newRow("Germany by its name") << "Germany"
+                                         << ""
+                                         << "A4";
+    QTest::newRow("code wins over the name") << "United States"
+                                             << "FR"
+                                             << "A4";
+    QTest::newRow("no country: nothing proposed, nothing stored") << ""
+                                                                  << ""
+                                                                  << "";
+}
+
+void CompanyTaxTest::newCompanyProposesPaperSize()
+{
+    QFETCH(QString, country);
+    QFETCH(QString, countryCode);
+    QFETCH(QString, proposed);
+    CompanyStep &step = window().company();
+    step.cmdBtr2()[2]->click(); // New
+    QTest::keyClicks(step.companyPage()->txtComp[1], "Newco");
+    QTest::keyClicks(step.companyPage()->txtComp[7], country);
+    if (!countryCode.isEmpty())
+        typeInto("CountryCode", countryCode);
+    TaxPaymentPage &page = taxPage();
+    QCOMPARE(page.cboPaperSize->currentText(),
+             proposed.isEmpty() ? QString("Letter") : proposed); // seen before the save
+    step.cmdBtr2()[3]->click();
+    QCOMPARE(m_dialogs.messages(), QStringList());
+    QCOMPARE(storedSettings(1).value("PaperSize"), proposed);
+    QCOMPARE(settingsRecords(), proposed.isEmpty() ? 0 : 1);
+
+    // A paper the user picked stays, whatever the country says after.
+    step.cmdBtr2()[2]->click();
+    pick(page.cboPaperSize, "Letter");
+    QTest::keyClicks(step.companyPage()->txtComp[7], "Germany");
+    QCOMPARE(page.cboPaperSize->currentText(), QString("Letter"));
+    step.cmdBtr2()[3]->click();
+    QCOMPARE(storedSettings(2).value("PaperSize"), QString("Letter"));
+    // An existing company is never proposed one.
+    step.cmdBtr2()[1]->click();
+    typeInto("CountryCode", "DE");
+    QCOMPARE(page.cboPaperSize->currentText(), QString("Letter"));
 }
 
 QTEST_MAIN(CompanyTaxTest)

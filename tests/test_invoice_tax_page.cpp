@@ -44,6 +44,11 @@ private slots:
     void oldBytesShowEmptyAndStay();
     void countryCodesProposedFromTheCountry();
     void boxesFollowTheHeaderModes();
+    void supplyDatesStoredAtTheirBytes();
+    void supplyDateChecks_data();
+    void supplyDateChecks();
+    void newProposesTheInvoiceDateAsSupplyDate();
+    void documentCarriesTheDates();
 
 private:
     InvoiceTaxPage &taxPage() { return *window().invoice().header().taxPage(); }
@@ -66,6 +71,8 @@ private:
     static QLineEdit *boxNamed(InvoiceTaxPage &page, const QString &name)
     {
         const QMap<QString, QLineEdit *> boxes{{"txtDueDate", page.txtDueDate},
+                                               {"txtDeliveryDate", page.txtDeliveryDate},
+                                               {"txtPeriodEnd", page.txtPeriodEnd},
                                                {"txtBuyerVatId", page.txtBuyerVatId},
                                                {"txtBuyerEmail", page.txtBuyerEmail},
                                                {"txtBuyerCountryCode", page.txtBuyerCountryCode},
@@ -287,6 +294,192 @@ void InvoiceTaxPageTest::boxesFollowTheHeaderModes()
     QWidget *focus = QApplication::focusWidget();
     QTest::keyClick(focus ? focus : static_cast<QWidget *>(&window()), Qt::Key_E, Qt::ControlModifier);
     QVERIFY(window().invoice().header().inEditMode());
+}
+
+void InvoiceTaxPageTest::supplyDatesStoredAtTheirBytes()
+{
+    const std::string before = storedHeader();
+    InvoiceTaxPage &page = editTaxPage();
+    QCOMPARE(page.txtDeliveryDate->accessibleName(), QString("Delivery Date"));
+    QCOMPARE(page.txtPeriodEnd->accessibleName(), QString("Period End"));
+    typeInto(page.txtDeliveryDate, "03-01-2027");
+    typeInto(page.txtPeriodEnd, "3/31/2027"); // the other form a date box takes
+    save();
+    QCOMPARE(m_dialogs.messages(), QStringList());
+    const std::string stored = storedHeader();
+    QCOMPARE(stored, withField(withField(before, "DeliveryDate", "03-01-2027"), "PeriodEnd", "03-31-2027"));
+    QCOMPARE(stored.substr(886, 8), std::string("\x01\x03\xeb\x07\x1f\x03\xeb\x07", 8)); // day, month, year
+    QCOMPARE(stored.substr(894), before.substr(894));                                    // the spare bytes
+}
+
+void InvoiceTaxPageTest::supplyDateChecks_data()
+{
+    QTest::addColumn<QString>("delivery");
+    QTest::addColumn<QString>("periodEnd");
+    QTest::addColumn<QString>("refusedBox"); // empty: stored
+    QTest::addColumn<QString>("caption");    // what the refusal names
+    QTest::newRow("none") << ""
+                          << ""
+                          << ""
+                          << "";
+    QTest::newRow("a single date of supply") << "03-15-2027"
+                                             << ""
+                                             << ""
+                                             << "";
+    QTest::newRow("a service period") << "03-01-2027"
+                                      << "03-31-2027"
+                                      << ""
+                                      << "";
+    QTest::newRow("a period of one day") << "03-01-2027"
+                                         << "03-01-2027"
+                                         << ""
+                                         << "";
+    QTest::newRow("a period over the year's end") << "12-15-2026"
+                                                  << "01-14-2027"
+                                                  << ""
+                                                  << "";
+    QTest::newRow("end before start") << "03-31-2027"
+                                      << "03-01-2027"
+                                      << "txtPeriodEnd"
+                                      << "Period End";
+    QTest::newRow("end a day before start") << "01-01-2027"
+                                            << "12-31-2026"
+                                            << "txtPeriodEnd"
+                                            << "Period End";
+    QTest::newRow("end without start") << ""
+                                       << "03-31-2027"
+                                       << "txtDeliveryDate"
+                                       << "Delivery Date";
+    QTest::newRow("delivery not a day") << "02-29-2027"
+                                        << ""
+                                        << "txtDeliveryDate"
+                                        << "Delivery Date";
+    QTest::newRow("delivery not a date") << "next week"
+                                         << ""
+                                         << "txtDeliveryDate"
+                                         << "Delivery Date";
+    QTest::newRow("end not a day") << "03-01-2027"
+                                   << "04-31-2027"
+                                   << "txtPeriodEnd"
+                                   << "Period End";
+    QTest::newRow("end day first") << "03-01-2027"
+                                   << "31-03-2027"
+                                   << "txtPeriodEnd"
+                                   << "Period End";
+}
+
+void InvoiceTaxPageTest::supplyDateChecks()
+{
+    QFETCH(QString, delivery);
+    QFETCH(QString, periodEnd);
+    QFETCH(QString, refusedBox);
+    QFETCH(QString, caption);
+    const std::string before = storedHeader();
+    InvoiceTaxPage &page = editTaxPage();
+    typeInto(page.txtDeliveryDate, delivery);
+    typeInto(page.txtPeriodEnd, periodEnd);
+    window().invoice().pages()->setCurrentIndex(0); // saved from the header page, as the user does
+    save();
+    if (refusedBox.isEmpty()) {
+        QCOMPARE(m_dialogs.messages(), QStringList());
+        auto headers = object("InvHdr.dat");
+        headers->GetFirst();
+        QCOMPARE(headers->FieldValue("DeliveryDate"), delivery);
+        QCOMPARE(headers->FieldValue("PeriodEnd"), periodEnd);
+        return;
+    }
+    QCOMPARE(m_dialogs.shown.size(), 1);
+    const QString message = m_dialogs.shown.first().text;
+    QVERIFY2(message.contains(caption), qPrintable(message));
+    QVERIFY2(message.contains("Nothing was saved"), qPrintable(message));
+    QCOMPARE(storedHeader(), before);
+    QVERIFY(window().invoice().header().inEditMode()); // the text stays for correcting
+    QCOMPARE(page.txtDeliveryDate->text(), delivery);
+    QCOMPARE(page.txtPeriodEnd->text(), periodEnd);
+    QCOMPARE(window().invoice().pages()->currentIndex(), int(InvoiceStep::TaxPageIndex));
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(boxNamed(page, refusedBox)));
+}
+
+void InvoiceTaxPageTest::newProposesTheInvoiceDateAsSupplyDate()
+{
+    InvoiceHeader &header = window().invoice().header();
+    window().tab1()->setCurrentIndex(1);
+    header.cmdBtr()[2]->click(); // New
+    const QString today = QDate::currentDate().toString("MM-dd-yyyy");
+    QCOMPARE(header.page()->txtInvDate->text(), today);
+    InvoiceTaxPage &page = taxPage();
+    QCOMPARE(page.txtDeliveryDate->text(), today);
+    QVERIFY(page.txtDeliveryDate->isEnabled()); // changeable before the save
+    QCOMPARE(page.txtPeriodEnd->text(), QString());
+    typeInto(header.page()->txtInvoiceNumber, "1002");
+    save();
+    QCOMPARE(m_dialogs.messages(), QStringList());
+    auto headers = object("InvHdr.dat");
+    headers->SetKeyNumber(2);
+    headers->SetFieldValue("InvNumber", "1002");
+    headers->GetGreaterOrEqual();
+    QCOMPARE(headers->FieldValue("InvNumber"), QString("1002"));
+    QCOMPARE(headers->FieldValue("DeliveryDate"), today);
+
+    // A blank date of supply is allowed.
+    header.cmdBtr()[2]->click();
+    typeInto(header.page()->txtInvoiceNumber, "1003");
+    typeInto(page.txtDeliveryDate, "");
+    save();
+    QCOMPARE(m_dialogs.messages(), QStringList());
+    headers->SetFieldValue("InvNumber", "1003");
+    headers->GetGreaterOrEqual();
+    QCOMPARE(headers->FieldValue("InvNumber"), QString("1003"));
+    QCOMPARE(headers->FieldValue("DeliveryDate"), QString());
+}
+
+void InvoiceTaxPageTest::documentCarriesTheDates()
+{
+    {
+        auto headers = object("InvHdr.dat"); // the invoice a credit note corrects
+        headers->Clear();
+        headers->SetFieldValue("InvNumber", "1000");
+        headers->SetFieldValue("InvDate", "02-14-2027");
+        headers->Insert();
+        QCOMPARE(headers->Status(), 0);
+    }
+    InvoiceStep &step = window().invoice();
+    step.InvHdr().SetKeyNumber(2);
+    step.InvHdr().SetFieldValue("InvNumber", "1001");
+    step.InvHdr().GetGreaterOrEqual(); // the window shows 1001
+    InvoiceTaxPage &page = editTaxPage();
+    typeInto(page.txtDeliveryDate, "02-01-2027");
+    typeInto(page.txtPeriodEnd, "02-28-2027");
+    save();
+    QCOMPARE(m_dialogs.messages(), QStringList());
+    documents::InvoiceData invoice;
+    step.putInvoiceOnScreen(invoice);
+    QCOMPARE(invoice.invoiceTax.deliveryDate, QString("02-01-2027"));
+    QCOMPARE(invoice.invoiceTax.periodEnd, QString("02-28-2027"));
+    QCOMPARE(invoice.invoiceTax.precedingInvoiceDate, QString()); // an invoice corrects nothing
+
+    editTaxPage();
+    choose(page.cboDocumentType, 1);
+    typeInto(page.txtPrecedingInvoice, "1000");
+    save();
+    QCOMPARE(m_dialogs.messages(), QStringList());
+    const qint32 shown = step.InvHdr().Position();
+    documents::InvoiceData creditNote;
+    step.putInvoiceOnScreen(creditNote);
+    QCOMPARE(creditNote.invoiceTax.precedingInvoice, QString("1000"));
+    QCOMPARE(creditNote.invoiceTax.precedingInvoiceDate, QString("02-14-2027"));
+    QCOMPARE(creditNote.txtInvoiceNumber, QString("1001"));
+    QCOMPARE(step.InvHdr().Position(), shown); // the window's header stays put
+    QCOMPARE(step.InvHdr().FieldValue("InvNumber"), QString("1001"));
+
+    // An invoice number no header has: its date is unknown, nothing is refused.
+    editTaxPage();
+    typeInto(page.txtPrecedingInvoice, "999");
+    save();
+    QCOMPARE(m_dialogs.messages(), QStringList());
+    documents::InvoiceData unknown;
+    step.putInvoiceOnScreen(unknown);
+    QCOMPARE(unknown.invoiceTax.precedingInvoiceDate, QString());
 }
 
 QTEST_MAIN(InvoiceTaxPageTest)

@@ -70,6 +70,8 @@ private slots:
     void everyStepPageAndButtonHasOne();
     void altLetterPressesTheButton();
     void noTwoAlikeInAnyMenu();
+    void altLetterLeadsToTheSettingsAndDates_data();
+    void altLetterLeadsToTheSettingsAndDates();
 };
 
 void MnemonicsTest::noTwoAlikeOnAnyPage_data()
@@ -178,6 +180,39 @@ void MnemonicsTest::altLetterPressesTheButton()
     QCOMPARE(w.company().pages()->currentIndex(), 1);
     QTest::keyClick(&w, Qt::Key_P, Qt::AltModifier); // Tax and &Payment
     QCOMPARE(w.company().pages()->currentIndex(), 2);
+}
+
+void MnemonicsTest::altLetterLeadsToTheSettingsAndDates_data()
+{
+    QTest::addColumn<int>("step");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("box"); // the accessible name of the box the letter leads to
+    QTest::newRow("Le&gal name") << 0 << int(Qt::Key_G) << "Legal name";
+    QTest::newRow("Invoice lang&uage") << 0 << int(Qt::Key_U) << "Invoice language";
+    QTest::newRow("Paper si&ze") << 0 << int(Qt::Key_Z) << "Paper size";
+    QTest::newRow("E&xemption text") << 0 << int(Qt::Key_X) << "Exemption text";
+    QTest::newRow("&Delivery Date") << 1 << int(Qt::Key_D) << "Delivery Date";
+    QTest::newRow("Period E&nd") << 1 << int(Qt::Key_N) << "Period End";
+}
+
+void MnemonicsTest::altLetterLeadsToTheSettingsAndDates()
+{
+    QFETCH(int, step);
+    QFETCH(int, key);
+    QFETCH(QString, box);
+    frmInvoices &w = window();
+    w.show();
+    w.tab1()->setCurrentIndex(step);
+    if (step == 0) {
+        w.company().cmdBtr2()[1]->click(); // Edit: the boxes take the focus
+        w.company().pages()->setCurrentIndex(2);
+    } else {
+        w.invoice().header().cmdBtr()[1]->click();
+        w.invoice().pages()->setCurrentIndex(InvoiceStep::TaxPageIndex);
+    }
+    QTest::keyClick(&w, Qt::Key(key), Qt::AltModifier);
+    QTRY_VERIFY(QApplication::focusWidget());
+    QCOMPARE(QApplication::focusWidget()->accessibleName(), box);
 }
 
 void MnemonicsTest::noTwoAlikeInAnyMenu()

@@ -13,7 +13,7 @@ namespace {
 
 constexpr int CreditNoteChoice = 1;
 
-// The labelled boxes of one group under its heading.
+// The labelled boxes of one group under its heading; an '&' in a caption is its Alt letter.
 QWidget *labelledGroup(const QString &heading, const QList<QPair<QString, QWidget *>> &rows)
 {
     auto *group = new QWidget;
@@ -22,8 +22,10 @@ QWidget *labelledGroup(const QString &heading, const QList<QPair<QString, QWidge
     grid->addWidget(headingLabel(heading, true), 0, 0, 1, 2);
     int row = 1;
     for (const auto &[text, control] : rows) {
-        grid->addWidget(new QLabel(text), row, 0);
-        control->setAccessibleName(text);
+        auto *caption = new QLabel(text);
+        caption->setBuddy(control);
+        grid->addWidget(caption, row, 0);
+        control->setAccessibleName(QString(text).remove('&'));
         grid->addWidget(control, row++, 1);
     }
     grid->setColumnStretch(1, 1);
@@ -36,6 +38,11 @@ QWidget *labelledGroup(const QString &heading, const QList<QPair<QString, QWidge
 InvoiceTaxPage::InvoiceTaxPage(RecordAccessObject *InvHdr, QWidget *parent) : QWidget(parent)
 {
     txtDueDate = new BoundTextBox(InvHdr, "DueDate", this);
+    txtDeliveryDate = new BoundTextBox(InvHdr, "DeliveryDate", this);
+    txtDeliveryDate->setToolTip("The date of supply, or the first day of the service period; New puts in the "
+                                "invoice date");
+    txtPeriodEnd = new BoundTextBox(InvHdr, "PeriodEnd", this);
+    txtPeriodEnd->setToolTip("The last day of the service period; empty for a single date of supply");
     txtPrecedingInvoice = new BoundTextBox(InvHdr, "PrecedingInvoice", this);
     txtBuyerReference = new BoundTextBox(InvHdr, "BuyerReference", this);
     txtBuyerVatId = new BoundTextBox(InvHdr, "BuyerVatId", this);
@@ -66,11 +73,13 @@ InvoiceTaxPage::InvoiceTaxPage(RecordAccessObject *InvHdr, QWidget *parent) : QW
 
     auto *columns = new QHBoxLayout;
     columns->setSpacing(Twips::toPixels(600));
-    columns->addWidget(
-        labelledGroup(
-            "Document",
-            {{"Document Type", cboDocumentType}, {"Corrects Invoice", txtPrecedingInvoice}, {"Due Date", txtDueDate}}),
-        1);
+    columns->addWidget(labelledGroup("Document",
+                                     {{"Document Type", cboDocumentType},
+                                      {"Corrects Invoice", txtPrecedingInvoice},
+                                      {"Due Date", txtDueDate},
+                                      {"&Delivery Date", txtDeliveryDate},
+                                      {"Period E&nd", txtPeriodEnd}}),
+                       1);
     columns->addWidget(labelledGroup("Buyer",
                                      {{"Buyer Reference", txtBuyerReference},
                                       {"Buyer VAT ID", txtBuyerVatId},
@@ -98,8 +107,8 @@ InvoiceTaxPage::InvoiceTaxPage(RecordAccessObject *InvHdr, QWidget *parent) : QW
 
 QVector<BoundTextBox *> InvoiceTaxPage::allBoxes() const
 {
-    return {txtPrecedingInvoice, txtDueDate,          txtBuyerReference, txtBuyerVatId,
-            txtBuyerEmail,       txtBuyerCountryCode, txtShipCountryCode};
+    return {txtPrecedingInvoice, txtDueDate,    txtDeliveryDate,     txtPeriodEnd,      txtBuyerReference,
+            txtBuyerVatId,       txtBuyerEmail, txtBuyerCountryCode, txtShipCountryCode};
 }
 
 QList<QWidget *> InvoiceTaxPage::editables() const

@@ -7,8 +7,9 @@
 
 class QComboBox;
 
-// The "Tax and Payment" page of an invoice header: the due date, whether it
-// is an invoice or a credit note, and the buyer's tax and address codes, bound
+// The "Tax and Payment" page of an invoice header: the due date, the date of
+// supply or service period, whether it is an invoice or a credit note, and
+// the buyer's tax and address codes, bound
 // to the same header record as the "Invoice Header" page and saved with it.
 class InvoiceTaxPage : public QWidget {
     Q_OBJECT
@@ -16,6 +17,9 @@ public:
     explicit InvoiceTaxPage(RecordAccessObject *InvHdr, QWidget *parent = nullptr);
 
     BoundTextBox *txtDueDate;
+    // The date of supply, or the first day of the service period that ends on txtPeriodEnd.
+    BoundTextBox *txtDeliveryDate;
+    BoundTextBox *txtPeriodEnd;
     BoundTextBox *txtPrecedingInvoice;
     BoundTextBox *txtBuyerReference;
     BoundTextBox *txtBuyerVatId;

@@ -10,11 +10,12 @@ class QLabel;
 class QPushButton;
 
 // The "Tax and Payment" page: the current company's VAT scheme, codes and
-// identifiers, and the account its customers pay into.
+// identifiers, the account its customers pay into, and how its invoices are
+// printed (its further settings, bound to CompExt.dat).
 class TaxPaymentPage : public QWidget {
     Q_OBJECT
 public:
-    explicit TaxPaymentPage(RecordAccessObject *Company, QWidget *parent = nullptr);
+    TaxPaymentPage(RecordAccessObject *Company, RecordAccessObject *CompExt, QWidget *parent = nullptr);
 
     // The boxes' fields, in the order of txtTax, and the caption each box
     // goes by (its label without the colon, and its name for a screen reader).
@@ -24,7 +25,12 @@ public:
 
     BoundChoiceBox *cboVatScheme;   // "", "S" or "E"
     QVector<BoundTextBox *> txtTax; // by Box
-    QPushButton *cmdSave;           // saves the company like its Save button
+    // The company's further settings, bound to its CompExt record.
+    BoundTextBox *txtLegalName;
+    BoundChoiceBox *cboInvoiceLanguage; // "" (English), "de", "fr" or "nl"
+    BoundChoiceBox *cboPaperSize;       // "Letter" or "A4"; a blank field shows as Letter
+    BoundTextBox *txtExemptionText;     // printed in place of the exemption reason when given
+    QPushButton *cmdSave;               // saves the company like its Save button
     // Says that the codes greyed in empty boxes are stored with the company;
     // shown while a box proposes one.
     QLabel *lblProposals;

@@ -23,13 +23,14 @@ RecordFiles::RecordFiles(const QString &dataFolder)
       Company(openObject(dataFolder, "Company.dat")),
       InvHdr(openObject(dataFolder, "InvHdr.dat")),
       InvLin(openObject(dataFolder, "InvLin.dat")),
-      InvNum(openObject(dataFolder, "InvNum.dat"))
+      InvNum(openObject(dataFolder, "InvNum.dat")),
+      CompExt(openObject(dataFolder, "CompExt.dat"))
 {}
 
 QStringList RecordFiles::unusableFiles() const
 {
     QStringList problems;
-    for (const auto &object : {Products, Company, InvHdr, InvLin})
+    for (const auto &object : {Products, Company, InvHdr, InvLin, CompExt})
         if (object->open() != records::status::Success)
             problems << object->openError();
     return problems; // nothing ever reads InvNum.dat, so it is left unopened

@@ -6,14 +6,15 @@
 
 #include <memory>
 
-// The five record-access objects of the main window, one per record file of
-// the data folder, each handed to the step that uses it (no step uses InvNum
-// yet). Each opens its file at its first operation.
+// The record-access objects of the main window, one per record file of the
+// data folder, each handed to the step that uses it (no step uses InvNum
+// yet). Each opens its file at its first operation; a missing file is made
+// empty then, so a folder of older programs, without CompExt.dat, opens as before.
 struct RecordFiles {
     // Makes a missing data folder, as the program does at its first start.
     explicit RecordFiles(const QString &dataFolder);
 
-    std::shared_ptr<RecordAccessObject> Products, Company, InvHdr, InvLin, InvNum;
+    std::shared_ptr<RecordAccessObject> Products, Company, InvHdr, InvLin, InvNum, CompExt;
 
     // One line per file that cannot be used, with the reason; empty when all open.
     QStringList unusableFiles() const;

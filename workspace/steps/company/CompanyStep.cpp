@@ -2,6 +2,7 @@
 #include "CompanyStep.h"
 
 #include "CompanyPage.h"
+#include "CompanySettings.h"
 #include "Dialogs.h"
 #include "FieldCodec.h"
 #include "LogoPicture.h"
@@ -20,14 +21,14 @@
 #include <QTabWidget>
 #include <QTimer>
 
-CompanyStep::CompanyStep(std::shared_ptr<RecordAccessObject> company, Dialogs &dialogs, seekpane::Seekpane &search,
-                         QWidget *parent)
+CompanyStep::CompanyStep(std::shared_ptr<RecordAccessObject> company, std::shared_ptr<RecordAccessObject> compExt,
+                         Dialogs &dialogs, seekpane::Seekpane &search, QWidget *parent)
     : QObject(parent), m_company(std::move(company)), m_dialogs(dialogs), m_search(search)
 {
     tabCompany = new QTabWidget(parent);
     m_companyPage = new CompanyPage(m_company.get());
     m_titlesPage = new TitlesPage(m_company.get());
-    m_taxPage = new TaxPaymentPage(m_company.get());
+    m_taxPage = new TaxPaymentPage(m_company.get(), compExt.get());
     tabCompany->addTab(scrollable(m_companyPage), "Your &Company Details");
     tabCompany->addTab(scrollable(m_titlesPage), "Invoice &Titles");
     tabCompany->addTab(scrollable(m_taxPage), "Tax and &Payment");
@@ -46,6 +47,8 @@ CompanyStep::CompanyStep(std::shared_ptr<RecordAccessObject> company, Dialogs &d
                                            m_taxPage->txtTax[TaxPaymentPage::CurrencyCode], m_taxPage->lblProposals,
                                            this);
     connect(m_company.get(), &RecordAccessObject::bufferShown, m_codeProposals, &TaxCodeProposals::companyShown);
+    m_settings = new CompanySettings(std::move(compExt), *m_company, *m_taxPage, m_companyPage->txtComp[7], m_dialogs,
+                                     this);
     connect(m_taxPage->cmdSave, &QPushButton::clicked, this, [this] { cmdBtr2_Click(RecordOperation::Update); });
 
     for (auto [index, button] : m_companyPage->cmdBtr2->buttons().asKeyValueRange())
@@ -75,6 +78,7 @@ void CompanyStep::Form_Load()
 {
     m_company->GetFirst(); // status not checked: an empty file leaves the boxes blank
     logoFollowsTheCompany();
+    m_settings->followTheCompany();
     subDisableForEditing2();
     for (QAbstractButton *button : std::as_const(m_cmdBtr2))
         button->setEnabled(true); // at start every record button, Edit included, can be pressed
@@ -87,6 +91,7 @@ QVector<BoundTextBox *> CompanyStep::companyBoxes() const
     QVector<BoundTextBox *> boxes = m_companyPage->txtComp;
     boxes += m_titlesPage->txtTitles;
     boxes += m_taxPage->txtTax;
+    boxes << m_taxPage->txtLegalName << m_taxPage->txtExemptionText;
     return boxes;
 }
 
@@ -94,7 +99,8 @@ void CompanyStep::subEnableForEditing2()
 {
     for (BoundTextBox *box : companyBoxes())
         box->setEnabled(true);
-    m_taxPage->cboVatScheme->setEnabled(true);
+    for (QWidget *choice : settingsChoices())
+        choice->setEnabled(true);
     m_companyPage->txtImage->setEnabled(true);
     for (int index = 0; index <= 20; ++index)
         if (QAbstractButton *button = m_cmdBtr2.value(index))
@@ -110,7 +116,8 @@ void CompanyStep::subDisableForEditing2()
 {
     for (BoundTextBox *box : companyBoxes())
         box->setEnabled(false); // the image-file box stays enabled
-    m_taxPage->cboVatScheme->setEnabled(false);
+    for (QWidget *choice : settingsChoices())
+        choice->setEnabled(false);
     for (int index = 0; index <= 20; ++index)
         if (QAbstractButton *button = m_cmdBtr2.value(index))
             button->setEnabled(true);
@@ -128,6 +135,7 @@ void CompanyStep::cmdBtr2_Click(int index)
 {
     RecordAccessObject &company = *m_company;
     const qint32 shownBefore = company.Position();
+    m_settings->followTheCompany(); // the settings shown are those of the company the buttons act on
     switch (index) {
     case RecordOperation::Edit:
         subEnableForEditing2();
@@ -184,6 +192,13 @@ void CompanyStep::cmdBtr2_Click(int index)
         m_cmdBtr2[RecordOperation::Edit]->setEnabled(recordShown);
         return;
     }
+    // The settings go with the company: stored once it is, deleted once it is gone.
+    if (index == RecordOperation::Insert && done)
+        m_settings->newCompany();
+    if (operation == RecordOperation::Update && done)
+        m_settings->save(); // a refusal is told; the company stays saved and the boxes keep the settings
+    if (index == RecordOperation::Delete && done)
+        m_settings->remove();
     if (index == RecordOperation::Delete) {
         company.Clear();
         company.Refresh();
@@ -283,6 +298,13 @@ void CompanyStep::putCompanyOnScreen(documents::InvoiceData &data)
         data.txtTitles[i] = m_titlesPage->txtTitles[int(i)]->text();
     data.p1 = m_companyPage->p1->pixmap().isNull() ? QImage() : m_companyPage->p1->pixmap().toImage();
     data.sellerTax = sellerTaxOnScreen();
+    m_settings->followTheCompany();
+    data.sellerSettings = m_settings->settingsOnScreen();
+}
+
+QList<QWidget *> CompanyStep::settingsChoices() const
+{
+    return {m_taxPage->cboVatScheme, m_taxPage->cboInvoiceLanguage, m_taxPage->cboPaperSize};
 }
 
 QString CompanyStep::companyNameOnScreen() const { return m_companyPage->txtComp[1]->text(); }
@@ -344,7 +366,10 @@ bool CompanyStep::taxBoxesCanBeSaved()
         focusOn(boxOf(refusal->field));
         return false;
     }
-    if (const auto doubt = sellerTaxDoubt(typed, captions)) {
+    documents::SellerTaxData printed = typed;
+    if (printed.exemptionReason.isEmpty()) // the exemption text is printed in its place
+        printed.exemptionReason = m_taxPage->txtExemptionText->text().trimmed();
+    if (const auto doubt = sellerTaxDoubt(printed, captions)) {
         if (m_dialogs.message(doubt->text, "Please confirm", Dialogs::Buttons::YesNo, Dialogs::Icon::Question)
             != Dialogs::Answer::Yes) {
             focusOn(boxOf(doubt->field));

@@ -12,6 +12,7 @@
 
 class BoundTextBox;
 class CompanyPage;
+class CompanySettings;
 class Dialogs;
 class QAbstractButton;
 class QTabWidget;
@@ -25,12 +26,14 @@ class Seekpane;
 }
 
 // Step 1, your company settings: the company, titles and tax pages over
-// Company.dat, their record buttons, the titles' defaults and the logo.
+// Company.dat (and the further settings of CompExt.dat, kept with the
+// company), their record buttons, the titles' defaults and the logo.
 class CompanyStep : public QObject, public CompanyOnScreen {
     Q_OBJECT
 public:
-    CompanyStep(std::shared_ptr<RecordAccessObject> company, Dialogs &dialogs, seekpane::Seekpane &search,
-                QWidget *parent);
+    // `compExt` holds the companies' further settings, shown on the tax page.
+    CompanyStep(std::shared_ptr<RecordAccessObject> company, std::shared_ptr<RecordAccessObject> compExt,
+                Dialogs &dialogs, seekpane::Seekpane &search, QWidget *parent);
 
     // The step's three pages in their tab set, placed by the window.
     QTabWidget *pages() const { return tabCompany; }
@@ -63,6 +66,7 @@ public:
     TaxPaymentPage *taxPage() const { return m_taxPage; }
     const QMap<int, QAbstractButton *> &cmdBtr2() const { return m_cmdBtr2; }
     RecordAccessObject &Company() const { return *m_company; }
+    CompanySettings &settings() const { return *m_settings; }
 
 signals:
     // A short word of what was done ("Company saved."), for the status line.
@@ -73,6 +77,8 @@ signals:
 
 private:
     QVector<BoundTextBox *> companyBoxes() const;
+    // The tax page's choices, which the edit modes enable and disable with the boxes.
+    QList<QWidget *> settingsChoices() const;
     PageButtons companyPageButtons() const;
     // The tax boxes' texts as typed, tidied as they are stored.
     documents::SellerTaxData sellerTaxTyped() const;
@@ -91,6 +97,7 @@ private:
     TitlesPage *m_titlesPage;
     TaxPaymentPage *m_taxPage;
     TaxCodeProposals *m_codeProposals;
+    CompanySettings *m_settings;
     QMap<int, QAbstractButton *> m_cmdBtr2;
     QString m_logoShown;             // the image file whose picture the logo box holds
     QSet<QString> m_logosReported;   // image files that could not be read, already told

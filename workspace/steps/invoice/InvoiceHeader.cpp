@@ -66,9 +66,10 @@ void InvoiceHeader::proposeCountryCode(BoundTextBox *country, BoundTextBox *code
 documents::InvoiceTaxData InvoiceHeader::taxOnScreen() const
 {
     const InvoiceTaxPage &t = *m_taxPage;
-    return {t.txtDueDate->text(),         t.txtDocumentType->text(),    t.txtBuyerReference->text(),
-            t.txtBuyerVatId->text(),      t.txtBuyerEmail->text(),      t.txtBuyerCountryCode->text(),
-            t.txtShipCountryCode->text(), t.txtPrecedingInvoice->text()};
+    return {t.txtDueDate->text(),         t.txtDocumentType->text(),     t.txtBuyerReference->text(),
+            t.txtBuyerVatId->text(),      t.txtBuyerEmail->text(),       t.txtBuyerCountryCode->text(),
+            t.txtShipCountryCode->text(), t.txtPrecedingInvoice->text(), t.txtDeliveryDate->text(),
+            t.txtPeriodEnd->text()};
 }
 
 bool InvoiceHeader::taxBoxesHoldGoodValues()
@@ -145,6 +146,7 @@ void InvoiceHeader::cmdBtr_Click(int index)
         header.Clear();
         header.Refresh();
         headerPage->txtInvDate->setText(QDate::currentDate().toString("MM-dd-yyyy"));
+        m_taxPage->txtDeliveryDate->setText(headerPage->txtInvDate->text()); // supplied that day unless changed
         subEnableForEditing();
         break;
     case RecordOperation::Update:

@@ -9,6 +9,7 @@
 #include "LineItemsPage.h"
 #include "PageLook.h"
 #include "ProductsPage.h"
+#include "StoredInvoice.h"
 #include "workspace/platform/Twips.h"
 
 #include <QLabel>
@@ -23,6 +24,7 @@ InvoiceStep::InvoiceStep(std::shared_ptr<RecordAccessObject> InvHdr, std::shared
       m_InvLin(InvLin),
       m_dialogs(dialogs),
       m_storedHeaders(*InvHdr),
+      m_correctedInvoice(InvHdr->layout(), InvHdr->path()),
       tabData(new QTabWidget(parent)),
       m_header(InvHdr, *InvLin, m_storedHeaders, m_lines, dialogs, search, this),
       m_lines(InvLin, Products, *InvHdr, m_storedHeaders, dialogs, search, blnRowChanged, this),
@@ -153,6 +155,8 @@ void InvoiceStep::putInvoiceOnScreen(documents::InvoiceData &data)
     data.shipTo = party(h.txtShip);
     data.buyer = party(h.TxtCust);
     data.invoiceTax = m_header.taxOnScreen();
+    if (data.invoiceTax.documentType == "381")
+        data.invoiceTax.precedingInvoiceDate = correctedInvoiceDate(data.invoiceTax.precedingInvoice);
     const FlexGrid &grdLines = *m_lines.grid();
     // The tax cells where the grid shows them: hidden, they say nothing.
     const auto shown = [&grdLines](int r, int column) {
@@ -165,6 +169,13 @@ void InvoiceStep::putInvoiceOnScreen(documents::InvoiceData &data)
              grdLines.CellValue(r, LineItemsPage::UnitColumn), grdLines.CellValue(r, LineItemsPage::QtyColumn),
              grdLines.CellValue(r, LineItemsPage::AmountColumn), shown(r, LineItemsPage::VatColumn),
              shown(r, LineItemsPage::UnitCodeColumn)});
+}
+
+QString InvoiceStep::correctedInvoiceDate(const QString &invoiceNumber)
+{
+    if (invoiceNumber.trimmed().isEmpty() || books::findInvoice(m_correctedInvoice, invoiceNumber.trimmed()))
+        return {};
+    return m_correctedInvoice.FieldValue("InvDate");
 }
 
 void InvoiceStep::followSellerTax(const documents::SellerTaxData &seller)

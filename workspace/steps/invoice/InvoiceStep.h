@@ -72,10 +72,13 @@ signals:
 
 private:
     PageButtons pageButtons(int page) const;
+    // The date of the invoice a credit note corrects, as stored; empty when unknown.
+    QString correctedInvoiceDate(const QString &invoiceNumber);
 
     std::shared_ptr<RecordAccessObject> m_InvHdr, m_InvLin;
     Dialogs &m_dialogs;
     StoredHeaders m_storedHeaders;
+    RecordAccessObject m_correctedInvoice; // reads another header, leaving InvHdr's current record put
     QTabWidget *tabData;
     QLabel *m_lblStep2;
     // In the order the pages were always made, which Tab's order between them follows.

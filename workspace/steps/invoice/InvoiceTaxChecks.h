@@ -15,7 +15,8 @@ struct TaxFieldProblem {
 };
 
 // The first value of `tax` (the boxes as shown) that cannot be stored:
-// country codes, the buyer's VAT id and e-mail, and a credit note that does
-// not name the invoice it corrects. `captionOf` gives a field's caption.
+// country codes, the buyer's VAT id and e-mail, a credit note that does
+// not name the invoice it corrects, and a period end without its first day
+// (the delivery date) or before it. `captionOf` gives a field's caption.
 std::optional<TaxFieldProblem> invoiceTaxProblem(const documents::InvoiceTaxData &tax,
                                                  const std::function<QString(const QString &field)> &captionOf);
