@@ -1,5 +1,6 @@
 #include "CompanySettings.h"
 
+#include "PaperSizeProposal.h"
 #include "RecordPageActions.h"
 #include "SellerTaxCheck.h"
 #include "Status.h"
@@ -7,14 +8,6 @@
 
 #include <QLineEdit>
 #include <QTimer>
-
-QString paperSizeProposedFor(const QString &countryCode)
-{
-    const QString code = countryCode.trimmed().toUpper();
-    if (code.isEmpty())
-        return {};
-    return QStringList{"US", "CA", "MX"}.contains(code) ? QStringLiteral("Letter") : QStringLiteral("A4");
-}
 
 CompanySettings::CompanySettings(std::shared_ptr<RecordAccessObject> compExt, const RecordAccessObject &company,
                                  TaxPaymentPage &page, const QLineEdit *countryText, Dialogs &dialogs, QObject *parent)
@@ -92,7 +85,7 @@ void CompanySettings::proposePaperSize()
     QString code = m_page.txtTax[TaxPaymentPage::CountryCode]->text();
     if (code.trimmed().isEmpty())
         code = proposedCodes(m_countryText->text(), QString()).countryCode;
-    const QString paper = paperSizeProposedFor(code);
+    const QString paper = documents::proposedPaperSize(code);
     m_compExt->SetFieldValue("PaperSize", paper);
     m_page.cboPaperSize->setCurrentIndex(std::max(0, m_page.cboPaperSize->findData(paper)));
 }

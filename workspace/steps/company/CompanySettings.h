@@ -16,10 +16,6 @@ class QLineEdit;
 class QTimer;
 class TaxPaymentPage;
 
-// The paper a company in `countryCode` prints on: Letter in the United
-// States, Canada and Mexico, A4 elsewhere; none for an empty code.
-QString paperSizeProposedFor(const QString &countryCode);
-
 class CompanySettings : public QObject {
     Q_OBJECT
 public:
