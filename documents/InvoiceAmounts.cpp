@@ -50,7 +50,7 @@ double extension(double quantity, double price)
     const auto tenThousandths = scaled(shownPrice(price), PriceDecimals);
     // Beyond a product of 10^18 units (10^11 in money) a double's rounding is all there is.
     if (!thousandths || !tenThousandths || std::fabs(double(*thousandths)) * std::fabs(double(*tenThousandths)) >= 1e18)
-        return records::roundToDecimals(quantity * price, AmountDecimals);
+        return records::roundToDecimals(shownQuantity(quantity) * shownPrice(price), AmountDecimals);
     // The product counts units of 10^-7; a cent is 10^5 of them.
     constexpr std::int64_t PerCent = 100000;
     const std::int64_t product = *thousandths * *tenThousandths;
