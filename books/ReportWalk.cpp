@@ -62,6 +62,12 @@ std::optional<ReportProblem> walkReport(RecordAccessObject &header, RecordAccess
             listed.total = storedInvoiceTotal(lines, number);
             listed.net = listed.total;
         }
+        if (header.FieldValue("DocumentType") == u"381") {
+            // A credit note's lines are the amounts it credits: the report counts it against the invoices.
+            listed.total = -listed.total;
+            listed.net = -listed.net;
+            listed.vat = -listed.vat;
+        }
         data.invoices.append(listed);
         header.GetNext();
     }

@@ -23,7 +23,9 @@ struct ReportProblem {
 // `header` over key 4 (invoice date): it ends on the header after the last
 // listed, and so does whatever shows it. A problem when the dates are no dates
 // or nothing is dated on or after the start. When `data.sellerTax` says the
-// company charges VAT, each total is the total with tax.
+// company charges VAT, each total is the total with tax. A credit note
+// (DocumentType 381) is listed with its amounts negative, so the grand total
+// is net of it.
 std::optional<ReportProblem> walkReport(RecordAccessObject &header, RecordAccessObject &lines, const QString &start,
                                         const QString &stop, documents::ReportData &data);
 

@@ -1,7 +1,7 @@
 #include "StoredLines.h"
 
+#include "InvoiceAmounts.h"
 #include "InvoiceTaxes.h"
-#include "NumberPattern.h"
 #include "Status.h"
 #include "StoredTaxValues.h"
 
@@ -15,9 +15,14 @@ void firstLineOf(RecordAccessObject &lines, const QString &invoice)
     lines.GetGreaterOrEqual();
 }
 
+QString lineQuantityAsShown(const RecordAccessObject &lines)
+{
+    return documents::quantityCellText(lines.FieldValue("ItemQty").toDouble());
+}
+
 QString linePriceAsShown(const RecordAccessObject &lines)
 {
-    return QString::fromStdString(records::formatWithPattern(lines.FieldValue("ItemPrice").toDouble(), "#####.00"));
+    return documents::printedPrice(lines.FieldValue("ItemPrice").toDouble());
 }
 
 void forEachLineOf(RecordAccessObject &lines, const QString &invoice, const std::function<void()> &line)
@@ -31,8 +36,7 @@ void forEachLineOf(RecordAccessObject &lines, const QString &invoice, const std:
 
 double lineExtension(const RecordAccessObject &lines)
 {
-    return records::roundToDecimals(lines.FieldValue("ItemQty").toDouble() * lines.FieldValue("ItemPrice").toDouble(),
-                                    2);
+    return documents::extension(lines.FieldValue("ItemQty").toDouble(), lines.FieldValue("ItemPrice").toDouble());
 }
 
 double storedInvoiceTotal(RecordAccessObject &lines, const QString &invoice)
@@ -65,7 +69,7 @@ QList<documents::InvoiceLineRow> invoiceLineRows(RecordAccessObject &lines, cons
     if (!invoice.isEmpty()) // a header without a number owns no lines
         forEachLineOf(lines, invoice, [&] {
             rows.append({lines.FieldValue("ItemKey"), lines.FieldValue("ItemDesc"), lines.FieldValue("UnitMeasure"),
-                         lines.FieldValue("ItemQty"), linePriceAsShown(lines), storedVatCell(lines),
+                         lineQuantityAsShown(lines), linePriceAsShown(lines), storedVatCell(lines),
                          tax::givenText("UnitCode", lines.FieldValue("UnitCode"))});
         });
     rows.append(documents::InvoiceLineRow{});

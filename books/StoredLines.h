@@ -14,7 +14,9 @@ namespace books {
 // it has none): key 0, InvNo then ItemLineNum.
 void firstLineOf(RecordAccessObject &lines, const QString &invoice);
 
-// The line's price as the line grid shows it, to two places.
+// The line's quantity and price as the line grid shows them: rounded to 3 and
+// 4 places, the price with at least two ("0.333", "12.50", "0.3249").
+QString lineQuantityAsShown(const RecordAccessObject &lines);
 QString linePriceAsShown(const RecordAccessObject &lines);
 
 // Calls `line` with `lines` positioned on each stored line of `invoice`, in
@@ -22,11 +24,11 @@ QString linePriceAsShown(const RecordAccessObject &lines);
 void forEachLineOf(RecordAccessObject &lines, const QString &invoice, const std::function<void()> &line);
 
 // The extension of the line `lines` holds: its quantity times its price as
-// stored, rounded to cents, as the invoice prints it.
+// shown, rounded to cents, as the invoice prints it.
 double lineExtension(const RecordAccessObject &lines);
 
-// The invoice's total as the report lists it: each line's quantity times its
-// price as stored, rounded to cents, summed.
+// The invoice's total as the report lists it: each line's extension as the
+// invoice prints it, summed.
 double storedInvoiceTotal(RecordAccessObject &lines, const QString &invoice);
 
 // The VAT cell of the line `lines` holds, as the line grid shows it ("19",
@@ -41,7 +43,7 @@ tax::VatTotals storedInvoiceTaxes(RecordAccessObject &lines, const QString &invo
                                   const documents::SellerTaxData &seller);
 
 // The line grid's rows as the main window fills them: key, description, unit,
-// quantity, the price shown to two places, the VAT cell and unit code, then
+// quantity and price as shown, the VAT cell and unit code, then
 // the empty row the grid keeps at its end for a new line.
 QList<documents::InvoiceLineRow> invoiceLineRows(RecordAccessObject &lines, const QString &invoice);
 

@@ -181,7 +181,7 @@ void drawLine(PrintDocument &pp1, const InvoiceLineRow &row, const InvoiceTaxLay
     const double quantity = readNumber(row.quantity);
     pp1.TextAlignment(TextAlign::RightMiddle);
     if (!(unnamed && row.quantity == u"0"))
-        pp1.PrintInBox(wording.number(format(quantity, "###.##")), 6500, y, 800, h);
+        pp1.PrintInBox(wording.number(printedQuantity(quantity)), 6500, y, 800, h);
 
     pp1.TextAlignment(TextAlign::LeftMiddle);
     pp1.PrintInBox(row.unit, 8000, y, 800, h);
@@ -189,7 +189,7 @@ void drawLine(PrintDocument &pp1, const InvoiceLineRow &row, const InvoiceTaxLay
     pp1.TextAlignment(TextAlign::RightMiddle);
     const double price = readNumber(row.price);
     if (!(unnamed && row.price == u"0")) {
-        pp1.PrintInBox(wording.number(format(price, "######.00")), 8600, y, 1500, h);
+        pp1.PrintInBox(wording.number(printedPrice(price)), 8600, y, 1500, h);
         pp1.PrintInBox(wording.number(format(lineExtension(row), "######.00")), 10000, y, 1500, h);
     }
     taxes.drawLineRate(pp1, row, y, h);

@@ -20,9 +20,14 @@ bool groupFollows(QStringView text, qsizetype at)
     return at + 3 == text.size() || !isDigit(text[at + 3]);
 }
 
-} // namespace
+// The number at the start of the text as readNumber takes it.
+struct ReadDigits {
+    bool negative = false;
+    bool digitSeen = false;
+    std::string number; // digits and at most one point, without the sign
+};
 
-double readNumber(QStringView text)
+ReadDigits readDigits(QStringView text)
 {
     bool negative = false;
     bool signAllowed = true;
@@ -49,12 +54,29 @@ double readNumber(QStringView text)
         }
         signAllowed = false;
     }
-    if (!digitSeen)
-        return 0;
+    return {negative, digitSeen, number};
+}
 
+} // namespace
+
+double readNumber(QStringView text)
+{
+    const ReadDigits read = readDigits(text);
+    if (!read.digitSeen)
+        return 0;
     double value = 0;
-    std::from_chars(number.data(), number.data() + number.size(), value, std::chars_format::fixed);
-    return negative ? -value : value;
+    std::from_chars(read.number.data(), read.number.data() + read.number.size(), value, std::chars_format::fixed);
+    return read.negative ? -value : value;
+}
+
+int decimalPlaces(QStringView text)
+{
+    const std::string number = readDigits(text).number;
+    const size_t point = number.find('.');
+    if (point == std::string::npos)
+        return 0;
+    const size_t lastDigit = number.find_last_not_of('0');
+    return lastDigit == point ? 0 : int(lastDigit - point);
 }
 
 } // namespace documents

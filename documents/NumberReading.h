@@ -13,4 +13,9 @@ namespace documents {
 // "1,2,3" reads 1; empty or non-numeric text reads 0.
 double readNumber(QStringView text);
 
+// The decimal places the number at the start of the text gives, as readNumber
+// reads it: the digits after its point less trailing zeros ("0.32490" has 4,
+// "12" and "12.00" none).
+int decimalPlaces(QStringView text);
+
 } // namespace documents

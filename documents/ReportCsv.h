@@ -13,7 +13,7 @@ namespace documents {
 // with =, +, -, @, a tab or a CR gets an apostrophe in front, inside the quotes,
 // so a spreadsheet shows it as text and never runs it as a formula. Dates are
 // ISO 8601 (YYYY-MM-DD, empty when the stored date is empty); totals are plain
-// numbers with two decimals and a point. With the tax columns (for a company
+// numbers with two decimals and a point, a credit note's with a minus sign. With the tax columns (for a company
 // that charges VAT) every row ends with the invoice's net and VAT after them.
 enum class CsvTaxColumns { Without, NetAndVat };
 QByteArray reportCsv(const QList<ReportInvoice> &invoices, CsvTaxColumns taxColumns = CsvTaxColumns::Without);

@@ -18,9 +18,11 @@ struct ReportInvoice {
     QString shipAddress1;     // txtShip 2
     QString customerName;     // TxtCust 0
     QString customerAddress1; // TxtCust 2
-    double total = 0;         // what it is listed with: the total due, with tax when the company charges VAT
-    double net = 0;           // the sum of its extensions, each rounded to cents
-    double vat = 0;           // its VAT, 0 when the company charges none
+    // What it is listed with: the total due, with tax when the company charges
+    // VAT; a credit note's three amounts are negative, as they count against the invoices.
+    double total = 0;
+    double net = 0; // the sum of its extensions, each rounded to cents
+    double vat = 0; // its VAT, 0 when the company charges none
 
     bool operator==(const ReportInvoice &) const = default;
 };
@@ -33,7 +35,8 @@ struct ReportData {
     SellerTaxData sellerTax{};     // the company's scheme and default rate decide the listed totals
 };
 
-// The sum of the listed totals as printed, that is each rounded to cents.
+// The sum of the listed totals as printed, that is each rounded to cents:
+// net of the credit notes, whose totals are negative.
 double grandTotal(const QList<ReportInvoice> &invoices);
 
 // Where the report's rows stand, in twips.

@@ -3,6 +3,7 @@
 #include "DocumentOutput.h"
 #include "EInvoiceGaps.h"
 #include "FacturXPdf.h"
+#include "InvoiceAmounts.h"
 
 namespace einvoice {
 
@@ -21,6 +22,8 @@ std::optional<QString> missingFrom(const documents::InvoiceData &data, Guideline
 std::optional<QString> writeInvoicePdf(const documents::PrintDocument &page, const documents::InvoiceData &data,
                                        const QString &path)
 {
+    if (const auto refused = documents::refusedCreditNote(data))
+        return refused;
     QString error;
     if (!makesEInvoice(data)) {
         if (!documents::ConvertToPdf(page, path, &error))
@@ -43,6 +46,8 @@ std::optional<QString> writeInvoicePdf(const documents::PrintDocument &page, con
 
 std::optional<QString> writeInvoiceXml(const documents::InvoiceData &data, Guideline guideline, const QString &path)
 {
+    if (const auto refused = documents::refusedCreditNote(data))
+        return refused;
     if (const auto missing = missingFrom(data, guideline))
         return missing;
     QString error;

@@ -2,7 +2,6 @@
 
 #include "InvoiceAmounts.h"
 #include "InvoiceTaxes.h"
-#include "NumberReading.h"
 #include "TaxCodes.h"
 
 namespace einvoice {
@@ -20,8 +19,8 @@ QList<EInvoiceLine> eInvoiceLines(const documents::InvoiceData &data)
         line.row = r;
         line.key = row.key.trimmed();
         line.name = row.description.trimmed().isEmpty() ? line.key : row.description.trimmed();
-        line.quantity = documents::readNumber(row.quantity);
-        line.price = documents::readNumber(row.price);
+        line.quantity = documents::lineQuantity(row);
+        line.price = documents::linePrice(row);
         line.net = documents::lineExtension(row);
         line.unitCode = row.unitCode.trimmed();
         if (line.unitCode.isEmpty())

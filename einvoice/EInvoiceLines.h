@@ -16,8 +16,8 @@ struct EInvoiceLine {
     int row = 0;         // the grid row, 1-based, as the user counts lines
     QString key;         // the product key
     QString name;        // the description, else the key
-    double quantity = 0; // as read from its cell
-    double price = 0;    // the unit price as read from its cell
+    double quantity = 0; // as read from its cell, to 3 places
+    double price = 0;    // the unit price as read from its cell, to 4 places
     double net = 0;      // the printed extension (quantity x price to the cent)
     QString unitCode;    // the line's code, else the code its unit text proposes, else "C62" (one)
     tax::LineTax tax;    // settled under the seller's scheme

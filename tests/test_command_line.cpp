@@ -12,6 +12,7 @@
 #include "MailCommand.h"
 #include "PdfWords.h"
 #include "ReportExport.h"
+#include "SampleInvoices.h"
 #include "StoredInvoice.h"
 #include "TitlesPage.h"
 #include "Validator.h"
@@ -258,9 +259,15 @@ private slots:
     void unusableFileIsToldAndTheRunGoesOn();
     void taxedInvoiceIsExportedAsItsPagePrintsIt();
     void reportListsTotalsWithTax();
+    void fourPlacePricesGiveTheSameTotalEverywhere();
+    void creditNotesCountAgainstTheReport();
+    void negativeCreditNoteIsRefused_data();
+    void negativeCreditNoteIsRefused();
 
 private:
     void putTaxedBooks() const;
+    void putTaxedInvoice(const QString &number, const QString &date, const QString &documentType,
+                         const QList<documents::InvoiceLineRow> &lines) const;
     std::unique_ptr<QTemporaryDir> m_dir;
     QString path(const QString &name) const { return m_dir->filePath(name); }
 };
@@ -532,6 +539,140 @@ void CommandsWithoutWidgets::reportListsTotalsWithTax()
     QFile plain(path("plain.csv"));
     QVERIFY(plain.open(QIODevice::ReadOnly));
     QVERIFY(plain.readAll().endsWith("\"Total\"\r\n2026-12-05,\"2001\",\"\",\"\",\"Kunde AG\",\"\",139.99\r\n"));
+}
+
+// Invoice `number` of company 4's customer, of the document type given
+// ("380" an invoice, "381" a credit note of 2001), with `lines` as stored.
+void CommandsWithoutWidgets::putTaxedInvoice(const QString &number, const QString &date, const QString &documentType,
+                                             const QList<documents::InvoiceLineRow> &lines) const
+{
+    const Books books(m_dir->path());
+    books.put("InvHdr.dat",
+              {{"InvNumber", number},
+               {"InvDate", date},
+               {"CustName", "Kunde AG"},
+               {"DueDate", "01-04-2027"},
+               {"DocumentType", documentType},
+               {"PrecedingInvoice", documentType == "381" ? "2001" : ""},
+               {"BuyerVatId", "ATU12345678"},
+               {"BuyerCountryCode", "AT"},
+               {"ShipCountryCode", "AT"}});
+    for (int i = 0; i < lines.size(); ++i)
+        books.put("InvLin.dat",
+                  {{"InvNo", number},
+                   {"ItemLineNum", QString::number(i + 1)},
+                   {"ItemKey", lines[i].key},
+                   {"ItemDesc", lines[i].description},
+                   {"UnitMeasure", lines[i].unit},
+                   {"ItemQty", lines[i].quantity},
+                   {"ItemPrice", lines[i].price},
+                   {"UnitCode", lines[i].unitCode}});
+}
+
+void CommandsWithoutWidgets::fourPlacePricesGiveTheSameTotalEverywhere()
+{
+    putTaxedBooks();
+    putTaxedInvoice("2003", "12-07-2026", "380", support::fourPlaceLines());
+    Said said;
+    // The page: each quantity and price with its places, 401.09 + 25.00 + 19 % VAT.
+    QCOMPARE(commandline::exportInvoice(m_dir->path(), "2003", "4", path("page.pdf"), said.messages()), std::nullopt);
+    const QStringList page = wordsOf(path("page.pdf"));
+    for (const char *word : {"1234.5", "0.3249", "401.09", "2000.", "0.0125", "25.00", "426.09", "80.96", "507.05"})
+        QVERIFY2(page.contains(word), qPrintable(QString(word) + " not among " + page.join(' ')));
+    // The XML alone says the same figures.
+    QCOMPARE(commandline::exportInvoice(m_dir->path(), "2003", "4", path("alone.xml"), said.messages()), std::nullopt);
+    QFile xmlFile(path("alone.xml"));
+    QVERIFY(xmlFile.open(QIODevice::ReadOnly));
+    const QByteArray xml = xmlFile.readAll();
+    for (const char *element :
+         {"<ram:ChargeAmount>0.3249</ram:ChargeAmount>", "<ram:ChargeAmount>0.0125</ram:ChargeAmount>",
+          ">1234.5</ram:BilledQuantity>", "<ram:LineTotalAmount>401.09</ram:LineTotalAmount>",
+          "<ram:GrandTotalAmount>507.05</ram:GrandTotalAmount>"})
+        QVERIFY2(xml.contains(element), element);
+    // The report and its CSV list the invoice with the page's total.
+    QCOMPARE(commandline::exportReport(m_dir->path(), "12-07-2026", "12-08-2026", "4", path("report.csv")),
+             std::nullopt);
+    QFile csv(path("report.csv"));
+    QVERIFY(csv.open(QIODevice::ReadOnly));
+    QVERIFY(csv.readAll().endsWith("\r\n2026-12-07,\"2003\",\"\",\"\",\"Kunde AG\",\"\",507.05,426.09,80.96\r\n"));
+    QCOMPARE(commandline::exportReport(m_dir->path(), "12-07-2026", "12-08-2026", "4", path("report.pdf")),
+             std::nullopt);
+    QCOMPARE(wordsOf(path("report.pdf")).count("507.05"), 2); // the invoice and the grand total
+    samples::expectValid({path("page.pdf"), path("alone.xml")});
+}
+
+void CommandsWithoutWidgets::creditNotesCountAgainstTheReport()
+{
+    putTaxedBooks(); // invoice 2001 of 12-05-2026: 163.59, 139.99 net
+    // Crediting one hour of 2001's consulting: 50.00 and 9.50 VAT.
+    putTaxedInvoice("2003", "12-05-2026", "381", {{"T1", "Beratung", "Std", "1", "50", {}, "HUR"}});
+    QCOMPARE(commandline::exportReport(m_dir->path(), "12-05-2026", "12-06-2026", "4", path("taxed.csv")),
+             std::nullopt);
+    QFile csv(path("taxed.csv"));
+    QVERIFY(csv.open(QIODevice::ReadOnly));
+    const QByteArray rows = csv.readAll();
+    QVERIFY2(rows.endsWith("\r\n2026-12-05,\"2001\",\"\",\"\",\"Kunde AG\",\"\",163.59,139.99,23.60\r\n"
+                           "2026-12-05,\"2003\",\"\",\"\",\"Kunde AG\",\"\",-59.50,-50.00,-9.50\r\n"),
+             rows.constData());
+    QCOMPARE(commandline::exportReport(m_dir->path(), "12-05-2026", "12-06-2026", "4", path("taxed.pdf")),
+             std::nullopt);
+    const QStringList words = wordsOf(path("taxed.pdf"));
+    QVERIFY2(words.contains("-59.50"), qPrintable(words.join(' ')));
+    QVERIFY2(words.contains("104.09"), qPrintable(words.join(' '))); // 163.59 - 59.50
+    // A company without tax data lists the credit note's net amount against the invoice's.
+    QCOMPARE(commandline::exportReport(m_dir->path(), "12-05-2026", "12-06-2026", "1", path("plain.csv")),
+             std::nullopt);
+    QFile plain(path("plain.csv"));
+    QVERIFY(plain.open(QIODevice::ReadOnly));
+    QVERIFY(plain.readAll().endsWith(",139.99\r\n2026-12-05,\"2003\",\"\",\"\",\"Kunde AG\",\"\",-50.00\r\n"));
+}
+
+void CommandsWithoutWidgets::negativeCreditNoteIsRefused_data()
+{
+    QTest::addColumn<QString>("quantity");
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("negative quantity, PDF") << "-1"
+                                            << "50"
+                                            << "out.pdf" << true;
+    QTest::newRow("negative price, XML") << "1"
+                                         << "-50"
+                                         << "out.xml" << true;
+    QTest::newRow("negative price, PDF") << "2"
+                                         << "-0.0125"
+                                         << "out.pdf" << true;
+    // Two minus signs make a positive line: what it credits.
+    QTest::newRow("both negative") << "-1"
+                                   << "-50"
+                                   << "out.pdf" << false;
+    QTest::newRow("positive lines") << "1"
+                                    << "50"
+                                    << "out.xml" << false;
+}
+
+void CommandsWithoutWidgets::negativeCreditNoteIsRefused()
+{
+    QFETCH(QString, quantity);
+    QFETCH(QString, price);
+    QFETCH(QString, output);
+    QFETCH(bool, refused);
+    putTaxedBooks();
+    putTaxedInvoice(
+        "2003", "12-07-2026", "381",
+        {{"T0", "Buch", "Stk", "1", "24.99", {}, "C62"}, {"T1", "Beratung", "Std", quantity, price, {}, "HUR"}});
+    Said said;
+    const auto problem = commandline::exportInvoice(m_dir->path(), "2003", "4", path(output), said.messages());
+    if (!refused) {
+        QCOMPARE(problem, std::nullopt);
+        samples::expectValid({path(output)});
+        return;
+    }
+    QVERIFY(problem);
+    QVERIFY2(problem->startsWith("Credit note 2003 cannot be made: line 2 has a negative extension.")
+                 && problem->endsWith("Nothing was written."),
+             qPrintable(*problem));
+    QVERIFY(!QFile::exists(path(output)));
 }
 
 // The window's cases need a QApplication; "--without-widgets" runs the

@@ -52,6 +52,7 @@ private slots:
     void codesProposedOnTheCompanyAreStoredWithIt_data();
     void codesProposedOnTheCompanyAreStoredWithIt();
     void withoutTaxDataThePdfIsPlain();
+    void negativeCreditNoteIsNotGenerated();
     void aReportIsSavedPlain();
     void saveEInvoiceXmlWritesTheChosenForm_data();
     void saveEInvoiceXmlWritesTheChosenForm();
@@ -217,6 +218,32 @@ void EInvoiceOutputTest::withoutTaxDataThePdfIsPlain()
     QCOMPARE(m_dialogs.messages(), QStringList());
     QVERIFY(support::runTool("pdftotext", {pdf, "-"}).contains("Bayside Marina"));
     QCOMPARE(embeddedXml(pdf), QByteArray());
+}
+
+void EInvoiceOutputTest::negativeCreditNoteIsNotGenerated()
+{
+    fillTaxedBooks();
+    setHeaderField("DocumentType", "381");
+    setHeaderField("PrecedingInvoice", "1000");
+    // Its second line typed as a refund would be, a negative quantity.
+    auto lines = object("InvLin.dat");
+    lines->GetFirst();
+    while (lines->Status() == 0 && !(lines->FieldValue("InvNo") == "1001" && lines->FieldValue("ItemLineNum") == "2"))
+        lines->GetNext();
+    QCOMPARE(lines->Status(), 0);
+    lines->SetFieldValue("ItemQty", "-" + lines->FieldValue("ItemQty"));
+    lines->Update();
+    QCOMPARE(lines->Status(), 0);
+    generate();
+    QCOMPARE(m_dialogs.shown.size(), 1);
+    QCOMPARE(m_dialogs.shown[0].title, QString("Credit Note"));
+    QVERIFY2(m_dialogs.shown[0].text.startsWith("Credit note 1001 cannot be made: line 2 has a negative extension."),
+             qPrintable(m_dialogs.shown[0].text));
+    // Nothing was laid out: there is no document to save.
+    const QString pdf = savePdf("credit.pdf");
+    QCOMPARE(m_dialogs.shown.size(), 2);
+    QCOMPARE(m_dialogs.shown[1].text, QString("You must first generate invoice"));
+    QVERIFY(!QFile::exists(pdf));
 }
 
 void EInvoiceOutputTest::aReportIsSavedPlain()

@@ -76,7 +76,10 @@ private slots:
     void secondProductDeletionTakesTheRowShownCurrent();
     void keyCellFillsTheEmptyCells_data();
     void keyCellFillsTheEmptyCells();
-    void productPricesShowTwoDecimals();
+    void productPricesShowAtLeastTwoDecimals();
+    void decimalsBeyondTheLimitAreRefused_data();
+    void decimalsBeyondTheLimitAreRefused();
+    void storedPlacesBeyondTheLimitShowRounded();
     void headingsAreNotCut_data();
     void headingsAreNotCut();
 
@@ -239,7 +242,7 @@ void LinesProductsTest::loadsLinesInOrder()
     openPage(1);
     FlexGrid *grid = window().invoice().lines().grid();
     QCOMPARE(gridColumn(grid, LineItemsPage::KeyColumn), QStringList({"ONE", "TWO", "FIVE", ""}));
-    QCOMPARE(gridColumn(grid, LineItemsPage::AmountColumn), QStringList({".50", ".00", "123.46", ""}));
+    QCOMPARE(gridColumn(grid, LineItemsPage::AmountColumn), QStringList({".50", ".00", "123.456", ""}));
     QCOMPARE(grid->CellValue(0, 3), QString("Description"));
     QVERIFY(!grid->CellValue(1, 0).isEmpty());
     grid->setCursorRow(1);
@@ -748,12 +751,12 @@ void LinesProductsTest::storingAnEditKeepsTheOtherStoredValues()
     addLines("1001", {{"A", 1, "1", "1.255"}});
     openPage(1);
     FlexGrid *grid = window().invoice().lines().grid();
-    QCOMPARE(grid->CellValue(1, LineItemsPage::AmountColumn), QString("1.26")); // shown with two decimals
+    QCOMPARE(grid->CellValue(1, LineItemsPage::AmountColumn), QString("1.255")); // shown with its decimals, up to four
     typeIntoCell(*grid, 1, LineItemsPage::QtyColumn, "3");
     QCOMPARE(storedLineField("A", "ItemQty"), QString("3"));
     QCOMPARE(storedLineField("A", "ItemPrice"), QString("1.255"));
     // An editor opened on the price and closed unchanged changes nothing either.
-    typeIntoCell(*grid, 1, LineItemsPage::AmountColumn, "1.26");
+    typeIntoCell(*grid, 1, LineItemsPage::AmountColumn, "1.255");
     click(*grid, 2, LineItemsPage::KeyColumn);
     QCOMPARE(storedLineField("A", "ItemPrice"), QString("1.255"));
     // A price the user types is stored as typed.
@@ -990,7 +993,107 @@ void LinesProductsTest::keyCellFillsTheEmptyCells()
     QCOMPARE(grid->CellValue(1, LineItemsPage::UnitColumn), row[1]);
 }
 
-void LinesProductsTest::productPricesShowTwoDecimals()
+void LinesProductsTest::decimalsBeyondTheLimitAreRefused_data()
+{
+    QTest::addColumn<bool>("products"); // the Products page's grid, else the line grid
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored"); // empty: refused, the cell keeping its old text
+    QTest::addColumn<QString>("limit");  // the refusal names it
+    const int qty = LineItemsPage::QtyColumn;
+    const int amount = LineItemsPage::AmountColumn;
+    const int cost = ProductsPage::PriceColumn;
+    QTest::newRow("line price of four places") << false << amount << "0.3249"
+                                               << "0.3249"
+                                               << "";
+    QTest::newRow("line price of five places") << false << amount << "0.32491"
+                                               << ""
+                                               << "Unit price takes at most 4 decimals";
+    // Zeros after the last digit add no place: the value has four.
+    QTest::newRow("trailing zeros") << false << amount << "0.324900"
+                                    << "0.3249"
+                                    << "";
+    QTest::newRow("grouped price of five places") << false << amount << "1,234.56789"
+                                                  << ""
+                                                  << "Unit price takes at most 4 decimals";
+    QTest::newRow("quantity of three places") << false << qty << "0.333"
+                                              << "0.333"
+                                              << "";
+    QTest::newRow("quantity of four places") << false << qty << "1234.5001"
+                                             << ""
+                                             << "Quantity takes at most 3 decimals";
+    QTest::newRow("product price of four places") << true << cost << "0.0125"
+                                                  << "0.0125"
+                                                  << "";
+    QTest::newRow("product price of five places") << true << cost << "7.00001"
+                                                  << ""
+                                                  << "Unit price takes at most 4 decimals";
+}
+
+void LinesProductsTest::decimalsBeyondTheLimitAreRefused()
+{
+    QFETCH(bool, products);
+    QFETCH(int, column);
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    QFETCH(QString, limit);
+    FlexGrid *grid = nullptr;
+    if (products) {
+        addProduct("A", "a", "ea", "2.5");
+        openPage(2);
+        grid = window().invoice().products().grid();
+    } else {
+        addHeader("1001", "A");
+        addLines("1001", {{"A", 1, "2", "2.5"}});
+        openPage(1);
+        grid = window().invoice().lines().grid();
+    }
+    const QString before = grid->CellValue(1, column);
+    m_dialogs.answerInRealBoxes(Qt::Key_Return);
+    typeIntoCell(*grid, 1, column, typed);
+    const char *field = products ? "ProductCost" : column == LineItemsPage::QtyColumn ? "ItemQty" : "ItemPrice";
+    const auto storedValue = [&] {
+        if (!products)
+            return storedLineField("A", field);
+        auto file = object("Product.dat");
+        file->GetFirst();
+        return file->FieldValue(field);
+    };
+    if (stored.isEmpty()) {
+        QCOMPARE(m_dialogs.messages().size(), 1);
+        const QString text = m_dialogs.messages()[0];
+        QVERIFY2(text.contains("\"" + typed + "\" has too many decimals") && text.contains(limit)
+                     && text.contains("Nothing was stored"),
+                 qPrintable(text));
+        QTRY_VERIFY(openEditor());
+        QTest::keyClick(openEditor(), Qt::Key_Escape);
+        QCOMPARE(grid->CellValue(1, column), before);
+        QCOMPARE(storedValue(), products ? QString("2.5") : column == LineItemsPage::QtyColumn ? "2" : "2.5");
+        return;
+    }
+    QVERIFY2(m_dialogs.messages().isEmpty(), qPrintable(m_dialogs.messages().join('\n')));
+    click(*grid, 2, products ? int(ProductsPage::KeyColumn) : int(LineItemsPage::KeyColumn)); // leaving stores it
+    QCOMPARE(storedValue(), stored);
+}
+
+void LinesProductsTest::storedPlacesBeyondTheLimitShowRounded()
+{
+    // Written by an older program: more places than the grid keeps, shown rounded.
+    addHeader("1001", "A");
+    addLines("1001", {{"A", 1, "0.33333", "0.32491"}, {"B", 2, "1234.5", "12.5"}});
+    openPage(1);
+    FlexGrid *grid = window().invoice().lines().grid();
+    QCOMPARE(gridColumn(grid, LineItemsPage::QtyColumn), QStringList({"0.333", "1234.5", ""}));
+    QCOMPARE(gridColumn(grid, LineItemsPage::AmountColumn), QStringList({"0.3249", "12.50", ""}));
+    // Shown is not stored: leaving the rows untouched keeps every place.
+    click(*grid, 2, LineItemsPage::KeyColumn);
+    click(*grid, 3, LineItemsPage::KeyColumn);
+    QVERIFY(m_dialogs.shown.isEmpty());
+    QCOMPARE(storedLineField("A", "ItemPrice"), QString("0.32491"));
+    QCOMPARE(storedLineField("A", "ItemQty"), QString("0.33333"));
+}
+
+void LinesProductsTest::productPricesShowAtLeastTwoDecimals()
 {
     addProduct("A", "a", "ea", "0.5");
     addProduct("B", "b", "ea", "123.456");
@@ -1002,7 +1105,7 @@ void LinesProductsTest::productPricesShowTwoDecimals()
         shown << grid->model()->index(r - 1, ProductsPage::PriceColumn - 1).data(Qt::DisplayRole).toString();
         held << grid->CellValue(r, ProductsPage::PriceColumn);
     }
-    QCOMPARE(shown, QStringList({".50", "123.46", "7.00"}));
+    QCOMPARE(shown, QStringList({".50", "123.456", "7.00"}));
     // The cell keeps the stored value, and so does the file after an edit elsewhere in the row.
     QCOMPARE(held[1].toDouble(), 123.456);
     typeIntoCell(*grid, 2, ProductsPage::DescriptionColumn, "bee");

@@ -323,8 +323,8 @@ void InvoiceLayoutTest::numberPatterns_data()
 {
     QTest::addColumn<QString>("quantity");
     QTest::addColumn<QString>("price");
-    QTest::addColumn<QString>("quantityText"); // "###.##"
-    QTest::addColumn<QString>("priceText");    // "######.00"
+    QTest::addColumn<QString>("quantityText"); // "###.##", "##0.###" for a third place
+    QTest::addColumn<QString>("priceText");    // "######.00", "#####0.00##" for a third or fourth place
     QTest::addColumn<QString>("extensionText");
 
     QTest::newRow("2.5 x 1") << "2.5"
@@ -347,16 +347,41 @@ void InvoiceLayoutTest::numberPatterns_data()
                            << "."
                            << "2.00"
                            << ".00";
-    QTest::newRow("half rounds away from zero") << "1.005"
-                                                << "2.675"
-                                                << "1.01"
-                                                << "2.68"
-                                                << "2.69";
+    QTest::newRow("half rounds away from zero") << "1.0005"
+                                                << "2.67505"
+                                                << "1.001"
+                                                << "2.6751"
+                                                << "2.68";
     QTest::newRow("negative half") << "-1"
                                    << "0.125"
                                    << "-1."
-                                   << ".13"
+                                   << "0.125"
                                    << "-.13";
+    QTest::newRow("a quantity of three places") << "0.333"
+                                                << "3"
+                                                << "0.333"
+                                                << "3.00"
+                                                << "1.00";
+    QTest::newRow("a price of four places") << "1234.5"
+                                            << "0.3249"
+                                            << "1234.5"
+                                            << "0.3249"
+                                            << "401.09";
+    QTest::newRow("a price below a cent") << "2000"
+                                          << "0.0125"
+                                          << "2000."
+                                          << "0.0125"
+                                          << "25.00";
+    QTest::newRow("extension rounded on its decimal value") << "1"
+                                                            << "1.005"
+                                                            << "1."
+                                                            << "1.005"
+                                                            << "1.01";
+    QTest::newRow("more places than kept are rounded") << "0.33333"
+                                                       << "1.23456"
+                                                       << "0.333"
+                                                       << "1.2346"
+                                                       << ".41";
     QTest::newRow("all integer digits") << "1234"
                                         << "9999999.5"
                                         << "1234."

@@ -138,6 +138,7 @@ QList<Case> validInvoices()
         {"export", export_()},
         {"credit note", creditNote()},
         {"fractions and cent rounding", centRounding()},
+        {"prices of four places", germanInvoice(fourPlaceLines())},
         {"many lines", manyLines()},
         {"non-ASCII names and addresses", foreignNames()},
         {"no bank account or due date", withoutBankOrDueDate()},
@@ -205,6 +206,7 @@ private slots:
     void invalidInvoicesFailTheRules();
     void figuresAreThoseOnThePage_data();
     void figuresAreThoseOnThePage();
+    void pricesAndQuantitiesKeepTheirPlaces();
     void missingFieldsAreNamed_data();
     void missingFieldsAreNamed();
     void cityLinesSplit_data();
@@ -299,6 +301,21 @@ void TestCiiXml::figuresAreThoseOnThePage()
     const double taxTotal = elementTexts(xml, "TaxTotalAmount").value(0).toDouble();
     QCOMPARE(QString::number(lines + taxTotal, 'f', 2), QString::number(grand, 'f', 2));
     QCOMPARE(grand, documents::amountDue(data));
+}
+
+void TestCiiXml::pricesAndQuantitiesKeepTheirPlaces()
+{
+    QList<InvoiceLineRow> lines = fourPlaceLines();
+    lines.append(line("CABLE", "Cable, stored with more places than kept", "0.33333", "1.23456", "", "MTR"));
+    const InvoiceData data = germanInvoice(lines);
+    const QByteArray xml = ciiXml(data);
+    QCOMPARE(elementTexts(xml, "BilledQuantity"), QStringList({"1234.5", "2000", "0.333"}));
+    QCOMPARE(elementTexts(xml, "ChargeAmount"), QStringList({"0.3249", "0.0125", "1.2346"}));
+    // 0.333 x 1.2346 = 0.4111218: the line of the page, .41.
+    QCOMPARE(elementTexts(xml, "LineTotalAmount"), QStringList({"401.09", "25.00", "0.41", "426.50"}));
+    QCOMPARE(elementTexts(xml, "GrandTotalAmount"), QStringList({"507.54"}));
+    QTemporaryDir dir;
+    expectValid({writeFile(dir, "four places", xml)});
 }
 
 void TestCiiXml::missingFieldsAreNamed_data()

@@ -98,6 +98,15 @@ inline InvoiceLineRow line(const QString &key, const QString &description, const
     return InvoiceLineRow{key, description, "ea", quantity, price, vat, unitCode};
 }
 
+// Lines whose prices need their four places: 1234.5 kWh at 0.3249 (401.09)
+// and 2000 washers at 0.0125 (25.00), 426.09 net and 507.05 with 19 % VAT.
+// Prices cut to cents would make them 415.04 and 493.90.
+inline QList<InvoiceLineRow> fourPlaceLines()
+{
+    return {{"KWH", "Electricity", "kWh", "1234.5", "0.3249", {}, "KWH"},
+            {"WASHER", "Washer M8", "pcs", "2000", "0.0125", {}, "C62"}};
+}
+
 // A German seller's tax and payment data: VAT at 19 % by default, paid in
 // euros to one account.
 inline documents::SellerTaxData germanSellerTax(const QString &scheme, const QString &invoiceEmail,

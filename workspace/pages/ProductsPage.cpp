@@ -1,7 +1,6 @@
 #include "ProductsPage.h"
 
 #include "ButtonPictures.h"
-#include "NumberPattern.h"
 #include "PageLook.h"
 #include "RecordButtons.h"
 #include "workspace/platform/Twips.h"
@@ -41,12 +40,6 @@ ProductsPage::ProductsPage(QWidget *parent) : QWidget(parent)
     grdProducts->setColumnHidden(VatColumn, true);
     grdProducts->setColumnHidden(UnitCodeColumn, true);
     grdProducts->setEditingMode(2);
-    // Prices show two decimals, as the line grid's do; the cell keeps the stored value.
-    grdProducts->setColumnDisplay(PriceColumn, [](const QString &text) {
-        bool number = false;
-        const double price = text.trimmed().toDouble(&number);
-        return number ? QString::fromStdString(records::formatWithPattern(price, "#####.00")) : text;
-    });
 
     struct Button {
         int index, x;

@@ -8,6 +8,7 @@
 #include "DocumentOutput.h"
 #include "EInvoiceFiles.h"
 #include "EInvoiceGaps.h"
+#include "InvoiceAmounts.h"
 #include "InvoiceReport.h"
 #include "PrintPreview.h"
 #include "ReportFrame.h"
@@ -122,6 +123,11 @@ void DocumentStep::subGenerateInvoice()
     documents::InvoiceData data;
     m_invoice.putInvoiceOnScreen(data);
     m_company.putCompanyOnScreen(data);
+    if (const auto refused = documents::refusedCreditNote(data)) {
+        // Nothing is laid out, so no preview, print, PDF or mail carries the negative lines.
+        m_dialogs.message(*refused, "Credit Note", Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
+        return;
+    }
     documents::subGenerateInvoice(document, data, documentState);
     m_documentHolds = DocumentHolds::Invoice;
     m_documentInvoice = data; // what its e-invoice says and its mailed PDF's name: the page, not the boxes later

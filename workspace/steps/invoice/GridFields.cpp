@@ -2,6 +2,7 @@
 
 #include "Dialogs.h"
 #include "FieldCodec.h"
+#include "NumberReading.h"
 
 #include <algorithm>
 
@@ -15,6 +16,14 @@ const records::FieldDef &fieldOf(const records::RecordLayout &layout, const char
 QString notANumber(int row, const char *title, const QString &text)
 {
     return QStringLiteral("Row %1, column \"%2\": \"%3\" is not a number.  ").arg(row).arg(title, text);
+}
+
+QString tooManyDecimals(int row, const GridField &f, const QString &text)
+{
+    return QStringLiteral("Row %1, column \"%2\": \"%3\" has too many decimals.  %4 takes at most %5 decimals.  ")
+        .arg(row)
+        .arg(f.title, text, f.decimals.what)
+        .arg(f.decimals.places);
 }
 
 } // namespace
@@ -38,10 +47,15 @@ void checkGridEdits(FlexGrid &grid, const records::RecordLayout &layout, const Q
                          if (field.type == records::FieldType::String)
                              return; // the editor already holds no more than fits
                          std::string scratch(size_t(layout.recordLength), ' ');
-                         if (!records::writeField(field, scratch.data(), text.toStdString()))
+                         QString problem;
+                         if (records::writeField(field, scratch.data(), text.toStdString()))
+                             problem = notANumber(row, f->title, text);
+                         else if (f->decimals.places >= 0 && documents::decimalPlaces(text) > f->decimals.places)
+                             problem = tooManyDecimals(row, *f, text);
+                         else
                              return;
                          cancel = true;
-                         dialogs.message(notANumber(row, f->title, text)
+                         dialogs.message(problem
                                              + "Nothing was stored; please correct it, or press Esc to keep "
                                                "what the cell held.",
                                          "Error");

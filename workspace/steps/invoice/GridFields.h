@@ -11,15 +11,24 @@
 
 class Dialogs;
 
+// The places a number column takes, and what its refusal calls the value
+// ("Unit price takes at most 4 decimals"); no limit when `places` is negative.
+struct DecimalLimit {
+    int places = -1;
+    const char *what = nullptr;
+};
+
 struct GridField {
     int column;
     const char *field;
     const char *title; // the column's title, as messages name it
+    DecimalLimit decimals{};
 };
 
 // Limits the editors of string columns to their field's width in stored bytes
 // and refuses a finished edit whose text a number column's field cannot take,
-// with one message, keeping the editor open for the correction.
+// or that has more decimals than the column's limit, with one message,
+// keeping the editor open for the correction (Esc gives back the old text).
 void checkGridEdits(FlexGrid &grid, const records::RecordLayout &layout, const QList<GridField> &fields,
                     Dialogs &dialogs);
 

@@ -5,6 +5,7 @@
 #include "Dialogs.h"
 #include "GridFields.h"
 #include "GridTaxCells.h"
+#include "InvoiceAmounts.h"
 #include "LineItemsPage.h"
 #include "ProductLookup.h"
 #include "Status.h"
@@ -21,8 +22,8 @@ const QList<GridField> LineFields = {
     {LineItemsPage::KeyColumn, "ItemKey", "Item Key"},
     {LineItemsPage::DescriptionColumn, "ItemDesc", "Description"},
     {LineItemsPage::UnitColumn, "UnitMeasure", "Unit Measure"},
-    {LineItemsPage::QtyColumn, "ItemQty", "Qty"},
-    {LineItemsPage::AmountColumn, "ItemPrice", "Amount"},
+    {LineItemsPage::QtyColumn, "ItemQty", "Qty", {documents::QuantityDecimals, "Quantity"}},
+    {LineItemsPage::AmountColumn, "ItemPrice", "Amount", {documents::PriceDecimals, "Unit price"}},
     {LineItemsPage::UnitCodeColumn, "UnitCode", "Unit Code"},
 };
 
@@ -143,7 +144,7 @@ void InvoiceLines::subLoadInvoiceLineItems()
         grdLines->setCellValue(r, LineItemsPage::KeyColumn, lines.FieldValue("ItemKey"));
         grdLines->setCellValue(r, LineItemsPage::DescriptionColumn, lines.FieldValue("ItemDesc"));
         grdLines->setCellValue(r, LineItemsPage::UnitColumn, lines.FieldValue("UnitMeasure"));
-        grdLines->setCellValue(r, LineItemsPage::QtyColumn, lines.FieldValue("ItemQty"));
+        grdLines->setCellValue(r, LineItemsPage::QtyColumn, books::lineQuantityAsShown(lines));
         grdLines->setCellValue(r, LineItemsPage::AmountColumn, books::linePriceAsShown(lines));
         grdLines->setCellValue(r, LineItemsPage::VatColumn, vatCellOf(lines, "ItemTax"));
         grdLines->setCellValue(r, LineItemsPage::UnitCodeColumn, unitCodeCellOf(lines));

@@ -3,6 +3,7 @@
 #include "Dialogs.h"
 #include "GridFields.h"
 #include "GridTaxCells.h"
+#include "InvoiceAmounts.h"
 #include "ProductsPage.h"
 #include "Status.h"
 
@@ -12,7 +13,7 @@ const QList<GridField> ProductFields = {
     {ProductsPage::KeyColumn, "ProductKey", "Product Key"},
     {ProductsPage::DescriptionColumn, "ProductDescription", "Product Description"},
     {ProductsPage::UnitColumn, "ProductUOM", "UOM"},
-    {ProductsPage::PriceColumn, "ProductCost", "Unit Price"},
+    {ProductsPage::PriceColumn, "ProductCost", "Unit Price", {documents::PriceDecimals, "Unit price"}},
     {ProductsPage::UnitCodeColumn, "UnitCode", "Unit Code"},
 };
 
@@ -31,6 +32,12 @@ ProductList::ProductList(std::shared_ptr<RecordAccessObject> Products, Dialogs &
       grdProducts(productsPage->grdProducts),
       m_rows(*grdProducts, *m_products, dialogs, rowChanged, [this] { subLoadProducts(); })
 {
+    // Prices show as the line grid's do (at least two decimals, up to four); the cell keeps the stored value.
+    grdProducts->setColumnDisplay(ProductsPage::PriceColumn, [](const QString &text) {
+        bool number = false;
+        const double price = text.trimmed().toDouble(&number);
+        return number ? documents::printedPrice(price) : text;
+    });
     checkGridEdits(*grdProducts, m_products->layout(), ProductFields, m_dialogs);
     checkTaxCells(*grdProducts, ProductTaxColumns, m_dialogs);
     connect(grdProducts, &FlexGrid::CellLeaving, this, [this](int oldRow, int, int newRow, int, bool &) {
