@@ -122,6 +122,11 @@ QStringList missingForEInvoice(const documents::InvoiceData &data, Guideline gui
     return gaps.entries();
 }
 
+QStringList missingForInvoicePdf(const documents::InvoiceData &data)
+{
+    return makesEInvoice(data) ? missingForEInvoice(data) : QStringList();
+}
+
 QString missingFieldsMessage(const documents::InvoiceData &data, const QStringList &missing)
 {
     QString text = QStringLiteral("Invoice %1 cannot be written as an e-invoice.  It needs:\n")
