@@ -67,6 +67,19 @@ QString xmlText(const QString &text)
 // places, no trailing zeros, never an exponent.
 QString decimalText(double value) { return tax::plainDecimal(value, 6); }
 
+// When the supply was made: one day, or a period from `delivery` to
+// `periodEnd` when both its days are given (the gaps refuse a period that
+// ends before it starts, or has no start).
+struct SupplyDates {
+    std::optional<QDate> delivery, periodEnd;
+};
+
+SupplyDates supplyDates(const documents::InvoiceTaxData &invoice)
+{
+    const std::optional<QDate> delivery = shownDate(invoice.deliveryDate);
+    return {delivery, delivery ? shownDate(invoice.periodEnd) : std::nullopt};
+}
+
 class Cii {
 public:
     explicit Cii(QByteArray &out) : w(&out) {}
@@ -89,10 +102,12 @@ private:
         w.writeCharacters(xmlText(text));
         close();
     }
-    void date(const QString &name, const QDate &date)
+    // A day as CII writes it: `name` holding a DateTimeString of the format
+    // 102 (yyyyMMdd), of the unqualified type unless `ns` says otherwise.
+    void date(const QString &name, const QDate &date, const QString &ns = Udt)
     {
         open(Ram, name);
-        open(Udt, QStringLiteral("DateTimeString"));
+        open(ns, QStringLiteral("DateTimeString"));
         w.writeAttribute(QStringLiteral("format"), QStringLiteral("102"));
         w.writeCharacters(date.toString(QStringLiteral("yyyyMMdd")));
         close();
@@ -222,7 +237,9 @@ void Cii::seller(const documents::InvoiceData &data)
 {
     const documents::SellerTaxData &tax = data.sellerTax;
     open(Ram, QStringLiteral("SellerTradeParty"));
-    ram(QStringLiteral("Name"), data.seller.name.trimmed());
+    // The full legal name, where the company keeps one, names the seller.
+    const QString legalName = data.sellerSettings.legalName.trimmed();
+    ram(QStringLiteral("Name"), legalName.isEmpty() ? data.seller.name.trimmed() : legalName);
     const QString email = tax.sellerEmail.trimmed();
     contact(data.seller.contact.attention.trimmed(), data.seller.contact.phone.trimmed(), email);
     address(sellerAddress(data));
@@ -259,13 +276,18 @@ void Cii::delivery(const documents::InvoiceData &data, Guideline guideline)
             address(place);
         close();
     }
-    // An intra-community supply states when it was made; the invoice keeps
-    // no delivery date, so it is the invoice's date.
+    // The date of supply when one day is given; a period goes with the
+    // settlement instead. An intra-community supply must state when it was
+    // made: without a date of its own that is the invoice's date.
+    const SupplyDates supply = supplyDates(data.invoiceTax);
+    std::optional<QDate> occurred = supply.periodEnd ? std::nullopt : supply.delivery;
     const bool intraCommunity = std::any_of(m_totals.groups.cbegin(), m_totals.groups.cend(),
                                             [](const tax::VatGroup &g) { return g.category == u"K"; });
-    if (intraCommunity) {
+    if (!occurred && !supply.periodEnd && intraCommunity)
+        occurred = shownDate(data.txtInvDate).value_or(QDate());
+    if (occurred) {
         open(Ram, QStringLiteral("ActualDeliverySupplyChainEvent"));
-        date(QStringLiteral("OccurrenceDateTime"), shownDate(data.txtInvDate).value_or(QDate()));
+        date(QStringLiteral("OccurrenceDateTime"), *occurred);
         close();
     }
     close();
@@ -304,6 +326,13 @@ void Cii::settlement(const documents::InvoiceData &data)
         ram(QStringLiteral("RateApplicablePercent"), tax::rateText(group.rate));
         close();
     }
+    // A service period: its first and last day, after the VAT as the schema orders it.
+    if (const SupplyDates supply = supplyDates(data.invoiceTax); supply.periodEnd) {
+        open(Ram, QStringLiteral("BillingSpecifiedPeriod"));
+        date(QStringLiteral("StartDateTime"), *supply.delivery);
+        date(QStringLiteral("EndDateTime"), *supply.periodEnd);
+        close();
+    }
     const QString terms = data.txtTerms.trimmed();
     const std::optional<QDate> due = shownDate(data.invoiceTax.dueDate);
     if (!terms.isEmpty() || due) {
@@ -324,6 +353,8 @@ void Cii::settlement(const documents::InvoiceData &data)
     if (!preceding.isEmpty()) {
         open(Ram, QStringLiteral("InvoiceReferencedDocument"));
         ram(QStringLiteral("IssuerAssignedID"), preceding);
+        if (const auto issued = shownDate(data.invoiceTax.precedingInvoiceDate))
+            date(QStringLiteral("FormattedIssueDateTime"), *issued, Qdt);
         close();
     }
     close();

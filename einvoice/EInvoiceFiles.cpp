@@ -20,12 +20,12 @@ std::optional<QString> missingFrom(const documents::InvoiceData &data, Guideline
 } // namespace
 
 std::optional<QString> writeInvoicePdf(const documents::PrintDocument &page, const documents::InvoiceData &data,
-                                       const QString &path)
+                                       const QString &path, InvoicePdf kind)
 {
     if (const auto refused = documents::refusedCreditNote(data))
         return refused;
     QString error;
-    if (!makesEInvoice(data)) {
+    if (kind == InvoicePdf::Plain || !makesEInvoice(data)) {
         if (!documents::ConvertToPdf(page, path, &error))
             return error;
         return std::nullopt;

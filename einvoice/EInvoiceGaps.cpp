@@ -32,6 +32,20 @@ private:
 
 bool has(const QString &text) { return !text.trimmed().isEmpty(); }
 
+// The date of supply and the period's end, each optional, but a period has a
+// start and ends on or after it: the record files may hold what no window checked.
+void supplyDateGaps(const documents::InvoiceTaxData &invoice, Gaps &gaps)
+{
+    const std::optional<QDate> start = shownDate(invoice.deliveryDate);
+    const std::optional<QDate> end = shownDate(invoice.periodEnd);
+    gaps.need(!has(invoice.deliveryDate) || start, QStringLiteral("Delivery Date (a date as MM-DD-YYYY)"), Header);
+    gaps.need(!has(invoice.periodEnd) || end, QStringLiteral("Period End (a date as MM-DD-YYYY)"), Header);
+    if (!end)
+        return;
+    gaps.need(has(invoice.deliveryDate), QStringLiteral("Delivery Date (the first day of the period)"), Header);
+    gaps.need(!start || *start <= *end, QStringLiteral("Period End (on or after the Delivery Date)"), Header);
+}
+
 } // namespace
 
 bool makesEInvoice(const documents::InvoiceData &data)
@@ -49,7 +63,7 @@ QStringList missingForEInvoice(const documents::InvoiceData &data, Guideline gui
 
     // The seller.
     const PostalAddress sellerPlace = sellerAddress(data);
-    gaps.need(has(data.seller.name), QStringLiteral("Name"), CompanyDetails);
+    gaps.need(has(data.seller.name) || has(data.sellerSettings.legalName), QStringLiteral("Name"), CompanyDetails);
     if (xrechnung) {
         gaps.need(has(data.seller.contact.attention), QStringLiteral("Attention (the contact person)"), CompanyDetails);
         gaps.need(has(sellerPlace.city) && has(sellerPlace.postCode),
@@ -70,6 +84,7 @@ QStringList missingForEInvoice(const documents::InvoiceData &data, Guideline gui
     gaps.need(shownDate(data.txtInvDate).has_value(), QStringLiteral("Invoice Date (a date as MM-DD-YYYY)"), Header);
     if (documents::amountDue(data) > 0)
         gaps.need(has(data.txtTerms) || has(invoice.dueDate), QStringLiteral("Terms or Due Date"), Header);
+    supplyDateGaps(invoice, gaps);
 
     // The buyer.
     const PostalAddress buyerPlace = buyerAddress(data);
@@ -105,6 +120,11 @@ QStringList missingForEInvoice(const documents::InvoiceData &data, Guideline gui
     if (categories.contains(QStringLiteral("O")) && makesEInvoice(data))
         gaps.say(QStringLiteral("a VAT category other than O (not subject to VAT) for every line (%1)").arg(Lines));
     return gaps.entries();
+}
+
+QStringList missingForInvoicePdf(const documents::InvoiceData &data)
+{
+    return makesEInvoice(data) ? missingForEInvoice(data) : QStringList();
 }
 
 QString missingFieldsMessage(const documents::InvoiceData &data, const QStringList &missing)

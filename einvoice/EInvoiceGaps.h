@@ -19,6 +19,10 @@ bool makesEInvoice(const documents::InvoiceData &data);
 // without tax data lacks its "VAT scheme".
 QStringList missingForEInvoice(const documents::InvoiceData &data, Guideline guideline = Guideline::En16931);
 
+// What the invoice's PDF lacks to carry its e-invoice: nothing when the
+// company has no tax data (its PDF is plain), else as missingForEInvoice.
+QStringList missingForInvoicePdf(const documents::InvoiceData &data);
+
 // The one message that tells them all, ending in "Nothing was written."
 QString missingFieldsMessage(const documents::InvoiceData &data, const QStringList &missing);
 

@@ -258,6 +258,9 @@ private slots:
     void outputOverARecordFileIsRefused();
     void unusableFileIsToldAndTheRunGoesOn();
     void taxedInvoiceIsExportedAsItsPagePrintsIt();
+    void plainPdfOnlyWhenAsked_data();
+    void plainPdfOnlyWhenAsked();
+    void helpTellsOfThePlainPdf();
     void reportListsTotalsWithTax();
     void fourPlacePricesGiveTheSameTotalEverywhere();
     void creditNotesCountAgainstTheReport();
@@ -515,6 +518,74 @@ void CommandsWithoutWidgets::taxedInvoiceIsExportedAsItsPagePrintsIt()
         QVERIFY2(text.contains(QString::fromUtf8(expected)), qPrintable(QString::fromUtf8(expected) + " in " + text));
     // The company has tax data: the PDF is an e-invoice, which the rules take.
     samples::expectValid({path("taxed.pdf")});
+}
+
+void CommandsWithoutWidgets::plainPdfOnlyWhenAsked_data()
+{
+    QTest::addColumn<QString>("invoice");
+    QTest::addColumn<bool>("plain"); // --plain
+    QTest::addColumn<int>("exitStatus");
+    QTest::addColumn<QString>("written"); // "facturx", "plain" or nothing
+    // 2002 has no lines and no buyer's country code: no e-invoice can be made of it.
+    QTest::newRow("incomplete, refused") << "2002" << false << 1 << "";
+    QTest::newRow("incomplete, --plain") << "2002" << true << 0 << "plain";
+    QTest::newRow("complete, --plain") << "2001" << true << 0 << "plain";
+    QTest::newRow("complete") << "2001" << false << 0 << "facturx";
+}
+
+void CommandsWithoutWidgets::plainPdfOnlyWhenAsked()
+{
+    QFETCH(QString, invoice);
+    QFETCH(bool, plain);
+    QFETCH(int, exitStatus);
+    QFETCH(QString, written);
+    putTaxedBooks();
+    const QString out = path("out.pdf");
+    QStringList arguments{"--data-dir", m_dir->path(), "--export-invoice", invoice, "--company", "4", "--output", out};
+    if (plain)
+        arguments << "--plain";
+    QProcess program;
+    program.start(INVOICES_PATH, arguments);
+    QVERIFY(program.waitForFinished(60000));
+    const QString standardError = QString::fromUtf8(program.readAllStandardError());
+    QVERIFY2(program.exitStatus() == QProcess::NormalExit && program.exitCode() == exitStatus,
+             qPrintable(standardError));
+    if (written.isEmpty()) {
+        QVERIFY(!QFile::exists(out));
+        for (const char *said : {"Invoice 2002 cannot be written as an e-invoice.",
+                                 "- Buyer Country Code (Client Information, Tax and Payment)",
+                                 "- at least one line (Client Information, Invoice Line Items)", "Give --plain"})
+            QVERIFY2(standardError.contains(said), qPrintable(standardError));
+        return;
+    }
+    QCOMPARE(standardError, QString());
+    QProcess qpdf; // the e-invoice's XML, if any
+    qpdf.start("qpdf", {"--show-attachment=factur-x.xml", out});
+    QVERIFY(qpdf.waitForFinished(30000));
+    const QByteArray xml = qpdf.exitCode() == 0 ? qpdf.readAllStandardOutput() : QByteArray();
+    QVERIFY(wordsOf(out).contains(invoice));
+    if (written == "plain") {
+        QCOMPARE(xml, QByteArray());
+        QFile file(out);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(!file.readAll().contains("factur-x")); // nor its metadata
+        return;
+    }
+    QVERIFY(xml.contains("<ram:GrandTotalAmount>163.59</ram:GrandTotalAmount>"));
+    samples::expectValid({out});
+}
+
+void CommandsWithoutWidgets::helpTellsOfThePlainPdf()
+{
+    QProcess program;
+    program.start(INVOICES_PATH, {"--help"});
+    QVERIFY(program.waitForFinished(60000));
+    QCOMPARE(program.exitCode(), 0);
+    const QString help = QString::fromUtf8(program.readAllStandardOutput()).simplified();
+    QVERIFY2(help.contains("--plain With --export-invoice and a PDF: write (or mail) the plain PDF without the "
+                           "e-invoice")
+                 && help.contains("It is not an e-invoice"),
+             qPrintable(help));
 }
 
 void CommandsWithoutWidgets::reportListsTotalsWithTax()

@@ -24,9 +24,10 @@ QString described(const Run &run)
             else if constexpr (std::is_same_v<T, HelpOrVersion>)
                 return "help or version";
             else if constexpr (std::is_same_v<T, ExportInvoice>)
-                return QString("invoice %1 of %2 to %3%4")
+                return QString("invoice %1 of %2 to %3%4%5")
                            .arg(asked.invoiceNumber, asked.companyNumber, asked.outputPath,
-                                asked.guideline == einvoice::Guideline::XRechnung ? " as XRechnung" : "")
+                                asked.guideline == einvoice::Guideline::XRechnung ? " as XRechnung" : "",
+                                asked.pdf == einvoice::InvoicePdf::Plain ? " plain" : "")
                     + folder;
             else if constexpr (std::is_same_v<T, MailInvoice>)
                 return QString("mail %1 of %2 to %3, subject %4, body %5, smtp %6, security %7, from %8, ca %9")
@@ -34,7 +35,7 @@ QString described(const Run &run)
                                 asked.mail.subject.value_or("-"), asked.mail.body, asked.mail.smtp.value_or("-"),
                                 asked.mail.security.value_or("-"), asked.mail.from.value_or("-"),
                                 asked.mail.certificate.value_or("-"))
-                    + folder;
+                    + (asked.pdf == einvoice::InvoicePdf::Plain ? " plain" : "") + folder;
             else if constexpr (std::is_same_v<T, ExportReport>)
                 return QString("report %1 to %2 of %3 to %4")
                            .arg(asked.start, asked.stop, asked.companyNumber, asked.outputPath)
@@ -87,6 +88,16 @@ void CommandLineParseTest::readsTheRunAsked_data()
     QTest::newRow("XRechnung into a PDF")
         << QStringList{"--export-invoice", "7", "--company", "2", "--output", "a.pdf", "--xrechnung"}
         << "exit 2: --xrechnung needs --output FILE.xml";
+    QTest::newRow("a plain PDF") << QStringList{"--export-invoice", "7",     "--company", "2",
+                                                "--output",         "a.pdf", "--plain"}
+                                 << "invoice 7 of 2 to a.pdf plain";
+    QTest::newRow("a plain XML") << QStringList{"--export-invoice", "7",     "--company", "2",
+                                                "--output",         "a.xml", "--plain"}
+                                 << "exit 2: --plain needs --output FILE.pdf: an e-invoice XML is never plain";
+    QTest::newRow("plain alone") << QStringList{"--plain"} << "exit 2: --plain goes with --export-invoice";
+    QTest::newRow("a plain report") << QStringList{"--report", "01-01-2027", "02-01-2027", "--company",
+                                                   "1",        "--output",   "r.pdf",      "--plain"}
+                                    << "exit 2: --plain goes with --export-invoice";
     QTest::newRow("export without a company")
         << QStringList{"--export-invoice", "7", "--output", "a.pdf"} << exportNeeds;
     QTest::newRow("export without an output") << QStringList{"--export-invoice", "7", "--company", "1"} << exportNeeds;
@@ -128,6 +139,10 @@ void CommandLineParseTest::readsTheRunAsked_data()
         << QStringList{"--export-invoice", "1001", "--company", "1", "--mail-to", "a@x.example"}
         << "mail 1001 of 1 to a@x.example, subject -, body , smtp -, security -, "
            "from -, ca -";
+    QTest::newRow("mail a plain PDF") << QStringList{"--export-invoice", "1001",        "--company", "1",
+                                                     "--mail-to",        "a@x.example", "--plain"}
+                                      << "mail 1001 of 1 to a@x.example, subject -, body , smtp -, security -, "
+                                         "from -, ca - plain";
     QTest::newRow("mail without an invoice") << QStringList{"--mail-to", "a@x.example"}
                                              << "mail  of  to a@x.example, subject -, body , smtp -, security -, "
                                                 "from -, ca -";

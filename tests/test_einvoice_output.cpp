@@ -19,6 +19,8 @@
 #include <QPushButton>
 #include <QtTest>
 
+Q_DECLARE_METATYPE(Dialogs::Answer)
+
 namespace {
 
 // The embedded factur-x.xml of a PDF; empty when it has none.
@@ -49,6 +51,8 @@ private slots:
     void saveToPdfWritesTheFacturXOfThePageOnShow();
     void missingFieldsAreSaidBeforeAFileIsChosen_data();
     void missingFieldsAreSaidBeforeAFileIsChosen();
+    void aPlainPdfIsOfferedInstead_data();
+    void aPlainPdfIsOfferedInstead();
     void codesProposedOnTheCompanyAreStoredWithIt_data();
     void codesProposedOnTheCompanyAreStoredWithIt();
     void withoutTaxDataThePdfIsPlain();
@@ -133,15 +137,80 @@ void EInvoiceOutputTest::missingFieldsAreSaidBeforeAFileIsChosen()
     QCOMPARE(company->Status(), 0);
     generate();
     m_dialogs.fileAnswers = {m_dir->filePath("out.pdf")};
+    m_dialogs.messageAnswers = {Dialogs::Answer::Ok, Dialogs::Answer::No}; // no plain PDF instead
     window().document().cmdPP1()[command == "save" ? 0 : 1]->click();
-    QCOMPARE(m_dialogs.shown.size(), 1); // no file dialog, no mail prompt
+    QCOMPARE(m_dialogs.shown.size(), 2); // the fields, the plain PDF's question; no file dialog, no mail prompt
     QCOMPARE(m_dialogs.shown[0].title, QString("E-Invoice"));
     QCOMPARE(m_dialogs.shown[0].text,
              QString("Invoice 1001 cannot be written as an e-invoice.  It needs:\n\n"
                      "- Currency code (Your Company Settings, Tax and Payment)\n"
                      "- Buyer Country Code (Client Information, Tax and Payment)\n\nNothing was written."));
+    QCOMPARE(m_dialogs.shown[1].buttons, Dialogs::Buttons::YesNo);
     QVERIFY(!QFile::exists(m_dir->filePath("out.pdf")));
     QVERIFY(!QFile::exists(m_dir->filePath("mail/1001.pdf")));
+}
+
+void EInvoiceOutputTest::aPlainPdfIsOfferedInstead_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<Dialogs::Answer>("answer");
+    QTest::addColumn<QString>("question");
+    const QString notAnEInvoice = " without the e-invoice instead?  It is not an e-invoice and cannot be read by the "
+                                  "buyer's software.";
+    QTest::newRow("Save to PDF, Yes") << "save" << Dialogs::Answer::Yes << "Save a plain PDF" + notAnEInvoice;
+    QTest::newRow("Save to PDF, No") << "save" << Dialogs::Answer::No << "Save a plain PDF" + notAnEInvoice;
+    // Mailing the plain PDF (Yes) goes on to the mail server: test_invoice_mail.
+    QTest::newRow("Email PDF, No") << "mail" << Dialogs::Answer::No << "Mail a plain PDF" + notAnEInvoice;
+}
+
+void EInvoiceOutputTest::aPlainPdfIsOfferedInstead()
+{
+    QFETCH(QString, command);
+    QFETCH(Dialogs::Answer, answer);
+    QFETCH(QString, question);
+    fillTaxedBooks();
+    setHeaderField("BuyerCountryCode", "");
+    generate();
+    const QString pdf = m_dir->filePath("plain.pdf");
+    m_dialogs.fileAnswers = {pdf};
+    m_dialogs.messageAnswers = {Dialogs::Answer::Ok, answer};
+    window().document().cmdPP1()[command == "save" ? 0 : 1]->click();
+
+    QVERIFY(m_dialogs.shown.size() >= 2);
+    QVERIFY2(m_dialogs.shown[0].text.contains("- Buyer Country Code (Client Information, Tax and Payment)"),
+             qPrintable(m_dialogs.shown[0].text));
+    const RecordingDialogs::Shown &asked = m_dialogs.shown[1];
+    QCOMPARE(asked.text, question);
+    QCOMPARE(asked.title, QString("E-Invoice"));
+    QCOMPARE(asked.buttons, Dialogs::Buttons::YesNo);
+    // Enter and Esc both keep nothing: only a chosen Yes writes what the buyer's software cannot read.
+    QCOMPARE(asked.preferred, Dialogs::Answer::No);
+    QCOMPARE(asked.escape, Dialogs::Answer::No);
+    if (answer == Dialogs::Answer::No) {
+        QCOMPARE(m_dialogs.shown.size(), 2);
+        QVERIFY(!QFile::exists(pdf));
+        QVERIFY(!QFile::exists(m_dir->filePath("mail/1001.pdf")));
+        return;
+    }
+    QCOMPARE(m_dialogs.shown.size(), 3);
+    QCOMPARE(m_dialogs.shown[2].kind, QString("save"));
+    QCOMPARE(m_dialogs.messages().size(), 2); // and no error after the file dialog
+    // The page of the invoice on show, and nothing of an e-invoice: no XML, no Factur-X metadata.
+    QFile file(pdf);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QVERIFY(bytes.startsWith("%PDF-"));
+    QCOMPARE(embeddedXml(pdf), QByteArray());
+    for (const char *mark : {"factur-x", "Factur-X", "/AF ", "/AFRelationship", "pdfaid:part"})
+        QVERIFY2(!bytes.contains(mark), mark);
+    const QString page = support::runTool("pdftotext", {"-layout", pdf, "-"}).replace(QRegularExpression(" +"), " ");
+    QVERIFY2(page.contains("1001") && page.contains("204.68"), qPrintable(page));
+    // The official rules take it for what it is: no e-invoice.
+    const samples::Verdict verdict = samples::validate({pdf});
+    if (verdict.exitCode == 2)
+        QSKIP(qPrintable("the validator cannot run here: " + verdict.output));
+    QCOMPARE(verdict.exitCode, 1);
+    QVERIFY2(!verdict.failsOf(pdf).isEmpty(), qPrintable(verdict.output));
 }
 
 void EInvoiceOutputTest::codesProposedOnTheCompanyAreStoredWithIt_data()
@@ -194,10 +263,11 @@ void EInvoiceOutputTest::codesProposedOnTheCompanyAreStoredWithIt()
     QVERIFY(!page.lblProposals->isVisible());
 
     generate();
+    m_dialogs.messageAnswers = {Dialogs::Answer::Ok, Dialogs::Answer::No}; // where it is missing: no plain PDF
     const QString pdf = savePdf("1001.pdf");
     if (storedCurrency.trimmed().isEmpty()) {
-        // Cleared by the user: not stored, so still missing, and said so.
-        QCOMPARE(m_dialogs.messages().size(), 1);
+        // Cleared by the user: not stored, so still missing, and said so (then the plain PDF's question).
+        QCOMPARE(m_dialogs.messages().size(), 2);
         QVERIFY2(m_dialogs.messages()[0].contains("- Currency code (Your Company Settings, Tax and Payment)")
                      && !m_dialogs.messages()[0].contains("- Country code"),
                  qPrintable(m_dialogs.messages()[0]));

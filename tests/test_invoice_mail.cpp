@@ -5,6 +5,7 @@
 #include "HeaderPage.h"
 #include "MailSettingsDialog.h"
 #include "MainWindowSteps.h"
+#include "PdfWords.h"
 #include "SmtpTestServer.h"
 #include "StatusNote.h"
 #include "Validator.h"
@@ -183,6 +184,7 @@ private slots:
     void firstMailingOpensMailSettings();
     void mailedFileCarriesTheGeneratedInvoicesNumber();
     void taxedInvoiceIsMailedAsItsEInvoice();
+    void incompleteInvoiceIsMailedPlainWhenAsked();
     void cancelStopsTheSendAndTheWindowAnswers();
     void closingTheWindowStopsTheSend();
     void busyPointerOnlyOverTheWaits();
@@ -229,6 +231,28 @@ private:
         if (trusted) // else only the system's authorities are trusted
             account.certificateFile = server.certificate();
         account.save();
+    }
+    // The company charges German VAT; the first invoice names its buyer, the
+    // buyer's country (none when `buyerCountry` is empty) and its terms.
+    void giveTheCompanyTaxData(const QString &buyerCountry)
+    {
+        auto company = object("Company.dat");
+        company->GetFirst();
+        for (const auto &[field, value] : QList<QPair<QString, QString>>{{"VatScheme", "S"},
+                                                                         {"CountryCode", "DE"},
+                                                                         {"CurrencyCode", "EUR"},
+                                                                         {"DefaultVatRate", "19"},
+                                                                         {"VatId", "DE136695976"}})
+            company->SetFieldValue(field, value);
+        company->Update();
+        QCOMPARE(company->Status(), 0);
+        auto header = object("InvHdr.dat");
+        header->GetFirst();
+        header->SetFieldValue("CustName", "Bayside Marina");
+        header->SetFieldValue("BuyerCountryCode", buyerCountry);
+        header->SetFieldValue("Terms", "Net 30");
+        header->Update();
+        QCOMPARE(header->Status(), 0);
     }
     frmInvoices &generated()
     {
@@ -581,23 +605,7 @@ void InvoiceMailTest::mailedFileCarriesTheGeneratedInvoicesNumber()
 
 void InvoiceMailTest::taxedInvoiceIsMailedAsItsEInvoice()
 {
-    auto company = object("Company.dat");
-    company->GetFirst();
-    for (const auto &[field, value] : QList<QPair<QString, QString>>{{"VatScheme", "S"},
-                                                                     {"CountryCode", "DE"},
-                                                                     {"CurrencyCode", "EUR"},
-                                                                     {"DefaultVatRate", "19"},
-                                                                     {"VatId", "DE136695976"}})
-        company->SetFieldValue(field, value);
-    company->Update();
-    QCOMPARE(company->Status(), 0);
-    auto header = object("InvHdr.dat");
-    header->GetFirst();
-    header->SetFieldValue("CustName", "Bayside Marina");
-    header->SetFieldValue("BuyerCountryCode", "US");
-    header->SetFieldValue("Terms", "Net 30");
-    header->Update();
-    QCOMPARE(header->Status(), 0);
+    giveTheCompanyTaxData("US");
 
     SmtpTestServer smtp;
     QVERIFY(smtp.start());
@@ -616,6 +624,40 @@ void InvoiceMailTest::taxedInvoiceIsMailedAsItsEInvoice()
     QCOMPARE(qpdf.exitCode(), 0);
     QVERIFY(qpdf.readAllStandardOutput().contains("<ram:GrandTotalAmount>114.24</ram:GrandTotalAmount>"));
     samples::expectValid({attached});
+}
+
+void InvoiceMailTest::incompleteInvoiceIsMailedPlainWhenAsked()
+{
+    giveTheCompanyTaxData(""); // no buyer's country: no e-invoice can be made
+    SmtpTestServer smtp;
+    QVERIFY(smtp.start());
+    configureFor(smtp);
+    frmInvoices &w = generated();
+    m_dialogs.messageAnswers = {Dialogs::Answer::Ok, Dialogs::Answer::Yes};
+    m_dialogs.inputAnswers = {SmtpTestServer::Password, "2", "Invoice", "Body text", "office@bayside.example", ""};
+    w.document().cmdPP1()[1]->click();
+    const QStringList told = m_dialogs.messages();
+    QCOMPARE(told.size(), 2); // the missing field, the question, and no error after
+    QVERIFY2(told[0].contains("- Buyer Country Code (Client Information, Tax and Payment)"), qPrintable(told[0]));
+    QCOMPARE(told[1],
+             QString("Mail a plain PDF without the e-invoice instead?  It is not an e-invoice and cannot be "
+                     "read by the buyer's software."));
+    QCOMPARE(m_dialogs.shown[1].escape, Dialogs::Answer::No);
+    QCOMPARE(m_dialogs.shown[1].preferred, Dialogs::Answer::No);
+    const QList<QJsonObject> received = smtp.received();
+    QCOMPARE(received.size(), 1);
+    const QJsonObject attachment = received[0]["attachments"].toArray()[0].toObject();
+    QCOMPARE(attachment["filename"].toString(), QString("1001.pdf"));
+    // The page, 2 x 48.00 at 19 %, without the e-invoice's XML.
+    const QString attached = attachment["file"].toString();
+    QVERIFY(support::runTool("pdftotext", {attached, "-"}).contains("114.24"));
+    QProcess qpdf;
+    qpdf.start("qpdf", {"--list-attachments", attached});
+    QVERIFY(qpdf.waitForFinished(30000));
+    QVERIFY2(!qpdf.readAllStandardOutput().contains("factur-x.xml"), "the plain PDF carries an e-invoice");
+    QFile file(attached);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(!file.readAll().contains("factur-x"));
 }
 
 void InvoiceMailTest::cancelStopsTheSendAndTheWindowAnswers()

@@ -22,6 +22,15 @@ struct Verdict {
                 fails.append(l);
         return fails;
     }
+    // Every line of `path` that names `rule`: failures, warnings and notes alike.
+    QStringList linesNaming(const QString &path, const QString &rule) const
+    {
+        QStringList lines;
+        for (const QString &l : output.split('\n'))
+            if (l.contains(path + ':') && l.contains(rule))
+                lines.append(l);
+        return lines;
+    }
 };
 
 // Exit code 2, as the validator answers for a tool it lacks, also when the

@@ -124,6 +124,37 @@ InvoiceData withControlCharacters()
     return d;
 }
 
+// A German supply made on one day, or over a period (first and last day).
+InvoiceData supplied(const QString &deliveryDate, const QString &periodEnd = {})
+{
+    InvoiceData d = germanInvoice({line("SERV-1", "Wartung", "4", "85.00")});
+    d.invoiceTax.deliveryDate = deliveryDate;
+    d.invoiceTax.periodEnd = periodEnd;
+    return d;
+}
+
+InvoiceData intraCommunityOverAPeriod()
+{
+    InvoiceData d = intraCommunitySupply();
+    d.invoiceTax.deliveryDate = "02-01-2024";
+    d.invoiceTax.periodEnd = "02-29-2024";
+    return d;
+}
+
+InvoiceData creditNoteWithTheCorrectedDate()
+{
+    InvoiceData d = creditNote();
+    d.invoiceTax.precedingInvoiceDate = "02-28-2024";
+    return d;
+}
+
+InvoiceData withLegalName()
+{
+    InvoiceData d = germanInvoice({line("A", "Item", "1", "10.00")});
+    d.sellerSettings.legalName = "Varnello Werkzeuge Gesellschaft mit beschränkter Haftung";
+    return d;
+}
+
 QList<Case> validInvoices()
 {
     const InvoiceLineRow bolts = line("BOLT-M8", "Bolt M8", "100", "0.35");
@@ -143,6 +174,16 @@ QList<Case> validInvoices()
         {"non-ASCII names and addresses", foreignNames()},
         {"no bank account or due date", withoutBankOrDueDate()},
         {"control characters in fields", withControlCharacters()},
+        {"a date of supply", supplied("03-04-2024")},
+        {"a service period", supplied("02-01-2024", "02-29-2024")},
+        {"a period of one day", supplied("03-04-2024", "03-04-2024")},
+        {"intra-community supply over a period", intraCommunityOverAPeriod()},
+        {"credit note with the corrected invoice's date", creditNoteWithTheCorrectedDate()},
+        {"the company's legal name", withLegalName()},
+        {"XRechnung with a date of supply", supplied("03-04-2024"), Guideline::XRechnung},
+        {"XRechnung with a service period", supplied("02-01-2024", "02-29-2024"), Guideline::XRechnung},
+        {"XRechnung credit note with the corrected invoice's date", creditNoteWithTheCorrectedDate(),
+         Guideline::XRechnung},
         {"XRechnung", germanInvoice(twoLines), Guideline::XRechnung},
         {"XRechnung credit note", creditNote(), Guideline::XRechnung},
         {"XRechnung with two rates and fractions", centRounding(), Guideline::XRechnung},
@@ -169,6 +210,43 @@ QStringList elementTexts(const QByteArray &xml, const QString &name)
         if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == name)
             texts.append(reader.readElementText());
     return texts;
+}
+
+const QString QdtNamespace = QStringLiteral("urn:un:unece:uncefact:data:standard:QualifiedDataType:100");
+
+// The texts of the elements named `child` inside those named `parent`, in
+// order; only those of the namespace `ns` when one is given.
+QStringList textsWithin(const QByteArray &xml, const QString &parent, const QString &child, const QString &ns = {})
+{
+    QStringList texts;
+    QXmlStreamReader reader(xml);
+    int depth = 0; // inside how many `parent` elements
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement && reader.name() == parent)
+            ++depth;
+        else if (token == QXmlStreamReader::EndElement && reader.name() == parent)
+            --depth;
+        else if (token == QXmlStreamReader::StartElement && depth > 0 && reader.name() == child
+                 && (ns.isEmpty() || reader.namespaceUri() == ns))
+            texts.append(reader.readElementText());
+    }
+    return texts;
+}
+
+// Writes `xml` under the test row's name, fails the test unless it passes the
+// rules of `guideline` without a line naming any of `absentRules` (a warning
+// included), and skips it where the validator cannot run. Call it last.
+void expectValidXml(const QByteArray &xml, Guideline guideline, const QStringList &absentRules = {})
+{
+    QTemporaryDir dir;
+    const QString path = writeFile(dir, QTest::currentDataTag(), xml);
+    const Verdict verdict = validate({path}, guideline == Guideline::XRechnung);
+    if (verdict.exitCode == 2)
+        QSKIP(qPrintable("the validator cannot run here: " + verdict.output));
+    QVERIFY2(verdict.exitCode == 0, qPrintable(verdict.output));
+    for (const QString &rule : absentRules)
+        QVERIFY2(verdict.linesNaming(path, rule).isEmpty(), qPrintable(verdict.output));
 }
 
 QString pageText(const InvoiceData &data, const QTemporaryDir &dir)
@@ -214,6 +292,12 @@ private slots:
     void textIsEscapedByTheWriter();
     void notesAreThePrintedTexts_data();
     void notesAreThePrintedTexts();
+    void supplyDatesAreWritten_data();
+    void supplyDatesAreWritten();
+    void correctedInvoiceIsNamed_data();
+    void correctedInvoiceIsNamed();
+    void legalNameNamesTheSeller_data();
+    void legalNameNamesTheSeller();
 };
 
 void TestCiiXml::everyKindOfInvoicePassesTheOfficialRules()
@@ -246,20 +330,24 @@ void TestCiiXml::invalidInvoicesFailTheRules()
     noBuyerReference.invoiceTax.buyerReference.clear();
     InvoiceData reverseChargeWithoutBuyerVatId = reverseCharge();
     reverseChargeWithoutBuyerVatId.invoiceTax.buyerVatId.clear();
+    const InvoiceData periodBackwards = supplied("02-29-2024", "02-01-2024");
 
     QVERIFY(!missingForEInvoice(noCurrency).isEmpty());
     QVERIFY(!missingForEInvoice(noBuyerReference, Guideline::XRechnung).isEmpty());
     QVERIFY(!missingForEInvoice(reverseChargeWithoutBuyerVatId).isEmpty());
+    QVERIFY(!missingForEInvoice(periodBackwards).isEmpty());
     const QString currencyPath = writeFile(dir, "no currency", ciiXml(noCurrency));
     const QString reversePath = writeFile(dir, "reverse charge", ciiXml(reverseChargeWithoutBuyerVatId));
+    const QString periodPath = writeFile(dir, "period backwards", ciiXml(periodBackwards));
     const QString referencePath = writeFile(dir, "no reference", ciiXml(noBuyerReference, Guideline::XRechnung));
 
-    const Verdict en = validate({currencyPath, reversePath});
+    const Verdict en = validate({currencyPath, reversePath, periodPath});
     if (en.exitCode == 2)
         QSKIP(qPrintable("the validator cannot run here: " + en.output));
     QCOMPARE(en.exitCode, 1);
     QVERIFY2(en.failsOf(currencyPath).join('\n').contains("BR-05"), qPrintable(en.output));
     QVERIFY2(en.failsOf(reversePath).join('\n').contains("BR-AE-02"), qPrintable(en.output));
+    QVERIFY2(en.failsOf(periodPath).join('\n').contains("BR-29"), qPrintable(en.output));
     const Verdict x = validate({referencePath}, true);
     QCOMPARE(x.exitCode, 1);
     QVERIFY2(x.failsOf(referencePath).join('\n').contains("BR-DE-15"), qPrintable(x.output));
@@ -395,6 +483,24 @@ void TestCiiXml::missingFieldsAreNamed_data()
                        "Terms or Due Date (Client Information, Invoice Header)",
                        "Cust Name (Client Information, Invoice Header)",
                        "Description of line 1 (Client Information, Invoice Line Items)"};
+    d = base;
+    d.seller.name.clear();
+    d.sellerSettings.legalName = "Varnello Werkzeuge GmbH";
+    QTest::newRow("the legal name alone names the seller") << d << Guideline::En16931 << QStringList{};
+    d.sellerSettings.legalName = " ";
+    QTest::newRow("neither the name nor the legal name")
+        << d << Guideline::En16931 << QStringList{"Name (Your Company Settings, Your Company Details)"};
+    QTest::newRow("a period ending before it starts")
+        << supplied("02-29-2024", "02-01-2024") << Guideline::En16931
+        << QStringList{"Period End (on or after the Delivery Date) (Client Information, Invoice Header)"};
+    QTest::newRow("a period without its first day")
+        << supplied("", "02-29-2024") << Guideline::XRechnung
+        << QStringList{"Delivery Date (the first day of the period) (Client Information, Invoice Header)"};
+    QTest::newRow("dates that do not read")
+        << supplied("2024-02-01", "02-30-2024") << Guideline::En16931
+        << QStringList{"Delivery Date (a date as MM-DD-YYYY) (Client Information, Invoice Header)",
+                       "Period End (a date as MM-DD-YYYY) (Client Information, Invoice Header)"};
+    QTest::newRow("a date of supply alone") << supplied("02-29-2024") << Guideline::XRechnung << QStringList{};
     d = base;
     d.grdLines = {InvoiceLineRow{}};
     QTest::newRow("no lines") << d << Guideline::En16931
@@ -539,7 +645,105 @@ void TestCiiXml::notesAreThePrintedTexts()
     if (verdict.exitCode == 2)
         QSKIP(qPrintable("the validator cannot run here: " + verdict.output));
     QVERIFY2(verdict.exitCode == 0, qPrintable(verdict.output));
-}
+    void TestCiiXml::supplyDatesAreWritten_data()
+    {
+        QTest::addColumn<InvoiceData>("data");
+        QTest::addColumn<Guideline>("guideline");
+        QTest::addColumn<QString>("delivered");  // BT-72, yyyyMMdd
+        QTest::addColumn<QStringList>("period"); // BG-14's first and last day
+        const QStringList february{"20240201", "20240229"};
+        QTest::newRow("a date of supply")
+            << supplied("03-04-2024") << Guideline::En16931 << "20240304" << QStringList{};
+        QTest::newRow("a service period")
+            << supplied("02-01-2024", "02-29-2024") << Guideline::En16931 << "" << february;
+        QTest::newRow("XRechnung with a date of supply")
+            << supplied("03-04-2024") << Guideline::XRechnung << "20240304" << QStringList{};
+        QTest::newRow("XRechnung with a service period")
+            << supplied("02-01-2024", "02-29-2024") << Guideline::XRechnung << "" << february;
+        // An intra-community supply always states when: its own date, its period, else the invoice's date.
+        InvoiceData d = intraCommunitySupply();
+        d.invoiceTax.deliveryDate = "03-04-2024";
+        QTest::newRow("intra-community supply on its date") << d << Guideline::En16931 << "20240304" << QStringList{};
+        QTest::newRow("intra-community supply over a period")
+            << intraCommunityOverAPeriod() << Guideline::En16931 << "" << february;
+        QTest::newRow("intra-community supply without a date")
+            << intraCommunitySupply() << Guideline::En16931 << "20240314" << QStringList{};
+    }
 
-QTEST_MAIN(TestCiiXml)
+    void TestCiiXml::supplyDatesAreWritten()
+    {
+        QFETCH(InvoiceData, data);
+        QFETCH(Guideline, guideline);
+        QFETCH(QString, delivered);
+        QFETCH(QStringList, period);
+        QVERIFY(missingForEInvoice(data, guideline).isEmpty());
+        const QByteArray xml = ciiXml(data, guideline);
+        QCOMPARE(textsWithin(xml, "ActualDeliverySupplyChainEvent", "DateTimeString"),
+                 delivered.isEmpty() ? QStringList{} : QStringList{delivered});
+        QCOMPARE(textsWithin(xml, "BillingSpecifiedPeriod", "DateTimeString"), period);
+        QCOMPARE(textsWithin(xml, "StartDateTime", "DateTimeString"), period.mid(0, 1));
+        QCOMPARE(textsWithin(xml, "EndDateTime", "DateTimeString"), period.mid(1));
+
+        // The receiver learns when the supply was made: no rule asks for it.
+        expectValidXml(xml, guideline, {"BR-FX-EN-04", "BR-DE-TMP-32"});
+    }
+
+    void TestCiiXml::correctedInvoiceIsNamed_data()
+    {
+        QTest::addColumn<InvoiceData>("data");
+        QTest::addColumn<Guideline>("guideline");
+        QTest::addColumn<QStringList>("issued"); // BT-26, yyyyMMdd
+        QTest::newRow("with the corrected invoice's date")
+            << creditNoteWithTheCorrectedDate() << Guideline::En16931 << QStringList{"20240228"};
+        QTest::newRow("XRechnung with the corrected invoice's date")
+            << creditNoteWithTheCorrectedDate() << Guideline::XRechnung << QStringList{"20240228"};
+        QTest::newRow("its date unknown") << creditNote() << Guideline::En16931 << QStringList{};
+        InvoiceData d = creditNote();
+        d.invoiceTax.precedingInvoiceDate = "02-30-2024";
+        QTest::newRow("a date that is no day") << d << Guideline::En16931 << QStringList{};
+    }
+
+    void TestCiiXml::correctedInvoiceIsNamed()
+    {
+        QFETCH(InvoiceData, data);
+        QFETCH(Guideline, guideline);
+        QFETCH(QStringList, issued);
+        const QByteArray xml = ciiXml(data, guideline);
+        QCOMPARE(elementTexts(xml, "TypeCode").value(0), QString("381"));
+        QCOMPARE(textsWithin(xml, "InvoiceReferencedDocument", "IssuerAssignedID"), QStringList{"10451"});
+        // BT-26 is a formatted date, of the qualified data type.
+        QCOMPARE(textsWithin(xml, "FormattedIssueDateTime", "DateTimeString", QdtNamespace), issued);
+        QCOMPARE(textsWithin(xml, "InvoiceReferencedDocument", "DateTimeString"), issued);
+
+        expectValidXml(xml, guideline);
+    }
+
+    void TestCiiXml::legalNameNamesTheSeller_data()
+    {
+        QTest::addColumn<QString>("legalName");
+        QTest::addColumn<QString>("sellerName"); // BT-27
+        QTest::newRow("the legal name") << "Varnello Werkzeuge Gesellschaft mit beschränkter Haftung"
+                                        << "Varnello Werkzeuge Gesellschaft mit beschränkter Haftung";
+        QTest::newRow("blanks around it") << "  Varnello Werkzeuge GmbH & Co. KG "
+                                          << "Varnello Werkzeuge GmbH & Co. KG";
+        QTest::newRow("no legal name: the company name") << ""
+                                                         << "Varnello Werkzeuge GmbH";
+        QTest::newRow("blanks only: the company name") << "   "
+                                                       << "Varnello Werkzeuge GmbH";
+    }
+
+    void TestCiiXml::legalNameNamesTheSeller()
+    {
+        QFETCH(QString, legalName);
+        QFETCH(QString, sellerName);
+        InvoiceData data = withLegalName();
+        data.sellerSettings.legalName = legalName;
+        const QByteArray xml = ciiXml(data);
+        QCOMPARE(textsWithin(xml, "SellerTradeParty", "Name"), QStringList{sellerName});
+        QCOMPARE(textsWithin(xml, "BuyerTradeParty", "Name"), QStringList{"Baumarkt Süd KG"});
+
+        expectValidXml(xml, Guideline::En16931);
+    }
+
+    QTEST_MAIN(TestCiiXml)
 #include "test_cii_xml.moc"

@@ -40,6 +40,11 @@ struct Options {
     QCommandLineOption xrechnung{QStringLiteral("xrechnung"),
                                  QStringLiteral("With --export-invoice and --output FILE.xml: the German "
                                                 "XRechnung 3.0 form of the e-invoice.")};
+    QCommandLineOption plain{QStringLiteral("plain"),
+                             QStringLiteral("With --export-invoice and a PDF: write (or mail) the plain PDF "
+                                            "without the e-invoice, also when the invoice lacks a field the "
+                                            "e-invoice needs. It is not an e-invoice: the buyer's software "
+                                            "cannot read it.")};
     QCommandLineOption mailTo{QStringLiteral("mail-to"),
                               QStringLiteral("With --export-invoice: mail the invoice as a PDF attachment to ADDRESS "
                                              "through the mail account of Mail Settings."),
@@ -69,8 +74,8 @@ struct Options {
         parser.setApplicationDescription(QStringLiteral("A utility to create invoices"));
         parser.addHelpOption();
         parser.addVersionOption();
-        parser.addOptions({dataDir, exportInvoice, report, company, output, xrechnung, mailTo, subject, body, smtp,
-                           security, from, certificate});
+        parser.addOptions({dataDir, exportInvoice, report, company, output, xrechnung, plain, mailTo, subject, body,
+                           smtp, security, from, certificate});
         parser.addPositionalArgument(QStringLiteral("STOP"), QStringLiteral("With --report: the stop date."),
                                      QStringLiteral("[STOP]"));
     }
@@ -89,6 +94,11 @@ MailRequest mailRequest(const QCommandLineParser &parser, const Options &options
         valueIfSet(parser, options.certificate)};
 }
 
+einvoice::InvoicePdf pdfAsked(const QCommandLineParser &parser, const Options &options)
+{
+    return parser.isSet(options.plain) ? einvoice::InvoicePdf::Plain : einvoice::InvoicePdf::EInvoiceWhenTaxed;
+}
+
 Asked exportAsked(const QCommandLineParser &parser, const Options &options)
 {
     if (!parser.isSet(options.company) || !parser.isSet(options.output) || !parser.positionalArguments().isEmpty())
@@ -96,9 +106,12 @@ Asked exportAsked(const QCommandLineParser &parser, const Options &options)
             QStringLiteral("--export-invoice needs --company NUMBER and --output FILE.pdf or FILE.xml")};
     if (parser.isSet(options.xrechnung) && !namesXmlFile(parser.value(options.output)))
         return UsageMistake{QStringLiteral("--xrechnung needs --output FILE.xml")};
+    if (parser.isSet(options.plain) && namesXmlFile(parser.value(options.output)))
+        return UsageMistake{QStringLiteral("--plain needs --output FILE.pdf: an e-invoice XML is never plain")};
     return ExportInvoice{
         parser.value(options.exportInvoice), parser.value(options.company), parser.value(options.output),
-        parser.isSet(options.xrechnung) ? einvoice::Guideline::XRechnung : einvoice::Guideline::En16931};
+        parser.isSet(options.xrechnung) ? einvoice::Guideline::XRechnung : einvoice::Guideline::En16931,
+        pdfAsked(parser, options)};
 }
 
 Asked reportAsked(const QCommandLineParser &parser, const Options &options)
@@ -119,9 +132,11 @@ Asked asked(const QCommandLineParser &parser, const Options &options)
         return HelpOrVersion{};
     if (parser.isSet(options.exportInvoice) && parser.isSet(options.report))
         return UsageMistake{QStringLiteral("--export-invoice and --report cannot be given together")};
+    if (parser.isSet(options.plain) && !parser.isSet(options.exportInvoice))
+        return UsageMistake{QStringLiteral("--plain goes with --export-invoice")};
     if (parser.isSet(options.mailTo))
         return MailInvoice{parser.value(options.exportInvoice), parser.value(options.company),
-                           mailRequest(parser, options)};
+                           mailRequest(parser, options), pdfAsked(parser, options)};
     if (parser.isSet(options.exportInvoice))
         return exportAsked(parser, options);
     if (parser.isSet(options.report))

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "CiiWriter.h"
+#include "EInvoiceFiles.h"
 
 #include <QString>
 #include <QStringList>
@@ -32,11 +33,13 @@ struct ExportInvoice {
     QString companyNumber;
     QString outputPath;
     einvoice::Guideline guideline = einvoice::Guideline::En16931;
+    einvoice::InvoicePdf pdf = einvoice::InvoicePdf::EInvoiceWhenTaxed; // --plain: Plain
 };
 struct MailInvoice {
     QString invoiceNumber; // checked by the mailing, which says what --mail-to needs
     QString companyNumber;
     MailRequest mail;
+    einvoice::InvoicePdf pdf = einvoice::InvoicePdf::EInvoiceWhenTaxed; // --plain: Plain
 };
 struct ExportReport {
     QString start;

@@ -1,6 +1,7 @@
 #include "InvoiceExport.h"
 
 #include "EInvoiceFiles.h"
+#include "EInvoiceGaps.h"
 #include "StoredInvoice.h"
 
 namespace commandline {
@@ -26,13 +27,13 @@ bool namesXmlFile(const QString &outputPath)
 
 std::optional<QString> exportInvoice(const QString &dataFolder, const QString &invoiceNumber,
                                      const QString &companyNumber, const QString &outputPath, const Messages &messages,
-                                     einvoice::Guideline guideline)
+                                     einvoice::Guideline guideline, einvoice::InvoicePdf pdf)
 {
     ReadingRun run(dataFolder, messages);
     if (const auto problem = run.start())
         return problem;
     if (!namesXmlFile(outputPath))
-        return writeInvoice(run, invoiceNumber, companyNumber, outputPath);
+        return writeInvoice(run, invoiceNumber, companyNumber, outputPath, pdf);
     books::StoredInvoice invoice;
     if (const auto problem = readInvoice(run, invoiceNumber, companyNumber, invoice))
         return problem;
@@ -40,15 +41,22 @@ std::optional<QString> exportInvoice(const QString &dataFolder, const QString &i
 }
 
 std::optional<QString> writeInvoice(ReadingRun &run, const QString &invoiceNumber, const QString &companyNumber,
-                                    const QString &pdfPath)
+                                    const QString &pdfPath, einvoice::InvoicePdf pdf)
 {
     books::StoredInvoice invoice;
     if (const auto problem = readInvoice(run, invoiceNumber, companyNumber, invoice))
         return problem;
+    if (pdf == einvoice::InvoicePdf::EInvoiceWhenTaxed) {
+        const QStringList missing = einvoice::missingForInvoicePdf(invoice.data);
+        if (!missing.isEmpty())
+            return einvoice::missingFieldsMessage(invoice.data, missing)
+                + QStringLiteral("  Give --plain to write the PDF without the e-invoice, which the buyer's "
+                                 "software cannot read.");
+    }
     documents::PrintDocument document;
     documents::DocumentState state;
     documents::subGenerateInvoice(document, invoice.data, state);
-    return einvoice::writeInvoicePdf(document, invoice.data, pdfPath);
+    return einvoice::writeInvoicePdf(document, invoice.data, pdfPath, pdf);
 }
 
 } // namespace commandline

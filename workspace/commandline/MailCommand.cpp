@@ -60,7 +60,7 @@ std::optional<QString> accountFor(const commandline::MailRequest &request, mail:
 } // namespace
 
 int mailExportedInvoice(const commandline::MailRequest &request, const QString &dataFolder,
-                        const QString &invoiceNumber, const QString &companyNumber)
+                        const QString &invoiceNumber, const QString &companyNumber, einvoice::InvoicePdf pdf)
 {
     if (invoiceNumber.isEmpty() || companyNumber.isEmpty())
         return fail(2, QStringLiteral("--mail-to needs --export-invoice NUMBER and --company NUMBER."));
@@ -93,7 +93,7 @@ int mailExportedInvoice(const commandline::MailRequest &request, const QString &
     if (!QDir().mkpath(mailFolder))
         return fail(1, QStringLiteral("The folder %1 cannot be made.").arg(mailFolder));
     message.attachmentPath = QDir(mailFolder).filePath(mail::attachmentFileName(invoiceNumber));
-    if (const auto problem = commandline::writeInvoice(run, invoiceNumber, companyNumber, message.attachmentPath))
+    if (const auto problem = commandline::writeInvoice(run, invoiceNumber, companyNumber, message.attachmentPath, pdf))
         return fail(1, *problem);
 
     const std::atomic_bool cancel = false;

@@ -60,11 +60,11 @@ int answer(const QString &folder, const commandline::Asked &asked)
     if (const auto *mistake = std::get_if<commandline::UsageMistake>(&asked))
         return refused(*mistake);
     if (const auto *mail = std::get_if<commandline::MailInvoice>(&asked))
-        return mailExportedInvoice(mail->mail, folder, mail->invoiceNumber, mail->companyNumber);
+        return mailExportedInvoice(mail->mail, folder, mail->invoiceNumber, mail->companyNumber, mail->pdf);
     if (const auto *invoice = std::get_if<commandline::ExportInvoice>(&asked))
         return answered(commandline::exportInvoice(folder, invoice->invoiceNumber, invoice->companyNumber,
                                                    invoice->outputPath, commandline::toStandardError,
-                                                   invoice->guideline));
+                                                   invoice->guideline, invoice->pdf));
     const auto &report = std::get<commandline::ExportReport>(asked);
     return answered(
         commandline::exportReport(folder, report.start, report.stop, report.companyNumber, report.outputPath));

@@ -157,11 +157,11 @@ QString DocumentStep::documentsFolder()
     return folder;
 }
 
-std::optional<QString> DocumentStep::writeDocumentPdf(const QString &path) const
+std::optional<QString> DocumentStep::writeDocumentPdf(const QString &path, einvoice::InvoicePdf kind) const
 {
     // An invoice's PDF carries its e-invoice when the company has tax data; a report is a plain PDF.
     if (m_documentInvoice)
-        return einvoice::writeInvoicePdf(document, *m_documentInvoice, path);
+        return einvoice::writeInvoicePdf(document, *m_documentInvoice, path, kind);
     QString error;
     if (!documents::ConvertToPdf(document, path, &error))
         return error;
@@ -180,21 +180,39 @@ bool DocumentStep::refuseAnIncompleteEInvoice(einvoice::Guideline guideline)
     return true;
 }
 
-bool DocumentStep::refuseAnIncompletePdf()
+std::optional<einvoice::InvoicePdf> DocumentStep::pdfToWrite(const QString &plainInstead)
 {
-    return m_documentInvoice && einvoice::makesEInvoice(*m_documentInvoice)
-        && refuseAnIncompleteEInvoice(einvoice::Guideline::En16931);
+    if (!m_documentInvoice)
+        return einvoice::InvoicePdf::EInvoiceWhenTaxed;
+    const QStringList missing = einvoice::missingForInvoicePdf(*m_documentInvoice);
+    if (missing.isEmpty())
+        return einvoice::InvoicePdf::EInvoiceWhenTaxed;
+    m_dialogs.message(einvoice::missingFieldsMessage(*m_documentInvoice, missing), "E-Invoice", Dialogs::Buttons::Ok,
+                      Dialogs::Icon::Warning);
+    // The buyer's software finds nothing to read in a plain PDF: the user
+    // chooses it knowingly, and a key pressed by habit keeps nothing.
+    const QString question = plainInstead
+        + QStringLiteral(" without the e-invoice instead?  It is not an e-invoice and cannot be read by the "
+                         "buyer's software.");
+    if (m_dialogs.message(question, "E-Invoice", Dialogs::Buttons::YesNo, Dialogs::Icon::Question, Dialogs::Answer::No,
+                          Dialogs::Answer::No)
+        != Dialogs::Answer::Yes)
+        return std::nullopt;
+    return einvoice::InvoicePdf::Plain;
 }
 
 void DocumentStep::subSavePDF()
 {
     // What an e-invoice lacks is said before the user chooses a file.
-    if (refuseBeforeAnInvoice() || refuseAnIncompletePdf())
+    if (refuseBeforeAnInvoice())
+        return;
+    const auto kind = pdfToWrite(QStringLiteral("Save a plain PDF"));
+    if (!kind)
         return;
     const QString path = m_dialogs.saveFile({"Save as PDF File", documentsFolder(), QString(), "pdf"});
     if (path.isEmpty())
         return;
-    if (const auto problem = writeDocumentPdf(path)) {
+    if (const auto problem = writeDocumentPdf(path, *kind)) {
         m_dialogs.message(*problem, "Error");
         return;
     }
@@ -244,10 +262,13 @@ void DocumentStep::printDocument()
 
 void DocumentStep::subEmailPDF()
 {
-    if (m_mail->refuseSecondMailing() || refuseBeforeAnInvoice() || refuseAnIncompletePdf())
+    if (m_mail->refuseSecondMailing() || refuseBeforeAnInvoice())
+        return;
+    const auto kind = pdfToWrite(QStringLiteral("Mail a plain PDF"));
+    if (!kind)
         return;
     // The PDF of the document on show, named after the invoice it was laid out for.
     m_mail->subSendEmail(m_documentInvoice ? mail::attachmentFileName(m_documentInvoice->txtInvoiceNumber)
                                            : QStringLiteral("report.pdf"),
-                         [this](const QString &path) { return writeDocumentPdf(path); });
+                         [this, kind](const QString &path) { return writeDocumentPdf(path, *kind); });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CiiWriter.h"
+#include "EInvoiceFiles.h"
 #include "InvoiceLayout.h"
 #include "PageCommands.h"
 #include "PrintDocument.h"
@@ -67,10 +68,15 @@ private:
     // True (after telling the user every missing field) when the invoice on
     // show cannot make a valid e-invoice of `guideline`.
     bool refuseAnIncompleteEInvoice(einvoice::Guideline guideline);
-    // The same for its PDF, which is an e-invoice when the company has tax data.
-    bool refuseAnIncompletePdf();
-    // Writes the document on show as PDF: an invoice's through its e-invoice.
-    std::optional<QString> writeDocumentPdf(const QString &path) const;
+    // The PDF to write of the document on show: an invoice's with its
+    // e-invoice when the company has tax data; when the invoice lacks an
+    // e-invoice field, after telling every one, the plain PDF if the user
+    // answers Yes to the question that starts with `plainInstead` ("Save a
+    // plain PDF"); else nothing.
+    std::optional<einvoice::InvoicePdf> pdfToWrite(const QString &plainInstead);
+    // Writes the document on show as PDF: an invoice's through its e-invoice
+    // unless `kind` is Plain.
+    std::optional<QString> writeDocumentPdf(const QString &path, einvoice::InvoicePdf kind) const;
     static QString documentsFolder();
 
     InvoiceOnScreen &m_invoice;
