@@ -645,105 +645,105 @@ void TestCiiXml::notesAreThePrintedTexts()
     if (verdict.exitCode == 2)
         QSKIP(qPrintable("the validator cannot run here: " + verdict.output));
     QVERIFY2(verdict.exitCode == 0, qPrintable(verdict.output));
-    void TestCiiXml::supplyDatesAreWritten_data()
-    {
-        QTest::addColumn<InvoiceData>("data");
-        QTest::addColumn<Guideline>("guideline");
-        QTest::addColumn<QString>("delivered");  // BT-72, yyyyMMdd
-        QTest::addColumn<QStringList>("period"); // BG-14's first and last day
-        const QStringList february{"20240201", "20240229"};
-        QTest::newRow("a date of supply")
-            << supplied("03-04-2024") << Guideline::En16931 << "20240304" << QStringList{};
-        QTest::newRow("a service period")
-            << supplied("02-01-2024", "02-29-2024") << Guideline::En16931 << "" << february;
-        QTest::newRow("XRechnung with a date of supply")
-            << supplied("03-04-2024") << Guideline::XRechnung << "20240304" << QStringList{};
-        QTest::newRow("XRechnung with a service period")
-            << supplied("02-01-2024", "02-29-2024") << Guideline::XRechnung << "" << february;
-        // An intra-community supply always states when: its own date, its period, else the invoice's date.
-        InvoiceData d = intraCommunitySupply();
-        d.invoiceTax.deliveryDate = "03-04-2024";
-        QTest::newRow("intra-community supply on its date") << d << Guideline::En16931 << "20240304" << QStringList{};
-        QTest::newRow("intra-community supply over a period")
-            << intraCommunityOverAPeriod() << Guideline::En16931 << "" << february;
-        QTest::newRow("intra-community supply without a date")
-            << intraCommunitySupply() << Guideline::En16931 << "20240314" << QStringList{};
-    }
+}
 
-    void TestCiiXml::supplyDatesAreWritten()
-    {
-        QFETCH(InvoiceData, data);
-        QFETCH(Guideline, guideline);
-        QFETCH(QString, delivered);
-        QFETCH(QStringList, period);
-        QVERIFY(missingForEInvoice(data, guideline).isEmpty());
-        const QByteArray xml = ciiXml(data, guideline);
-        QCOMPARE(textsWithin(xml, "ActualDeliverySupplyChainEvent", "DateTimeString"),
-                 delivered.isEmpty() ? QStringList{} : QStringList{delivered});
-        QCOMPARE(textsWithin(xml, "BillingSpecifiedPeriod", "DateTimeString"), period);
-        QCOMPARE(textsWithin(xml, "StartDateTime", "DateTimeString"), period.mid(0, 1));
-        QCOMPARE(textsWithin(xml, "EndDateTime", "DateTimeString"), period.mid(1));
+void TestCiiXml::supplyDatesAreWritten_data()
+{
+    QTest::addColumn<InvoiceData>("data");
+    QTest::addColumn<Guideline>("guideline");
+    QTest::addColumn<QString>("delivered");  // BT-72, yyyyMMdd
+    QTest::addColumn<QStringList>("period"); // BG-14's first and last day
+    const QStringList february{"20240201", "20240229"};
+    QTest::newRow("a date of supply") << supplied("03-04-2024") << Guideline::En16931 << "20240304" << QStringList{};
+    QTest::newRow("a service period") << supplied("02-01-2024", "02-29-2024") << Guideline::En16931 << "" << february;
+    QTest::newRow("XRechnung with a date of supply")
+        << supplied("03-04-2024") << Guideline::XRechnung << "20240304" << QStringList{};
+    QTest::newRow("XRechnung with a service period")
+        << supplied("02-01-2024", "02-29-2024") << Guideline::XRechnung << "" << february;
+    // An intra-community supply always states when: its own date, its period, else the invoice's date.
+    InvoiceData d = intraCommunitySupply();
+    d.invoiceTax.deliveryDate = "03-04-2024";
+    QTest::newRow("intra-community supply on its date") << d << Guideline::En16931 << "20240304" << QStringList{};
+    QTest::newRow("intra-community supply over a period")
+        << intraCommunityOverAPeriod() << Guideline::En16931 << "" << february;
+    QTest::newRow("intra-community supply without a date")
+        << intraCommunitySupply() << Guideline::En16931 << "20240314" << QStringList{};
+}
 
-        // The receiver learns when the supply was made: no rule asks for it.
-        expectValidXml(xml, guideline, {"BR-FX-EN-04", "BR-DE-TMP-32"});
-    }
+void TestCiiXml::supplyDatesAreWritten()
+{
+    QFETCH(InvoiceData, data);
+    QFETCH(Guideline, guideline);
+    QFETCH(QString, delivered);
+    QFETCH(QStringList, period);
+    QVERIFY(missingForEInvoice(data, guideline).isEmpty());
+    const QByteArray xml = ciiXml(data, guideline);
+    QCOMPARE(textsWithin(xml, "ActualDeliverySupplyChainEvent", "DateTimeString"),
+             delivered.isEmpty() ? QStringList{} : QStringList{delivered});
+    QCOMPARE(textsWithin(xml, "BillingSpecifiedPeriod", "DateTimeString"), period);
+    QCOMPARE(textsWithin(xml, "StartDateTime", "DateTimeString"), period.mid(0, 1));
+    QCOMPARE(textsWithin(xml, "EndDateTime", "DateTimeString"), period.mid(1));
 
-    void TestCiiXml::correctedInvoiceIsNamed_data()
-    {
-        QTest::addColumn<InvoiceData>("data");
-        QTest::addColumn<Guideline>("guideline");
-        QTest::addColumn<QStringList>("issued"); // BT-26, yyyyMMdd
-        QTest::newRow("with the corrected invoice's date")
-            << creditNoteWithTheCorrectedDate() << Guideline::En16931 << QStringList{"20240228"};
-        QTest::newRow("XRechnung with the corrected invoice's date")
-            << creditNoteWithTheCorrectedDate() << Guideline::XRechnung << QStringList{"20240228"};
-        QTest::newRow("its date unknown") << creditNote() << Guideline::En16931 << QStringList{};
-        InvoiceData d = creditNote();
-        d.invoiceTax.precedingInvoiceDate = "02-30-2024";
-        QTest::newRow("a date that is no day") << d << Guideline::En16931 << QStringList{};
-    }
+    // The receiver learns when the supply was made: no rule asks for it.
+    expectValidXml(xml, guideline, {"BR-FX-EN-04", "BR-DE-TMP-32"});
+}
 
-    void TestCiiXml::correctedInvoiceIsNamed()
-    {
-        QFETCH(InvoiceData, data);
-        QFETCH(Guideline, guideline);
-        QFETCH(QStringList, issued);
-        const QByteArray xml = ciiXml(data, guideline);
-        QCOMPARE(elementTexts(xml, "TypeCode").value(0), QString("381"));
-        QCOMPARE(textsWithin(xml, "InvoiceReferencedDocument", "IssuerAssignedID"), QStringList{"10451"});
-        // BT-26 is a formatted date, of the qualified data type.
-        QCOMPARE(textsWithin(xml, "FormattedIssueDateTime", "DateTimeString", QdtNamespace), issued);
-        QCOMPARE(textsWithin(xml, "InvoiceReferencedDocument", "DateTimeString"), issued);
+void TestCiiXml::correctedInvoiceIsNamed_data()
+{
+    QTest::addColumn<InvoiceData>("data");
+    QTest::addColumn<Guideline>("guideline");
+    QTest::addColumn<QStringList>("issued"); // BT-26, yyyyMMdd
+    QTest::newRow("with the corrected invoice's date")
+        << creditNoteWithTheCorrectedDate() << Guideline::En16931 << QStringList{"20240228"};
+    QTest::newRow("XRechnung with the corrected invoice's date")
+        << creditNoteWithTheCorrectedDate() << Guideline::XRechnung << QStringList{"20240228"};
+    QTest::newRow("its date unknown") << creditNote() << Guideline::En16931 << QStringList{};
+    InvoiceData d = creditNote();
+    d.invoiceTax.precedingInvoiceDate = "02-30-2024";
+    QTest::newRow("a date that is no day") << d << Guideline::En16931 << QStringList{};
+}
 
-        expectValidXml(xml, guideline);
-    }
+void TestCiiXml::correctedInvoiceIsNamed()
+{
+    QFETCH(InvoiceData, data);
+    QFETCH(Guideline, guideline);
+    QFETCH(QStringList, issued);
+    const QByteArray xml = ciiXml(data, guideline);
+    QCOMPARE(elementTexts(xml, "TypeCode").value(0), QString("381"));
+    QCOMPARE(textsWithin(xml, "InvoiceReferencedDocument", "IssuerAssignedID"), QStringList{"10451"});
+    // BT-26 is a formatted date, of the qualified data type.
+    QCOMPARE(textsWithin(xml, "FormattedIssueDateTime", "DateTimeString", QdtNamespace), issued);
+    QCOMPARE(textsWithin(xml, "InvoiceReferencedDocument", "DateTimeString"), issued);
 
-    void TestCiiXml::legalNameNamesTheSeller_data()
-    {
-        QTest::addColumn<QString>("legalName");
-        QTest::addColumn<QString>("sellerName"); // BT-27
-        QTest::newRow("the legal name") << "Varnello Werkzeuge Gesellschaft mit beschränkter Haftung"
-                                        << "Varnello Werkzeuge Gesellschaft mit beschränkter Haftung";
-        QTest::newRow("blanks around it") << "  Varnello Werkzeuge GmbH & Co. KG "
-                                          << "Varnello Werkzeuge GmbH & Co. KG";
-        QTest::newRow("no legal name: the company name") << ""
-                                                         << "Varnello Werkzeuge GmbH";
-        QTest::newRow("blanks only: the company name") << "   "
-                                                       << "Varnello Werkzeuge GmbH";
-    }
+    expectValidXml(xml, guideline);
+}
 
-    void TestCiiXml::legalNameNamesTheSeller()
-    {
-        QFETCH(QString, legalName);
-        QFETCH(QString, sellerName);
-        InvoiceData data = withLegalName();
-        data.sellerSettings.legalName = legalName;
-        const QByteArray xml = ciiXml(data);
-        QCOMPARE(textsWithin(xml, "SellerTradeParty", "Name"), QStringList{sellerName});
-        QCOMPARE(textsWithin(xml, "BuyerTradeParty", "Name"), QStringList{"Baumarkt Süd KG"});
+void TestCiiXml::legalNameNamesTheSeller_data()
+{
+    QTest::addColumn<QString>("legalName");
+    QTest::addColumn<QString>("sellerName"); // BT-27
+    QTest::newRow("the legal name") << "Varnello Werkzeuge Gesellschaft mit beschränkter Haftung"
+                                    << "Varnello Werkzeuge Gesellschaft mit beschränkter Haftung";
+    QTest::newRow("blanks around it") << "  Varnello Werkzeuge GmbH & Co. KG "
+                                      << "Varnello Werkzeuge GmbH & Co. KG";
+    QTest::newRow("no legal name: the company name") << ""
+                                                     << "Varnello Werkzeuge GmbH";
+    QTest::newRow("blanks only: the company name") << "   "
+                                                   << "Varnello Werkzeuge GmbH";
+}
 
-        expectValidXml(xml, Guideline::En16931);
-    }
+void TestCiiXml::legalNameNamesTheSeller()
+{
+    QFETCH(QString, legalName);
+    QFETCH(QString, sellerName);
+    InvoiceData data = withLegalName();
+    data.sellerSettings.legalName = legalName;
+    const QByteArray xml = ciiXml(data);
+    QCOMPARE(textsWithin(xml, "SellerTradeParty", "Name"), QStringList{sellerName});
+    QCOMPARE(textsWithin(xml, "BuyerTradeParty", "Name"), QStringList{"Baumarkt Süd KG"});
 
-    QTEST_MAIN(TestCiiXml)
+    expectValidXml(xml, Guideline::En16931);
+}
+
+QTEST_MAIN(TestCiiXml)
 #include "test_cii_xml.moc"
