@@ -38,12 +38,12 @@ void supplyDateGaps(const documents::InvoiceTaxData &invoice, Gaps &gaps)
 {
     const std::optional<QDate> start = shownDate(invoice.deliveryDate);
     const std::optional<QDate> end = shownDate(invoice.periodEnd);
-    gaps.need(!has(invoice.deliveryDate) || start, QStringLiteral("Delivery Date (a date as MM-DD-YYYY)"), Header);
-    gaps.need(!has(invoice.periodEnd) || end, QStringLiteral("Period End (a date as MM-DD-YYYY)"), Header);
+    gaps.need(!has(invoice.deliveryDate) || start, QStringLiteral("Delivery Date (a date as MM-DD-YYYY)"), HeaderTax);
+    gaps.need(!has(invoice.periodEnd) || end, QStringLiteral("Period End (a date as MM-DD-YYYY)"), HeaderTax);
     if (!end)
         return;
-    gaps.need(has(invoice.deliveryDate), QStringLiteral("Delivery Date (the first day of the period)"), Header);
-    gaps.need(!start || *start <= *end, QStringLiteral("Period End (on or after the Delivery Date)"), Header);
+    gaps.need(has(invoice.deliveryDate), QStringLiteral("Delivery Date (the first day of the period)"), HeaderTax);
+    gaps.need(!start || *start <= *end, QStringLiteral("Period End (on or after the Delivery Date)"), HeaderTax);
 }
 
 } // namespace

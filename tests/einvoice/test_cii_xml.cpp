@@ -492,14 +492,14 @@ void TestCiiXml::missingFieldsAreNamed_data()
         << d << Guideline::En16931 << QStringList{"Name (Your Company Settings, Your Company Details)"};
     QTest::newRow("a period ending before it starts")
         << supplied("02-29-2024", "02-01-2024") << Guideline::En16931
-        << QStringList{"Period End (on or after the Delivery Date) (Client Information, Invoice Header)"};
+        << QStringList{"Period End (on or after the Delivery Date) (Client Information, Tax and Payment)"};
     QTest::newRow("a period without its first day")
         << supplied("", "02-29-2024") << Guideline::XRechnung
-        << QStringList{"Delivery Date (the first day of the period) (Client Information, Invoice Header)"};
+        << QStringList{"Delivery Date (the first day of the period) (Client Information, Tax and Payment)"};
     QTest::newRow("dates that do not read")
         << supplied("2024-02-01", "02-30-2024") << Guideline::En16931
-        << QStringList{"Delivery Date (a date as MM-DD-YYYY) (Client Information, Invoice Header)",
-                       "Period End (a date as MM-DD-YYYY) (Client Information, Invoice Header)"};
+        << QStringList{"Delivery Date (a date as MM-DD-YYYY) (Client Information, Tax and Payment)",
+                       "Period End (a date as MM-DD-YYYY) (Client Information, Tax and Payment)"};
     QTest::newRow("a date of supply alone") << supplied("02-29-2024") << Guideline::XRechnung << QStringList{};
     d = base;
     d.grdLines = {InvoiceLineRow{}};
