@@ -185,6 +185,60 @@ std::int64_t singleInteger(sqlite3 *db, const std::string &sql)
     return s.stepOnce() == SQLITE_ROW ? sqlite3_column_int64(s, 0) : -1;
 }
 
+// The floor of a walk: the same rows read by sqlite3 in one read transaction,
+// one statement stepping along the key, only the record copied out.
+class FloorWalk {
+public:
+    FloorWalk(const RecordLayout &layout, const std::string &path) : m_db(openConnection(path))
+    {
+        for (size_t k = 0; k < layout.keys.size(); ++k) {
+            const std::string c = "k" + std::to_string(k);
+            m_keyAt.emplace_back(m_db, "SELECT " + c + " FROM records WHERE pos = ?1");
+            m_after.emplace_back(m_db, "SELECT pos, data FROM records WHERE " + c + " > ?1 ORDER BY " + c);
+        }
+        m_begin = {m_db, "BEGIN"};
+        m_commit = {m_db, "COMMIT"};
+    }
+    ~FloorWalk()
+    {
+        m_keyAt.clear();
+        m_after.clear();
+        m_begin = {};
+        m_commit = {};
+        sqlite3_close_v2(m_db);
+    }
+    // Seconds to read the `count` records after the one at `position` in key `key`'s order.
+    double walk(int key, std::int64_t position, int count, std::string &record)
+    {
+        Statement &keyAt = m_keyAt[size_t(key)];
+        keyAt.int64(1, position);
+        if (sqlite3_step(keyAt) != SQLITE_ROW)
+            die("floor: no record at the walk's start");
+        std::string from;
+        keyAt.copyColumn(0, from);
+        sqlite3_reset(keyAt);
+        const auto t = Clock::now();
+        sqlite3_step(m_begin);
+        sqlite3_reset(m_begin);
+        Statement &after = m_after[size_t(key)];
+        after.blob(1, from);
+        for (int i = 0; i < count; ++i) {
+            if (sqlite3_step(after) != SQLITE_ROW)
+                die("floor walk ended early");
+            after.copyColumn(1, record);
+        }
+        sqlite3_reset(after);
+        sqlite3_step(m_commit);
+        sqlite3_reset(m_commit);
+        return secondsSince(t);
+    }
+
+private:
+    sqlite3 *m_db;
+    std::vector<Statement> m_keyAt, m_after;
+    Statement m_begin, m_commit;
+};
+
 // The same work done with sqlite3 directly: prepared statements, blobs bound
 // without copies, only the record and the key in use copied out.
 class Direct {
@@ -741,6 +795,21 @@ void runSize(const RecordLayout &layout, const fs::path &dir, std::int64_t n, co
             results.push_back(compare(
                 name, 1.3, sizes.readRounds, walk, randomStart, [&, key = key] { return oursWalk(key); },
                 [&, key = key] { return directWalk(key); }));
+        // A walk (ReadWalk: one read, a cursor stepping) against the floor.
+        FloorWalk floor(layout, path);
+        auto oursReadWalk = [&](int key) {
+            expectStatus(ours.getDirect(walkStart, record), records::status::Success, "walk start");
+            auto t = Clock::now();
+            const records::ReadWalk reading(ours);
+            for (int i = 0; i < walk; ++i)
+                expectStatus(ours.getNext(key, record), records::status::Success, "getNext");
+            return secondsSince(t);
+        };
+        for (auto [key, name] : {std::pair{2, "GetNext in a walk (key 2) vs floor"},
+                                 std::pair{5, "GetNext in a walk (key 5, all blank) vs floor"}})
+            results.push_back(compare(
+                name, 2.0, sizes.readRounds, walk, randomStart, [&, key = key] { return oursReadWalk(key); },
+                [&, key = key] { return floor.walk(key, walkStart, walk, record); }));
         // The all-blank key against the unique one, both through RecordFile,
         // in alternating rounds from the same starting records.
         Result same = compare(

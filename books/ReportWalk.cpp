@@ -33,6 +33,9 @@ std::optional<ReportProblem> walkReport(RecordAccessObject &header, RecordAccess
     data.startDate = start;
     data.stopDate = stop;
 
+    // One read of each file for the whole walk, stepping along their keys.
+    const auto headerWalk = header.walk();
+    const auto linesWalk = lines.walk();
     header.SetKeyNumber(4); // invoice date
     header.SetFieldValue("invdate", dates[0].toString(DateForm));
     header.GetGreaterOrEqual();

@@ -27,6 +27,7 @@ QString linePriceAsShown(const RecordAccessObject &lines)
 
 void forEachLineOf(RecordAccessObject &lines, const QString &invoice, const std::function<void()> &line)
 {
+    const auto walk = lines.walk(); // the invoice's lines as one state of the file
     firstLineOf(lines, invoice);
     while (lines.Status() == records::status::Success && lines.FieldValue("InvNo") == invoice) {
         line();

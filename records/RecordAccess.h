@@ -73,6 +73,12 @@ public:
     virtual void Clear() = 0;   // empties the buffer; Status unchanged
     virtual void Refresh() = 0; // bound boxes show the buffer; Status unchanged
     virtual int Status() const = 0;
+    // Many records read in a row: between BeginRead and EndRead the reads see
+    // one state of the file and step along the key (a page of a search).
+    // Every BeginRead needs its EndRead; a file that keeps no reads open
+    // leaves both doing nothing.
+    virtual void BeginRead() {}
+    virtual void EndRead() {}
 
     // Field values as text. Names are matched without regard to case.
     virtual QString FieldValue(const QString &name) const = 0;

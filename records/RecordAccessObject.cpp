@@ -122,11 +122,14 @@ void RecordAccessObject::Refresh() { emit bufferShown(); }
 
 int RecordAccessObject::fieldNumber(const QString &name) const
 {
+    if (const auto known = m_fieldNumbers.constFind(name); known != m_fieldNumbers.cend())
+        return *known;
     const int index = layout().fieldIndex(name.trimmed().toStdString());
     if (index < 0)
         throw RecordAccessError(
             RecordAccessError::InvalidPropertyValue,
             QStringLiteral("%1 has no field named \"%2\".").arg(QString::fromStdString(layout().fileName), name));
+    m_fieldNumbers.insert(name, index);
     return index;
 }
 

@@ -6,6 +6,7 @@
 #include "RecordAccess.h"
 #include "RecordStore.h"
 
+#include <QHash>
 #include <QObject>
 #include <QStringList>
 
@@ -33,6 +34,13 @@ public:
 
     // The raw record buffer, exactly recordLength bytes.
     const std::string &buffer() const { return m_buffer; }
+
+    // Many records read in a row (RecordStore::beginRead): `const auto walk =
+    // lines.walk();` keeps one read of the file until the walk goes out of
+    // scope, however it leaves it.
+    [[nodiscard]] records::ReadWalk walk() { return records::ReadWalk(*m_file); }
+    void BeginRead() override { m_file->beginRead(); }
+    void EndRead() override { m_file->endRead(); }
 
     void GetFirst() override;
     void GetLast() override;
@@ -100,4 +108,7 @@ private:
     int m_selectedField = 0;
     quint32 m_requestedPosition = 0;
     QStringList m_formats; // display pattern per field, empty for none
+    // Field numbers by the names callers passed, so that a name is searched
+    // for in the layout once, not at every FieldValue.
+    mutable QHash<QString, int> m_fieldNumbers;
 };

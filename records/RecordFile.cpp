@@ -83,10 +83,12 @@ RecordFile::~RecordFile() { closeDatabase(); }
 
 void RecordFile::closeDatabase()
 {
+    m_cursor = {};
+    m_reading = false; // closing ends the walk's read
     m_keyStatements.clear();
     for (SqliteStatement *s :
          {&m_selectByPosition, &m_insert, &m_update, &m_delete, &m_keysByPosition, &m_lastSequence, &m_setSequence,
-          &m_dataVersion, &m_count, &m_anyRecord, &m_countDamaged, &m_begin, &m_commit, &m_rollback})
+          &m_dataVersion, &m_count, &m_anyRecord, &m_countDamaged, &m_begin, &m_beginRead, &m_commit, &m_rollback})
         *s = {};
     sqlite3_close_v2(m_db);
     m_db = nullptr;
@@ -402,6 +404,9 @@ void RecordFile::prepareStatements()
         s.nthFrom = {m_db, select + "WHERE " + c + " >= ?1 ORDER BY " + c + " LIMIT 1 OFFSET ?2"};
         s.countBetween = {m_db, "SELECT count(*) FROM records WHERE " + c + " >= ?1 AND " + c + " < ?2"};
         s.allKeys = {m_db, "SELECT " + c + " FROM records WHERE " + c + " >= x'' ORDER BY " + c};
+        s.stepAfter = {m_db, select + "WHERE " + c + " > ?1 ORDER BY " + c};
+        s.stepBefore = {m_db, select + "WHERE " + c + " < ?1 ORDER BY " + c + " DESC"};
+        s.stepFrom = {m_db, select + "WHERE " + c + " >= ?1 ORDER BY " + c};
         m_keyStatements.push_back(std::move(s));
     }
 
@@ -432,12 +437,13 @@ void RecordFile::prepareStatements()
                       "SELECT count(*) FROM records WHERE length(CAST(data AS BLOB)) != "
                           + std::to_string(m_layout.recordLength)};
     m_begin = {m_db, "BEGIN IMMEDIATE"};
+    m_beginRead = {m_db, "BEGIN"}; // takes no lock until the first read
     m_commit = {m_db, "COMMIT"};
     m_rollback = {m_db, "ROLLBACK"};
     // Prepared last: its success tells that every statement above found its tables.
     m_insert = {m_db, "INSERT INTO records(" + insertColumns + ") VALUES(" + insertValues + ")"};
     for (const KeyStatements &s : m_keyStatements)
-        if (!s.allKeys.isValid())
+        if (!s.allKeys.isValid() || !s.stepFrom.isValid())
             m_insert = {};
 }
 
@@ -489,7 +495,7 @@ int RecordFile::answerDiskFull()
     return status::DiskFull;
 }
 
-int RecordFile::positionOn(SqliteStatement &statement, std::string &record)
+int RecordFile::positionOn(SqliteStatement &statement, std::string &record, bool keepStepping)
 {
     const int rc = statement.step();
     if (rc == SQLITE_DONE) {
@@ -524,8 +530,89 @@ int RecordFile::positionOn(SqliteStatement &statement, std::string &record)
         if (!statement.blobColumn(int(k) + 2, *key))
             key.reset();
     }
-    statement.reset();
+    if (!keepStepping)
+        statement.reset();
     return status::Success;
+}
+
+void RecordFile::beginRead() { ++m_walks; }
+
+void RecordFile::endRead()
+{
+    if (m_walks > 0 && --m_walks == 0)
+        endReadTransaction();
+}
+
+// The read opens at a walk's first read, not at beginRead: a walk over a file
+// that cannot be opened answers as single operations do.
+bool RecordFile::inWalk()
+{
+    if (m_walks == 0 || m_inBatch || !m_db)
+        return false;
+    if (m_reading)
+        return true;
+    const int rc = m_beginRead.step();
+    m_beginRead.reset();
+    m_reading = rc == SQLITE_DONE;
+    return m_reading;
+}
+
+// A statement left stepping would hold its read (and its old view of the
+// file) open after the walk: every cursor is reset before the read ends.
+void RecordFile::endReadTransaction()
+{
+    stopCursor();
+    if (!m_reading)
+        return;
+    m_reading = false;
+    const int rc = m_commit.step();
+    m_commit.reset();
+    if (rc != SQLITE_DONE)
+        rollback();
+}
+
+void RecordFile::stopCursor()
+{
+    if (m_cursor.statement)
+        m_cursor.statement->reset();
+    m_cursor.statement = nullptr;
+    m_cursor.key = -1;
+}
+
+int RecordFile::startCursor(int key, bool forward, SqliteStatement &statement, const std::string &from,
+                            std::string &record)
+{
+    stopCursor();
+    m_cursor.from = from;
+    statement.bindStaticBlob(1, m_cursor.from);
+    m_cursor.statement = &statement;
+    m_cursor.key = key;
+    m_cursor.forward = forward;
+    const int s = positionOn(statement, record, true);
+    if (s != status::Success) {
+        stopCursor(); // positionOn reset it, or closed the file with it
+        return s;
+    }
+    m_cursor.position = m_current.position;
+    return s;
+}
+
+// Within one read and without a write, the row after the cursor's last one
+// is the record after that one in the key's order, wherever the walk went
+// in between: the cursor serves whenever it stands on the current record.
+int RecordFile::walkOn(int key, bool forward, SqliteStatement &step, std::string &record)
+{
+    const bool standsHere = m_cursor.statement && m_cursor.key == key && m_cursor.forward == forward
+        && m_current.position == m_cursor.position;
+    if (!standsHere)
+        return startCursor(key, forward, step, *m_current.keys[size_t(key)], record);
+    const int s = positionOn(*m_cursor.statement, record, true);
+    if (s != status::Success) {
+        stopCursor();
+        return s;
+    }
+    m_cursor.position = m_current.position;
+    return s;
 }
 
 int RecordFile::seek(SqliteStatement &statement, const std::optional<std::string> &from, std::string &record)
@@ -542,6 +629,7 @@ int RecordFile::getFirst(int key, std::string &record)
         return s;
     if (int s = validKey(key))
         return s;
+    inWalk();
     return positionOn(m_keyStatements[size_t(key)].first, record);
 }
 
@@ -551,6 +639,7 @@ int RecordFile::getLast(int key, std::string &record)
         return s;
     if (int s = validKey(key))
         return s;
+    inWalk();
     return positionOn(m_keyStatements[size_t(key)].last, record);
 }
 
@@ -573,6 +662,8 @@ int RecordFile::getNext(int key, std::string &record)
         return s;
     if (!m_current.positioned || !m_current.keys[size_t(key)])
         return withoutPlace(key);
+    if (inWalk())
+        return walkOn(key, true, m_keyStatements[size_t(key)].stepAfter, record);
     return seek(m_keyStatements[size_t(key)].next, m_current.keys[size_t(key)], record);
 }
 
@@ -584,6 +675,8 @@ int RecordFile::getPrevious(int key, std::string &record)
         return s;
     if (!m_current.positioned || !m_current.keys[size_t(key)])
         return withoutPlace(key);
+    if (inWalk())
+        return walkOn(key, false, m_keyStatements[size_t(key)].stepBefore, record);
     return seek(m_keyStatements[size_t(key)].previous, m_current.keys[size_t(key)], record);
 }
 
@@ -596,6 +689,8 @@ int RecordFile::getGreaterOrEqual(int key, const std::string &keySource, std::st
     if (keySource.size() != size_t(m_layout.recordLength))
         return status::DataBufferTooShort;
     const std::string from = withSequence(orderedKeyValue(m_layout.keys[size_t(key)], keySource.data()), 0);
+    if (inWalk())
+        return startCursor(key, true, m_keyStatements[size_t(key)].stepFrom, from, record);
     return seek(m_keyStatements[size_t(key)].greaterOrEqual, from, record);
 }
 
@@ -605,6 +700,7 @@ int RecordFile::getDirect(std::uint32_t position, std::string &record)
         return s;
     if (position == 0)
         return status::InvalidPosition;
+    inWalk();
     m_selectByPosition.bindInt64(1, position);
     const int s = positionOn(m_selectByPosition, record);
     return s == status::EndOfFile ? status::InvalidPosition : s;
@@ -620,6 +716,7 @@ std::int64_t RecordFile::lastSequence()
 
 int RecordFile::beginWrite()
 {
+    endReadTransaction(); // a walk's read would keep the write from starting
     const int rc = m_begin.step();
     m_begin.reset();
     if (rc != SQLITE_DONE)
@@ -836,9 +933,17 @@ std::int64_t RecordFile::fileVersion()
                                                                                                 : -1;
 }
 
-int RecordFile::count(std::int64_t &result) { return countWith(m_count, result); }
+int RecordFile::count(std::int64_t &result)
+{
+    inWalk();
+    return countWith(m_count, result);
+}
 
-int RecordFile::countDamaged(std::int64_t &result) { return countWith(m_countDamaged, result); }
+int RecordFile::countDamaged(std::int64_t &result)
+{
+    inWalk();
+    return countWith(m_countDamaged, result);
+}
 
 int RecordFile::countWith(SqliteStatement &statement, std::int64_t &result)
 {
@@ -860,6 +965,7 @@ int RecordFile::beginBatch()
         return s;
     if (m_inBatch)
         return status::InvalidOperation;
+    endReadTransaction(); // the log is left only outside any transaction
     std::int64_t anyRecord = 1;
     m_batchWithoutLog = countWith(m_anyRecord, anyRecord) == status::Success && !anyRecord && leaveWriteAheadLog();
     if (int s = beginWrite()) {
@@ -1036,6 +1142,7 @@ int RecordFile::percentage(int key, int &result)
         return s;
     if (!m_current.valid || !m_current.keys[size_t(key)])
         return status::NoCurrentRecord;
+    inWalk();
     if (int s = ensureSamples(key))
         return s;
     const KeyOrderSamples &samples = m_samples[size_t(key)];
@@ -1062,6 +1169,7 @@ int RecordFile::setPercentage(int key, int value, std::string &record)
         return s;
     if (int s = validKey(key))
         return s;
+    inWalk();
     if (int s = ensureSamples(key))
         return s;
     const KeyOrderSamples &samples = m_samples[size_t(key)];

@@ -88,9 +88,25 @@ public:
     void rollbackBatch() override;
     std::int64_t batchDuplicate() const override { return m_batchDuplicate; }
 
+    // A walk is one SQLite read transaction (on the write-ahead log it never
+    // blocks a writer) in which GetNext, GetPrevious and GetGreaterOrEqual
+    // keep a statement stepping along the key while the walk goes one way.
+    void beginRead() override;
+    void endRead() override;
+
 private:
     struct KeyStatements {
         SqliteStatement first, last, next, previous, greaterOrEqual, nthFrom, countBetween, allKeys;
+        // Without a limit, for a walk to step on: after, before and from a key value.
+        SqliteStatement stepAfter, stepBefore, stepFrom;
+    };
+    // The statement a walk steps on, and the record it read last.
+    struct Cursor {
+        SqliteStatement *statement = nullptr;
+        int key = -1;
+        bool forward = true;
+        std::uint32_t position = 0;
+        std::string from; // the value bound, kept while the statement steps
     };
 
     int initialise();
@@ -104,8 +120,19 @@ private:
     int withoutPlace(int key);
     int fail(int sqliteCode);
     int answerDiskFull();
-    int positionOn(SqliteStatement &statement, std::string &record);
+    // Reads the statement's next row into the current record; a cursor's
+    // statement keeps its place (`keepStepping`), any other is reset.
+    int positionOn(SqliteStatement &statement, std::string &record, bool keepStepping = false);
     int seek(SqliteStatement &statement, const std::optional<std::string> &from, std::string &record);
+    // Inside a walk: steps on along `key` when the cursor stands on the current
+    // record going that way, else starts it there (`step` after or before it).
+    int walkOn(int key, bool forward, SqliteStatement &step, std::string &record);
+    // Starts the cursor on `statement` bound to `from`, reading its first row.
+    int startCursor(int key, bool forward, SqliteStatement &statement, const std::string &from, std::string &record);
+    void stopCursor();
+    // Opens the walk's read transaction when a walk is on and none is open.
+    bool inWalk();
+    void endReadTransaction();
     std::int64_t lastSequence();
     // Binds position, record and key columns in the order insert and update name them.
     void bindRow(SqliteStatement &statement, std::uint32_t position, const std::string &record,
@@ -146,8 +173,11 @@ private:
     bool m_batchWithoutLog = false;     // the batch runs under a rollback journal
     std::uint64_t m_orderScans = 0;
     std::string m_seekFrom; // the key a seek starts from, bound without a copy
+    int m_walks = 0;        // walks begun and not ended
+    bool m_reading = false; // the walks' read transaction is open
+    Cursor m_cursor;
     SqliteStatement m_selectByPosition, m_insert, m_update, m_delete, m_keysByPosition, m_lastSequence, m_setSequence,
-        m_dataVersion, m_count, m_anyRecord, m_countDamaged, m_begin, m_commit, m_rollback;
+        m_dataVersion, m_count, m_anyRecord, m_countDamaged, m_begin, m_beginRead, m_commit, m_rollback;
 };
 
 } // namespace records

@@ -87,6 +87,29 @@ public:
     virtual int commitBatch() = 0;
     virtual void rollbackBatch() = 0;
     virtual std::int64_t batchDuplicate() const = 0;
+
+    // Reading many records in a row (a report, a dump, a page of a search):
+    // between beginRead and endRead the reads see one state of the file, and
+    // a walk along a key steps on from the record it read last instead of
+    // seeking anew. Walks nest; the outermost endRead ends the read, so the
+    // next operation sees what other programs wrote meanwhile. A walk never
+    // holds a write lock: a write inside it ends the read, and the walk's
+    // next read starts a new one. Use ReadWalk, which ends the read however
+    // the walk ends.
+    virtual void beginRead() = 0;
+    virtual void endRead() = 0;
+};
+
+// One walk over a store: the read begun while it lives, ended with it.
+class ReadWalk {
+public:
+    explicit ReadWalk(RecordStore &store) : m_store(store) { m_store.beginRead(); }
+    ~ReadWalk() { m_store.endRead(); }
+    ReadWalk(const ReadWalk &) = delete;
+    ReadWalk &operator=(const ReadWalk &) = delete;
+
+private:
+    RecordStore &m_store;
 };
 
 // The dependents' key cut to the segments that name the record they belong to.

@@ -209,6 +209,9 @@ void ServerRecordFile::buildSql()
         m_sql.previous.emplace_back(select + "WHERE " + c + " < $1 ORDER BY " + c + " DESC LIMIT 1");
         m_sql.greaterOrEqual.emplace_back(select + "WHERE " + c + " >= $1 ORDER BY " + c + " LIMIT 1");
         m_sql.nthFrom.emplace_back(select + "WHERE " + c + " >= $1 ORDER BY " + c + " LIMIT 1 OFFSET $2");
+        m_sql.pageAfter.emplace_back(select + "WHERE " + c + " > $1 ORDER BY " + c + " LIMIT $2");
+        m_sql.pageBefore.emplace_back(select + "WHERE " + c + " < $1 ORDER BY " + c + " DESC LIMIT $2");
+        m_sql.pageFrom.emplace_back(select + "WHERE " + c + " >= $1 ORDER BY " + c + " LIMIT $2");
         m_sql.countBetween.emplace_back("SELECT count(*) FROM " + records + " WHERE " + c + " >= $1 AND " + c
                                         + " < $2");
         // Every 256th value of the order, and the last one, which tells how many there are.
@@ -260,6 +263,11 @@ int ServerRecordFile::validKey(int key)
 
 int ServerRecordFile::fail(const PgResult &result, bool writing)
 {
+    // A failed statement spoils the walk's transaction: the next read starts another.
+    if (m_walkOpen && !m_connection.isBroken()) {
+        m_walkOpen = false;
+        m_connection.exec("ROLLBACK");
+    }
     if (m_connection.isBroken()) {
         m_openError = "The connection to the record server " + m_address->shown + " was lost (" + result.message()
             + ")." + (writing ? "  The change may not have been stored: read the record again to see." : "")
@@ -295,17 +303,17 @@ int ServerRecordFile::fail(const PgResult &result, bool writing)
     return status::IoError;
 }
 
-int ServerRecordFile::positionOn(const PgResult &result, std::string &record)
+int ServerRecordFile::positionOn(const PgResult &result, std::string &record, int row)
 {
     if (!result.ok())
         return fail(result, false);
-    if (result.rows() == 0)
+    if (result.rows() <= row)
         return status::EndOfFile;
     // A record of another length is damage: refused, so that the buffer and
     // the current record stay as they were.
-    const std::string data = result.bytes(0, 1);
+    const std::string data = result.bytes(row, 1);
     if (data.size() != size_t(m_layout.recordLength)) {
-        m_openError = where() + " holds a damaged record at position " + std::to_string(result.integer(0, 0))
+        m_openError = where() + " holds a damaged record at position " + std::to_string(result.integer(row, 0))
             + ": it is " + std::to_string(data.size()) + " bytes long, " + m_layout.table + " records are "
             + std::to_string(m_layout.recordLength) + ".";
         return status::FileNotOpen;
@@ -313,23 +321,90 @@ int ServerRecordFile::positionOn(const PgResult &result, std::string &record)
     record = data;
     m_current.data = data;
     m_current.valid = m_current.positioned = true;
-    m_current.position = std::uint32_t(result.integer(0, 0));
+    m_current.position = std::uint32_t(result.integer(row, 0));
     m_current.keys.assign(m_layout.keys.size(), std::nullopt);
     for (size_t k = 0; k < m_layout.keys.size(); ++k)
-        if (!result.isNull(0, int(k) + 2))
-            m_current.keys[k] = result.bytes(0, int(k) + 2);
+        if (!result.isNull(row, int(k) + 2))
+            m_current.keys[k] = result.bytes(row, int(k) + 2);
     return status::Success;
+}
+
+namespace {
+
+// A walk's first page is small (an invoice's few lines); each next one twice
+// the last, up to the largest.
+constexpr int FirstPageSize = 8;
+constexpr int LargestPageSize = 512;
+
+} // namespace
+
+void ServerRecordFile::endRead()
+{
+    if (m_walks > 0 && --m_walks == 0)
+        endWalkTransaction();
+}
+
+void ServerRecordFile::joinWalk()
+{
+    if (m_walks == 0 || m_walkOpen || m_inBatch || !m_connection.isConnected())
+        return;
+    m_walkOpen = m_connection.exec("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY").ok();
+}
+
+void ServerRecordFile::endWalkTransaction()
+{
+    m_page = {};
+    if (!m_walkOpen)
+        return;
+    m_walkOpen = false;
+    if (m_connection.isConnected())
+        m_connection.exec("COMMIT");
+}
+
+int ServerRecordFile::readPage(int key, bool forward, const PgStatement &statement, const std::string &from, int size,
+                               std::string &record)
+{
+    m_page = {};
+    PgResult rows;
+    if (int s = runRead(statement, {PgValue::blob(from), PgValue::number(size)}, rows))
+        return s;
+    if (const int s = positionOn(rows, record))
+        return s;
+    m_page = {std::move(rows), key, forward, 0, size};
+    return status::Success;
+}
+
+int ServerRecordFile::walkOn(int key, bool forward, std::string &record)
+{
+    const std::string &from = *m_current.keys[size_t(key)];
+    const auto &pages = forward ? m_sql.pageAfter : m_sql.pageBefore;
+    const bool standsHere = m_page.key == key && m_page.forward == forward && m_page.at >= 0
+        && m_current.position == std::uint32_t(m_page.rows.integer(m_page.at, 0));
+    if (!standsHere)
+        return readPage(key, forward, pages[size_t(key)], from, FirstPageSize, record);
+    if (m_page.at + 1 < m_page.rows.rows()) {
+        const int s = positionOn(m_page.rows, record, m_page.at + 1);
+        if (s == status::Success)
+            ++m_page.at;
+        return s;
+    }
+    // A page shorter than asked ended the order when it was read.
+    if (m_page.rows.rows() < m_page.size)
+        return status::EndOfFile;
+    return readPage(key, forward, pages[size_t(key)], from, std::min(m_page.size * 2, LargestPageSize), record);
 }
 
 int ServerRecordFile::reconnect()
 {
     m_ready = false;
+    m_walkOpen = false; // the transaction went with the connection
     const int s = open();
     return s && m_everConnected && !m_refused ? status::IoError : s;
 }
 
 int ServerRecordFile::runRead(PgStatement statement, const std::vector<PgValue> &values, PgResult &result)
 {
+    joinWalk();
     result = m_connection.run(statement, values);
     // A connection the server closed while it was idle (a restart) shows only
     // when it is used: a read, which changes nothing, is tried once more on a
@@ -337,6 +412,7 @@ int ServerRecordFile::runRead(PgStatement statement, const std::vector<PgValue> 
     if (!result.ok() && m_connection.isBroken() && !m_inBatch) {
         if (int s = reconnect())
             return s;
+        joinWalk(); // the walk goes on in a new transaction of the new connection
         result = m_connection.run(statement, values);
     }
     return status::Success;
@@ -381,6 +457,8 @@ int ServerRecordFile::getNext(int key, std::string &record)
         return s;
     if (!m_current.positioned || !m_current.keys[size_t(key)])
         return withoutPlace(key);
+    if (m_walks > 0 && !m_inBatch)
+        return walkOn(key, true, record);
     return read(m_sql.next[size_t(key)], {PgValue::blob(m_current.keys[size_t(key)])}, record);
 }
 
@@ -390,6 +468,8 @@ int ServerRecordFile::getPrevious(int key, std::string &record)
         return s;
     if (!m_current.positioned || !m_current.keys[size_t(key)])
         return withoutPlace(key);
+    if (m_walks > 0 && !m_inBatch)
+        return walkOn(key, false, record);
     return read(m_sql.previous[size_t(key)], {PgValue::blob(m_current.keys[size_t(key)])}, record);
 }
 
@@ -400,6 +480,8 @@ int ServerRecordFile::getGreaterOrEqual(int key, const std::string &keySource, s
     if (keySource.size() != size_t(m_layout.recordLength))
         return status::DataBufferTooShort;
     const std::string from = withSequence(orderedKeyValue(m_layout.keys[size_t(key)], keySource.data()), 0);
+    if (m_walks > 0 && !m_inBatch)
+        return readPage(key, true, m_sql.pageFrom[size_t(key)], from, FirstPageSize, record);
     return read(m_sql.greaterOrEqual[size_t(key)], {PgValue::blob(from)}, record);
 }
 
@@ -692,6 +774,7 @@ void ServerRecordFile::forgetBatch()
 
 int ServerRecordFile::readyToWrite()
 {
+    endWalkTransaction();  // the walk reads on in a new one, which holds the write
     const int s = ready(); // may find the batch's connection gone
     if (m_batchLost) {
         m_openError = m_batchLostWhy;
@@ -706,6 +789,7 @@ int ServerRecordFile::beginBatch()
         return status::InvalidOperation;
     if (int s = ready())
         return s;
+    endWalkTransaction();
     const PgResult r = m_connection.exec("BEGIN");
     if (!r.ok())
         return fail(r, false);

@@ -62,12 +62,22 @@ public:
     void rollbackBatch() override;
     std::int64_t batchDuplicate() const override { return 0; } // a duplicate answers its insert
 
+    // A walk is one read-only transaction of repeatable read (one state of
+    // the file, no lock a writer waits for) reading pages of records along
+    // the key, one statement a page, and answers GetNext (or GetPrevious) from
+    // the page while it goes that way; the pages grow as the walk goes on. A
+    // write, or the walk's end, ends the transaction and drops the page.
+    void beginRead() override { ++m_walks; }
+    void endRead() override;
+
     // Requests this file sent to the server and had answered.
     std::uint64_t roundTrips() const { return m_connection.roundTrips(); }
 
 private:
     struct Sql {
         std::vector<PgStatement> first, last, next, previous, greaterOrEqual, nthFrom, countBetween, bounds;
+        // A walk's pages: the records after, before or from a key value, up to a number.
+        std::vector<PgStatement> pageAfter, pageBefore, pageFrom;
         PgStatement byPosition, insert, update, remove, count, countDamaged;
     };
 
@@ -78,7 +88,16 @@ private:
     std::string tableSetSql() const;
     void buildSql();
     int validKey(int key);
-    int positionOn(const PgResult &result, std::string &record);
+    // Makes the result's row `row` current.
+    int positionOn(const PgResult &result, std::string &record, int row = 0);
+    // Inside a walk: the next record of the page when the walk stands on the
+    // current record of it going that way, else a new page from there.
+    int walkOn(int key, bool forward, std::string &record);
+    // Opens the walk's transaction when a walk is on and none is open.
+    void joinWalk();
+    void endWalkTransaction();
+    int readPage(int key, bool forward, const PgStatement &statement, const std::string &from, int size,
+                 std::string &record);
     // Connects again after the connection was lost: 0, or the status to answer.
     int reconnect();
     // Runs a statement that changes nothing, once more on a new connection
@@ -119,6 +138,17 @@ private:
     bool m_inBatch = false;
     bool m_batchLost = false; // the connection went with the batch's transaction
     std::string m_batchLostWhy;
+    // The page a walk answers from: its rows, the one current, how many were asked.
+    struct Page {
+        PgResult rows;
+        int key = -1;
+        bool forward = true;
+        int at = -1;
+        int size = 0;
+    };
+    int m_walks = 0;
+    bool m_walkOpen = false; // the walks' transaction is open on this connection
+    Page m_page;
 };
 
 } // namespace records

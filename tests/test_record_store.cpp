@@ -41,6 +41,10 @@ private slots:
     void recordOfWrongLengthIsRefused_data();
     void recordOfWrongLengthIsRefused();
     void batchStoresAllOrNothing();
+    void walkAnswersAsSingleOperations();
+    void walkSeesOneStateAndEndsItsRead_data();
+    void walkSeesOneStateAndEndsItsRead();
+    void writeInsideWalkIsSeenByTheWalk();
 
 private:
     // The record file `name` in this case's data folder: a temporary folder,
@@ -606,6 +610,136 @@ void RecordStoreTest::batchStoresAllOrNothing()
     QCOMPARE(file->commitBatch(), status::Success);
     const auto reopened = storeOf("Product.dat");
     QCOMPARE(walk(*reopened, 0, "ProductKey"), QStringList({"A", "B", "C", "D"}));
+}
+
+// A walk (one read, cursors stepping along the keys, pages on a server)
+// answers every positioning as single operations on another connection do,
+// whichever way it turns, and across a write of its own.
+void RecordStoreTest::walkAnswersAsSingleOperations()
+{
+    const RecordLayout &layout = layoutOf("InvHdr.dat");
+    const auto walker = storeOf("InvHdr.dat");
+    const auto single = storeOf("InvHdr.dat");
+    // Repeating customers and dates, so that keys 1 and 4 hold equal values.
+    for (int i = 0; i < 60; ++i)
+        QCOMPARE(walker->insert(makeRecord(layout,
+                                           {{"CustName", "C" + std::to_string(i % 7)},
+                                            {"InvDate", "03-0" + std::to_string(1 + i % 5) + "-2026"},
+                                            {"InvNumber", std::to_string(1000 + (i * 37) % 60)}})),
+                 status::Success);
+    const std::string from = makeRecord(layout, {{"InvNumber", "1020"}, {"CustName", "C3"}});
+    enum Step { First, Last, Next, Previous, GreaterOrEqual, KeyChangingUpdate };
+    // Long runs each way (longer than a server's first pages), turns, and changes of key.
+    std::vector<std::pair<Step, int>> steps{{GreaterOrEqual, 2}, {Next, 2}, {Next, 2}, {Previous, 2}, {Next, 2}};
+    for (int i = 0; i < 20; ++i)
+        steps.push_back({Next, 2});
+    for (int i = 0; i < 12; ++i)
+        steps.push_back({Previous, 2});
+    steps.insert(steps.end(), {{Next, 1}, {Next, 1}, {Previous, 4}, {Next, 2}, {GreaterOrEqual, 1}, {Next, 1}});
+    steps.insert(steps.end(), {{KeyChangingUpdate, 2}, {Next, 2}, {Previous, 2}, {Previous, 2}, {Last, 4}});
+    for (int i = 0; i < 70; ++i)
+        steps.push_back({Previous, 4}); // past the first record: the end of the order, both ways
+    steps.insert(steps.end(), {{First, 0}, {Next, 0}, {Previous, 0}, {Previous, 0}});
+
+    const ReadWalk reading(*walker);
+    std::string a, b;
+    for (size_t i = 0; i < steps.size(); ++i) {
+        const auto [step, key] = steps[i];
+        int sa = 0, sb = 0;
+        switch (step) {
+        case First:
+            sa = walker->getFirst(key, a), sb = single->getFirst(key, b);
+            break;
+        case Last:
+            sa = walker->getLast(key, a), sb = single->getLast(key, b);
+            break;
+        case Next:
+            sa = walker->getNext(key, a), sb = single->getNext(key, b);
+            break;
+        case Previous:
+            sa = walker->getPrevious(key, a), sb = single->getPrevious(key, b);
+            break;
+        case GreaterOrEqual:
+            sa = walker->getGreaterOrEqual(key, from, a), sb = single->getGreaterOrEqual(key, from, b);
+            break;
+        case KeyChangingUpdate: {
+            // The walk's own write moves the current record to the end of its
+            // customers: the other connection then stands on it too.
+            std::string changed = a;
+            QVERIFY(!writeField(layout.fields[size_t(layout.fieldIndex("CustName"))], changed.data(), "ZZ"));
+            sa = walker->update(changed);
+            a = changed;
+            sb = single->getDirect(walker->position(), b);
+            break;
+        }
+        }
+        QVERIFY2(sa == sb, qPrintable(QString("step %1: %2 in the walk, %3 alone").arg(i).arg(sa).arg(sb)));
+        QVERIFY2(a == b, qPrintable(QString("step %1: another record in the walk").arg(i)));
+        QCOMPARE(walker->position(), single->position());
+    }
+}
+
+void RecordStoreTest::walkSeesOneStateAndEndsItsRead_data()
+{
+    QTest::addColumn<bool>("byException");
+    QTest::newRow("walk ended") << false;
+    QTest::newRow("walk ended by an exception") << true;
+}
+
+// Another program's write during a walk is not seen by the walk, is never
+// held up by it, and is seen by the first operation after it: a read left
+// open (or a page kept) would answer from the old state.
+void RecordStoreTest::walkSeesOneStateAndEndsItsRead()
+{
+    QFETCH(bool, byException);
+    const RecordLayout &layout = layoutOf("Product.dat");
+    const auto walker = storeOf("Product.dat");
+    const auto other = storeOf("Product.dat");
+    for (const char *key : {"A", "C", "E"})
+        QCOMPARE(walker->insert(makeRecord(layout, {{"ProductKey", key}})), status::Success);
+    std::string record;
+    QCOMPARE(other->getFirst(0, record), status::Success); // the other program has the file open
+    try {
+        const ReadWalk reading(*walker);
+        QCOMPARE(walker->getFirst(0, record), status::Success);
+        QCOMPARE(walker->getNext(0, record), status::Success);
+        QCOMPARE(field(layout, record, "ProductKey"), std::string("C"));
+        QCOMPARE(other->insert(makeRecord(layout, {{"ProductKey", "D"}})), status::Success);
+        QCOMPARE(walker->getNext(0, record), status::Success);
+        QCOMPARE(field(layout, record, "ProductKey"), std::string("E")); // the state the walk began with
+        QCOMPARE(walker->getPrevious(0, record), status::Success);
+        QCOMPARE(field(layout, record, "ProductKey"), std::string("C"));
+        if (byException)
+            throw std::runtime_error("the walk's caller gave up");
+    } catch (const std::runtime_error &) {
+    }
+    QCOMPARE(walker->getNext(0, record), status::Success);
+    QCOMPARE(field(layout, record, "ProductKey"), std::string("D"));
+    // And a later write of the other program is seen at once, too.
+    QCOMPARE(other->insert(makeRecord(layout, {{"ProductKey", "DD"}})), status::Success);
+    QCOMPARE(walker->getNext(0, record), status::Success);
+    QCOMPARE(field(layout, record, "ProductKey"), std::string("DD"));
+}
+
+// A write inside a walk needs no read ended by hand, and the walk reads on
+// from a state that holds it.
+void RecordStoreTest::writeInsideWalkIsSeenByTheWalk()
+{
+    const RecordLayout &layout = layoutOf("Product.dat");
+    const auto file = storeOf("Product.dat");
+    for (const char *key : {"A", "C", "E"})
+        QCOMPARE(file->insert(makeRecord(layout, {{"ProductKey", key}})), status::Success);
+    const ReadWalk reading(*file);
+    std::string record;
+    QCOMPARE(file->getFirst(0, record), status::Success);
+    QCOMPARE(file->getNext(0, record), status::Success);
+    QCOMPARE(file->insert(makeRecord(layout, {{"ProductKey", "B"}})), status::Success);
+    QCOMPARE(file->getNext(0, record), status::Success);
+    QCOMPARE(field(layout, record, "ProductKey"), std::string("C"));
+    QCOMPARE(remove(*file), status::Success);
+    QCOMPARE(file->getNext(0, record), status::Success);
+    QCOMPARE(field(layout, record, "ProductKey"), std::string("E"));
+    QCOMPARE(walk(*file, 0, "ProductKey"), QStringList({"A", "B", "E"}));
 }
 
 QTEST_GUILESS_MAIN(RecordStoreTest)

@@ -45,6 +45,7 @@ void verifyCopy(records::RecordStore &source, records::RecordStore &target, std:
         throw Failure{"its records cannot be counted: " + describeStatus(s, target)};
     if (stored != copied)
         throw Failure{"it holds " + plural(stored, "record") + " where " + std::to_string(copied) + " were copied"};
+    const records::ReadWalk readingTarget(target);
     std::string a, b;
     int sa = source.getFirst(0, a), sb = target.getFirst(0, b);
     std::int64_t compared = 0;
@@ -75,6 +76,8 @@ std::int64_t copyFile(FileCopy &file)
     } catch (const Failure &failure) {
         throw Failure{name + " was not copied: " + failure.message};
     }
+    // The count, the copy and its check read one state of the source.
+    const records::ReadWalk reading(*file.source);
     std::int64_t total = 0;
     if (int s = file.source->count(total))
         throw Failure{name + " was not copied: " + file.from

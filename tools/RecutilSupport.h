@@ -58,6 +58,7 @@ void flushStandardOutput();
 template <typename Each>
 std::int64_t walk(records::RecordStore &file, int key, Each each)
 {
+    const records::ReadWalk reading(file); // one read of the file, stepping along the key
     std::string record;
     std::int64_t walked = 0;
     int s = file.getFirst(key, record);

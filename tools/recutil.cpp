@@ -178,6 +178,7 @@ int save(const std::string &path, const std::string &out, bool replace)
     layoutOf(path); // an unknown name is reported first, as by the other commands
     SaveOutput output(out, replace);
     auto file = openExisting(path);
+    const records::ReadWalk reading(*file); // the count below counts what the walk read
     const std::int64_t saved = walk(*file, 0, [&](const std::string &record) {
         output.write(std::to_string(record.size()));
         output.write(",");

@@ -8,9 +8,14 @@
 
 #include "Dialogs.h"
 #include "DocumentStep.h"
+#include "FieldCodec.h"
 #include "InvoiceReport.h"
+#include "KeyCodec.h"
 #include "ReportFrame.h"
+#include "ReportWalk.h"
 #include "frmInvoices.h"
+
+#include <sqlite3.h>
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -110,10 +115,121 @@ protected:
     }
 };
 
+// Seconds for the report's walk alone (walkReport, no window, no document)
+// over the invoices of `days` days from `fromDay`: the median of `rounds`.
+double walkSeconds(const QString &folder, int fromDay, int days, int rounds)
+{
+    RecordAccessObject header(*records::layoutForFile("InvHdr.dat"), QDir(folder).filePath("InvHdr.dat"));
+    RecordAccessObject lines(*records::layoutForFile("InvLin.dat"), QDir(folder).filePath("InvLin.dat"));
+    std::vector<double> times;
+    for (int r = 0; r < rounds; ++r) {
+        documents::ReportData data;
+        QElapsedTimer timer;
+        timer.start();
+        books::walkReport(header, lines, day(fromDay), day(fromDay + days), data);
+        times.push_back(double(timer.nsecsElapsed()) / 1e9);
+        if (data.invoices.size() != days * HeadersPerDay)
+            std::exit((std::fprintf(stderr, "the walk listed %d invoices\n", int(data.invoices.size())), 1));
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+// The floor of that walk: the same rows read by sqlite3 in one read
+// transaction of each file, one statement stepping along the headers' date
+// key and one along the lines' key from each invoice, only the bytes copied.
+class FloorWalk {
+public:
+    explicit FloorWalk(const QString &folder)
+        : m_header(open(folder, "InvHdr.dat")),
+          m_lines(open(folder, "InvLin.dat")),
+          m_headerLayout(*records::layoutForFile("InvHdr.dat")),
+          m_lineLayout(*records::layoutForFile("InvLin.dat"))
+    {
+        prepare(m_header, "SELECT data FROM records WHERE k4 >= ?1 ORDER BY k4", &m_headers);
+        prepare(m_lines, "SELECT data FROM records WHERE k0 >= ?1 ORDER BY k0", &m_lineRows);
+    }
+    ~FloorWalk()
+    {
+        sqlite3_finalize(m_headers);
+        sqlite3_finalize(m_lineRows);
+        sqlite3_close_v2(m_header);
+        sqlite3_close_v2(m_lines);
+    }
+    // Seconds to read `count` headers from the day `fromDay` and every line of each.
+    double walk(int fromDay, int count)
+    {
+        std::string from(size_t(m_headerLayout.recordLength), ' ');
+        records::writeField(m_headerLayout.fields[size_t(m_headerLayout.fieldIndex("InvDate"))], from.data(),
+                            day(fromDay).toStdString());
+        const std::string dateKey = records::withSequence(records::orderedKeyValue(m_headerLayout.keys[4], from.data()),
+                                                          0);
+        const records::FieldDef &number = m_headerLayout.fields[size_t(m_headerLayout.fieldIndex("InvNumber"))];
+        const records::FieldDef &invNo = m_lineLayout.fields[size_t(m_lineLayout.fieldIndex("InvNo"))];
+        std::string line(size_t(m_lineLayout.recordLength), ' '), record, lineKey;
+        QElapsedTimer timer;
+        timer.start();
+        sqlite3_exec(m_header, "BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_exec(m_lines, "BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_bind_blob(m_headers, 1, dateKey.data(), int(dateKey.size()), SQLITE_STATIC);
+        for (int i = 0; i < count && sqlite3_step(m_headers) == SQLITE_ROW; ++i) {
+            record.assign(static_cast<const char *>(sqlite3_column_blob(m_headers, 0)),
+                          size_t(sqlite3_column_bytes(m_headers, 0)));
+            line.replace(size_t(invNo.offset), size_t(invNo.width), record, size_t(number.offset),
+                         size_t(std::min(number.width, invNo.width)));
+            lineKey = records::withSequence(records::orderedKeyValue(m_lineLayout.keys[0], line.data()), 0);
+            sqlite3_bind_blob(m_lineRows, 1, lineKey.data(), int(lineKey.size()), SQLITE_STATIC);
+            while (sqlite3_step(m_lineRows) == SQLITE_ROW) {
+                const char *bytes = static_cast<const char *>(sqlite3_column_blob(m_lineRows, 0));
+                if (std::string_view(bytes + invNo.offset, size_t(invNo.width))
+                    != std::string_view(line.data() + invNo.offset, size_t(invNo.width)))
+                    break;
+                m_line.assign(bytes, size_t(sqlite3_column_bytes(m_lineRows, 0)));
+            }
+            sqlite3_reset(m_lineRows);
+        }
+        sqlite3_reset(m_headers);
+        sqlite3_exec(m_header, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_exec(m_lines, "COMMIT", nullptr, nullptr, nullptr);
+        return double(timer.nsecsElapsed()) / 1e9;
+    }
+
+private:
+    static sqlite3 *open(const QString &folder, const char *file)
+    {
+        sqlite3 *db = nullptr;
+        if (sqlite3_open_v2(QDir(folder).filePath(file).toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr)
+            != SQLITE_OK)
+            std::exit((std::fprintf(stderr, "floor: cannot open %s\n", file), 1));
+        return db;
+    }
+    static void prepare(sqlite3 *db, const char *sql, sqlite3_stmt **statement)
+    {
+        if (sqlite3_prepare_v2(db, sql, -1, statement, nullptr) != SQLITE_OK)
+            std::exit((std::fprintf(stderr, "floor: %s\n", sqlite3_errmsg(db)), 1));
+    }
+
+    sqlite3 *m_header, *m_lines;
+    const records::RecordLayout &m_headerLayout, &m_lineLayout;
+    sqlite3_stmt *m_headers = nullptr, *m_lineRows = nullptr;
+    std::string m_line;
+};
+
+double floorSeconds(const QString &folder, int fromDay, int days, int rounds)
+{
+    FloorWalk floor(folder);
+    std::vector<double> times;
+    for (int r = 0; r < rounds; ++r)
+        times.push_back(floor.walk(fromDay, days * HeadersPerDay));
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
 struct Run {
     int headers;
-    double perInvoice;  // seconds per listed invoice, 1,000 listed
-    double tenThousand; // seconds for 10,000 listed; 0 when the file holds fewer
+    double perInvoice;                              // seconds per listed invoice, 1,000 listed
+    double tenThousand;                             // seconds for 10,000 listed; 0 when the file holds fewer
+    double walkPerInvoice = 0, floorPerInvoice = 0; // the walk alone and its floor, 1,000 listed
 };
 
 Run measure(const QString &folder, int headers, int rounds)
@@ -131,6 +247,8 @@ Run measure(const QString &folder, int headers, int rounds)
     // From the middle of the file, so the walk starts far from either end.
     const int middle = std::max(0, totalDays / 2 - thousand / 2);
     Run run{headers, reportSeconds(window, middle, thousand, rounds) / 1000, 0};
+    run.walkPerInvoice = walkSeconds(folder, middle, thousand, rounds) / 1000;
+    run.floorPerInvoice = floorSeconds(folder, middle, thousand, rounds) / 1000;
     if (totalDays >= 10000 / HeadersPerDay)
         run.tenThousand = reportSeconds(window, std::max(0, totalDays / 2 - 50), 10000 / HeadersPerDay, rounds);
     return run;
@@ -174,5 +292,10 @@ int main(int argc, char *argv[])
     std::printf("%-28s %14.2f   (goal <= 1.2)\n", "ratio", big.perInvoice / baseline.perInvoice);
     if (big.tenThousand > 0)
         std::printf("%-28s %12.2f s   (goal < 2 s)\n", "10,000 invoices listed", big.tenThousand);
+    std::printf("\n%-28s %14s %14s %8s\n", "the walk alone", "walkReport", "floor", "ratio");
+    for (const Run &run : {baseline, big})
+        std::printf("%-28s %11.1f us %11.1f us %8.2f   (goal <= 2)\n",
+                    qPrintable(QString("%1 headers").arg(run.headers)), run.walkPerInvoice * 1e6,
+                    run.floorPerInvoice * 1e6, run.walkPerInvoice / run.floorPerInvoice);
     return 0;
 }

@@ -71,6 +71,18 @@ void setCell(SearchGrid &grid, int row, int col, const QString &text, int type)
         grid.SetColAlignmentLeft(col);
 }
 
+// A page's reads as one read of the file, ended however the page ends.
+class PageRead {
+public:
+    explicit PageRead(RecordAccess &file) : m_file(file) { m_file.BeginRead(); }
+    ~PageRead() { m_file.EndRead(); }
+    PageRead(const PageRead &) = delete;
+    PageRead &operator=(const PageRead &) = delete;
+
+private:
+    RecordAccess &m_file;
+};
+
 // One grid row per record from the one the file stands on, until the page
 // is full or the key's order ends; true when it ended.
 bool fillRows(frmSearch &form, bool onRecord, const std::function<void(int row)> &fillRow)
@@ -204,6 +216,7 @@ bool subSearch(frmSearch &form, const QString &fieldList)
 {
     SearchState &state = store().state;
     form.grdSearch->SetRows(2);
+    const PageRead pageRead(target());
     bool onRecord = true;
     if (!state.Paging) {
         const int key = int(leadingNumber(form.cbo1->currentText()));

@@ -124,6 +124,7 @@ void InvoiceLines::subLoadInvoiceLineItems()
     // The lines of the header as stored: a number typed but not saved owns no lines yet.
     m_linesLoadedFor = m_storedHeaders.storedHeader();
     const QString invoice = m_linesLoadedFor.number;
+    const auto walk = lines.walk(); // the lines read as one state of the file
     if (!invoice.isEmpty())
         books::firstLineOf(lines, invoice);
 
@@ -162,6 +163,7 @@ void InvoiceLines::subReadLines()
     RecordAccessObject &lines = *m_lines;
     const QString invoice = m_header.FieldValue("InvNumber");
     m_linesLoadedFor = {-1, QString()}; // rows beyond this invoice's lines may hold another's
+    const auto walk = lines.walk();
     books::firstLineOf(lines, invoice);
     for (int r = 1; lines.Status() == records::status::Success && lines.FieldValue("InvNo") == invoice; ++r) {
         if (r >= grdLines->RowTotal())
