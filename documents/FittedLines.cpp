@@ -38,8 +38,9 @@ TextStyle styleAt(const PrintDocument &pp1, double points)
 
 int lineHeight(const TextStyle &style) { return int(std::ceil(QFontMetricsF(pageFont(style)).height())); }
 
-// One line of a block at (left, top): printed as always when it fits at the
-// block's size, else shrunk (not below the smallest readable size, nor the
+} // namespace
+
+// Printed as always when it fits at the block's size, else shrunk (not below the smallest readable size, nor the
 // block's own when it is smaller) and then drawn narrower inside `width`.
 void printFitting(PrintDocument &pp1, const QString &text, int left, int top, int width, double points)
 {
@@ -59,8 +60,6 @@ void printFitting(PrintDocument &pp1, const QString &text, int left, int top, in
     pp1.TextAlignment(alignment);
     pp1.FontSize(points);
 }
-
-} // namespace
 
 void drawAddressBlock(PrintDocument &pp1, const QStringList &lines, const AddressBlockRoom &room)
 {

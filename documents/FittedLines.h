@@ -24,6 +24,10 @@ struct AddressBlockRoom {
 // the block is shrunk down to the smallest readable size, then drawn narrower.
 void drawAddressBlock(PrintDocument &pp1, const QStringList &lines, const AddressBlockRoom &room);
 
+// One line at (left, top) in `points`: printed as always when it fits `width`,
+// else shrunk down to the smallest readable size and then drawn narrower.
+void printFitting(PrintDocument &pp1, const QString &text, int left, int top, int width, double points);
+
 // The seller's legal name in the letterhead, in the document's font: on the
 // company name's line, right of the logo (`logo`, empty when none) and left of
 // the invoice box; a name too long for the line is shrunk, then wrapped onto

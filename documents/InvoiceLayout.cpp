@@ -51,8 +51,12 @@ void drawTitledBox(PrintDocument &pp1, DocumentState &state, const TitledBox &bo
     pp1.DrawBox(box.left, box.top, box.right, box.split);
     state.PrintY = qint16(box.titleY);
     pp1.FontUnderline(true);
-    for (const Heading &heading : headings)
-        printAt(pp1, heading.x, state.PrintY, heading.text);
+    // Each title has the room up to the next one or the box's edge: a longer
+    // one ("Kundennr." in a box made for "Cust No") is fitted into it.
+    for (auto heading = headings.begin(); heading != headings.end(); ++heading) {
+        const int end = std::next(heading) == headings.end() ? box.right - 40 : std::next(heading)->x;
+        printFitting(pp1, heading->text, heading->x, state.PrintY, end - heading->x, pp1.FontSize());
+    }
     pp1.FontUnderline(false);
     pp1.FillColor(White);
     pp1.DrawBox(box.left, box.split, box.right, box.bottom);

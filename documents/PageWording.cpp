@@ -18,6 +18,14 @@ QString localNumber(const QString &english, PageLanguage language)
         else if (c == u'.')
             c = u',';
     }
+    // The English patterns write ".50" and "4."; these languages write 0,50 and 4.
+    if (local.endsWith(u','))
+        local.chop(1);
+    qsizetype digits = 0; // past the blanks a pattern pads with, and the sign
+    while (digits < local.size() && (local.at(digits) == u' ' || local.at(digits) == u'-'))
+        ++digits;
+    if (local.mid(digits, 1) == u",")
+        local.insert(digits, u'0');
     return local;
 }
 

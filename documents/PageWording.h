@@ -10,7 +10,8 @@ namespace documents {
 
 // A number as the page writes it in English ("1,234.5678", "-.50", "5.5") in
 // the language's form: German and Dutch "1.234,5678", French "1 234,5678"
-// with a no-break space. Whatever decimals arrive stay as they are.
+// with a no-break space, with a zero before a leading comma and no comma
+// after a whole number ("4." is 4). Whatever decimals arrive stay as they are.
 QString localNumber(const QString &english, PageLanguage language);
 // A date shown as MM-DD-YYYY in the language's form: German 04.01.2027,
 // French 04/01/2027, Dutch 04-01-2027. Other text stays as it is.

@@ -200,10 +200,12 @@ int main(int argc, char *argv[])
     // In January, after the invoices of December the tests' reports list: a
     // delivery on a day of its own, and a month of service.
     const QList<QStringList> dated{
-        {"Werft Kröger", "Hamburg", "20457", "1003", "01-08-2027", "01-06-2027", ""},
-        {"Segelschule Ostsee", "Kiel", "24103", "1004", "02-01-2027", "01-01-2027", "01-31-2027"}};
+        {"Werft Kröger", "Hamburg", "20457", "1003", "01-08-2027", "01-06-2027", "", "Vorsetzen 50"},
+        {"Segelschule Ostsee", "Kiel", "24103", "1004", "02-01-2027", "01-01-2027", "01-31-2027",
+         "Düsternbrooker Weg 16"}};
     for (const QStringList &h : dated) {
-        const QList<QPair<QString, QString>> header{{"ShipName", h[0]},         {"ShipCity", h[1]},
+        const QList<QPair<QString, QString>> header{{"ShipName", h[0]},         {"ShipAddr1", h[7]},
+                                                    {"CustAddr1", h[7]},        {"ShipCity", h[1]},
                                                     {"ShipZip", h[2]},          {"ShipCountry", "Deutschland"},
                                                     {"CustName", h[0]},         {"CustCity", h[1]},
                                                     {"CustZip", h[2]},          {"CustCountry", "Deutschland"},

@@ -120,7 +120,10 @@ void PageLanguageTest::formsInEachLanguage_data()
     QTest::newRow("millions, negative") << false << "-1,234,567.00"
                                         << QStringList{"-1.234.567,00", "-1" + nbsp + "234" + nbsp + "567,00",
                                                        "-1.234.567,00"};
-    QTest::newRow("no leading zero") << false << ".50" << QStringList{",50", ",50", ",50"};
+    // English keeps its pattern's ".50" and "4."; the others write numbers as their readers do.
+    QTest::newRow("no leading zero") << false << ".50" << QStringList{"0,50", "0,50", "0,50"};
+    QTest::newRow("negative without a leading zero") << false << "-.13" << QStringList{"-0,13", "-0,13", "-0,13"};
+    QTest::newRow("whole quantity with its point") << false << "200." << QStringList{"200", "200", "200"};
     QTest::newRow("rate with a decimal") << false << "5.5" << QStringList{"5,5", "5,5", "5,5"};
     QTest::newRow("whole number") << false << "3" << QStringList{"3", "3", "3"};
     // Month first as shown: the fourth of January.
@@ -188,9 +191,9 @@ void PageLanguageTest::pageInTheInvoiceLanguage_data()
                                            "AE ea 1000,00 1000,00",
                                            "Nettobetrag: 2309,50 EUR",
                                            "USt. 19 % auf 1234,50: 234,56 EUR",
-                                           "USt. 0 % (Reverse-Charge) auf 1000,00: ,00 EUR",
-                                           "USt. 0 % (innergem. Lieferung) auf 50,00: ,00 EUR",
-                                           "USt. 0 % (Ausfuhr) auf 25,00: ,00 EUR",
+                                           "USt. 0 % (Reverse-Charge) auf 1000,00: 0,00 EUR",
+                                           "USt. 0 % (innergem. Lieferung) auf 50,00: 0,00 EUR",
+                                           "USt. 0 % (Ausfuhr) auf 25,00: 0,00 EUR",
                                            "Steuerschuldnerschaft des Leistungsempfängers",
                                            "Steuerfreie innergemeinschaftliche Lieferung",
                                            "Steuerfreie Ausfuhrlieferung",
@@ -218,7 +221,7 @@ void PageLanguageTest::pageInTheInvoiceLanguage_data()
                                           "19 % ea 617,25 1234,50",
                                           "Totaal excl. btw: 2309,50 EUR",
                                           "Btw 19 % over 1234,50: 234,56 EUR",
-                                          "Btw 0 % (verlegd) over 1000,00: ,00 EUR",
+                                          "Btw 0 % (verlegd) over 1000,00: 0,00 EUR",
                                           "Btw verlegd",
                                           "Intracommunautaire levering",
                                           "Uitvoer buiten de EU, btw 0 %",
