@@ -218,6 +218,8 @@ RecordLayout invoiceLine()
     return l;
 }
 
+// The register of issued invoices: when each number was first issued, and how
+// (P a PDF, E an e-invoice, M mailed).
 RecordLayout invoiceNumber()
 {
     RecordLayout l{"InvNum.dat",
@@ -226,10 +228,43 @@ RecordLayout invoiceNumber()
                    1024,
                    {
                        {"InvNo", 0, 30, T::String},
-                       {"Spare", 30, 30, T::String},
+                       {"IssuedOn", 30, 4, T::Date},
+                       {"IssuedAs", 34, 1, T::String},
+                       {"Spare", 35, 25, T::String},
                    },
                    {}};
     l.keys = {key(l, {"InvNo"}, false)};
+    return l;
+}
+
+// The customers, whose addresses and tax data a header copies; the widths are
+// the header's where it has the same field, so copying loses nothing.
+RecordLayout customer()
+{
+    RecordLayout l{"Customer.dat",
+                   "Customers",
+                   800,
+                   1024,
+                   {
+                       {"CustNumber", 0, 15, T::String},
+                       {"CustName", 15, 40, T::String},
+                       {"CustAttn", 55, 40, T::String},
+                       {"CustAddr1", 95, 40, T::String},
+                       {"CustAddr2", 135, 40, T::String},
+                       {"CustCity", 175, 30, T::String},
+                       {"CustState", 205, 15, T::String},
+                       {"CustZip", 220, 15, T::String},
+                       {"CustPhone", 235, 15, T::String},
+                       {"CustCountry", 250, 30, T::String},
+                       {"CountryCode", 280, 2, T::String},
+                       {"VatId", 282, 20, T::String},
+                       {"Email", 302, 50, T::String},
+                       {"BuyerReference", 352, 46, T::String},
+                       // Room for the buyer's legal and electronic identifiers, and more.
+                       {"Spare", 398, 402, T::String},
+                   },
+                   {}};
+    l.keys = {key(l, {"CustNumber"}, false), key(l, {"CustName"}, true)};
     return l;
 }
 
@@ -258,8 +293,8 @@ RecordLayout companyExtension()
 
 const std::vector<RecordLayout> &allLayouts()
 {
-    static const std::vector<RecordLayout> layouts{product(),     company(),       invoiceHeader(),
-                                                   invoiceLine(), invoiceNumber(), companyExtension()};
+    static const std::vector<RecordLayout> layouts{product(),       company(),          invoiceHeader(), invoiceLine(),
+                                                   invoiceNumber(), companyExtension(), customer()};
     return layouts;
 }
 
