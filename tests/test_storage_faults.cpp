@@ -229,7 +229,7 @@ void StorageFaultsTest::startingWithAReadOnlyFolder()
     window();
     QCOMPARE(m_dialogs.shown.size(), 1);
     QStringList expected;
-    for (const char *file : {"Product.dat", "Company.dat", "InvHdr.dat", "InvLin.dat", "CompExt.dat"})
+    for (const char *file : {"Product.dat", "Company.dat", "InvHdr.dat", "InvLin.dat", "CompExt.dat", "Customer.dat"})
         expected << QStringLiteral("The record file %1 cannot be opened: its folder cannot be written.")
                         .arg(m_dir->filePath(file));
     QCOMPARE(m_dialogs.shown[0].text, expected.join("\n\n"));

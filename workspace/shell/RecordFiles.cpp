@@ -24,13 +24,14 @@ RecordFiles::RecordFiles(const QString &dataFolder)
       InvHdr(openObject(dataFolder, "InvHdr.dat")),
       InvLin(openObject(dataFolder, "InvLin.dat")),
       InvNum(openObject(dataFolder, "InvNum.dat")),
-      CompExt(openObject(dataFolder, "CompExt.dat"))
+      CompExt(openObject(dataFolder, "CompExt.dat")),
+      Customers(openObject(dataFolder, "Customer.dat"))
 {}
 
 QStringList RecordFiles::unusableFiles() const
 {
     QStringList problems;
-    for (const auto &object : {Products, Company, InvHdr, InvLin, CompExt})
+    for (const auto &object : {Products, Company, InvHdr, InvLin, CompExt, Customers})
         if (object->open() != records::status::Success)
             problems << object->openError();
     return problems; // nothing ever reads InvNum.dat, so it is left unopened
