@@ -88,10 +88,64 @@ double roundToDecimals(double value, int decimals)
 {
     if (!std::isfinite(value))
         return value;
-    const DecimalDigits d = roundedDigits(value, size_t(std::max(decimals, 0)));
-    const std::string text = (value < 0 ? "-" : "") + d.whole + (d.fraction.empty() ? "" : "." + d.fraction);
+    // roundedDigits' rule on one stack buffer, without strings: the reports
+    // round every line's quantity and price.
+    char scientific[32];
+    const auto written = std::to_chars(scientific, scientific + sizeof scientific, std::fabs(value),
+                                       std::chars_format::scientific, SignificantDigits - 1);
+    const char *e = std::find(scientific, written.ptr, 'e');
+    int exponent = 0;
+    std::from_chars(e[1] == '+' ? e + 2 : e + 1, written.ptr, exponent);
+    // The digits of |value| written out in full after a spare place for a
+    // carry; `point` counts the whole digits.
+    char text[1 + 310 + 340];
+    char *const digits = text + 1;
+    size_t length = 0, point = 0;
+    if (exponent < 0) {
+        digits[length++] = '0';
+        point = 1;
+        std::fill_n(digits + length, size_t(-exponent - 1), '0');
+        length += size_t(-exponent - 1);
+    }
+    for (const char *c = scientific; c != e; ++c)
+        if (*c != '.')
+            digits[length++] = *c;
+    if (exponent >= 0) {
+        point = size_t(exponent) + 1;
+        if (point > length) {
+            std::fill_n(digits + length, point - length, '0');
+            length = point;
+        }
+    }
+    char *first = digits; // one place earlier after a carry past the first digit
+    const size_t places = size_t(std::max(decimals, 0));
+    if (length - point > places) {
+        const bool roundUp = digits[point + places] >= '5';
+        length = point + places;
+        if (roundUp) {
+            size_t i = length;
+            for (; i > 0 && digits[i - 1] == '9'; --i)
+                digits[i - 1] = '0';
+            if (i > 0)
+                ++digits[i - 1];
+            else
+                *--first = '1';
+        }
+    }
+    // Sign, whole digits, point, fraction, as from_chars reads them.
+    char out[sizeof text + 2];
+    size_t n = 0;
+    if (value < 0)
+        out[n++] = '-';
+    std::copy(first, digits + point, out + n);
+    n += size_t(digits + point - first);
+    if (length > point) {
+        out[n++] = '.';
+        std::copy(digits + point, digits + length, out + n);
+        n += length - point;
+    }
     double rounded = 0;
-    if (std::from_chars(text.data(), text.data() + text.size(), rounded).ec != std::errc())
+    if (std::from_chars(out, out + n, rounded).ec != std::errc())
         return value;                    // rounded up beyond the largest double: at that size there is nothing to round
     return rounded == 0 ? 0.0 : rounded; // no negative zero
 }
