@@ -14,6 +14,26 @@ namespace {
 const QString DateForm = QStringLiteral("MM-dd-yyyy");
 const QString TypedDateForm = QStringLiteral("M-d-yyyy"); // also takes one-digit months and days
 
+// The header's fields the report reads, by number: their names looked up once a walk.
+struct ListedFields {
+    explicit ListedFields(RecordAccessObject &header)
+        : date(header.fieldNumberOf("InvDate")),
+          number(header.fieldNumberOf("InvNumber")),
+          shipName(header.fieldNumberOf("ShipName")),
+          shipAddress(header.fieldNumberOf("ShipAddr1")),
+          customer(header.fieldNumberOf("CustName")),
+          customerAddress(header.fieldNumberOf("CustAddr1")),
+          documentType(header.fieldNumberOf("DocumentType")),
+          creditNote(header.buffer())
+    {
+        const records::FieldDef &type = header.layout().fields[size_t(documentType)];
+        records::clearField(type, creditNote.data());
+        records::writeField(type, creditNote.data(), "381"); // a credit note's document type
+    }
+    int date, number, shipName, shipAddress, customer, customerAddress, documentType;
+    std::string creditNote; // a record whose DocumentType is a credit note's
+};
+
 } // namespace
 
 std::optional<ReportProblem> walkReport(RecordAccessObject &header, RecordAccessObject &lines, const QString &start,
@@ -46,15 +66,17 @@ std::optional<ReportProblem> walkReport(RecordAccessObject &header, RecordAccess
         problem = ReportProblem{"Error " + statusText(header.Status()), "Error", false, true};
 
     const bool chargesVat = documents::vatScheme(data.sellerTax) == tax::VatScheme::Charges;
-    // Dates compared as dates: listed while at least one day before the stop date.
+    const ListedFields fields(header);
+    const records::Date stopDay{dates[1].day(), dates[1].month(), dates[1].year()};
+    // Dates compared as dates, on the stored bytes: listed while before the stop date.
     while (header.Status() == records::status::Success) {
-        const QDate invoiceDate = QDate::fromString(header.FieldValue("invdate"), DateForm);
-        if (!invoiceDate.isValid() || invoiceDate.daysTo(dates[1]) <= 0)
+        const std::optional<records::Date> invoiceDate = header.dateValue(fields.date);
+        if (!invoiceDate || !records::earlier(*invoiceDate, stopDay))
             break;
-        const QString number = header.FieldValue("InvNumber");
-        documents::ReportInvoice listed{header.FieldValue("InvDate"),  number,
-                                        header.FieldValue("ShipName"), header.FieldValue("ShipAddr1"),
-                                        header.FieldValue("CustName"), header.FieldValue("CustAddr1")};
+        const QString number = header.FieldValue(fields.number);
+        documents::ReportInvoice listed{header.FieldValue(fields.date),     number,
+                                        header.FieldValue(fields.shipName), header.FieldValue(fields.shipAddress),
+                                        header.FieldValue(fields.customer), header.FieldValue(fields.customerAddress)};
         if (chargesVat) {
             // The total with tax, as the invoice's page prints it.
             const tax::VatTotals taxes = storedInvoiceTaxes(lines, number, data.sellerTax);
@@ -65,7 +87,7 @@ std::optional<ReportProblem> walkReport(RecordAccessObject &header, RecordAccess
             listed.total = storedInvoiceTotal(lines, number);
             listed.net = listed.total;
         }
-        if (header.FieldValue("DocumentType") == u"381") {
+        if (header.sameFieldText(fields.documentType, fields.creditNote)) {
             // A credit note's lines are the amounts it credits: the report counts it against the invoices.
             listed.total = -listed.total;
             listed.net = -listed.net;

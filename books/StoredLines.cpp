@@ -7,11 +7,21 @@
 
 namespace books {
 
-void firstLineOf(RecordAccessObject &lines, const QString &invoice)
+namespace {
+
+// Puts the key of the invoice's first line into the buffer.
+void keyOfFirstLine(RecordAccessObject &lines, const QString &invoice)
 {
     lines.SetKeyNumber(0); // InvNo, ItemLineNum
     lines.SetFieldValue("InvNo", invoice);
     lines.SetFieldValue("ItemLineNum", "0");
+}
+
+} // namespace
+
+void firstLineOf(RecordAccessObject &lines, const QString &invoice)
+{
+    keyOfFirstLine(lines, invoice);
     lines.GetGreaterOrEqual();
 }
 
@@ -28,8 +38,15 @@ QString linePriceAsShown(const RecordAccessObject &lines)
 void forEachLineOf(RecordAccessObject &lines, const QString &invoice, const std::function<void()> &line)
 {
     const auto walk = lines.walk(); // the invoice's lines as one state of the file
-    firstLineOf(lines, invoice);
-    while (lines.Status() == records::status::Success && lines.FieldValue("InvNo") == invoice) {
+    keyOfFirstLine(lines, invoice);
+    // Each line's number compared on its bytes with the number as looked for:
+    // no text made per line. A stored text never ends in blanks, so such a
+    // number names no line, as when the texts were compared.
+    const std::string wanted = lines.buffer();
+    const int number = lines.fieldNumberOf("InvNo");
+    const bool storable = !invoice.endsWith(u' ') && !invoice.endsWith(QChar(u'\0'));
+    lines.GetGreaterOrEqual();
+    while (storable && lines.Status() == records::status::Success && lines.sameFieldText(number, wanted)) {
         line();
         lines.GetNext();
     }
@@ -37,7 +54,9 @@ void forEachLineOf(RecordAccessObject &lines, const QString &invoice, const std:
 
 double lineExtension(const RecordAccessObject &lines)
 {
-    return documents::extension(lines.FieldValue("ItemQty").toDouble(), lines.FieldValue("ItemPrice").toDouble());
+    // The same doubles the fields' texts give, read without making them.
+    return documents::extension(lines.numberValue(lines.fieldNumberOf("ItemQty")),
+                                lines.numberValue(lines.fieldNumberOf("ItemPrice")));
 }
 
 double storedInvoiceTotal(RecordAccessObject &lines, const QString &invoice)
