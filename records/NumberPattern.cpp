@@ -16,6 +16,10 @@ namespace {
 // them are the binary fraction's noise (13.964999999999998 for 0.7 x 19.95).
 constexpr int SignificantDigits = 15;
 
+// Every power of ten a double holds exactly.
+constexpr double PowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                  1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
 // A magnitude as decimal digits: whole and fraction, no sign, no exponent.
 struct DecimalDigits {
     std::string whole;    // at least one digit
@@ -88,6 +92,15 @@ double roundToDecimals(double value, int decimals)
 {
     if (!std::isfinite(value))
         return value;
+    const size_t places = size_t(std::max(decimals, 0));
+    // A value that is already the nearest double to a decimal of at most 15
+    // digits and `places` decimals prints as that decimal: it is its own
+    // rounding. Most quantities and prices are; they need no digits.
+    if (places <= 22) {
+        const double scale = PowersOfTen[places], units = value * scale;
+        if (std::fabs(units) < 1e15 && units == std::trunc(units) && units / scale == value)
+            return value == 0 ? 0.0 : value;
+    }
     // roundedDigits' rule on one stack buffer, without strings: the reports
     // round every line's quantity and price.
     char scientific[32];
@@ -118,7 +131,6 @@ double roundToDecimals(double value, int decimals)
         }
     }
     char *first = digits; // one place earlier after a carry past the first digit
-    const size_t places = size_t(std::max(decimals, 0));
     if (length - point > places) {
         const bool roundUp = digits[point + places] >= '5';
         length = point + places;
