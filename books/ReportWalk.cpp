@@ -6,6 +6,7 @@
 #include "StoredLines.h"
 
 #include <QDate>
+#include <QSignalBlocker>
 
 namespace books {
 
@@ -34,31 +35,18 @@ struct ListedFields {
     std::string creditNote; // a record whose DocumentType is a credit note's
 };
 
-} // namespace
-
-std::optional<ReportProblem> walkReport(RecordAccessObject &header, RecordAccessObject &lines, const QString &start,
-                                        const QString &stop, documents::ReportData &data)
+// Lists the headers dated from `from` to the day before `stop`, as walkReport
+// says; `moved` tells whether `header` read a record.
+std::optional<ReportProblem> listInvoices(RecordAccessObject &header, RecordAccessObject &lines, const QDate &from,
+                                          const QDate &stop, documents::ReportData &data, bool &moved)
 {
-    const char *boxNames[] = {"Start Invoice Date", "Stop Invoice Date"};
-    const QString texts[2] = {start, stop};
-    QDate dates[2];
-    for (int i = 0; i < 2; ++i) {
-        dates[i] = QDate::fromString(texts[i].trimmed(), TypedDateForm);
-        if (!dates[i].isValid())
-            return ReportProblem{QStringLiteral("The %1 \"%2\" is not a date.  Type it as month-day-year "
-                                                "(MM-DD-YYYY), for instance %3.")
-                                     .arg(boxNames[i], texts[i], QDate::currentDate().toString(DateForm)),
-                                 "Error"};
-    }
-    data.startDate = start;
-    data.stopDate = stop;
-
     // One read of each file for the whole walk, stepping along their keys.
     const auto headerWalk = header.walk();
     const auto linesWalk = lines.walk();
     header.SetKeyNumber(4); // invoice date
-    header.SetFieldValue("invdate", dates[0].toString(DateForm));
+    header.SetFieldValue("invdate", from.toString(DateForm));
     header.GetGreaterOrEqual();
+    moved = header.Status() == records::status::Success; // the last header read stays in the buffer
     if (header.Status() == records::status::EndOfFile)
         return ReportProblem{"End of file", "End of file", true};
     std::optional<ReportProblem> problem;
@@ -67,7 +55,7 @@ std::optional<ReportProblem> walkReport(RecordAccessObject &header, RecordAccess
 
     const bool chargesVat = documents::vatScheme(data.sellerTax) == tax::VatScheme::Charges;
     const ListedFields fields(header);
-    const records::Date stopDay{dates[1].day(), dates[1].month(), dates[1].year()};
+    const records::Date stopDay{stop.day(), stop.month(), stop.year()};
     // Dates compared as dates, on the stored bytes: listed while before the stop date.
     while (header.Status() == records::status::Success) {
         const std::optional<records::Date> invoiceDate = header.dateValue(fields.date);
@@ -96,6 +84,38 @@ std::optional<ReportProblem> walkReport(RecordAccessObject &header, RecordAccess
         data.invoices.append(listed);
         header.GetNext();
     }
+    return problem;
+}
+
+} // namespace
+
+std::optional<ReportProblem> walkReport(RecordAccessObject &header, RecordAccessObject &lines, const QString &start,
+                                        const QString &stop, documents::ReportData &data)
+{
+    const char *boxNames[] = {"Start Invoice Date", "Stop Invoice Date"};
+    const QString texts[2] = {start, stop};
+    QDate dates[2];
+    for (int i = 0; i < 2; ++i) {
+        dates[i] = QDate::fromString(texts[i].trimmed(), TypedDateForm);
+        if (!dates[i].isValid())
+            return ReportProblem{QStringLiteral("The %1 \"%2\" is not a date.  Type it as month-day-year "
+                                                "(MM-DD-YYYY), for instance %3.")
+                                     .arg(boxNames[i], texts[i], QDate::currentDate().toString(DateForm)),
+                                 "Error"};
+    }
+    data.startDate = start;
+    data.stopDate = stop;
+
+    // The boxes that show the header follow it once, to where the walk leaves
+    // it, rather than being drawn again at every header it passes.
+    std::optional<ReportProblem> problem;
+    bool moved = false;
+    {
+        const QSignalBlocker quiet(header);
+        problem = listInvoices(header, lines, dates[0], dates[1], data, moved);
+    }
+    if (moved)
+        header.Refresh();
     return problem;
 }
 

@@ -17,6 +17,19 @@ void keyOfFirstLine(RecordAccessObject &lines, const QString &invoice)
     lines.SetFieldValue("ItemLineNum", "0");
 }
 
+// A line's quantity and price by field number, looked up once for all the lines of an invoice.
+struct AmountFields {
+    explicit AmountFields(const RecordAccessObject &lines)
+        : quantity(lines.fieldNumberOf("ItemQty")), price(lines.fieldNumberOf("ItemPrice"))
+    {}
+    // lineExtension: the same doubles the fields' texts give, read without making them.
+    double extension(const RecordAccessObject &lines) const
+    {
+        return documents::extension(lines.numberValue(quantity), lines.numberValue(price));
+    }
+    int quantity, price;
+};
+
 } // namespace
 
 void firstLineOf(RecordAccessObject &lines, const QString &invoice)
@@ -52,18 +65,14 @@ void forEachLineOf(RecordAccessObject &lines, const QString &invoice, const std:
     }
 }
 
-double lineExtension(const RecordAccessObject &lines)
-{
-    // The same doubles the fields' texts give, read without making them.
-    return documents::extension(lines.numberValue(lines.fieldNumberOf("ItemQty")),
-                                lines.numberValue(lines.fieldNumberOf("ItemPrice")));
-}
+double lineExtension(const RecordAccessObject &lines) { return AmountFields(lines).extension(lines); }
 
 double storedInvoiceTotal(RecordAccessObject &lines, const QString &invoice)
 {
     double total = 0;
     // Each extension as printed, to the cent, so totals add up to what the pages show.
-    forEachLineOf(lines, invoice, [&] { total = lineExtension(lines) + total; });
+    const AmountFields amounts(lines);
+    forEachLineOf(lines, invoice, [&] { total = amounts.extension(lines) + total; });
     return total;
 }
 
@@ -79,7 +88,8 @@ tax::VatTotals storedInvoiceTaxes(RecordAccessObject &lines, const QString &invo
                                   const documents::SellerTaxData &seller)
 {
     QList<documents::NetAndVatCell> taxed;
-    forEachLineOf(lines, invoice, [&] { taxed.append({lineExtension(lines), storedVatCell(lines)}); });
+    const AmountFields amounts(lines);
+    forEachLineOf(lines, invoice, [&] { taxed.append({amounts.extension(lines), storedVatCell(lines)}); });
     return documents::vatTotals(taxed, seller);
 }
 
