@@ -7,11 +7,34 @@
 
 namespace books {
 
-void firstLineOf(RecordAccessObject &lines, const QString &invoice)
+namespace {
+
+// Puts the key of the invoice's first line into the buffer.
+void keyOfFirstLine(RecordAccessObject &lines, const QString &invoice)
 {
     lines.SetKeyNumber(0); // InvNo, ItemLineNum
     lines.SetFieldValue("InvNo", invoice);
     lines.SetFieldValue("ItemLineNum", "0");
+}
+
+// A line's quantity and price by field number, looked up once for all the lines of an invoice.
+struct AmountFields {
+    explicit AmountFields(const RecordAccessObject &lines)
+        : quantity(lines.fieldNumberOf("ItemQty")), price(lines.fieldNumberOf("ItemPrice"))
+    {}
+    // lineExtension: the same doubles the fields' texts give, read without making them.
+    double extension(const RecordAccessObject &lines) const
+    {
+        return documents::extension(lines.numberValue(quantity), lines.numberValue(price));
+    }
+    int quantity, price;
+};
+
+} // namespace
+
+void firstLineOf(RecordAccessObject &lines, const QString &invoice)
+{
+    keyOfFirstLine(lines, invoice);
     lines.GetGreaterOrEqual();
 }
 
@@ -28,23 +51,28 @@ QString linePriceAsShown(const RecordAccessObject &lines)
 void forEachLineOf(RecordAccessObject &lines, const QString &invoice, const std::function<void()> &line)
 {
     const auto walk = lines.walk(); // the invoice's lines as one state of the file
-    firstLineOf(lines, invoice);
-    while (lines.Status() == records::status::Success && lines.FieldValue("InvNo") == invoice) {
+    keyOfFirstLine(lines, invoice);
+    // Each line's number compared on its bytes with the number as looked for:
+    // no text made per line. A stored text never ends in blanks, so such a
+    // number names no line, as when the texts were compared.
+    const std::string wanted = lines.buffer();
+    const int number = lines.fieldNumberOf("InvNo");
+    const bool storable = !invoice.endsWith(u' ') && !invoice.endsWith(QChar(u'\0'));
+    lines.GetGreaterOrEqual();
+    while (storable && lines.Status() == records::status::Success && lines.sameFieldText(number, wanted)) {
         line();
         lines.GetNext();
     }
 }
 
-double lineExtension(const RecordAccessObject &lines)
-{
-    return documents::extension(lines.FieldValue("ItemQty").toDouble(), lines.FieldValue("ItemPrice").toDouble());
-}
+double lineExtension(const RecordAccessObject &lines) { return AmountFields(lines).extension(lines); }
 
 double storedInvoiceTotal(RecordAccessObject &lines, const QString &invoice)
 {
     double total = 0;
     // Each extension as printed, to the cent, so totals add up to what the pages show.
-    forEachLineOf(lines, invoice, [&] { total = lineExtension(lines) + total; });
+    const AmountFields amounts(lines);
+    forEachLineOf(lines, invoice, [&] { total = amounts.extension(lines) + total; });
     return total;
 }
 
@@ -60,7 +88,8 @@ tax::VatTotals storedInvoiceTaxes(RecordAccessObject &lines, const QString &invo
                                   const documents::SellerTaxData &seller)
 {
     QList<documents::NetAndVatCell> taxed;
-    forEachLineOf(lines, invoice, [&] { taxed.append({lineExtension(lines), storedVatCell(lines)}); });
+    const AmountFields amounts(lines);
+    forEachLineOf(lines, invoice, [&] { taxed.append({amounts.extension(lines), storedVatCell(lines)}); });
     return documents::vatTotals(taxed, seller);
 }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <tuple>
 
 namespace records {
 
@@ -155,6 +156,13 @@ int daysInMonth(int month, int year)
     return month == 2 && isLeapYear(year) ? 29 : days[month - 1];
 }
 
+// A day of the calendar from year 1 to 9999, the years MM-DD-YYYY can write.
+bool exists(const Date &date)
+{
+    return date.year >= 1 && date.year <= 9999 && date.month >= 1 && date.month <= 12 && date.day >= 1
+        && date.day <= daysInMonth(date.month, date.year);
+}
+
 template <typename Float>
 std::string shortestFixed(Float value)
 {
@@ -285,11 +293,8 @@ std::optional<Date> parseDate(std::string_view text)
     if (part != 2 || digitCounts[0] < 1 || digitCounts[0] > 2 || digitCounts[1] < 1 || digitCounts[1] > 2
         || digitCounts[2] != 4)
         return std::nullopt;
-    Date date{parts[1], parts[0], parts[2]};
-    if (date.year < 1 || date.month < 1 || date.month > 12 || date.day < 1
-        || date.day > daysInMonth(date.month, date.year))
-        return std::nullopt;
-    return date;
+    const Date date{parts[1], parts[0], parts[2]};
+    return exists(date) ? std::optional(date) : std::nullopt;
 }
 
 std::string readField(const FieldDef &field, const char *record)
@@ -343,6 +348,55 @@ std::optional<double> numericField(const FieldDef &field, const char *record)
     double value;
     std::memcpy(&value, at, 8);
     return value;
+}
+
+std::optional<double> numberAsRead(const FieldDef &field, const char *record)
+{
+    const auto value = numericField(field, record);
+    if (!value || std::isnan(*value))
+        return value;
+    if (field.type == FieldType::Float && field.width == 4) {
+        // Through the float's shortest fixed digits, as its text goes (all the
+        // digits of a large float: 340282346638528859811704183484516925440); no allocation.
+        char digits[128];
+        const auto written = std::to_chars(digits, digits + sizeof digits, float(*value), std::chars_format::fixed);
+        double read = 0;
+        std::from_chars(digits, written.ptr, read);
+        return read == 0 ? 0.0 : read;
+    }
+    return *value == 0 ? 0.0 : *value;
+}
+
+bool sameText(const FieldDef &field, const char *record, const char *other)
+{
+    const auto text = [&](const char *in) {
+        std::string_view bytes(in + field.offset, size_t(field.width));
+        while (!bytes.empty() && (bytes.back() == ' ' || bytes.back() == '\0'))
+            bytes.remove_suffix(1);
+        return bytes;
+    };
+    const std::string_view one = text(record), two = text(other);
+    if (one == two)
+        return true;
+    // Different UTF-8 bytes are different text; single-byte text may still read the same.
+    if (isValidUtf8(one) && isValidUtf8(two))
+        return false;
+    return readField(field, record) == readField(field, other);
+}
+
+bool earlier(const Date &date, const Date &other)
+{
+    return std::tie(date.year, date.month, date.day) < std::tie(other.year, other.month, other.day);
+}
+
+std::optional<Date> readDate(const FieldDef &field, const char *record)
+{
+    if (field.type != FieldType::Date)
+        return std::nullopt;
+    const char *at = record + field.offset;
+    const Date date{static_cast<unsigned char>(at[0]), static_cast<unsigned char>(at[1]),
+                    int(getSignedLittleEndian(at + 2, 2) & 0xFFFF)};
+    return exists(date) ? std::optional(date) : std::nullopt;
 }
 
 std::optional<std::string> writeField(const FieldDef &field, char *record, std::string_view text)

@@ -26,6 +26,17 @@ std::string readField(const FieldDef &field, const char *record);
 // The value of an INTEGER or FLOAT field; none for other types.
 std::optional<double> numericField(const FieldDef &field, const char *record);
 
+// The number readField's text stands for, read as a double, without making the
+// text: a 4-byte float as the double nearest its shortest decimal (0.1f gives
+// 0.1, not 0.100000001490116), negative zero as zero (its text is "0"), a NaN
+// with its sign ("-nan"). Sums and roundings over these come out exactly as
+// over the text. None for strings and dates.
+std::optional<double> numberAsRead(const FieldDef &field, const char *record);
+
+// True when the STRING field reads as the same text in both records, decided
+// on the bytes where they settle it (trailing blanks and NULs are no text).
+bool sameText(const FieldDef &field, const char *record, const char *other);
+
 // Stores `text` into the field's bytes. Returns an error message (naming the
 // field and the text) when the field cannot take it; the record is unchanged then.
 std::optional<std::string> writeField(const FieldDef &field, char *record, std::string_view text);
@@ -50,6 +61,13 @@ struct Date {
     int day = 0, month = 0, year = 0;
 };
 std::optional<Date> parseDate(std::string_view text);
+// True when `date` comes before `other` in the calendar.
+bool earlier(const Date &date, const Date &other);
+
+// The date a DATE field holds, without making its text; none when the field is
+// blank (all zeros) or holds no date parseDate would take (a 31st of February,
+// a year 0 or beyond 9999), as older files may.
+std::optional<Date> readDate(const FieldDef &field, const char *record);
 
 // Shortest decimal text that reads back as the same value, without exponent.
 std::string shortestDecimal(double value);

@@ -16,6 +16,10 @@ namespace {
 // them are the binary fraction's noise (13.964999999999998 for 0.7 x 19.95).
 constexpr int SignificantDigits = 15;
 
+// Every power of ten a double holds exactly.
+constexpr double PowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                  1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
 // A magnitude as decimal digits: whole and fraction, no sign, no exponent.
 struct DecimalDigits {
     std::string whole;    // at least one digit
@@ -88,10 +92,72 @@ double roundToDecimals(double value, int decimals)
 {
     if (!std::isfinite(value))
         return value;
-    const DecimalDigits d = roundedDigits(value, size_t(std::max(decimals, 0)));
-    const std::string text = (value < 0 ? "-" : "") + d.whole + (d.fraction.empty() ? "" : "." + d.fraction);
+    const size_t places = size_t(std::max(decimals, 0));
+    // A value that is already the nearest double to a decimal of at most 15
+    // digits and `places` decimals prints as that decimal: it is its own
+    // rounding. Most quantities and prices are; they need no digits.
+    if (places <= 22) {
+        const double scale = PowersOfTen[places], units = value * scale;
+        if (std::fabs(units) < 1e15 && units == std::trunc(units) && units / scale == value)
+            return value == 0 ? 0.0 : value;
+    }
+    // roundedDigits' rule on one stack buffer, without strings: the reports
+    // round every line's quantity and price.
+    char scientific[32];
+    const auto written = std::to_chars(scientific, scientific + sizeof scientific, std::fabs(value),
+                                       std::chars_format::scientific, SignificantDigits - 1);
+    const char *e = std::find(scientific, written.ptr, 'e');
+    int exponent = 0;
+    std::from_chars(e[1] == '+' ? e + 2 : e + 1, written.ptr, exponent);
+    // The digits of |value| written out in full after a spare place for a
+    // carry; `point` counts the whole digits.
+    char text[1 + 310 + 340];
+    char *const digits = text + 1;
+    size_t length = 0, point = 0;
+    if (exponent < 0) {
+        digits[length++] = '0';
+        point = 1;
+        std::fill_n(digits + length, size_t(-exponent - 1), '0');
+        length += size_t(-exponent - 1);
+    }
+    for (const char *c = scientific; c != e; ++c)
+        if (*c != '.')
+            digits[length++] = *c;
+    if (exponent >= 0) {
+        point = size_t(exponent) + 1;
+        if (point > length) {
+            std::fill_n(digits + length, point - length, '0');
+            length = point;
+        }
+    }
+    char *first = digits; // one place earlier after a carry past the first digit
+    if (length - point > places) {
+        const bool roundUp = digits[point + places] >= '5';
+        length = point + places;
+        if (roundUp) {
+            size_t i = length;
+            for (; i > 0 && digits[i - 1] == '9'; --i)
+                digits[i - 1] = '0';
+            if (i > 0)
+                ++digits[i - 1];
+            else
+                *--first = '1';
+        }
+    }
+    // Sign, whole digits, point, fraction, as from_chars reads them.
+    char out[sizeof text + 2];
+    size_t n = 0;
+    if (value < 0)
+        out[n++] = '-';
+    std::copy(first, digits + point, out + n);
+    n += size_t(digits + point - first);
+    if (length > point) {
+        out[n++] = '.';
+        std::copy(digits + point, digits + length, out + n);
+        n += length - point;
+    }
     double rounded = 0;
-    if (std::from_chars(text.data(), text.data() + text.size(), rounded).ec != std::errc())
+    if (std::from_chars(out, out + n, rounded).ec != std::errc())
         return value;                    // rounded up beyond the largest double: at that size there is nothing to round
     return rounded == 0 ? 0.0 : rounded; // no negative zero
 }

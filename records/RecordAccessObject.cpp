@@ -6,6 +6,8 @@
 #include "ServerAddress.h"
 #include "Status.h"
 
+#include <cmath>
+
 namespace status = records::status;
 
 RecordAccessObject::RecordAccessObject(const records::RecordLayout &layout, const QString &path, QObject *parent,
@@ -153,6 +155,33 @@ QString RecordAccessObject::FieldValue(int index) const
     if (const auto number = format.isEmpty() ? std::nullopt : records::numericField(field, m_buffer.data()))
         return QString::fromStdString(records::formatWithPattern(*number, format.toStdString()));
     return QString::fromStdString(records::readField(field, m_buffer.data()));
+}
+
+double RecordAccessObject::numberValue(int index) const
+{
+    checkFieldNumber(index);
+    const records::FieldDef &field = layout().fields[size_t(index)];
+    const auto number = records::numberAsRead(field, m_buffer.data());
+    // A display pattern's text, a string's or a date's goes the text's way.
+    if (!number || !m_formats[index].isEmpty())
+        return FieldValue(index).toDouble();
+    return std::isnan(*number) && std::signbit(*number) ? 0 : *number; // toDouble takes "nan", not "-nan"
+}
+
+std::optional<records::Date> RecordAccessObject::dateValue(int index) const
+{
+    checkFieldNumber(index);
+    return records::readDate(layout().fields[size_t(index)], m_buffer.data());
+}
+
+bool RecordAccessObject::sameFieldText(int index, const std::string &record) const
+{
+    checkFieldNumber(index);
+    const records::FieldDef &field = layout().fields[size_t(index)];
+    Q_ASSERT(record.size() == m_buffer.size());
+    if (field.type != records::FieldType::String)
+        return records::readField(field, m_buffer.data()) == records::readField(field, record.data());
+    return records::sameText(field, m_buffer.data(), record.data());
 }
 
 QString RecordAccessObject::unformattedFieldValue(const QString &name) const

@@ -3,6 +3,7 @@
 // Bound text boxes follow it through bufferShown().
 #pragma once
 
+#include "FieldCodec.h"
 #include "RecordAccess.h"
 #include "RecordStore.h"
 
@@ -11,6 +12,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 class RecordAccessObject : public QObject, public RecordAccess {
@@ -31,6 +33,19 @@ public:
 
     // The field's text without the display pattern FieldFormat may have set.
     QString unformattedFieldValue(const QString &name) const;
+
+    // Reads for long walks, by field number and without making text. The
+    // number of a field by its name, looked up once; an unknown name throws as
+    // FieldValue does.
+    int fieldNumberOf(const QString &name) const { return fieldNumber(name); }
+    // The double FieldValue(index).toDouble() gives, to the last bit.
+    double numberValue(int index) const;
+    // The date a DATE field holds; none when FieldValue's text is blank or no
+    // date (records::readDate), and for other types.
+    std::optional<records::Date> dateValue(int index) const;
+    // True when the field's text (without a display pattern) is the same here
+    // as in `record`, a buffer of this file (a copy of buffer()).
+    bool sameFieldText(int index, const std::string &record) const;
 
     // The raw record buffer, exactly recordLength bytes.
     const std::string &buffer() const { return m_buffer; }

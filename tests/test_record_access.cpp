@@ -34,6 +34,8 @@ private slots:
     void displayFormatTakesEveryStoredNumber_data();
     void displayFormatTakesEveryStoredNumber();
     void singleByteTextSurvivesAnEditOfAnotherField();
+    void typedReadsGiveWhatTheTextGives_data();
+    void typedReadsGiveWhatTheTextGives();
     void positionRoundTrip();
     void percentageThroughTheObject();
     void unopenableFileAnswersStatus3();
@@ -327,6 +329,130 @@ void RecordAccessTest::singleByteTextSurvivesAnEditOfAnotherField()
     QCOMPARE(file.getFirst(0, stored), status::Success);
     put("Terms", "Net 30 \xE2\x80\x93 2%"); // the edited field alone changed
     QCOMPARE(QByteArray::fromStdString(stored), QByteArray::fromStdString(record));
+}
+
+namespace {
+
+QByteArray floatBytes(float value) { return QByteArray(reinterpret_cast<const char *>(&value), 4); }
+QByteArray doubleBytes(double value) { return QByteArray(reinterpret_cast<const char *>(&value), 8); }
+QByteArray dateBytes(int day, int month, int year)
+{
+    const char bytes[4] = {char(day), char(month), char(year & 0xFF), char((year >> 8) & 0xFF)};
+    return QByteArray(bytes, 4);
+}
+
+} // namespace
+
+void RecordAccessTest::typedReadsGiveWhatTheTextGives_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("fieldName");
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<QByteArray>("other"); // a second record's bytes, for the text comparison
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const QByteArray none;
+    // A single float reads as its shortest decimal: 0.1f is 0.1, not 0.100000001490116.
+    QTest::newRow("single 0.1") << "InvLin.dat"
+                                << "ItemQty" << floatBytes(0.1f) << none;
+    QTest::newRow("single 0.3, a hair below") << "InvLin.dat"
+                                              << "ItemQty" << floatBytes(0.3f) << none;
+    QTest::newRow("single negative zero reads 0") << "InvLin.dat"
+                                                  << "ItemQty" << floatBytes(-0.0f) << none;
+    QTest::newRow("largest single") << "InvLin.dat"
+                                    << "ItemQty" << floatBytes(FLT_MAX) << none;
+    QTest::newRow("smallest subnormal single")
+        << "InvLin.dat"
+        << "ItemQty" << floatBytes(std::numeric_limits<float>::denorm_min()) << none;
+    QTest::newRow("single not a number") << "InvLin.dat"
+                                         << "ItemQty" << floatBytes(nan) << none;
+    QTest::newRow("single -nan is no number: 0") << "InvLin.dat"
+                                                 << "ItemQty" << floatBytes(-nan) << none;
+    QTest::newRow("single minus infinity") << "InvLin.dat"
+                                           << "ItemQty" << floatBytes(-inf) << none;
+    QTest::newRow("double 19.99") << "InvLin.dat"
+                                  << "ItemPrice" << doubleBytes(19.99) << none;
+    QTest::newRow("double negative zero reads 0") << "InvLin.dat"
+                                                  << "ItemPrice" << doubleBytes(-0.0) << none;
+    QTest::newRow("smallest subnormal double")
+        << "InvLin.dat"
+        << "ItemPrice" << doubleBytes(std::numeric_limits<double>::denorm_min()) << none;
+    QTest::newRow("double -nan") << "InvLin.dat"
+                                 << "ItemPrice" << doubleBytes(-std::numeric_limits<double>::quiet_NaN()) << none;
+    QTest::newRow("integer -1") << "InvLin.dat"
+                                << "ItemLineNum" << QByteArray("\xFF\xFF", 2) << none;
+    QTest::newRow("date") << "InvHdr.dat"
+                          << "InvDate" << dateBytes(15, 3, 2024) << none;
+    QTest::newRow("last day MM-DD-YYYY writes") << "InvHdr.dat"
+                                                << "InvDate" << dateBytes(31, 12, 9999) << none;
+    QTest::newRow("blank date") << "InvHdr.dat"
+                                << "InvDate" << dateBytes(0, 0, 0) << none;
+    QTest::newRow("31st of February") << "InvHdr.dat"
+                                      << "InvDate" << dateBytes(31, 2, 2024) << none;
+    QTest::newRow("29th of February, no leap year") << "InvHdr.dat"
+                                                    << "InvDate" << dateBytes(29, 2, 2023) << none;
+    QTest::newRow("month 13") << "InvHdr.dat"
+                              << "InvDate" << dateBytes(1, 13, 2024) << none;
+    QTest::newRow("year 0") << "InvHdr.dat"
+                            << "InvDate" << dateBytes(1, 1, 0) << none;
+    QTest::newRow("year of five digits") << "InvHdr.dat"
+                                         << "InvDate" << dateBytes(1, 1, 10000) << none;
+    QTest::newRow("same text") << "InvLin.dat"
+                               << "InvNo" << QByteArray("A-1") << QByteArray("A-1");
+    QTest::newRow("padded with NULs, as older files") << "InvLin.dat"
+                                                      << "InvNo" << QByteArray("A-1") << QByteArray("A-1\0\0\0", 6);
+    QTest::newRow("another number") << "InvLin.dat"
+                                    << "InvNo" << QByteArray("A-1") << QByteArray("A-10");
+    QTest::newRow("case counts") << "InvLin.dat"
+                                 << "InvNo" << QByteArray("A-1") << QByteArray("a-1");
+    QTest::newRow("single-byte e acute reads as UTF-8's")
+        << "InvLin.dat"
+        << "InvNo" << QByteArray("Caf\xE9") << QByteArray("Caf\xC3\xA9");
+    QTest::newRow("single-byte e acute against e grave")
+        << "InvLin.dat"
+        << "InvNo" << QByteArray("Caf\xE9") << QByteArray("Caf\xC3\xA8");
+    QTest::newRow("blank against text") << "InvLin.dat"
+                                        << "InvNo" << QByteArray() << QByteArray("A");
+}
+
+// The reads for long walks give what the field's text gives, bit for bit:
+// the report's cents depend on it.
+void RecordAccessTest::typedReadsGiveWhatTheTextGives()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, fieldName);
+    QFETCH(QByteArray, stored);
+    QFETCH(QByteArray, other);
+    const records::RecordLayout &layout = *layoutForFile(file.toStdString());
+    const int index = layout.fieldIndex(fieldName.toStdString());
+    const records::FieldDef &field = layout.fields[size_t(index)];
+    std::string record(size_t(layout.recordLength), ' ');
+    for (const records::FieldDef &f : layout.fields)
+        records::clearField(f, record.data());
+    std::string second = record;
+    std::memcpy(record.data() + field.offset, stored.constData(), size_t(stored.size()));
+    std::memcpy(second.data() + field.offset, other.constData(), size_t(other.size()));
+    {
+        records::RecordFile stored(layout, m_dir->filePath(file).toStdString());
+        QCOMPARE(stored.insert(record), status::Success);
+    }
+    auto object = this->object(file.toUtf8().constData());
+    object->GetFirst();
+    QCOMPARE(object->Status(), status::Success);
+    QCOMPARE(object->fieldNumberOf(fieldName.toLower()), index);
+    const QString text = object->FieldValue(index);
+
+    if (field.type == records::FieldType::Float || field.type == records::FieldType::Integer) {
+        const double typed = object->numberValue(index), fromText = text.toDouble();
+        QVERIFY2(std::memcmp(&typed, &fromText, sizeof typed) == 0 || (std::isnan(typed) && std::isnan(fromText)),
+                 qPrintable(QString("%1 against the text %2").arg(typed, 0, 'g', 17).arg(text)));
+    }
+    const QDate date = QDate::fromString(text, "MM-dd-yyyy");
+    const std::optional<records::Date> typedDate = object->dateValue(index);
+    QCOMPARE(typedDate.has_value(), date.isValid());
+    if (typedDate)
+        QCOMPARE(QDate(typedDate->year, typedDate->month, typedDate->day), date);
+    QCOMPARE(object->sameFieldText(index, second),
+             text == QString::fromStdString(records::readField(field, second.data())));
 }
 
 void RecordAccessTest::positionRoundTrip()

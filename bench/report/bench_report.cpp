@@ -2,7 +2,9 @@
 // per listed invoice when 1,000 invoices are listed from a file of 1,000
 // headers and from one of 100,000 (5 lines each), their ratio, and the whole
 // report over 10,000 listed invoices. The report runs through the real main
-// window (offscreen), from the button's action to the finished document.
+// window (offscreen), from the button's action to the finished document. A
+// year's report (36,500 invoices) is also written as CSV and as PDF the way
+// the command line's --report writes it, when the file holds a year.
 #include "HeadlessBench.h"
 #include "NoSyncVfs.h"
 
@@ -11,6 +13,7 @@
 #include "FieldCodec.h"
 #include "InvoiceReport.h"
 #include "KeyCodec.h"
+#include "ReportExport.h"
 #include "ReportFrame.h"
 #include "ReportWalk.h"
 #include "frmInvoices.h"
@@ -225,11 +228,28 @@ double floorSeconds(const QString &folder, int fromDay, int days, int rounds)
     return times[times.size() / 2];
 }
 
+// Seconds to write the report of the year from `fromDay` to `path` as the
+// command line does (CSV or PDF by its name), start to finished file: the median of `rounds`.
+double yearSeconds(const QString &folder, int fromDay, const QString &path, int rounds)
+{
+    std::vector<double> times;
+    for (int r = 0; r < rounds; ++r) {
+        QElapsedTimer timer;
+        timer.start();
+        if (const auto problem = commandline::exportReport(folder, day(fromDay), day(fromDay + 365), "1", path))
+            std::exit((std::fprintf(stderr, "the year's report: %s\n", qPrintable(*problem)), 1));
+        times.push_back(double(timer.nsecsElapsed()) / 1e9);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
 struct Run {
     int headers;
     double perInvoice;                              // seconds per listed invoice, 1,000 listed
     double tenThousand;                             // seconds for 10,000 listed; 0 when the file holds fewer
     double walkPerInvoice = 0, floorPerInvoice = 0; // the walk alone and its floor, 1,000 listed
+    double yearCsv = 0, yearPdf = 0;                // a year's report written; 0 when the file holds less
 };
 
 Run measure(const QString &folder, int headers, int rounds)
@@ -251,6 +271,11 @@ Run measure(const QString &folder, int headers, int rounds)
     run.floorPerInvoice = floorSeconds(folder, middle, thousand, rounds) / 1000;
     if (totalDays >= 10000 / HeadersPerDay)
         run.tenThousand = reportSeconds(window, std::max(0, totalDays / 2 - 50), 10000 / HeadersPerDay, rounds);
+    if (totalDays >= 365) {
+        const int yearStart = totalDays / 2 - 365 / 2;
+        run.yearCsv = yearSeconds(folder, yearStart, QDir(folder).filePath("year.csv"), rounds);
+        run.yearPdf = yearSeconds(folder, yearStart, QDir(folder).filePath("year.pdf"), rounds);
+    }
     return run;
 }
 
@@ -292,6 +317,10 @@ int main(int argc, char *argv[])
     std::printf("%-28s %14.2f   (goal <= 1.2)\n", "ratio", big.perInvoice / baseline.perInvoice);
     if (big.tenThousand > 0)
         std::printf("%-28s %12.2f s   (goal < 2 s)\n", "10,000 invoices listed", big.tenThousand);
+    if (big.yearCsv > 0) {
+        std::printf("%-28s %12.2f s   (goal < 1 s)\n", "a year (36,500) as CSV", big.yearCsv);
+        std::printf("%-28s %12.2f s   (goal < 2.5 s)\n", "a year (36,500) as PDF", big.yearPdf);
+    }
     std::printf("\n%-28s %14s %14s %8s\n", "the walk alone", "walkReport", "floor", "ratio");
     for (const Run &run : {baseline, big})
         std::printf("%-28s %11.1f us %11.1f us %8.2f   (goal <= 2)\n",
