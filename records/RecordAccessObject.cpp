@@ -59,6 +59,18 @@ void RecordAccessObject::Insert() { m_status = m_file->insert(m_buffer); }
 void RecordAccessObject::Update() { finishWriting(m_file->update(m_buffer)); }
 void RecordAccessObject::Delete() { finishWriting(m_file->remove(m_buffer)); }
 
+int RecordAccessObject::BeginBatch() { return m_status = m_file->beginBatch(); }
+int RecordAccessObject::CommitBatch() { return m_status = m_file->commitBatch(); }
+void RecordAccessObject::RollbackBatch() { m_file->rollbackBatch(); }
+
+bool RecordAccessObject::SetBuffer(const std::string &record)
+{
+    if (record.size() != m_buffer.size())
+        return false;
+    m_buffer = record;
+    return true;
+}
+
 void RecordAccessObject::DeleteWithDependents(RecordAccessObject &dependents, int segments, int &dependentsStatus)
 {
     const records::Dependents which{*dependents.m_file, dependents.m_key, segments, dependents.m_buffer};

@@ -71,6 +71,15 @@ public:
     // `segments` segments of that object's buffer (an invoice's lines).
     // Status() answers for the record, `dependentsStatus` for the dependents.
     void DeleteWithDependents(RecordAccessObject &dependents, int segments, int &dependentsStatus);
+    // Inserts between BeginBatch and CommitBatch are one transaction
+    // (RecordStore::beginBatch): all stored, or none. Each answers its status.
+    int BeginBatch();
+    int CommitBatch();
+    void RollbackBatch();
+    // Puts a whole record of this file's layout into the buffer, bytes as they
+    // are (a copy of another record); false, with nothing changed, for a
+    // record of another length.
+    bool SetBuffer(const std::string &record);
     void Execute(int operation) override;
     void Clear() override;
     // True while the buffer holds no record: as Clear leaves it, or as it was

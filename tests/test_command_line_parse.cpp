@@ -40,6 +40,9 @@ QString described(const Run &run)
                 return QString("report %1 to %2 of %3 to %4")
                            .arg(asked.start, asked.stop, asked.companyNumber, asked.outputPath)
                     + folder;
+            else if constexpr (std::is_same_v<T, CopyInvoice>)
+                return QString("copy %1 as %2%3").arg(asked.from, asked.as, asked.creditNote ? " credit note" : "")
+                    + folder;
             else
                 return QString("exit %1: %2").arg(asked.exitStatus).arg(asked.message);
         },
@@ -151,6 +154,22 @@ void CommandLineParseTest::readsTheRunAsked_data()
     QTest::newRow("xrechnung alone") << QStringList{"--data-dir", "d", "--xrechnung"} << together;
     QTest::newRow("a subject alone") << QStringList{"--subject", "Hi"} << together;
     QTest::newRow("a stray argument") << QStringList{"12-31-2026"} << "exit 2: unexpected argument \"12-31-2026\"";
+
+    const QString copyNeeds = "exit 2: --copy-invoice needs --as NUMBER, the new invoice's number";
+    QTest::newRow("copy") << QStringList{"--copy-invoice", "1001", "--as", "1010"} << "copy 1001 as 1010";
+    QTest::newRow("credit note, options in any order")
+        << QStringList{"--credit-note", "--as", "C-1", "--data-dir", "/b", "--copy-invoice", "1001"}
+        << "copy 1001 as C-1 credit note in /b";
+    QTest::newRow("copy without --as") << QStringList{"--copy-invoice", "1001"} << copyNeeds;
+    QTest::newRow("copy as blanks") << QStringList{"--copy-invoice", "1001", "--as", " "} << copyNeeds;
+    QTest::newRow("copy with a stray argument") << QStringList{"--copy-invoice", "1001", "--as", "2", "x"} << copyNeeds;
+    QTest::newRow("copy and export") << QStringList{"--copy-invoice", "1", "--as", "2", "--export-invoice", "1"}
+                                     << "exit 2: --copy-invoice and --export-invoice cannot be given together";
+    QTest::newRow("copy with --company") << QStringList{"--copy-invoice", "1", "--as", "2", "--company", "1"}
+                                         << "exit 2: --company does not go with --copy-invoice";
+    QTest::newRow("--as alone") << QStringList{"--as", "2"} << "exit 2: --as and --credit-note go with --copy-invoice";
+    QTest::newRow("--credit-note alone") << QStringList{"--credit-note"}
+                                         << "exit 2: --as and --credit-note go with --copy-invoice";
 }
 
 void CommandLineParseTest::readsTheRunAsked()

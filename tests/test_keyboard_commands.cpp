@@ -88,7 +88,8 @@ void KeyboardCommandsTest::recordMenuShowsEachItemsKeys()
         items,
         QStringList({"&First Record\tCtrl+Home", "&Previous Record\tAlt+PgUp", "&Next Record\tAlt+PgDown",
                      "&Last Record\tCtrl+End", "&Search...\tCtrl+F", "Ne&w Record\tCtrl+N", "&Edit Record\tCtrl+E",
-                     "S&ave Record\tCtrl+S", "&Delete Record\tDel", "&Generate Invoice\tCtrl+G", "P&rint...\tCtrl+P"}));
+                     "S&ave Record\tCtrl+S", "&Delete Record\tDel", "C&opy Invoice\tCtrl+Shift+N",
+                     "&Credit Note for This Invoice\tCtrl+Shift+R", "&Generate Invoice\tCtrl+G", "P&rint...\tCtrl+P"}));
     QCOMPARE(w.recordMenu().action(PageCommand::First)->shortcuts().value(1), QKeySequence("Alt+Home"));
     QCOMPARE(w.recordMenu().action(PageCommand::Last)->shortcuts().value(1), QKeySequence("Alt+End"));
     QMenu *view = menuTitled(w, "&View");

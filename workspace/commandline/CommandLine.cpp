@@ -67,6 +67,17 @@ struct Options {
     QCommandLineOption certificate{QStringLiteral("smtp-ca"),
                                    QStringLiteral("With --mail-to: a certificate authority file to trust as well."),
                                    QStringLiteral("FILE")};
+    QCommandLineOption copyInvoice{QStringLiteral("copy-invoice"),
+                                   QStringLiteral("Make a new invoice from the invoice numbered NUMBER: its "
+                                                  "buyer, ship-to, order and tax data and its line items, dated "
+                                                  "today, and exit. Needs --as."),
+                                   QStringLiteral("NUMBER")};
+    QCommandLineOption as{QStringLiteral("as"),
+                          QStringLiteral("With --copy-invoice: the new invoice's number, which no invoice has yet."),
+                          QStringLiteral("NUMBER")};
+    QCommandLineOption creditNote{QStringLiteral("credit-note"),
+                                  QStringLiteral("With --copy-invoice: make the credit note for that invoice "
+                                                 "(type 381, naming it as the preceding invoice) instead of a copy.")};
 
     // The options in the order --help lists them.
     void addTo(QCommandLineParser &parser) const
@@ -75,7 +86,7 @@ struct Options {
         parser.addHelpOption();
         parser.addVersionOption();
         parser.addOptions({dataDir, exportInvoice, report, company, output, xrechnung, plain, mailTo, subject, body,
-                           smtp, security, from, certificate});
+                           smtp, security, from, certificate, copyInvoice, as, creditNote});
         parser.addPositionalArgument(QStringLiteral("STOP"), QStringLiteral("With --report: the stop date."),
                                      QStringLiteral("[STOP]"));
     }
@@ -125,11 +136,30 @@ Asked reportAsked(const QCommandLineParser &parser, const Options &options)
     return ExportReport{parser.value(options.report), positional[0], parser.value(options.company), path};
 }
 
+Asked copyAsked(const QCommandLineParser &parser, const Options &options)
+{
+    for (const QCommandLineOption *other : {&options.exportInvoice, &options.report, &options.mailTo})
+        if (parser.isSet(*other))
+            return UsageMistake{
+                QStringLiteral("--copy-invoice and --%1 cannot be given together").arg(other->names()[0])};
+    for (const QString &name : parser.optionNames())
+        if (!QStringList{"copy-invoice", "as", "credit-note", "data-dir"}.contains(name))
+            return UsageMistake{QStringLiteral("--%1 does not go with --copy-invoice").arg(name)};
+    if (!parser.isSet(options.as) || parser.value(options.as).trimmed().isEmpty()
+        || !parser.positionalArguments().isEmpty())
+        return UsageMistake{QStringLiteral("--copy-invoice needs --as NUMBER, the new invoice's number")};
+    return CopyInvoice{parser.value(options.copyInvoice), parser.value(options.as), parser.isSet(options.creditNote)};
+}
+
 Asked asked(const QCommandLineParser &parser, const Options &options)
 {
     if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all"))
         || parser.isSet(QStringLiteral("version")))
         return HelpOrVersion{};
+    if (parser.isSet(options.copyInvoice))
+        return copyAsked(parser, options);
+    if (parser.isSet(options.as) || parser.isSet(options.creditNote))
+        return UsageMistake{QStringLiteral("--as and --credit-note go with --copy-invoice")};
     if (parser.isSet(options.exportInvoice) && parser.isSet(options.report))
         return UsageMistake{QStringLiteral("--export-invoice and --report cannot be given together")};
     if (parser.isSet(options.plain) && !parser.isSet(options.exportInvoice))

@@ -47,6 +47,12 @@ struct ExportReport {
     QString companyNumber;
     QString outputPath;
 };
+// --copy-invoice FROM --as NUMBER, --credit-note for its credit note.
+struct CopyInvoice {
+    QString from;
+    QString as;
+    bool creditNote = false;
+};
 // The line for standard error and the exit status: 2 for options that do not
 // go together, 1 for an option the program does not know (as it always was).
 struct UsageMistake {
@@ -54,7 +60,8 @@ struct UsageMistake {
     int exitStatus = 2;
 };
 
-using Asked = std::variant<OpenWindow, HelpOrVersion, ExportInvoice, MailInvoice, ExportReport, UsageMistake>;
+using Asked =
+    std::variant<OpenWindow, HelpOrVersion, ExportInvoice, MailInvoice, ExportReport, CopyInvoice, UsageMistake>;
 
 struct Run {
     std::optional<QString> dataFolder; // --data-dir; without it the configured folder

@@ -10,15 +10,22 @@
 RecordMenu::RecordMenu(QMenu *menu, std::function<PageButtons()> pageOnShow, Dialogs &dialogs)
     : QObject(menu), m_pageOnShow(std::move(pageOnShow)), m_dialogs(dialogs)
 {
-    const QList<QPair<PageCommand, QString>> items{
-        {PageCommand::First, "&First Record"},   {PageCommand::Previous, "&Previous Record"},
-        {PageCommand::Next, "&Next Record"},     {PageCommand::Last, "&Last Record"},
-        {PageCommand::Search, "&Search..."},     {PageCommand::New, "Ne&w Record"},
-        {PageCommand::Edit, "&Edit Record"},     {PageCommand::Save, "S&ave Record"},
-        {PageCommand::Delete, "&Delete Record"}, {PageCommand::Generate, "&Generate Invoice"},
-        {PageCommand::Print, "P&rint..."}};
+    const QList<QPair<PageCommand, QString>> items{{PageCommand::First, "&First Record"},
+                                                   {PageCommand::Previous, "&Previous Record"},
+                                                   {PageCommand::Next, "&Next Record"},
+                                                   {PageCommand::Last, "&Last Record"},
+                                                   {PageCommand::Search, "&Search..."},
+                                                   {PageCommand::New, "Ne&w Record"},
+                                                   {PageCommand::Edit, "&Edit Record"},
+                                                   {PageCommand::Save, "S&ave Record"},
+                                                   {PageCommand::Delete, "&Delete Record"},
+                                                   {PageCommand::CopyInvoice, "C&opy Invoice"},
+                                                   {PageCommand::CreditNote, "&Credit Note for This Invoice"},
+                                                   {PageCommand::Generate, "&Generate Invoice"},
+                                                   {PageCommand::Print, "P&rint..."}};
     for (const auto &[command, text] : items) {
-        if (command == PageCommand::First || command == PageCommand::Search || command == PageCommand::Generate)
+        if (command == PageCommand::First || command == PageCommand::Search || command == PageCommand::CopyInvoice
+            || command == PageCommand::Generate)
             if (!menu->isEmpty())
                 menu->addSeparator();
         QAction *action = menu->addAction(text);
@@ -34,7 +41,8 @@ void RecordMenu::follow()
     const PageButtons page = m_pageOnShow();
     for (auto [command, action] : m_actions.asKeyValueRange()) {
         QAbstractButton *button = page.buttons.value(command);
-        action->setEnabled(button && button->isEnabled());
+        const auto call = page.calls.constFind(command);
+        action->setEnabled((button && button->isEnabled()) || (call != page.calls.cend() && call->available()));
     }
     for (QAbstractButton *button : page.buttons) {
         if (m_watched.contains(button))
@@ -54,6 +62,12 @@ bool RecordMenu::eventFilter(QObject *watched, QEvent *event)
 void RecordMenu::perform(PageCommand command)
 {
     const PageButtons page = m_pageOnShow();
+    if (const auto call = page.calls.constFind(command); call != page.calls.cend()) {
+        if (call->available())
+            call->perform();
+        follow();
+        return;
+    }
     QAbstractButton *button = page.buttons.value(command);
     if (!button || !button->isEnabled())
         return;

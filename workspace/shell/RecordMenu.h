@@ -1,5 +1,7 @@
 // The Record menu: each item, and its keys, presses the button of the page on
-// show that does the same, and only while that button can be pressed.
+// show that does the same, and only while that button can be pressed; an item
+// the page has no button for (Copy Invoice) is the page's call, while it is
+// available.
 #pragma once
 
 #include "PageCommands.h"

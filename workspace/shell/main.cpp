@@ -3,6 +3,7 @@
 #include "AppInfo.h"
 #include "ApplicationSetup.h"
 #include "CommandLine.h"
+#include "CopyCommand.h"
 #include "DataFolder.h"
 #include "Dialogs.h"
 #include "FocusRing.h"
@@ -65,6 +66,14 @@ int answer(const QString &folder, const commandline::Asked &asked)
         return answered(commandline::exportInvoice(folder, invoice->invoiceNumber, invoice->companyNumber,
                                                    invoice->outputPath, commandline::toStandardError,
                                                    invoice->guideline, invoice->pdf));
+    if (const auto *copy = std::get_if<commandline::CopyInvoice>(&asked)) {
+        const commandline::CopyAnswer made = commandline::copyStoredInvoice(folder, copy->from, copy->as,
+                                                                            copy->creditNote);
+        if (!made.made)
+            return answered(made.message);
+        std::printf("%s\n", qPrintable(made.message));
+        return 0;
+    }
     const auto &report = std::get<commandline::ExportReport>(asked);
     return answered(
         commandline::exportReport(folder, report.start, report.stop, report.companyNumber, report.outputPath));

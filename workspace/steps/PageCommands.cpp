@@ -44,6 +44,10 @@ QList<QKeySequence> shortcutsFor(PageCommand command)
         return {QKeySequence(Qt::CTRL | Qt::Key_S)};
     case PageCommand::Delete:
         return {QKeySequence(Qt::Key_Delete)};
+    case PageCommand::CopyInvoice: // a new record like the one on show
+        return {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N)};
+    case PageCommand::CreditNote:
+        return {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R)};
     case PageCommand::Generate:
         return {QKeySequence(Qt::CTRL | Qt::Key_G)};
     case PageCommand::Print:

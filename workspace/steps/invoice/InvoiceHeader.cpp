@@ -8,6 +8,7 @@
 #include "RecordPageActions.h"
 #include "Status.h"
 #include "StatusText.h"
+#include "StoredInvoice.h"
 
 #include "TaxCodes.h"
 
@@ -243,4 +244,39 @@ bool InvoiceHeader::deleteHeaderAndLines()
     if (linesStatus != records::status::Success)
         m_dialogs.message("Error " + statusText(linesStatus) + " updating lines.  New lines will be added", "Error");
     return true;
+}
+
+bool InvoiceHeader::canMakeFromShown()
+{
+    return !inEditMode() && m_cmdBtr[RecordOperation::Edit]->isEnabled() && m_header->Position() > 0
+        && !m_header->FieldValue("InvNumber").isEmpty();
+}
+
+void InvoiceHeader::makeFromShown(books::CopyKind kind)
+{
+    const StoredHeader stored = m_storedHeaders.storedHeader();
+    if (stored.position == 0 || stored.number.isEmpty())
+        return;
+    const bool credit = kind == books::CopyKind::CreditNote;
+    const QString title = credit ? QStringLiteral("Credit Note for This Invoice") : QStringLiteral("Copy Invoice");
+    const QString number = m_dialogs.input(
+        credit ? QStringLiteral("Number of the credit note for invoice %1:").arg(stored.number)
+               : QStringLiteral("Number of the new invoice copied from invoice %1:").arg(stored.number),
+        title, QString());
+    if (number.trimmed().isEmpty())
+        return; // cancelled: nothing made
+    const int headerKey = m_header->KeyNumber(), linesKey = m_lines.KeyNumber();
+    const books::CopyOutcome made = books::copyInvoice(*m_header, m_lines, stored.number, number, kind,
+                                                       QDate::currentDate());
+    // The new invoice on show when it was made, else the one copied as it is stored.
+    books::findInvoice(*m_header, made.status == records::status::Success ? number.trimmed() : stored.number);
+    m_header->SetKeyNumber(headerKey); // the record buttons go on in the order the user chose
+    m_lines.SetKeyNumber(linesKey);
+    m_header->Refresh();
+    m_invoiceLines.subLoadInvoiceLineItems();
+    if (made.status != records::status::Success) {
+        m_dialogs.message(made.message, "Error");
+        return;
+    }
+    emit told(made.message);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "InvoiceCopy.h"
 #include "InvoiceLayout.h"
 #include "StoredHeaders.h"
 
@@ -43,6 +44,13 @@ public:
     void subDisableForEditing();
     // True while the boxes are open for editing.
     bool inEditMode() const;
+    // Copy Invoice and Credit Note for This Invoice: a stored, numbered header
+    // on show, not being edited.
+    bool canMakeFromShown();
+    // Asks for the new invoice's number and makes the copy or credit note of
+    // the invoice on show, header and lines, then shows it; on failure the
+    // invoice on show stays, and a message says why.
+    void makeFromShown(books::CopyKind kind);
 
 signals:
     // A short word of what was done ("Invoice header saved."), for the status line.

@@ -57,12 +57,18 @@ InvoiceStep::InvoiceStep(std::shared_ptr<RecordAccessObject> InvHdr, std::shared
     connect(&m_products, &ProductList::told, this, &InvoiceStep::told);
 }
 
-PageButtons InvoiceStep::pageButtons(int page) const
+PageButtons InvoiceStep::pageButtons(int page)
 {
     switch (page) {
     case 0:
-    case TaxPageIndex: // the header's record buttons act on its tax page too
-        return recordPageButtons(m_header.cmdBtr());
+    case TaxPageIndex: { // the header's record buttons act on its tax page too
+        PageButtons buttons = recordPageButtons(m_header.cmdBtr());
+        for (const auto &[command, kind] : {std::pair{PageCommand::CopyInvoice, books::CopyKind::Invoice},
+                                            std::pair{PageCommand::CreditNote, books::CopyKind::CreditNote}})
+            buttons.calls[command] = {[this] { return m_header.canMakeFromShown(); },
+                                      [this, kind = kind] { m_header.makeFromShown(kind); }};
+        return buttons;
+    }
     case 1: // the line grid's Delete Row does not ask
         return PageButtons{{{PageCommand::Delete, m_lines.page()->cmdBtrLine.value(4)}}, false};
     case 2: {
@@ -77,7 +83,7 @@ PageButtons InvoiceStep::pageButtons(int page) const
     }
 }
 
-PageButtons InvoiceStep::buttonsOnShow() const { return pageButtons(tabData->currentIndex()); }
+PageButtons InvoiceStep::buttonsOnShow() { return pageButtons(tabData->currentIndex()); }
 
 void InvoiceStep::Form_Load()
 {

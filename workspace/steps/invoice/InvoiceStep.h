@@ -46,7 +46,7 @@ public:
     RecordAccessObject &InvHdr() const { return *m_InvHdr; }
     QLabel *lblStep2() const { return m_lblStep2; }
     // The buttons of the page on show, for the Record menu and its keys.
-    PageButtons buttonsOnShow() const;
+    PageButtons buttonsOnShow();
 
     // The line or product grid on show finishes its open edit and stores the row.
     bool finishEditing() override;
@@ -71,7 +71,7 @@ signals:
     void told(const QString &message);
 
 private:
-    PageButtons pageButtons(int page) const;
+    PageButtons pageButtons(int page);
     // The date of the invoice a credit note corrects, as stored; empty when unknown.
     QString correctedInvoiceDate(const QString &invoiceNumber);
 
