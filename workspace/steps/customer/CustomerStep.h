@@ -34,6 +34,8 @@ public:
     PageButtons buttonsOnShow() const;
     // True while the boxes can be typed into (after New or Edit, until saved).
     bool inEditMode() const;
+    void subEnableForEditing();
+    void subDisableForEditing();
 
     const QMap<int, QAbstractButton *> &cmdBtrCust() const { return m_buttons; }
     RecordAccessObject &Customers() const { return *m_customers; }
@@ -43,8 +45,6 @@ signals:
     void told(const QString &message);
 
 private:
-    void subEnableForEditing();
-    void subDisableForEditing();
     // Stores the customer the boxes show, as a new one after New; false,
     // after telling why, when nothing was stored.
     bool saveShown();
