@@ -59,7 +59,7 @@ CustomersPage::CustomersPage(RecordAccessObject *Customers, QWidget *parent) : Q
         box->setMinimumWidth(Twips::toPixels(4200));
     for (Box narrow : {CustNumber, CustState, CustZip})
         txtCust[narrow]->setMinimumWidth(Twips::toPixels(1500));
-    txtCust[CountryCode]->setMinimumWidth(Twips::toPixels(600));
+    txtCust[CountryCode]->setFixedWidth(Twips::toPixels(600)); // two letters
 
     auto *columns = new QHBoxLayout;
     columns->addWidget(column(CustNumber, CustCountry));
