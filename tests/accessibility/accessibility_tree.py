@@ -6,8 +6,9 @@ program on sample data, all of its own, and walks the program's accessibility
 tree (AT-SPI, what Orca speaks) on every view a user reaches: step 1 (company
 details, invoice titles, tax and payment), step 2 (invoice header, line items and products, each
 grid with a cell being edited, the header's tax page, the customers page viewed and edited),
-step 3 (before and after Generate Invoice, the report frame open) and the search window. Pages and buttons are worked through
-their AT-SPI actions, as a screen-reader user works them; only the cell editor
+step 3 (before and after Generate Invoice, the report frame open) and the search
+window. Pages and buttons are worked through their AT-SPI actions, as a
+screen-reader user works them; only the cell editor
 is opened with a click and F2 (the X server's keyboard, through xdotool).
 
 Fails, listing them view by view with where they stand, on each control that
