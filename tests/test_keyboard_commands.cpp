@@ -280,18 +280,18 @@ void KeyboardCommandsTest::ctrlTabReachesEveryPage()
         const QTabWidget *pages = step == 0 ? w.company().pages() : step == 1 ? w.invoice().pages() : nullptr;
         return QPair<int, int>(step, pages ? pages->currentIndex() : 0);
     };
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < 9; ++i) {
         press(w, Qt::Key_Tab, Qt::ControlModifier);
         seen << where();
         QVERIFY(QApplication::focusWidget() && QApplication::focusWidget()->isVisible());
     }
-    QCOMPARE(seen, (QList<QPair<int, int>>{{0, 1}, {0, 2}, {1, 0}, {1, 1}, {1, 2}, {1, 3}, {2, 0}, {0, 0}}));
+    QCOMPARE(seen, (QList<QPair<int, int>>{{0, 1}, {0, 2}, {1, 0}, {1, 1}, {1, 2}, {1, 3}, {1, 4}, {2, 0}, {0, 0}}));
     seen.clear();
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < 9; ++i) {
         press(w, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
         seen << where();
     }
-    QCOMPARE(seen, (QList<QPair<int, int>>{{2, 0}, {1, 3}, {1, 2}, {1, 1}, {1, 0}, {0, 2}, {0, 1}, {0, 0}}));
+    QCOMPARE(seen, (QList<QPair<int, int>>{{2, 0}, {1, 4}, {1, 3}, {1, 2}, {1, 1}, {1, 0}, {0, 2}, {0, 1}, {0, 0}}));
     // From inside a text box as well.
     w.tab1()->setCurrentIndex(1);
     w.invoice().pages()->setCurrentIndex(0);

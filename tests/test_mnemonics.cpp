@@ -1,5 +1,6 @@
 // Alt+letter at every page: each step, page and text button has its letter,
 // and no two things reachable at once on a page share one.
+#include "CustomerStep.h"
 #include "ReportFrame.h"
 #include "StatusNote.h"
 #include "TaxPaymentPage.h"
@@ -86,6 +87,7 @@ void MnemonicsTest::noTwoAlikeOnAnyPage_data()
     QTest::newRow("invoice line items") << 1 << 1 << false;
     QTest::newRow("products") << 1 << 2 << false;
     QTest::newRow("tax and payment") << 1 << 3 << false;
+    QTest::newRow("customers") << 1 << 4 << false;
     QTest::newRow("create invoice") << 2 << 0 << false;
     QTest::newRow("create invoice, report frame open") << 2 << 0 << true;
     QTest::newRow("company details, report frame left open") << 0 << 0 << true;
@@ -153,7 +155,7 @@ void MnemonicsTest::everyStepPageAndButtonHasOne()
     const TitlesPage &titles = *w.company().titlesPage();
     texts << titles.cmdSettings[4]->text() << titles.cmdSave->text();
     texts << w.company().taxPage()->cmdSave->text();
-    QCOMPARE(texts.size(), 20); // the steps' and pages' tabs, the buttons with text
+    QCOMPARE(texts.size(), 21); // the steps' and pages' tabs, the buttons with text
     for (const QString &text : std::as_const(texts)) {
         QVERIFY2(!mnemonicOf(text).isNull(), qPrintable(text));
         // the text read stays as it was: one '&' more, nothing else
@@ -184,7 +186,7 @@ void MnemonicsTest::altLetterPressesTheButton()
 
 void MnemonicsTest::altLetterLeadsToTheSettingsAndDates_data()
 {
-    QTest::addColumn<int>("step");
+    QTest::addColumn<int>("step"); // 0 the company tax page, 1 the header's, 2 the customers page
     QTest::addColumn<int>("key");
     QTest::addColumn<QString>("box"); // the accessible name of the box the letter leads to
     QTest::newRow("Le&gal name") << 0 << int(Qt::Key_G) << "Legal name";
@@ -193,6 +195,8 @@ void MnemonicsTest::altLetterLeadsToTheSettingsAndDates_data()
     QTest::newRow("E&xemption text") << 0 << int(Qt::Key_X) << "Exemption text";
     QTest::newRow("&Delivery Date") << 1 << int(Qt::Key_D) << "Delivery Date";
     QTest::newRow("Period E&nd") << 1 << int(Qt::Key_N) << "Period End";
+    QTest::newRow("VAT &ID") << 2 << int(Qt::Key_I) << "VAT ID";
+    QTest::newRow("&Buyer Reference") << 2 << int(Qt::Key_B) << "Buyer Reference";
 }
 
 void MnemonicsTest::altLetterLeadsToTheSettingsAndDates()
@@ -202,8 +206,11 @@ void MnemonicsTest::altLetterLeadsToTheSettingsAndDates()
     QFETCH(QString, box);
     frmInvoices &w = window();
     w.show();
-    w.tab1()->setCurrentIndex(step);
-    if (step == 0) {
+    w.tab1()->setCurrentIndex(qMin(step, 1));
+    if (step == 2) { // the customers page, the last of step 2's
+        w.invoice().pages()->setCurrentIndex(w.invoice().pages()->count() - 1);
+        w.customers().cmdBtrCust()[RecordOperation::Edit]->click();
+    } else if (step == 0) {
         w.company().cmdBtr2()[1]->click(); // Edit: the boxes take the focus
         w.company().pages()->setCurrentIndex(2);
     } else {

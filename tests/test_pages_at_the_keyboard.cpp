@@ -118,6 +118,7 @@ void PagesAtTheKeyboardTest::tabFollowsTheEye_data()
     QTest::newRow("Invoice Header") << "header" << 18 + 1 + 6 + 2; // Save and Delete in edit mode
     QTest::newRow("Invoice Line Items") << "lines" << 1 + 2;
     QTest::newRow("Products") << "products" << 1 + 4;
+    QTest::newRow("Customers") << "customers" << 14 + 2; // Save and Delete in edit mode
 }
 
 void PagesAtTheKeyboardTest::tabFollowsTheEye()
@@ -156,6 +157,7 @@ void PagesAtTheKeyboardTest::disabledBoxesStayReadable_data()
     QTest::newRow("Invoice Titles") << "titles";
     QTest::newRow("Tax and Payment") << "tax";
     QTest::newRow("Invoice Header") << "header";
+    QTest::newRow("Customers") << "customers";
 }
 
 void PagesAtTheKeyboardTest::disabledBoxesStayReadable()
@@ -169,6 +171,8 @@ void PagesAtTheKeyboardTest::disabledBoxesStayReadable()
         inEditMode.append(box->palette());
     if (page == "header")
         window().invoice().header().subDisableForEditing();
+    else if (page == "customers")
+        window().customers().subDisableForEditing();
     else
         window().company().subDisableForEditing2();
     int disabled = 0;
@@ -193,7 +197,7 @@ void PagesAtTheKeyboardTest::disabledBoxesStayReadable()
 void PagesAtTheKeyboardTest::everyPartReachableInASmallWindow_data()
 {
     QTest::addColumn<QString>("page");
-    for (const char *page : {"company", "titles", "tax", "header", "lines", "products"})
+    for (const char *page : {"company", "titles", "tax", "header", "lines", "products", "customers"})
         QTest::newRow(page) << page;
 }
 

@@ -6,6 +6,7 @@
 #include "HeaderPage.h"
 #include "InvoiceTaxPage.h"
 #include "LineItemsPage.h"
+#include "PagesOnScreen.h"
 #include "PrintPreview.h"
 #include "ProductsPage.h"
 #include "SeekpaneTestSupport.h"
@@ -172,6 +173,8 @@ QList<QWidget *> TabChainTest::showPage(const QString &name)
         w.invoice().header().subEnableForEditing();
         return {w.invoice().header().taxPage()};
     }
+    if (name == "customers")
+        return {showPageForEditing(w, name)};
     const int index = name == "header" ? 0 : name == "lines" ? 1 : 2;
     w.invoice().pages()->setCurrentIndex(index);
     if (name == "header") {
@@ -207,6 +210,7 @@ void TabChainTest::pagesLetTheFocusGo_data()
     QTest::newRow("Step 2: Invoice Line Items") << "lines" << 1;
     QTest::newRow("Step 2: Products") << "products" << 1;
     QTest::newRow("Step 2: Tax and Payment") << "invoice tax" << 0;
+    QTest::newRow("Step 2: Customers") << "customers" << 0;
     QTest::newRow("Step 3: Create Invoice") << "step 3" << 0;
 }
 

@@ -5,9 +5,10 @@ Run inside `dbus-run-session`. Starts an X server, the accessibility bus, the
 program on sample data, all of its own, and walks the program's accessibility
 tree (AT-SPI, what Orca speaks) on every view a user reaches: step 1 (company
 details, invoice titles, tax and payment), step 2 (invoice header, line items and products, each
-grid with a cell being edited), step 3 (before and after Generate Invoice, the
-report frame open) and the search window. Pages and buttons are worked through
-their AT-SPI actions, as a screen-reader user works them; only the cell editor
+grid with a cell being edited, the header's tax page, the customers page viewed and edited),
+step 3 (before and after Generate Invoice, the report frame open) and the search
+window. Pages and buttons are worked through their AT-SPI actions, as a
+screen-reader user works them; only the cell editor
 is opened with a click and F2 (the X server's keyboard, through xdotool).
 
 Fails, listing them view by view with where they stand, on each control that
@@ -413,6 +414,10 @@ def walk_every_page(program, views):
     program.type_keys("Escape")
     program.open_tab("Tax and Payment")  # the header's; step 1's tab is not showing
     check("Step 2, Tax and Payment")
+    program.open_tab("Customers")
+    check("Step 2, Customers")
+    program.press("Edit record")
+    check("Step 2, Customers, being edited")
 
     program.open_tab("Step 3 - Create Invoice")
     check("Step 3, before Generate Invoice")

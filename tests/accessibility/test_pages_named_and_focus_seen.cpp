@@ -74,7 +74,7 @@ private slots:
 
 private:
     // Shows page `name` in edit mode where it has one, or with its record
-    // buttons ("company browsing", "header browsing"); the page's own widget.
+    // buttons ("company browsing", "header browsing", "customers browsing"); the page's own widget.
     QWidget *showPage(const QString &name);
 };
 
@@ -91,6 +91,11 @@ QWidget *PagesNamedAndFocusSeenTest::showPage(const QString &name)
         w.invoice().header().subDisableForEditing();
         return page;
     }
+    if (name == "customers browsing") {
+        QWidget *page = showPage("customers");
+        w.customers().subDisableForEditing();
+        return page;
+    }
     if (name == "report") {
         w.tab1()->setCurrentIndex(2);
         w.document().report().cmdReports_Click();
@@ -103,7 +108,7 @@ void PagesNamedAndFocusSeenTest::everyControlSaysWhatItIs_data()
 {
     QTest::addColumn<QString>("page");
     for (const char *page : {"company", "company browsing", "titles", "tax", "header", "header browsing", "lines",
-                             "products", "invoice tax", "report"})
+                             "products", "invoice tax", "report", "customers", "customers browsing"})
         QTest::newRow(page) << page;
 }
 
@@ -171,7 +176,7 @@ void PagesNamedAndFocusSeenTest::boxesSayWhoseTheyAre()
 void PagesNamedAndFocusSeenTest::scrollAreaIsNoTabStop_data()
 {
     QTest::addColumn<QString>("page");
-    for (const char *page : {"company", "titles", "tax", "header", "lines", "products", "invoice tax"})
+    for (const char *page : {"company", "titles", "tax", "header", "lines", "products", "invoice tax", "customers"})
         QTest::newRow(page) << page;
 }
 
@@ -244,6 +249,10 @@ void PagesNamedAndFocusSeenTest::focusedControlWearsARing_data()
                               << "PO#";
     QTest::newRow("choice") << "tax"
                             << "No VAT on the invoice"; // a choice is read by its entry, its label beside
+    QTest::newRow("customer box") << "customers"
+                                  << "VAT ID";
+    QTest::newRow("customer record button") << "customers browsing"
+                                            << "Search records";
     QTest::newRow("report date box") << "report"
                                      << "Report from date";
     QTest::newRow("report button") << "report"

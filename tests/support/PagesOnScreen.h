@@ -2,6 +2,8 @@
 #pragma once
 
 #include "CompanyPage.h"
+#include "CustomerStep.h"
+#include "CustomersPage.h"
 #include "HeaderPage.h"
 #include "InvoiceTaxPage.h"
 #include "LineItemsPage.h"
@@ -13,7 +15,7 @@
 #include <QTabWidget>
 
 // Shows page `name` of `w` ("company", "titles", "tax", "header", "lines",
-// "products", "invoice tax") in edit mode where it has one; the page's own widget.
+// "products", "invoice tax", "customers") in edit mode where it has one; the page's own widget.
 inline QWidget *showPageForEditing(frmInvoices &w, const QString &name)
 {
     if (name == "company" || name == "titles" || name == "tax") {
@@ -29,6 +31,11 @@ inline QWidget *showPageForEditing(frmInvoices &w, const QString &name)
         w.invoice().pages()->setCurrentIndex(InvoiceStep::TaxPageIndex);
         w.invoice().header().subEnableForEditing();
         return w.invoice().header().taxPage();
+    }
+    if (name == "customers") { // the last of step 2's tabs
+        w.invoice().pages()->setCurrentIndex(w.invoice().pages()->count() - 1);
+        w.customers().subEnableForEditing();
+        return w.customers().page();
     }
     const int index = name == "header" ? 0 : name == "lines" ? 1 : 2;
     w.invoice().pages()->setCurrentIndex(index);

@@ -3,6 +3,8 @@
 #include "AppInfo.h"
 #include "BoundTextBox.h"
 #include "CompanyStep.h"
+#include "CustomerStep.h"
+#include "CustomersPage.h"
 #include "Dialogs.h"
 #include "DocumentMail.h"
 #include "DocumentStep.h"
@@ -10,6 +12,7 @@
 #include "HelpWindow.h"
 #include "InvoiceStep.h"
 #include "PageLeaving.h"
+#include "PageLook.h"
 #include "PageSwitching.h"
 #include "PrintPreview.h"
 #include "RecordMenu.h"
@@ -23,6 +26,7 @@
 #include <QCloseEvent>
 #include <QMenuBar>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStatusBar>
 #include <QTabWidget>
 
@@ -48,6 +52,11 @@ frmInvoices::frmInvoices(const WorkspaceSettings &settings, Dialogs &dialogs, QW
     m_company = std::make_unique<CompanyStep>(m_files.Company, m_files.CompExt, dialogs, *m_seekpane, central);
     m_invoice = std::make_unique<InvoiceStep>(m_files.InvHdr, m_files.InvLin, m_files.Products, dialogs, *m_seekpane,
                                               central);
+    // The customers page comes after the invoice step's own pages, which keep their places.
+    m_customers = std::make_unique<CustomerStep>(m_files.Customers, dialogs, *m_seekpane);
+    m_customersTab = scrollable(m_customers->page());
+    m_invoice->pages()->addTab(m_customersTab, "&Customers");
+    chainTabOrder(m_customers->page()->readingOrder);
     m_document = std::make_unique<DocumentStep>(*m_invoice, *m_company, dialogs, settings.dataFolder, central);
     connect(&m_document->mail(), &DocumentMail::endProgramAsked, this, &QWidget::close);
 
@@ -63,6 +72,7 @@ frmInvoices::frmInvoices(const WorkspaceSettings &settings, Dialogs &dialogs, QW
     statusBar()->addWidget(m_statusNote, 1);
     connect(m_company.get(), &CompanyStep::told, m_statusNote, &StatusNote::tell);
     connect(m_invoice.get(), &InvoiceStep::told, m_statusNote, &StatusNote::tell);
+    connect(m_customers.get(), &CustomerStep::told, m_statusNote, &StatusNote::tell);
     connect(m_document.get(), &DocumentStep::told, m_statusNote, &StatusNote::tell);
     // A paste cut to what a box or a cell holds says so there too.
     for (BoundTextBox *box : central->findChildren<BoundTextBox *>())
@@ -122,6 +132,8 @@ PageButtons frmInvoices::buttonsOnShow() const
     case 0:
         return m_company->buttonsOnShow();
     case 1:
+        if (m_invoice->pages()->currentWidget() == m_customersTab)
+            return m_customers->buttonsOnShow();
         return m_invoice->buttonsOnShow();
     case 2:
         return m_document->buttonsOnShow();
@@ -152,6 +164,7 @@ void frmInvoices::Form_Load()
 
     m_invoice->Form_Load();
     m_company->Form_Load();
+    m_customers->Form_Load();
     m_recordMenu->follow();
 
     const QStringList unusable = m_files.unusableFiles();

@@ -11,6 +11,7 @@
 #include <memory>
 
 class CompanyStep;
+class CustomerStep;
 class Dialogs;
 class DocumentStep;
 class InvoiceStep;
@@ -40,6 +41,7 @@ public:
     CompanyStep &company() const { return *m_company; }
     InvoiceStep &invoice() const { return *m_invoice; }
     DocumentStep &document() const { return *m_document; }
+    CustomerStep &customers() const { return *m_customers; }
     QTabWidget *tab1() const { return m_tab1; } // the three steps
     seekpane::Seekpane *Seekpane1() const { return m_seekpane; }
     // The Record menu, acting on the page on show.
@@ -88,6 +90,8 @@ private:
     std::unique_ptr<CompanyStep> m_company;
     std::unique_ptr<InvoiceStep> m_invoice;
     std::unique_ptr<DocumentStep> m_document;
+    std::unique_ptr<CustomerStep> m_customers;
+    QWidget *m_customersTab; // the customers page among step 2's tabs
     QPointer<frmAbout> m_about;
     RecordMenu *m_recordMenu = nullptr;
     StatusNote *m_statusNote = nullptr;
