@@ -1117,7 +1117,7 @@ int RecordFile::buildDroppedIndexes()
     return status::Success;
 }
 
-int RecordFile::ensureSamples(int key)
+int RecordFile::ensureSamples(int key, bool countAgain)
 {
     KeyOrderSamples &samples = m_samples[size_t(key)];
     int rc = m_dataVersion.step();
@@ -1128,9 +1128,9 @@ int RecordFile::ensureSamples(int key)
     // data_version changes only with another connection's writes; this
     // file's own writes keep the samples current as they go, in memory and
     // in the file, and so do other programs' writes in the file.
-    if (samples.version == dataVersion)
+    if (samples.version == dataVersion && !countAgain)
         return status::Success;
-    if (!m_keptSamples.load(key, samples)) {
+    if (countAgain || !m_keptSamples.load(key, samples)) {
         // Inside a walk or a batch the file is not written for samples.
         rc = SQLITE_DONE;
         if (m_walks > 0 || m_inBatch || !scanAndKeepOrder(key, rc))
@@ -1233,16 +1233,24 @@ int RecordFile::setPercentage(int key, int value, std::string &record)
     if (int s = validKey(key))
         return s;
     inWalk();
-    if (int s = ensureSamples(key))
-        return s;
-    const KeyOrderSamples &samples = m_samples[size_t(key)];
-    if (samples.total() == 0)
-        return status::EndOfFile;
-    const auto place = samples.placeOfRank(samples.rankOfPercentage(value));
-    SqliteStatement &nth = m_keyStatements[size_t(key)].nthFrom;
-    nth.bindBlob(1, place.bound);
-    nth.bindInt64(2, place.offset);
-    return positionOn(nth, record);
+    // Kept samples that still count records an older program deleted (its
+    // deletes leave the stamp as it was) place some ranks past the end: the
+    // order is then counted again, once.
+    int s = status::EndOfFile;
+    for (bool countAgain : {false, true}) {
+        if (int e = ensureSamples(key, countAgain))
+            return e;
+        const KeyOrderSamples &samples = m_samples[size_t(key)];
+        if (samples.total() == 0)
+            return status::EndOfFile;
+        const auto place = samples.placeOfRank(samples.rankOfPercentage(value));
+        SqliteStatement &nth = m_keyStatements[size_t(key)].nthFrom;
+        nth.bindBlob(1, place.bound);
+        nth.bindInt64(2, place.offset);
+        if ((s = positionOn(nth, record)) != status::EndOfFile)
+            break;
+    }
+    return s;
 }
 
 } // namespace records

@@ -143,7 +143,8 @@ private:
     int countWith(SqliteStatement &statement, std::int64_t &result);
     int dropIndexesOfEmptyFile();
     int buildDroppedIndexes();
-    int ensureSamples(int key);
+    // `countAgain` scans the order whatever the samples held.
+    int ensureSamples(int key, bool countAgain = false);
     // Both answer SQLite's code of the scan, SQLITE_DONE when it went through.
     int scanOrder(int key);
     // Scans the order inside a write that keeps the samples in the file; false
