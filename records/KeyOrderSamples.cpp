@@ -4,11 +4,6 @@
 
 namespace records {
 
-namespace {
-// A bucket grown past this many values is cut up again by a new pass.
-constexpr std::int64_t LargestBucket = 8 * KeyOrderSamples::SampleEvery;
-} // namespace
-
 void KeyOrderSamples::start()
 {
     clear();
@@ -38,6 +33,15 @@ void KeyOrderSamples::startFromBounds(std::vector<std::string> bounds, std::int6
     m_counts.back() = std::max<std::int64_t>(0, total - SampleEvery * std::int64_t(m_bounds.size() - 1));
 }
 
+void KeyOrderSamples::startFromBuckets(std::vector<std::string> bounds, std::vector<std::int64_t> counts)
+{
+    clear();
+    m_bounds = std::move(bounds);
+    m_counts = std::move(counts);
+    for (std::int64_t count : m_counts)
+        m_total += count;
+}
+
 void KeyOrderSamples::countIn(const std::string &value, int change)
 {
     if (!built())
@@ -45,7 +49,7 @@ void KeyOrderSamples::countIn(const std::string &value, int change)
     const auto bucket = size_t(std::upper_bound(m_bounds.begin(), m_bounds.end(), value) - m_bounds.begin() - 1);
     m_counts[bucket] += change;
     m_total += change;
-    if (m_counts[bucket] < 0 || m_counts[bucket] > LargestBucket)
+    if (!bucketHolds(m_counts[bucket]))
         clear(); // a new pass at the next call that needs the samples
 }
 

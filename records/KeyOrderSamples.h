@@ -16,6 +16,9 @@ namespace records {
 class KeyOrderSamples {
 public:
     static constexpr std::int64_t SampleEvery = 256;
+    // A bucket grown past this many values is cut up again by a new pass.
+    static constexpr std::int64_t LargestBucket = 8 * SampleEvery;
+    static bool bucketHolds(std::int64_t count) { return count >= 0 && count <= LargestBucket; }
 
     // What the storage knew of other programs' writes when the samples were
     // built; -1 while they are not built.
@@ -30,6 +33,10 @@ public:
     void addInOrder(const std::string &value);
     // Building from every 256th value of the order and the number of values.
     void startFromBounds(std::vector<std::string> bounds, std::int64_t total);
+    // Building from buckets kept elsewhere: the first bound empty, a count a bound.
+    void startFromBuckets(std::vector<std::string> bounds, std::vector<std::int64_t> counts);
+    const std::vector<std::string> &bounds() const { return m_bounds; }
+    const std::vector<std::int64_t> &counts() const { return m_counts; }
 
     // Counts a value into (+1) or out of (-1) its bucket. A bucket grown too
     // large, or counted below zero, clears the samples for a new pass.

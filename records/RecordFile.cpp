@@ -86,6 +86,7 @@ void RecordFile::closeDatabase()
     m_cursor = {};
     m_reading = false; // closing ends the walk's read
     m_keyStatements.clear();
+    m_keptSamples = {};
     for (SqliteStatement *s :
          {&m_selectByPosition, &m_insert, &m_update, &m_delete, &m_keysByPosition, &m_lastSequence, &m_setSequence,
           &m_dataVersion, &m_count, &m_anyRecord, &m_countDamaged, &m_begin, &m_beginRead, &m_commit, &m_rollback})
@@ -213,6 +214,7 @@ int RecordFile::initialise()
     schema += "INSERT INTO meta VALUES('format', '" + std::string(FormatVersion) + "');";
     schema += "INSERT INTO meta VALUES('file', '" + m_layout.fileName + "');";
     schema += "INSERT INTO meta VALUES('layout', '" + m_layout.signature() + "');";
+    schema += KeySampleTable::creatingStatements();
     schema += "PRAGMA application_id=" + std::to_string(ApplicationId) + ";";
 
     const std::string pageSize = "PRAGMA page_size=" + std::to_string(SqlitePageSize);
@@ -391,6 +393,7 @@ void RecordFile::prepareStatements()
 
     m_keyStatements.clear();
     m_samples.assign(m_layout.keys.size(), {});
+    m_keptSamples = KeySampleTable(m_db);
     for (size_t k = 0; k < m_layout.keys.size(); ++k) {
         const std::string c = keyColumn(k);
         KeyStatements s;
@@ -801,8 +804,10 @@ int RecordFile::insert(const std::string &record)
             key = withSequence(*key, position);
 
     bindRow(m_insert, position, record, keys, unique);
-    const int rc = m_insert.step();
+    int rc = m_insert.step();
     m_insert.reset();
+    if (rc == SQLITE_DONE && !m_inBatch)
+        rc = countInKeptSamples({}, keys);
     if (int s = finish(rc))
         return s;
     if (m_inBatch)
@@ -869,6 +874,8 @@ int RecordFile::update(std::string &record)
         rc = m_setSequence.step();
         m_setSequence.reset();
     }
+    if (rc == SQLITE_DONE)
+        rc = countInKeptSamples(m_current.keys, keys);
     if (int s = commitOrRollback(rc))
         return s;
     countKeysIn(m_samples, m_current.keys, -1);
@@ -893,10 +900,12 @@ int RecordFile::remove(std::string &record)
         return s;
     m_delete.bindInt64(1, m_current.position);
     m_delete.bindBlob(2, m_current.data);
-    const int rc = m_delete.step();
+    int rc = m_delete.step();
     m_delete.reset();
     if (rc == SQLITE_DONE && sqlite3_changes(m_db) == 0)
         return answerChangedRecord(record);
+    if (rc == SQLITE_DONE)
+        rc = countInKeptSamples(m_current.keys, {});
     if (int s = commitOrRollback(rc))
         return s;
     countKeysIn(m_samples, m_current.keys, -1);
@@ -978,7 +987,9 @@ int RecordFile::beginBatch()
     exec(("PRAGMA threads=" + std::to_string(BatchSortThreads)).c_str());
     m_batchDuplicate = 0;
     m_batchFirstPosition = m_batchNextPosition = std::uint32_t(lastSequence() + 1);
-    if (int s = dropIndexesOfEmptyFile()) {
+    // The batch's inserts are not counted into the samples the file keeps.
+    const int forgotten = m_keptSamples.forgetAll();
+    if (int s = forgotten == SQLITE_DONE ? dropIndexesOfEmptyFile() : fail(forgotten)) {
         rollback();
         endBatchSettings();
         return s;
@@ -1106,7 +1117,7 @@ int RecordFile::buildDroppedIndexes()
     return status::Success;
 }
 
-int RecordFile::ensureSamples(int key)
+int RecordFile::ensureSamples(int key, bool countAgain)
 {
     KeyOrderSamples &samples = m_samples[size_t(key)];
     int rc = m_dataVersion.step();
@@ -1115,22 +1126,74 @@ int RecordFile::ensureSamples(int key)
     if (rc != SQLITE_ROW)
         return fail(rc);
     // data_version changes only with another connection's writes; this
-    // file's own writes keep the samples current as they go.
-    if (samples.version == dataVersion)
+    // file's own writes keep the samples current as they go, in memory and
+    // in the file, and so do other programs' writes in the file.
+    if (samples.version == dataVersion && !countAgain)
         return status::Success;
-
-    ++m_orderScans;
-    samples.start();
-    SqliteStatement &all = m_keyStatements[size_t(key)].allKeys;
-    while ((rc = all.step()) == SQLITE_ROW)
-        samples.addInOrder(all.blobColumn(0));
-    all.reset();
-    if (rc != SQLITE_DONE) {
-        samples.clear();
-        return fail(rc);
+    if (countAgain || !m_keptSamples.load(key, samples)) {
+        // Inside a walk or a batch the file is not written for samples.
+        rc = SQLITE_DONE;
+        if (m_walks > 0 || m_inBatch || !scanAndKeepOrder(key, rc))
+            rc = scanOrder(key);
+        if (rc != SQLITE_DONE)
+            return fail(rc);
     }
     samples.version = dataVersion;
     return status::Success;
+}
+
+int RecordFile::scanOrder(int key)
+{
+    KeyOrderSamples &samples = m_samples[size_t(key)];
+    ++m_orderScans;
+    samples.start();
+    SqliteStatement &all = m_keyStatements[size_t(key)].allKeys;
+    int rc;
+    while ((rc = all.step()) == SQLITE_ROW)
+        samples.addInOrder(all.blobColumn(0));
+    all.reset();
+    if (rc != SQLITE_DONE)
+        samples.clear();
+    return rc;
+}
+
+// Keeping the samples is worth no wait: a file another program is writing,
+// or one that cannot be written, is scanned without keeping them.
+bool RecordFile::scanAndKeepOrder(int key, int &scanned)
+{
+    endReadTransaction();
+    sqlite3_busy_timeout(m_db, 0);
+    const int begun = m_begin.step();
+    m_begin.reset();
+    sqlite3_busy_timeout(m_db, lockWaitMs());
+    if (begun != SQLITE_DONE)
+        return false;
+    const bool seenNow = m_currentSeenAt == fileVersion();
+    // With the write lock held, the scan and the samples kept are of the same records.
+    if ((scanned = scanOrder(key)) != SQLITE_DONE) {
+        rollback();
+        return true;
+    }
+    int rc = exec(KeySampleTable::creatingStatements());
+    if (rc == SQLITE_OK && m_keptSamples.ready())
+        rc = m_keptSamples.save(key, m_samples[size_t(key)], lastSequence());
+    if (rc == SQLITE_OK || rc == SQLITE_DONE) {
+        rc = m_commit.step();
+        m_commit.reset();
+    }
+    if (rc != SQLITE_DONE)
+        rollback(); // the samples in memory stand; the next open scans again
+    // This connection's own commit says nothing of the current record.
+    if (seenNow)
+        m_currentSeenAt = fileVersion();
+    return true;
+}
+
+int RecordFile::countInKeptSamples(const std::vector<std::optional<std::string>> &out,
+                                   const std::vector<std::optional<std::string>> &in)
+{
+    const std::int64_t sequence = lastSequence();
+    return sequence < 0 ? SQLITE_IOERR : m_keptSamples.countChange(out, in, sequence);
 }
 
 int RecordFile::percentage(int key, int &result)
@@ -1170,16 +1233,24 @@ int RecordFile::setPercentage(int key, int value, std::string &record)
     if (int s = validKey(key))
         return s;
     inWalk();
-    if (int s = ensureSamples(key))
-        return s;
-    const KeyOrderSamples &samples = m_samples[size_t(key)];
-    if (samples.total() == 0)
-        return status::EndOfFile;
-    const auto place = samples.placeOfRank(samples.rankOfPercentage(value));
-    SqliteStatement &nth = m_keyStatements[size_t(key)].nthFrom;
-    nth.bindBlob(1, place.bound);
-    nth.bindInt64(2, place.offset);
-    return positionOn(nth, record);
+    // Kept samples that still count records an older program deleted (its
+    // deletes leave the stamp as it was) place some ranks past the end: the
+    // order is then counted again, once.
+    int s = status::EndOfFile;
+    for (bool countAgain : {false, true}) {
+        if (int e = ensureSamples(key, countAgain))
+            return e;
+        const KeyOrderSamples &samples = m_samples[size_t(key)];
+        if (samples.total() == 0)
+            return status::EndOfFile;
+        const auto place = samples.placeOfRank(samples.rankOfPercentage(value));
+        SqliteStatement &nth = m_keyStatements[size_t(key)].nthFrom;
+        nth.bindBlob(1, place.bound);
+        nth.bindInt64(2, place.offset);
+        if ((s = positionOn(nth, record)) != status::EndOfFile)
+            break;
+    }
+    return s;
 }
 
 } // namespace records

@@ -9,6 +9,7 @@
 
 #include "Currency.h"
 #include "KeyOrderSamples.h"
+#include "KeySampleTable.h"
 #include "RecordStore.h"
 #include "SqliteStatement.h"
 
@@ -68,8 +69,9 @@ public:
     int percentage(int key, int &result) override;
     // Makes the record at that place current.
     int setPercentage(int key, int value, std::string &record) override;
-    // How often a key's order was scanned for Percentage: once per key, and
-    // again only after another program's write (or a bucket grown large).
+    // How often a key's order was scanned for Percentage: once per key and
+    // file (the samples are then kept in the file), and again only after a
+    // write of a program that keeps none (or a bucket grown large).
     std::uint64_t orderScans() const { return m_orderScans; }
 
     int count(std::int64_t &result) override;
@@ -141,7 +143,16 @@ private:
     int countWith(SqliteStatement &statement, std::int64_t &result);
     int dropIndexesOfEmptyFile();
     int buildDroppedIndexes();
-    int ensureSamples(int key);
+    // `countAgain` scans the order whatever the samples held.
+    int ensureSamples(int key, bool countAgain = false);
+    // Both answer SQLite's code of the scan, SQLITE_DONE when it went through.
+    int scanOrder(int key);
+    // Scans the order inside a write that keeps the samples in the file; false
+    // when the file cannot be written at once (another writer, read-only).
+    bool scanAndKeepOrder(int key, int &scanned);
+    // Counts a write's key values into the samples the file keeps, inside the write.
+    int countInKeptSamples(const std::vector<std::optional<std::string>> &out,
+                           const std::vector<std::optional<std::string>> &in);
     std::int64_t fileVersion();
     int answerChangedRecord(std::string &record);
     int exec(const char *sql);
@@ -164,6 +175,7 @@ private:
     std::int64_t m_currentSeenAt = -1; // the file's version when the current record was read or written here
     std::vector<KeyStatements> m_keyStatements;
     std::vector<KeyOrderSamples> m_samples;
+    KeySampleTable m_keptSamples;
     bool m_inBatch = false;
     std::vector<std::string> m_droppedIndexes; // CREATE statements of indexes a batch builds at its end
     std::uint32_t m_batchFirstPosition = 0;

@@ -1,6 +1,7 @@
 // The record manager on both storages, a file on this machine and a table set
 // on a PostgreSQL server: key order, duplicates, currency, status codes,
 // Percentage and batches. Every case runs once per storage.
+#include "KeyCodec.h"
 #include "LocalPgServer.h"
 #include "RecordFile.h"
 #include "ServerRecordFile.h"
@@ -37,6 +38,12 @@ private slots:
     void percentageMatchesPlaceInOrder();
     void percentageFollowsChanges();
     void percentageKeepsUpWithOwnWritesWithoutRescanning();
+    void percentageOfFileAnotherProgramWrote();
+    void percentageAfterAnotherProgramsWrite_data();
+    void percentageAfterAnotherProgramsWrite();
+    void percentageOfOlderFileWithoutKeptSamples();
+    void percentageNoticesInsertOfProgramKeepingNoSamples();
+    void setPercentageAfterDeletesOfProgramKeepingNoSamples();
     void persistsAcrossReopen();
     void recordOfWrongLengthIsRefused_data();
     void recordOfWrongLengthIsRefused();
@@ -69,6 +76,15 @@ private:
     // Sets the stored bytes of the record at `position` as damage or another
     // program would: `sqliteValue` or `serverValue` is the new value's SQL.
     void overwriteData(const char *name, int position, const QString &sqliteValue, const QString &serverValue);
+    // Every record's Percentage on `key` is its exact place, and SetPercentage
+    // 5000 goes to the middle record; `keysInOrder` holds the key's order.
+    void percentagesAreExact(RecordStore &store, const std::vector<std::string> &keysInOrder);
+    // How often the file's order was scanned; 0 on the server, which keeps no count.
+    static std::uint64_t scansOf(const RecordStore &store)
+    {
+        const auto *onDisk = dynamic_cast<const RecordFile *>(&store);
+        return onDisk ? onDisk->orderScans() : 0;
+    }
 
     LocalPgServer m_server;
     bool m_onServer = false;
@@ -512,6 +528,218 @@ void RecordStoreTest::percentageKeepsUpWithOwnWritesWithoutRescanning()
     QCOMPARE(field(layout, record, "ProductKey"), std::next(keys.begin(), (5000 * (total - 1) + 5000) / 10000)->first);
     if (onDisk)
         QCOMPARE(onDisk->orderScans(), 1u);
+}
+
+namespace {
+std::string productName(int i)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "P%05d", i);
+    return text;
+}
+
+// Products P00000, P00002, ... P01198 (several sample buckets and a partial
+// one), then a SetPercentage, which counts their order (a file keeps the
+// samples). Their keys in order, or none when a step failed.
+std::vector<std::string> insertEvenProductsAndCount(RecordStore &store)
+{
+    std::vector<std::string> keys;
+    for (int i = 0; i < 1200; i += 2) {
+        keys.push_back(productName(i));
+        if (store.insert(makeRecord(layoutOf("Product.dat"), {{"ProductKey", keys.back()}})) != status::Success)
+            return {};
+    }
+    std::string record;
+    return store.setPercentage(0, 0, record) == status::Success ? keys : std::vector<std::string>{};
+}
+} // namespace
+
+void RecordStoreTest::percentagesAreExact(RecordStore &store, const std::vector<std::string> &keysInOrder)
+{
+    const RecordLayout &layout = layoutOf("Product.dat");
+    const auto total = std::int64_t(keysInOrder.size());
+    std::string record;
+    std::int64_t rank = 0;
+    int pct = -1;
+    for (int s = store.getFirst(0, record); s == status::Success; s = store.getNext(0, record), ++rank) {
+        QCOMPARE(field(layout, record, "ProductKey"), keysInOrder[size_t(rank)]);
+        QCOMPARE(store.percentage(0, pct), status::Success);
+        QCOMPARE(pct, int((rank * 10000 + (total - 1) / 2) / (total - 1)));
+    }
+    QCOMPARE(rank, total);
+    QCOMPARE(store.setPercentage(0, 5000, record), status::Success);
+    QCOMPARE(field(layout, record, "ProductKey"), keysInOrder[size_t((5000 * (total - 1) + 5000) / 10000)]);
+}
+
+// The program that wrote the file counted its order once; the next program
+// to open the file reads those samples instead of scanning the key.
+void RecordStoreTest::percentageOfFileAnotherProgramWrote()
+{
+    const RecordLayout &layout = layoutOf("Product.dat");
+    std::vector<std::string> keys;
+    {
+        const auto writer = storeOf("Product.dat");
+        keys = insertEvenProductsAndCount(*writer);
+        QVERIFY(!keys.empty());
+        std::string record;
+        // Its writes after the count are counted in as they go.
+        QCOMPARE(writer->insert(makeRecord(layout, {{"ProductKey", productName(601)}})), status::Success);
+        QCOMPARE(writer->getGreaterOrEqual(0, makeRecord(layout, {{"ProductKey", productName(100)}}), record),
+                 status::Success);
+        QCOMPARE(remove(*writer), status::Success);
+    }
+    keys.erase(std::find(keys.begin(), keys.end(), productName(100)));
+    keys.insert(std::upper_bound(keys.begin(), keys.end(), productName(601)), productName(601));
+
+    const auto reader = storeOf("Product.dat");
+    percentagesAreExact(*reader, keys);
+    QCOMPARE(scansOf(*reader), 0u);
+}
+
+void RecordStoreTest::percentageAfterAnotherProgramsWrite_data()
+{
+    QTest::addColumn<QString>("write");
+    QTest::newRow("inserts before and after") << "insert";
+    QTest::newRow("deletes") << "delete";
+    QTest::newRow("updates moving a record to the end") << "update";
+}
+
+// A program counting places sees another program's writes at its next
+// Percentage, without scanning the key again.
+void RecordStoreTest::percentageAfterAnotherProgramsWrite()
+{
+    QFETCH(QString, write);
+    const RecordLayout &layout = layoutOf("Product.dat");
+    const auto file = storeOf("Product.dat");
+    std::vector<std::string> keys = insertEvenProductsAndCount(*file);
+    QVERIFY(!keys.empty());
+    std::string record;
+    const std::uint64_t scans = scansOf(*file);
+
+    const auto other = storeOf("Product.dat");
+    for (int i = 1; i < 1200; i += 98) {
+        const std::string key = productName(i);
+        if (write == "insert") {
+            QCOMPARE(other->insert(makeRecord(layout, {{"ProductKey", key}})), status::Success);
+            keys.push_back(key);
+            continue;
+        }
+        QCOMPARE(other->getGreaterOrEqual(0, makeRecord(layout, {{"ProductKey", key}}), record), status::Success);
+        keys.erase(std::find(keys.begin(), keys.end(), field(layout, record, "ProductKey")));
+        if (write == "delete") {
+            QCOMPARE(remove(*other), status::Success);
+        } else {
+            QCOMPARE(update(*other, makeRecord(layout, {{"ProductKey", "Z" + key}})), status::Success);
+            keys.push_back("Z" + key);
+        }
+    }
+    std::sort(keys.begin(), keys.end());
+    percentagesAreExact(*file, keys);
+    QCOMPARE(scansOf(*file), scans);
+}
+
+// A file an older program made holds no samples: it opens and answers as
+// before, scans its order once and keeps the samples for the next program.
+void RecordStoreTest::percentageOfOlderFileWithoutKeptSamples()
+{
+    if (m_onServer)
+        QSKIP("a file on the server keeps no samples of its order");
+    const std::string path = locationOf("InvHdr.dat");
+    QVERIFY(QFile::copy(QStringLiteral(TEST_FIXTURES_DIR "/InvHdr.dat"), QString::fromStdString(path)));
+    QVERIFY(QFile::setPermissions(QString::fromStdString(path), QFile::ReadOwner | QFile::WriteOwner));
+    std::string first, last, record;
+    int pct = -1;
+    {
+        const auto file = storeOf("InvHdr.dat");
+        QCOMPARE(file->getFirst(0, first), status::Success);
+        QCOMPARE(file->getLast(0, last), status::Success);
+        QCOMPARE(file->percentage(0, pct), status::Success);
+        QCOMPARE(pct, 10000);
+        QCOMPARE(file->setPercentage(0, 0, record), status::Success);
+        QCOMPARE(record, first);
+        QCOMPARE(scansOf(*file), 1u);
+    }
+    const auto next = storeOf("InvHdr.dat");
+    QCOMPARE(next->setPercentage(0, 10000, record), status::Success);
+    QCOMPARE(record, last);
+    QCOMPARE(next->percentage(0, pct), status::Success);
+    QCOMPARE(pct, 10000);
+    QCOMPARE(scansOf(*next), 0u);
+    // Its records are as they were.
+    QCOMPARE(next->getFirst(0, record), status::Success);
+    QCOMPARE(record, first);
+    std::int64_t count = 0;
+    QCOMPARE(next->count(count), status::Success);
+    QCOMPARE(count, 2);
+}
+
+// A program that keeps no samples (an older one) moves the file's last
+// position and not the samples' stamp: the next Percentage counts again.
+void RecordStoreTest::percentageNoticesInsertOfProgramKeepingNoSamples()
+{
+    if (m_onServer)
+        QSKIP("every program writing to the server counts its order alike");
+    const RecordLayout &layout = layoutOf("Product.dat");
+    std::vector<std::string> keys;
+    {
+        const auto file = storeOf("Product.dat");
+        keys = insertEvenProductsAndCount(*file);
+        QVERIFY(!keys.empty());
+    }
+    // The rows the record store writes, by a plain connection.
+    sqlite3 *db = nullptr;
+    QCOMPARE(sqlite3_open(locationOf("Product.dat").c_str(), &db), SQLITE_OK);
+    sqlite3_stmt *insert = nullptr;
+    QCOMPARE(sqlite3_prepare_v2(db, "INSERT INTO records(pos, data, k0, u0, k1) VALUES(?1, ?2, ?3, ?4, ?5)", -1,
+                                &insert, nullptr),
+             SQLITE_OK);
+    for (int i = 0; i < 300; ++i) {
+        const std::string key = "A" + productName(i);
+        const std::string data = makeRecord(layout, {{"ProductKey", key}});
+        const std::uint32_t position = 1201 + std::uint32_t(i);
+        const std::string k0 = withSequence(encodeKeyValue(layout.keys[0], data.data()), position);
+        const std::string u0 = encodeKeyValue(layout.keys[0], data.data());
+        const std::string k1 = withSequence(encodeKeyValue(layout.keys[1], data.data()), position);
+        sqlite3_bind_int64(insert, 1, position);
+        int parameter = 2;
+        for (const std::string *blob : {&data, &k0, &u0, &k1}) {
+            sqlite3_bind_blob(insert, parameter++, blob->data(), int(blob->size()), SQLITE_TRANSIENT);
+        }
+        QCOMPARE(sqlite3_step(insert), SQLITE_DONE);
+        sqlite3_reset(insert);
+        keys.push_back(key);
+    }
+    sqlite3_finalize(insert);
+    sqlite3_close(db);
+    std::sort(keys.begin(), keys.end());
+
+    const auto reader = storeOf("Product.dat");
+    percentagesAreExact(*reader, keys);
+    QCOMPARE(scansOf(*reader), 1u);
+}
+
+// Deletes of a program that keeps no samples leave the stamp as it was; the
+// samples then count records that are gone. SetPercentage still lands on a
+// record, the last one at the end.
+void RecordStoreTest::setPercentageAfterDeletesOfProgramKeepingNoSamples()
+{
+    if (m_onServer)
+        QSKIP("every program writing to the server counts its order alike");
+    const RecordLayout &layout = layoutOf("Product.dat");
+    const auto file = storeOf("Product.dat");
+    QVERIFY(!insertEvenProductsAndCount(*file).empty());
+    sqlite3 *db = nullptr;
+    QCOMPARE(sqlite3_open(locationOf("Product.dat").c_str(), &db), SQLITE_OK);
+    const int rc = sqlite3_exec(db, "DELETE FROM records WHERE pos > 400", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    QCOMPARE(rc, SQLITE_OK);
+
+    const auto reader = storeOf("Product.dat");
+    std::string record;
+    QCOMPARE(reader->setPercentage(0, 10000, record), status::Success);
+    QCOMPARE(field(layout, record, "ProductKey"), productName(798));
+    QCOMPARE(file->setPercentage(0, 10000, record), status::Success);
+    QCOMPARE(field(layout, record, "ProductKey"), productName(798));
 }
 
 void RecordStoreTest::persistsAcrossReopen()

@@ -1,7 +1,8 @@
 // Speed of the search control against the size of the file: Search over a
 // product file of a small and of a large number of records, timed until it
 // returns with the first page shown, and one page move. A page costs its
-// rows, so the ratio between the sizes should stay near 1.
+// rows, so the ratio between the sizes should stay near 1; the first search
+// on a new object too, as it reads the Percentage samples the file keeps.
 //
 //   bench_seekpane [--quick] [--small N] [--large N] [--dir PATH]
 //
@@ -110,6 +111,27 @@ void buildProductFile(const QString &path, int count)
     sqlite3_close(db);
 }
 
+// A file the record store wrote keeps its keys' Percentage samples: the
+// first Percentage ever on it scans each key once and keeps them. Done here
+// for the file written beside the record store.
+void keepSamples(const QString &path)
+{
+    records::RecordFile file(productLayout(), path.toStdString());
+    std::string record;
+    for (int key = 0; key < int(productLayout().keys.size()); ++key)
+        if (file.setPercentage(key, 0, record) != 0)
+            throw std::runtime_error("SetPercentage: " + file.openError());
+}
+
+// Another program's insert into a file of `count` products, which the next
+// search must count: a new number, and a description before all others.
+void insertAsAnotherProgram(const QString &path, int count)
+{
+    records::RecordFile file(productLayout(), path.toStdString());
+    if (file.insert(productRecord(count + 1, count)) != 0)
+        throw std::runtime_error("Insert: " + file.openError());
+}
+
 double millisecondsOf(const std::function<void()> &action)
 {
     QElapsedTimer timer;
@@ -139,15 +161,18 @@ void closeSearchWindow()
 }
 
 struct Timings {
-    double firstSearch; // fresh object: the file opened and its order sampled
+    double keepSamples; // the first Percentage ever on the file: each key scanned, its samples kept
+    double firstSearch; // fresh object: the file opened, its kept samples read
     double search;      // median of later searches
     double pageMove;    // median of next-page moves
+    double afterInsert; // the first search after another program's insert
 };
 
-Timings measure(seekpane::Seekpane &control, const QString &path)
+Timings measure(seekpane::Seekpane &control, const QString &path, int count)
 {
-    auto products = std::make_shared<RecordAccessObject>(productLayout(), path);
     Timings t{};
+    t.keepSamples = millisecondsOf([&] { keepSamples(path); });
+    auto products = std::make_shared<RecordAccessObject>(productLayout(), path);
     t.firstSearch = millisecondsOf([&] { control.Search(products); });
     closeSearchWindow();
     std::vector<double> searches, moves;
@@ -159,6 +184,9 @@ Timings measure(seekpane::Seekpane &control, const QString &path)
     }
     t.search = median(searches);
     t.pageMove = median(moves);
+    insertAsAnotherProgram(path, count);
+    t.afterInsert = millisecondsOf([&] { control.Search(products); });
+    closeSearchWindow();
     return t;
 }
 
@@ -191,13 +219,22 @@ int main(int argc, char *argv[])
     control.SetWidthPercent(80);
     control.SetHeightPercent(80);
 
+    // The window's first showing in the process (fonts, styles) costs the
+    // same whatever the file: an untimed search on a few records takes it.
+    {
+        const QString path = dir.filePath("warm-up/Product.dat");
+        QDir().mkpath(QFileInfo(path).path());
+        buildProductFile(path, 10);
+        control.Search(std::make_shared<RecordAccessObject>(productLayout(), path));
+        closeSearchWindow();
+    }
     std::vector<Timings> results;
     for (int count : {small, large}) {
         const QString path = dir.filePath(QString("%1/Product.dat").arg(count));
         QDir().mkpath(QFileInfo(path).path());
         const double build = millisecondsOf([&] { buildProductFile(path, count); });
         std::printf("%9d records: file built in %.1f s\n", count, build / 1000);
-        results.push_back(measure(control, path));
+        results.push_back(measure(control, path, count));
         std::fflush(stdout);
     }
     std::printf("\n%-34s %12s %12s %8s\n", "milliseconds", QString::number(small).toUtf8().constData(),
@@ -206,8 +243,10 @@ int main(int argc, char *argv[])
         std::printf("%-34s %12.2f %12.2f %8.2f\n", what, results[0].*field, results[1].*field,
                     results[1].*field / results[0].*field);
     };
+    row("first Percentage ever, keeps samples", &Timings::keepSamples);
     row("Search, first on a new object", &Timings::firstSearch);
     row("Search, first page shown", &Timings::search);
     row("one page move", &Timings::pageMove);
+    row("Search after another's insert", &Timings::afterInsert);
     return 0;
 }

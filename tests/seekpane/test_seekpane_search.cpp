@@ -92,6 +92,7 @@ private slots:
     void previousPageAtStartShowsOne();
     void previousPageOverlapsByOneRow();
     void draggedThumbStartsPageThere();
+    void draggedThumbCountsAnotherProgramsWrites();
     void deletedRowReportedWhilePaging();
     void pagingAfterNothingFoundShowsNearestRecords_data();
     void pagingAfterNothingFoundShowsNearestRecords();
@@ -493,6 +494,32 @@ void SeekpaneSearchTest::draggedThumbStartsPageThere()
     bar->setSliderPosition(value);
     bar->setSliderDown(false);
     QCOMPARE(cell(1, 0), keyAtPercentage(*m_dir, value));
+}
+
+// The window's first search counts the order, and the file keeps the count;
+// another program's writes are counted into it, and the thumb finds the record
+// at its place among them.
+void SeekpaneSearchTest::draggedThumbCountsAnotherProgramsWrites()
+{
+    makeProducts(*m_dir, 300);
+    search(openFile(*m_dir, "Product.dat"));
+    auto other = openFile(*m_dir, "Product.dat");
+    for (int i = 1; i <= 100; ++i) { // before every other product
+        other->Clear();
+        other->SetFieldValue("ProductKey", QString("A%1").arg(i, 3, 10, QChar('0')));
+        other->Insert();
+        QCOMPARE(other->Status(), 0);
+    }
+    for (int i = 1; i <= 50; ++i)
+        deleteProductElsewhere(*m_dir, productKey(i));
+    QScrollBar *bar = scrollBar();
+    bar->setSliderDown(true);
+    bar->setSliderPosition(4000);
+    bar->setSliderPosition(5000);
+    bar->setSliderDown(false);
+    // A001 ... A100, P0051 ... P0300: 350 products, the middle one the 176th.
+    QCOMPARE(cell(1, 0), productKey(126));
+    QCOMPARE(recordRows(), searchState().PageRows - 1);
 }
 
 void SeekpaneSearchTest::deletedRowReportedWhilePaging()
