@@ -1726,9 +1726,10 @@ private slots:
         QCOMPARE(buyers, dumpColumn(customers, "CustNumber"));
         QCOMPARE(buyerNames, dumpColumn(customers, "CustName"));
 
-        QCOMPARE(dumpColumn(issued, "InvNo"), (QStringList{"1001", "1002", "1003"})); // 1004 is dated ahead
-        QCOMPARE(dumpColumn(issued, "IssuedOn"), dumpColumn(headers, "InvDate", 2).mid(0, 3));
-        QCOMPARE(dumpColumn(issued, "IssuedAs"), (QStringList{"P", "M", "E"}));
+        // December's invoices are issued, January's not yet.
+        QCOMPARE(dumpColumn(issued, "InvNo"), (QStringList{"1001", "1002"}));
+        QCOMPARE(dumpColumn(issued, "IssuedOn"), dumpColumn(headers, "InvDate", 2).mid(0, 2));
+        QCOMPARE(dumpColumn(issued, "IssuedAs"), (QStringList{"P", "M"}));
     }
 
     // A folder of an older program lacks the files added since (the
