@@ -204,9 +204,10 @@ QMap<QString, QByteArray> snapshot(const QString &folder)
     return files;
 }
 
-const QStringList allFileNames{"Product.dat", "Company.dat", "InvHdr.dat", "InvLin.dat", "InvNum.dat", "CompExt.dat"};
+const QStringList allFileNames{"Product.dat", "Company.dat", "InvHdr.dat",  "InvLin.dat",
+                               "InvNum.dat",  "CompExt.dat", "Customer.dat"};
 
-// All six record files of a data folder, with duplicate key values, blank
+// All seven record files of a data folder, with duplicate key values, blank
 // values of a key whose blanks repeat and text beyond ASCII.
 void fillDataFolder(const QString &folder)
 {
@@ -226,13 +227,17 @@ void fillDataFolder(const QString &folder)
                    {{"InvNo", "INV-1"}, {"ItemLineNum", "1"}, {"ItemKey", "B"}},
                    {{"InvNo", "INV-1"}, {"ItemLineNum", "1"}, {"ItemKey", "A"}},
                    {{"InvNo", "INV-1"}, {"ItemLineNum", "-5"}, {"ItemPrice", "0.1"}}});
-    insertRecords(folder + "/InvNum.dat", {{{"InvNo", "INV-2"}}, {{"InvNo", "INV-1"}}});
+    insertRecords(folder + "/InvNum.dat",
+                  {{{"InvNo", "INV-2"}, {"IssuedOn", "01-02-2024"}, {"IssuedAs", "M"}}, {{"InvNo", "INV-1"}}});
     insertRecords(folder + "/CompExt.dat",
                   {{{"CompanyNumber", "2"},
                     {"LegalName", "Zweigstelle Köln GmbH & Co. KG"},
                     {"InvoiceLanguage", "de"},
                     {"PaperSize", "A4"}},
                    {{"CompanyNumber", "1"}, {"LegalName", "Main office Ltd."}}});
+    insertRecords(folder + "/Customer.dat",
+                  {{{"CustNumber", "C-2"}, {"CustName", "Zoë"}, {"CountryCode", "DE"}, {"VatId", "DE123456789"}},
+                   {{"CustNumber", "C-1"}, {"CustName", "Zoë"}, {"Email", "zoe@example.com"}}});
 }
 
 // What `recutil stat` shows for a new, empty file of this name.
@@ -397,6 +402,15 @@ private slots:
                                     "Damaged records: 0\n"
                                     "Key 0: duplicates=no modifiable=yes\n"
                                     "  Segment 1: position 1, length 2, INTEGER\n";
+        QTest::newRow("Customer") << "Customer.dat"
+                                  << "Record length: 800\n"
+                                     "Page size: 1024\n"
+                                     "Records: 0\n"
+                                     "Damaged records: 0\n"
+                                     "Key 0: duplicates=no modifiable=yes\n"
+                                     "  Segment 1: position 1, length 15, STRING\n"
+                                     "Key 1: duplicates=yes modifiable=yes\n"
+                                     "  Segment 1: position 16, length 40, STRING\n";
     }
 
     void createThenStatShowsLayout()
@@ -665,6 +679,20 @@ private slots:
                                          {"ExemptionText", "Steuerfrei nach § 4 Nr. 1b UStG – innergemeinschaftlich"}},
                                         {{"CompanyNumber", "-1"}, {"PaperSize", "Letter"}},
                                         {{"CompanyNumber", "1"}, {"InvoiceLanguage", "fr"}}};
+        QTest::newRow("InvNum") << "InvNum.dat"
+                                << QList<Fields>{{{"InvNo", "1002"}, {"IssuedOn", "12-10-2026"}, {"IssuedAs", "M"}},
+                                                 {{"InvNo", "1001"}, {"IssuedOn", "02-29-2024"}, {"IssuedAs", "P"}},
+                                                 {{"InvNo", "RE-ä"}}};
+        QTest::newRow("Customer") << "Customer.dat"
+                                  << QList<Fields>{{{"CustNumber", "C-2"},
+                                                    {"CustName", "Müller GmbH"},
+                                                    {"CustAddr1", "Hauptstraße 12"},
+                                                    {"CountryCode", "DE"},
+                                                    {"VatId", "DE123456789"},
+                                                    {"Email", "rechnung@mueller.example"},
+                                                    {"BuyerReference", "04011000-12345-03"}},
+                                                   {{"CustNumber", "C-1"}, {"CustName", "Müller GmbH"}},
+                                                   {{"CustNumber", ""}, {"CustName", "no number yet"}}};
     }
 
     void saveLoadRoundTripIsByteExact()
@@ -939,6 +967,34 @@ private slots:
                                                             {"Spare", "not shown"}}
                                  << "CompanyNumber=7\tLegalName=Hafenkontor Nord GmbH & Co. KG\tInvoiceLanguage=nl\t"
                                     "PaperSize=A4\tExemptionText=Vrijgesteld van btw\n";
+        QTest::newRow("an issued invoice")
+            << "InvNum.dat" << Fields{{"InvNo", "1001"}, {"IssuedOn", "12/1/2026"}, {"IssuedAs", "P"}}
+            << "InvNo=1001\tIssuedOn=12-01-2026\tIssuedAs=P\n";
+        QTest::newRow("a number not issued")
+            << "InvNum.dat" << Fields{{"InvNo", "1002"}} << "InvNo=1002\tIssuedOn=\tIssuedAs=\n";
+        QTest::newRow("Customer") << "Customer.dat"
+                                  << Fields{{"CustNumber", "K-0042"},        {"CustName", "Bäckerei Sommer"},
+                                            {"CustAttn", "Frau Sommer"},     {"CustAddr1", "Lindenallee 3"},
+                                            {"CustCity", "Bremen"},          {"CustZip", "28195"},
+                                            {"CustPhone", "+49 421 555 01"}, {"CountryCode", "DE"},
+                                            {"VatId", "DE999999999"},        {"BuyerReference", "Leitweg 991-01234-56"},
+                                            {"Spare", "not shown"}}
+                                  << QStringList{"CustNumber=K-0042",
+                                                 "CustName=Bäckerei Sommer",
+                                                 "CustAttn=Frau Sommer",
+                                                 "CustAddr1=Lindenallee 3",
+                                                 "CustAddr2=",
+                                                 "CustCity=Bremen",
+                                                 "CustState=",
+                                                 "CustZip=28195",
+                                                 "CustPhone=+49 421 555 01",
+                                                 "CustCountry=",
+                                                 "CountryCode=DE",
+                                                 "VatId=DE999999999",
+                                                 "Email=",
+                                                 "BuyerReference=Leitweg 991-01234-56"}
+                                         .join('\t')
+                + '\n';
     }
 
     void dumpShowsEveryFieldButSpare()
@@ -955,6 +1011,53 @@ private slots:
         QCOMPARE(dump.err, QByteArray());
         QCOMPARE(dump.exitCode, 0);
         QCOMPARE(QString::fromUtf8(dump.out), expected);
+    }
+
+    void dumpShowsBlankDatesEmpty_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QByteArray>("record"); // as loaded, byte for byte
+        QTest::addColumn<Fields>("shown");      // the fields of its dump line checked
+        QTest::newRow("a number an older program registered: blanks after it")
+            << "InvNum.dat" << text("1001", 30) + blanks(30)
+            << Fields{{"InvNo", "1001"}, {"IssuedOn", ""}, {"IssuedAs", ""}};
+        QTest::newRow("an issued invoice") << "InvNum.dat" << text("1001", 30) + date(12, 1, 2026) + "P" + blanks(25)
+                                           << Fields{{"InvNo", "1001"}, {"IssuedOn", "12-01-2026"}, {"IssuedAs", "P"}};
+        QTest::newRow("a date never given")
+            << "InvNum.dat" << text("1002", 30) + zeros(4) + blanks(26) << Fields{{"IssuedOn", ""}};
+        // Damage is no blank: it stays as it reads, for the user to see.
+        QTest::newRow("bytes 0xFF") << "InvNum.dat" << text("1003", 30) + QByteArray(4, '\xff') + "E" + blanks(25)
+                                    << Fields{{"IssuedOn", "255-255-65535"}, {"IssuedAs", "E"}};
+        QTest::newRow("a date with one blank byte")
+            << "InvNum.dat" << text("1004", 30) + date(12, 1, 2026).left(3) + " " + blanks(26)
+            << Fields{{"IssuedOn", "12-01-8426"}};
+        // The header's dates of supply were spare bytes older programs left blank.
+        QByteArray header = blanks(900);
+        header.replace(635, 4, date(1, 2, 2024));
+        QTest::newRow("an older header's dates of supply")
+            << "InvHdr.dat" << header
+            << Fields{{"InvDate", "01-02-2024"}, {"DueDate", ""}, {"DeliveryDate", ""}, {"PeriodEnd", ""}};
+    }
+
+    // Blank bytes where a date belongs are no date: the dump shows them
+    // empty, as a date never given, not as the date they would read as.
+    void dumpShowsBlankDatesEmpty()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(QByteArray, record);
+        QFETCH(Fields, shown);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(fileName);
+        writeFile(dir.filePath("in.sav"), sequential({record}));
+        QCOMPARE(recutil({"load", path, dir.filePath("in.sav")}).exitCode, 0);
+        QCOMPARE(savedBytes(path, dir.path()), sequential({record})); // the bytes stay as they were
+
+        const Result dump = recutil({"dump", path});
+        QCOMPARE(dump.err, QByteArray());
+        QCOMPARE(dump.exitCode, 0);
+        const QStringList line = QString::fromUtf8(dump.out).chopped(1).split('\t');
+        for (const auto &[field, value] : shown)
+            QVERIFY2(line.contains(field + "=" + value), qPrintable(field + "=" + value + " in " + line.join(' ')));
     }
 
     void fieldsListsTheLayout_data()
@@ -980,8 +1083,21 @@ private slots:
                                    << "ProductKey 0 30 STRING\n";
         QTest::newRow("a company") << "Company.dat"
                                    << "CompanyNumber 0 2 INTEGER\n";
-        QTest::newRow("an invoice number") << "InvNum.dat"
-                                           << "InvNo 0 30 STRING\n";
+        QTest::newRow("the register of issued invoices") << "InvNum.dat"
+                                                         << "InvNo 0 30 STRING\n"
+                                                            "IssuedOn 30 4 DATE\n"
+                                                            "IssuedAs 34 1 STRING\n"
+                                                            "Spare 35 25 STRING\n";
+        QTest::newRow("a customer, first fields") << "Customer.dat"
+                                                  << "CustNumber 0 15 STRING\n"
+                                                     "CustName 15 40 STRING\n";
+        QTest::newRow("a customer, its tax data") << "Customer.dat"
+                                                  << "CustCountry 250 30 STRING\n"
+                                                     "CountryCode 280 2 STRING\n"
+                                                     "VatId 282 20 STRING\n"
+                                                     "Email 302 50 STRING\n"
+                                                     "BuyerReference 352 46 STRING\n"
+                                                     "Spare 398 402 STRING\n";
     }
 
     // Every field of the layout, one a line, from the first byte to the
@@ -1174,13 +1290,14 @@ private slots:
                  "Copied 4 records of InvLin.dat; counts and bytes match.\n"
                  "Copied 2 records of InvNum.dat; counts and bytes match.\n"
                  "Copied 2 records of CompExt.dat; counts and bytes match.\n"
-                 "Copied 6 record files, 16 records in all, from "
+                 "Copied 2 records of Customer.dat; counts and bytes match.\n"
+                 "Copied 7 record files, 18 records in all, from "
                      + source + " to " + database + ".\n");
 
         const Result toFolder = recutil({"copy", database, back});
         QCOMPARE(toFolder.err, QByteArray());
         QCOMPARE(toFolder.exitCode, 0);
-        QVERIFY2(toFolder.out.endsWith("Copied 6 record files, 16 records in all, from " + database.toUtf8() + " to "
+        QVERIFY2(toFolder.out.endsWith("Copied 7 record files, 18 records in all, from " + database.toUtf8() + " to "
                                        + back.toUtf8() + ".\n"),
                  toFolder.out);
 
@@ -1294,17 +1411,19 @@ private slots:
             {"folder to folder", false, false}, {"folder to server", false, true}, {"server to folder", true, false}};
         for (const auto &d : directions) {
             // Between two files being written beside their places: nothing is in place.
-            for (const char *file : {"Company.dat", "InvLin.dat", "InvNum.dat", "CompExt.dat"})
+            for (const char *file : {"Company.dat", "InvLin.dat", "InvNum.dat", "CompExt.dat", "Customer.dat"})
                 QTest::addRow("%s, before writing %s", d.name, file)
                     << d.fromServer << d.toServer << QString("staging ") + file << QStringList();
             // On a server one transaction puts all in place. A folder takes
             // them one rename at a time, lines before headers, and the next
             // copy removes what the cut one had put there.
             const QList<QPair<const char *, QStringList>> placing{
-                {"CompExt.dat", {}},
-                {"InvNum.dat", {"CompExt.dat"}},
-                {"InvHdr.dat", {"CompExt.dat", "InvNum.dat", "InvLin.dat"}},
-                {"Product.dat", {"Company.dat", "InvHdr.dat", "InvLin.dat", "InvNum.dat", "CompExt.dat"}}};
+                {"Customer.dat", {}},
+                {"CompExt.dat", {"Customer.dat"}},
+                {"InvNum.dat", {"CompExt.dat", "Customer.dat"}},
+                {"InvHdr.dat", {"CompExt.dat", "InvNum.dat", "InvLin.dat", "Customer.dat"}},
+                {"Product.dat",
+                 {"Company.dat", "InvHdr.dat", "InvLin.dat", "InvNum.dat", "CompExt.dat", "Customer.dat"}}};
             for (const auto &[file, placedBefore] : placing)
                 QTest::addRow("%s, before putting %s in place", d.name, file)
                     << d.fromServer << d.toServer << QString("placing ") + file
@@ -1358,7 +1477,7 @@ private slots:
         const Result again = recutil({"copy", source, dest});
         QCOMPARE(again.err, QByteArray());
         QCOMPARE(again.exitCode, 0);
-        QVERIFY2(again.out.endsWith("Copied 6 record files, 16 records in all, from " + source.toUtf8() + " to "
+        QVERIFY2(again.out.endsWith("Copied 7 record files, 18 records in all, from " + source.toUtf8() + " to "
                                     + dest.toUtf8() + ".\n"),
                  again.out);
         QCOMPARE(savedFiles(dest, dir.path()), original);
@@ -1389,7 +1508,8 @@ private slots:
         const Result copy = recutil({"copy", source, dest});
         QCOMPARE(copy.exitCode, 1);
         QVERIFY2(copy.err.contains("already holds records in InvHdr.dat (4 records), InvLin.dat (4 records), "
-                                   "InvNum.dat (2 records) and CompExt.dat (2 records); nothing was copied"),
+                                   "InvNum.dat (2 records), CompExt.dat (2 records) and Customer.dat (2 records); "
+                                   "nothing was copied"),
                  copy.err);
         QCOMPARE(savedFiles(dest, dir.path()), before);
     }
@@ -1454,7 +1574,7 @@ private slots:
         QVERIFY(!dest.isEmpty());
         if (fromServer) {
             for (const QString &name :
-                 QStringList{"Product.dat", "Company.dat", "InvHdr.dat", "InvNum.dat", "CompExt.dat"}) {
+                 QStringList{"Product.dat", "Company.dat", "InvHdr.dat", "InvNum.dat", "CompExt.dat", "Customer.dat"}) {
                 QCOMPARE(recutil({"save", source + "/" + name, dir.filePath("in.sav")}).exitCode, 0);
                 QCOMPARE(recutil({"load", dest + "/" + name, dir.filePath("in.sav")}).exitCode, 0);
                 QVERIFY(QFile::remove(dir.filePath("in.sav")));
@@ -1477,7 +1597,8 @@ private slots:
                      + ".\n"
                        "Copied 2 records of InvNum.dat; counts and bytes match.\n"
                        "Copied 2 records of CompExt.dat; counts and bytes match.\n"
-                       "Copied 5 record files, 12 records in all, from "
+                       "Copied 2 records of Customer.dat; counts and bytes match.\n"
+                       "Copied 6 record files, 14 records in all, from "
                      + source + " to " + dest + "; InvLin.dat was missing and is empty in " + dest + ".\n");
         for (const QString &name : allFileNames)
             if (name != "InvLin.dat")
@@ -1491,9 +1612,13 @@ private slots:
     {
         QTest::addColumn<QString>("madeBy");
         QTest::addColumn<bool>("onServer"); // the folder made is a server's database
-        QTest::newRow("the program's first start, folder to server and back") << "program" << false;
-        QTest::newRow("sample_data, folder to server and back") << "sample_data" << false;
-        QTest::newRow("the program's first start on a server, server to folder") << "program" << true;
+        QTest::addColumn<QStringList>("notMade");
+        // The program makes the register only when it first issues an invoice.
+        QTest::newRow("the program's first start, folder to server and back")
+            << "program" << false << QStringList{"InvNum.dat"};
+        QTest::newRow("sample_data, folder to server and back") << "sample_data" << false << QStringList();
+        QTest::newRow("the program's first start on a server, server to folder")
+            << "program" << true << QStringList{"InvNum.dat"};
     }
 
     // The files the program makes are what a copy meets: whatever it left
@@ -1502,6 +1627,7 @@ private slots:
     {
         QFETCH(QString, madeBy);
         QFETCH(bool, onServer);
+        QFETCH(QStringList, notMade);
         QTemporaryDir dir;
         const QString folder = dir.filePath("data");
         const QString database = freshDatabase();
@@ -1523,7 +1649,7 @@ private slots:
         for (const QString &name : allFileNames)
             if (recutil({"stat", made + "/" + name}).err.contains("does not exist"))
                 lacking << name;
-        QVERIFY(!lacking.isEmpty());
+        QCOMPARE(lacking, notMade);
         const QString dest = onServer ? dir.filePath("copy") : database;
 
         const Result copy = recutil({"copy", made, dest});
@@ -1533,15 +1659,18 @@ private slots:
             QVERIFY2(copy.out.contains(name.toUtf8() + " is not in " + made.toUtf8() + "; an empty one was made in "
                                        + dest.toUtf8() + ".\n"),
                      copy.out);
-        QVERIFY2(copy.out.contains(" was missing and is empty in ")
-                     || copy.out.contains(" were missing and are empty in "),
-                 copy.out);
+        if (lacking.isEmpty())
+            QVERIFY2(copy.out.contains("Copied 7 record files, ") && !copy.out.contains("missing"), copy.out);
+        else
+            QVERIFY2(copy.out.contains(" was missing and is empty in ")
+                         || copy.out.contains(" were missing and are empty in "),
+                     copy.out);
         const QString back = dir.filePath("back");
         if (!onServer) { // and from the server into a new folder
             const Result again = recutil({"copy", dest, back});
             QCOMPARE(again.err, QByteArray());
             QCOMPARE(again.exitCode, 0);
-            QVERIFY2(again.out.contains("Copied 6 record files, "), again.out);
+            QVERIFY2(again.out.contains("Copied 7 record files, "), again.out);
         }
         for (const QString &name : allFileNames) {
             const QByteArray expected = lacking.contains(name) ? QByteArray("\x1a")
@@ -1554,16 +1683,70 @@ private slots:
         }
     }
 
-    // A folder of an older program holds the five files without CompExt.dat:
-    // it is copied whole, and CompExt.dat is an empty file at the
-    // destination, on a server and back in a folder.
-    void copyOfAnOlderFolderMakesItsSettingsFileEmpty()
+    void copyOfAnOlderFolderMakesItsNewerFilesEmpty_data()
     {
+        QTest::addColumn<QStringList>("missing");
+        QTest::addColumn<QString>("copiedBefore"); // the last line of the copy that comes before them
+        QTest::addColumn<QString>("copiedAfter");  // the end of the copy's lines after them
+        QTest::newRow("without the company's settings")
+            << QStringList{"CompExt.dat"} << "Copied 2 records of InvNum.dat; counts and bytes match.\n"
+            << "Copied 2 records of Customer.dat; counts and bytes match.\n"
+               "Copied 6 record files, 16 records in all, from ";
+        QTest::newRow("without the customers")
+            << QStringList{"Customer.dat"} << "Copied 2 records of CompExt.dat; counts and bytes match.\n"
+            << "Copied 6 record files, 16 records in all, from ";
+        QTest::newRow("without either") << QStringList{"CompExt.dat", "Customer.dat"}
+                                        << "Copied 2 records of InvNum.dat; counts and bytes match.\n"
+                                        << "Copied 5 record files, 14 records in all, from ";
+    }
+
+    // The sample books name each invoice's buyer by a customer of the
+    // customer file, and register the invoices issued on their dates.
+    void sampleDataHasCustomersAndIssuedInvoices()
+    {
+        QTemporaryDir dir;
+        QProcess sample;
+        sample.start(QStringLiteral(SAMPLE_DATA_PATH), {dir.path()});
+        QVERIFY(sample.waitForFinished(30000));
+        QVERIFY2(sample.exitStatus() == QProcess::NormalExit && sample.exitCode() == 0, sample.readAllStandardError());
+        const QString headers = dir.filePath("InvHdr.dat"), customers = dir.filePath("Customer.dat"),
+                      issued = dir.filePath("InvNum.dat");
+
+        QCOMPARE(dumpColumn(customers, "CustNumber"), (QStringList{"C-100", "C-101", "C-200", "C-201"}));
+        QCOMPARE(dumpColumn(customers, "CountryCode"), (QStringList{"US", "US", "DE", "DE"}));
+        // German businesses have a VAT ID; American ones none.
+        QCOMPARE(dumpColumn(customers, "VatId"), (QStringList{"", "", "DE263748195", "DE318245960"}));
+        for (const QString &email : dumpColumn(customers, "Email"))
+            QVERIFY2(email.contains('@'), qPrintable(email));
+        // Key 2 is the invoice number's order.
+        const QStringList numbers = dumpColumn(headers, "InvNumber", 2);
+        QCOMPARE(numbers, (QStringList{"1001", "1002", "1003", "1004"}));
+        const QStringList buyers = dumpColumn(headers, "CustNumber", 2),
+                          buyerNames = dumpColumn(headers, "CustName", 2);
+        QCOMPARE(buyers, dumpColumn(customers, "CustNumber"));
+        QCOMPARE(buyerNames, dumpColumn(customers, "CustName"));
+
+        // December's invoices are issued, January's not yet.
+        QCOMPARE(dumpColumn(issued, "InvNo"), (QStringList{"1001", "1002"}));
+        QCOMPARE(dumpColumn(issued, "IssuedOn"), dumpColumn(headers, "InvDate", 2).mid(0, 2));
+        QCOMPARE(dumpColumn(issued, "IssuedAs"), (QStringList{"P", "M"}));
+    }
+
+    // A folder of an older program lacks the files added since (the
+    // company's settings, the customers): it is copied whole, and each of
+    // them is an empty file at the destination, on a server and back in a
+    // folder.
+    void copyOfAnOlderFolderMakesItsNewerFilesEmpty()
+    {
+        QFETCH(QStringList, missing);
+        QFETCH(QString, copiedBefore);
+        QFETCH(QString, copiedAfter);
         QTemporaryDir dir;
         const QString source = dir.filePath("a");
         QVERIFY(QDir().mkpath(source));
         fillDataFolder(source);
-        QVERIFY(QFile::remove(source + "/CompExt.dat"));
+        for (const QString &name : missing)
+            QVERIFY(QFile::remove(source + "/" + name));
         const QString database = freshDatabase();
         QVERIFY(!database.isEmpty());
         if (QTest::currentTestFailed())
@@ -1572,23 +1755,31 @@ private slots:
         const Result toServer = recutil({"copy", source, database});
         QCOMPARE(toServer.err, QByteArray());
         QCOMPARE(toServer.exitCode, 0);
-        QVERIFY2(toServer.out.endsWith("Copied 2 records of InvNum.dat; counts and bytes match.\n"
-                                       "CompExt.dat is not in "
-                                       + source.toUtf8() + "; an empty one was made in " + database.toUtf8()
-                                       + ".\nCopied 5 record files, 14 records in all, from " + source.toUtf8() + " to "
-                                       + database.toUtf8() + "; CompExt.dat was missing and is empty in "
-                                       + database.toUtf8() + ".\n"),
+        QString madeEmpty;
+        for (const QString &name : missing)
+            madeEmpty += name + " is not in " + source + "; an empty one was made in " + database + ".\n";
+        QVERIFY2(toServer.out.contains((copiedBefore + madeEmpty).toUtf8()), toServer.out);
+        const QString missingNames = missing.join(" and ");
+        QVERIFY2(toServer.out.endsWith(
+                     (copiedAfter + source + " to " + database + "; " + missingNames
+                      + (missing.size() == 1 ? " was missing and is empty in " : " were missing and are empty in ")
+                      + database + ".\n")
+                         .toUtf8()),
                  toServer.out);
-        QCOMPARE(recutil({"stat", database + "/CompExt.dat"}).out, statOfANewFile("CompExt.dat"));
+        for (const QString &name : missing)
+            QCOMPARE(recutil({"stat", database + "/" + name}).out, statOfANewFile(name));
 
         const QString back = dir.filePath("b");
         const Result toFolder = recutil({"copy", database, back});
         QCOMPARE(toFolder.err, QByteArray());
         QCOMPARE(toFolder.exitCode, 0);
-        QVERIFY2(toFolder.out.contains("Copied 0 records of CompExt.dat; counts and bytes match.\n"), toFolder.out);
-        QCOMPARE(recutil({"stat", back + "/CompExt.dat"}).out, statOfANewFile("CompExt.dat"));
+        for (const QString &name : missing) {
+            QVERIFY2(toFolder.out.contains("Copied 0 records of " + name.toUtf8() + "; counts and bytes match.\n"),
+                     toFolder.out);
+            QCOMPARE(recutil({"stat", back + "/" + name}).out, statOfANewFile(name));
+        }
         for (const QString &name : allFileNames)
-            if (name != "CompExt.dat")
+            if (!missing.contains(name))
                 QCOMPARE(savedBytes(back + "/" + name, dir.path()), savedBytes(source + "/" + name, dir.path()));
     }
 
@@ -1669,33 +1860,61 @@ private slots:
         QVERIFY(recutil({"stat", database + "/InvNum.dat"}).out.contains("\nRecords: 0\n"));
     }
 
-    // The company's settings file on a server answers every command as the
-    // file on disk does.
-    void settingsFileOnAServerWorksLikeAFileOnDisk()
+    void newerFileOnAServerWorksLikeAFileOnDisk_data()
     {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QList<Fields>>("inserted");
+        QTest::addColumn<QString>("keyField");
+        QTest::addColumn<QStringList>("inKeyOrder");
+        QTest::newRow("the company's settings")
+            << "CompExt.dat"
+            << QList<Fields>{{{"CompanyNumber", "2"},
+                              {"LegalName", "Zweigstelle Köln GmbH & Co. KG"},
+                              {"PaperSize", "A4"}},
+                             {{"CompanyNumber", "1"}, {"InvoiceLanguage", "en"}, {"PaperSize", "Letter"}}}
+            << "CompanyNumber" << QStringList{"1", "2"};
+        QTest::newRow("the customers")
+            << "Customer.dat"
+            << QList<Fields>{{{"CustNumber", "C-2"}, {"CustName", "Müller GmbH"}, {"VatId", "DE123456789"}},
+                             {{"CustNumber", "C-1"}, {"CustName", "Acme"}, {"Email", "ap@acme.example"}}}
+            << "CustNumber" << QStringList{"C-1", "C-2"};
+        QTest::newRow("the register of issued invoices")
+            << "InvNum.dat"
+            << QList<Fields>{{{"InvNo", "1002"}, {"IssuedOn", "12-10-2026"}, {"IssuedAs", "E"}}, {{"InvNo", "1001"}}}
+            << "IssuedOn" << QStringList{"", "12-10-2026"};
+    }
+
+    // The files added since the first ones (the company's settings, the
+    // customers, the register) answer every command on a server as the
+    // file on disk does.
+    void newerFileOnAServerWorksLikeAFileOnDisk()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(QList<Fields>, inserted);
+        QFETCH(QString, keyField);
+        QFETCH(QStringList, inKeyOrder);
         QTemporaryDir dir;
-        const QString disk = dir.filePath("CompExt.dat");
-        insertRecords(disk,
-                      {{{"CompanyNumber", "2"}, {"LegalName", "Zweigstelle Köln GmbH & Co. KG"}, {"PaperSize", "A4"}},
-                       {{"CompanyNumber", "1"}, {"InvoiceLanguage", "en"}, {"PaperSize", "Letter"}}});
+        const QString disk = dir.filePath(fileName);
+        insertRecords(disk, inserted);
         const QString backup = dir.filePath("in.sav");
         QCOMPARE(recutil({"save", disk, backup}).exitCode, 0);
         const QString database = freshDatabase();
         QVERIFY(!database.isEmpty());
         if (QTest::currentTestFailed())
             return;
-        const QString server = database + "/CompExt.dat";
+        const QString server = database + "/" + fileName;
 
         const Result created = recutil({"create", server});
         QCOMPARE(created.err, QByteArray());
-        QCOMPARE(created.out, "Created " + server.toUtf8() + ", an empty CompExt file.\n");
-        QCOMPARE(recutil({"stat", server}).out, statOfANewFile("CompExt.dat"));
+        const QString table = QString::fromStdString(records::layoutForFile(fileName.toStdString())->table);
+        QCOMPARE(created.out, "Created " + server.toUtf8() + ", an empty " + table.toUtf8() + " file.\n");
+        QCOMPARE(recutil({"stat", server}).out, statOfANewFile(fileName));
         const Result load = recutil({"load", server, backup});
         QCOMPARE(load.err, QByteArray());
         QCOMPARE(load.out, "Loaded 2 records into " + server.toUtf8() + ".\n");
         QCOMPARE(recutil({"stat", server}).out, recutil({"stat", disk}).out);
         QCOMPARE(recutil({"dump", server}).out, recutil({"dump", disk}).out);
-        QCOMPARE(dumpColumn(server, "CompanyNumber"), (QStringList{"1", "2"}));
+        QCOMPARE(dumpColumn(server, keyField), inKeyOrder);
         QCOMPARE(savedBytes(server, dir.path()), readFile(backup));
         QCOMPARE(recutil({"fields", server}).out, recutil({"fields", disk}).out);
     }

@@ -153,6 +153,17 @@ std::string escapedForLine(std::string_view text)
     return line;
 }
 
+// A field's text in the dump. A date's bytes left blank (older programs kept
+// spare bytes there, as in an old register's IssuedOn) are no date: shown
+// empty, as for a date never given, not as the nonsense they would read as.
+std::string dumpedText(const records::FieldDef &field, const std::string &record)
+{
+    const std::string_view bytes(record.data() + field.offset, size_t(field.width));
+    if (field.type == records::FieldType::Date && bytes.find_first_not_of(' ') == std::string_view::npos)
+        return {};
+    return escapedForLine(records::readField(field, record.data()));
+}
+
 int dump(const std::string &path, int key)
 {
     auto file = openExisting(path);
@@ -164,7 +175,7 @@ int dump(const std::string &path, int key)
                 continue;
             if (!line.empty())
                 line += '\t';
-            line += field.name + "=" + escapedForLine(records::readField(field, record.data()));
+            line += field.name + "=" + dumpedText(field, record);
         }
         std::cout << line << '\n';
     });

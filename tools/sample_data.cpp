@@ -2,6 +2,7 @@
 // that a first start shows the program at work. Leaves a folder that already
 // holds record files alone.
 #include "RecordAccessObject.h"
+#include "RecordLayout.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -65,7 +66,8 @@ constexpr const char *Usage = "usage: sample_data [--taxed] FOLDER\n"
                               "Fills FOLDER (made when missing) with sample companies, products and invoices:\n"
                               "company 2 is a German seller with its legal name, invoice language, A4 paper\n"
                               "and exemption text, and invoices 1003 and 1004 name a date of supply and a\n"
-                              "service period.\n"
+                              "service period. The customers are the invoices' buyers, and the register of\n"
+                              "issued invoices holds 1001 and 1002.\n"
                               "A folder that already holds record files is left alone.\n"
                               "  --taxed  the company charges VAT: German tax and payment data (VAT at 19 %,\n"
                               "           a VAT ID, an IBAN and BIC, an e-mail address for invoices), and the\n"
@@ -116,6 +118,55 @@ const QList<QPair<QString, QString>> GermanSettings{
     {"PaperSize", "A4"},
     {"ExemptionText", "Steuerfreie innergemeinschaftliche Lieferung nach § 4 Nr. 1 Buchst. b i. V. m. § 6a UStG"}};
 
+// The buyers of the sample invoices: those of company 1 in the United States
+// (no VAT ID there), those of company 2 German businesses with their VAT IDs.
+const QList<QList<QPair<QString, QString>>> Customers{{{"CustNumber", "C-100"},
+                                                       {"CustName", "Bayside Marina"},
+                                                       {"CustAttn", "Tom Reyes"},
+                                                       {"CustAddr1", "1 Pier Road"},
+                                                       {"CustCity", "Rockland"},
+                                                       {"CustState", "ME"},
+                                                       {"CustZip", "04841"},
+                                                       {"CustPhone", "207-555-0117"},
+                                                       {"CustCountry", "USA"},
+                                                       {"CountryCode", "US"},
+                                                       {"Email", "accounts@bayside-marina.example"}},
+                                                      {{"CustNumber", "C-101"},
+                                                       {"CustName", "North Woods Camp"},
+                                                       {"CustAttn", "Ava Lind"},
+                                                       {"CustAddr1", "88 Lake Trail"},
+                                                       {"CustCity", "Greenville"},
+                                                       {"CustState", "ME"},
+                                                       {"CustZip", "04441"},
+                                                       {"CustCountry", "USA"},
+                                                       {"CountryCode", "US"},
+                                                       {"Email", "office@northwoods-camp.example"}},
+                                                      {{"CustNumber", "C-200"},
+                                                       {"CustName", "Werft Kröger"},
+                                                       {"CustAddr1", "Vorsetzen 50"},
+                                                       {"CustCity", "Hamburg"},
+                                                       {"CustZip", "20457"},
+                                                       {"CustCountry", "Deutschland"},
+                                                       {"CountryCode", "DE"},
+                                                       {"VatId", "DE263748195"},
+                                                       {"Email", "rechnung@werft-kroeger.example"}},
+                                                      {{"CustNumber", "C-201"},
+                                                       {"CustName", "Segelschule Ostsee"},
+                                                       {"CustAddr1", "Düsternbrooker Weg 16"},
+                                                       {"CustCity", "Kiel"},
+                                                       {"CustZip", "24103"},
+                                                       {"CustCountry", "Deutschland"},
+                                                       {"CountryCode", "DE"},
+                                                       {"VatId", "DE318245960"},
+                                                       {"Email", "buero@segelschule-ostsee.example"}}};
+
+// The invoices a user would have issued by now, each on its date: December's
+// 1001 saved as a PDF and 1002 mailed. January's 1003 and 1004 are still
+// being written.
+const QList<QList<QPair<QString, QString>>> IssuedInvoices{
+    {{"InvNo", "1001"}, {"IssuedOn", "12-01-2026"}, {"IssuedAs", "P"}},
+    {{"InvNo", "1002"}, {"IssuedOn", "12-10-2026"}, {"IssuedAs", "M"}}};
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -138,8 +189,8 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "sample_data: cannot create the folder %s\n", folderArgument);
         return 1;
     }
-    for (const char *file : {"Product.dat", "Company.dat", "InvHdr.dat", "InvLin.dat"})
-        if (QFileInfo::exists(folder.filePath(file)))
+    for (const records::RecordLayout &layout : records::allLayouts())
+        if (QFileInfo::exists(folder.filePath(QString::fromStdString(layout.fileName))))
             return 0;
 
     Sample sample(folder.path());
@@ -184,14 +235,14 @@ int main(int argc, char *argv[])
                 "Product.dat",
                 {{"ProductKey", p[0]}, {"ProductDescription", p[1]}, {"ProductUOM", p[2]}, {"ProductCost", p[3]}});
     const QList<QStringList> headers{
-        {"Bayside Marina", "Tom Reyes", "1 Pier Road", "Rockland", "ME", "04841", "1001", "12-01-2026"},
-        {"North Woods Camp", "Ava Lind", "88 Lake Trail", "Greenville", "ME", "04441", "1002", "12-10-2026"}};
+        {"Bayside Marina", "Tom Reyes", "1 Pier Road", "Rockland", "ME", "04841", "1001", "12-01-2026", "C-100"},
+        {"North Woods Camp", "Ava Lind", "88 Lake Trail", "Greenville", "ME", "04441", "1002", "12-10-2026", "C-101"}};
     for (const QStringList &h : headers) {
         QList<QPair<QString, QString>> header{
-            {"ShipName", h[0]},  {"ShipAttn", h[1]},  {"ShipAddr1", h[2]},     {"ShipCity", h[3]},
-            {"ShipState", h[4]}, {"ShipZip", h[5]},   {"CustName", h[0]},      {"CustAttn", h[1]},
-            {"CustAddr1", h[2]}, {"CustCity", h[3]},  {"CustState", h[4]},     {"CustZip", h[5]},
-            {"InvNumber", h[6]}, {"Terms", "Net 30"}, {"SalesPerson", "Dana"}, {"InvDate", h[7]}};
+            {"ShipName", h[0]},  {"ShipAttn", h[1]},  {"ShipAddr1", h[2]}, {"ShipCity", h[3]},  {"ShipState", h[4]},
+            {"ShipZip", h[5]},   {"CustName", h[0]},  {"CustAttn", h[1]},  {"CustAddr1", h[2]}, {"CustCity", h[3]},
+            {"CustState", h[4]}, {"CustZip", h[5]},   {"InvNumber", h[6]}, {"Terms", "Net 30"}, {"SalesPerson", "Dana"},
+            {"InvDate", h[7]},   {"CustNumber", h[8]}};
         // The buyers' country codes, which an e-invoice needs.
         if (taxed)
             header += {{"BuyerCountryCode", "US"}, {"ShipCountryCode", "US"}};
@@ -200,9 +251,9 @@ int main(int argc, char *argv[])
     // In January, after the invoices of December the tests' reports list: a
     // delivery on a day of its own, and a month of service.
     const QList<QStringList> dated{
-        {"Werft Kröger", "Hamburg", "20457", "1003", "01-08-2027", "01-06-2027", "", "Vorsetzen 50"},
+        {"Werft Kröger", "Hamburg", "20457", "1003", "01-08-2027", "01-06-2027", "", "Vorsetzen 50", "C-200"},
         {"Segelschule Ostsee", "Kiel", "24103", "1004", "02-01-2027", "01-01-2027", "01-31-2027",
-         "Düsternbrooker Weg 16"}};
+         "Düsternbrooker Weg 16", "C-201"}};
     for (const QStringList &h : dated) {
         const QList<QPair<QString, QString>> header{{"ShipName", h[0]},         {"ShipAddr1", h[7]},
                                                     {"CustAddr1", h[7]},        {"ShipCity", h[1]},
@@ -212,7 +263,8 @@ int main(int argc, char *argv[])
                                                     {"InvNumber", h[3]},        {"InvDate", h[4]},
                                                     {"Terms", "30 Tage netto"}, {"SalesPerson", "Jana"},
                                                     {"BuyerCountryCode", "DE"}, {"ShipCountryCode", "DE"},
-                                                    {"DeliveryDate", h[5]},     {"PeriodEnd", h[6]}};
+                                                    {"DeliveryDate", h[5]},     {"PeriodEnd", h[6]},
+                                                    {"CustNumber", h[8]}};
         ok = ok && sample.insert("InvHdr.dat", header);
     }
     const QList<QStringList> lines{{"1001", "1", "BOLT-M8", "Hex bolt M8 x 40, zinc plated", "4", "box", "12.5"},
@@ -231,5 +283,9 @@ int main(int argc, char *argv[])
                               {"ItemQty", l[4]},
                               {"UnitMeasure", l[5]},
                               {"ItemPrice", l[6]}});
+    for (const auto &customer : Customers)
+        ok = ok && sample.insert("Customer.dat", customer);
+    for (const auto &issued : IssuedInvoices)
+        ok = ok && sample.insert("InvNum.dat", issued);
     return ok ? 0 : 1;
 }
