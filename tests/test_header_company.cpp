@@ -23,6 +23,23 @@ namespace {
 
 const QString Today = QDate::currentDate().toString("MM-dd-yyyy");
 
+// Each field of Customer.dat beside the header field that takes its value,
+// written out here so that a field the program leaves out is missed.
+const QList<QPair<QString, QString>> CustomerIntoHeader{{"CustNumber", "CustNumber"},
+                                                        {"CustName", "CustName"},
+                                                        {"CustAttn", "CustAttn"},
+                                                        {"CustAddr1", "CustAddr1"},
+                                                        {"CustAddr2", "CustAddr2"},
+                                                        {"CustCity", "CustCity"},
+                                                        {"CustState", "CustState"},
+                                                        {"CustZip", "CustZip"},
+                                                        {"CustPhone", "CustPhone"},
+                                                        {"CustCountry", "CustCountry"},
+                                                        {"CountryCode", "BuyerCountryCode"},
+                                                        {"VatId", "BuyerVatId"},
+                                                        {"Email", "BuyerEmail"},
+                                                        {"BuyerReference", "BuyerReference"}};
+
 struct Expected {
     QString current; // InvNumber of the current header afterwards ("" for blank boxes)
     bool editMode = false;
@@ -657,8 +674,8 @@ void HeaderCompanyTest::chosenCustomerFillsOnlyItsBoxes()
     QTRY_COMPARE(header.page()->TxtCust[0]->text(), QString("Ñandú S.A."));
 
     QMap<QString, QString> expected = before;
-    for (const CustomerField &field : customerFieldsOnHeader())
-        expected[field.header] = customerValues().value(field.customer);
+    for (const auto &[customerField, headerField] : CustomerIntoHeader)
+        expected[headerField] = customerValues().value(customerField);
     const QMap<QString, QString> after = headerBoxes();
     for (auto [field, text] : expected.asKeyValueRange())
         QVERIFY2(after.value(field) == text, qPrintable(field + ": " + after.value(field) + ", not " + text));
@@ -753,9 +770,9 @@ void HeaderCompanyTest::saveAsCustomer()
     const auto customer = storedCustomer("C-7");
     QVERIFY(customer);
     const QMap<QString, QString> boxes = headerBoxes();
-    for (const CustomerField &field : customerFieldsOnHeader()) {
-        const QString wanted = fromTheBoxes ? boxes.value(field.header) : customerValues().value(field.customer);
-        QCOMPARE(customer->FieldValue(field.customer), wanted);
+    for (const auto &[customerField, headerField] : CustomerIntoHeader) {
+        const QString wanted = fromTheBoxes ? boxes.value(headerField) : customerValues().value(customerField);
+        QCOMPARE(customer->FieldValue(customerField), wanted);
     }
     QCOMPARE(customer->FieldValue("CustName"), fromTheBoxes ? QString("Neu GmbH") : QString("Ñandú S.A."));
     QCOMPARE(customer->FieldValue("Spare"),
