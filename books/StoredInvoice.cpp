@@ -135,6 +135,7 @@ StoredInvoice gatherStoredInvoice(BookFiles &files)
     data.txtInvoiceNumber = header.FieldValue("InvNumber");
     data.txtInvDate = header.FieldValue("InvDate");
     data.txtPO = header.FieldValue("PONumber");
+    data.txtCustNumber = header.FieldValue("CustNumber");
     data.txtReqBy = header.FieldValue("ReqBy");
     data.txtSalesPerson = header.FieldValue("SalesPerson");
     data.txtTerms = header.FieldValue("Terms");

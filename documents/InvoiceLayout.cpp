@@ -91,6 +91,11 @@ void drawForm(PrintDocument &pp1, const InvoiceData &data, const InvoiceTaxLayou
     state.PrintY = 800;
     printAt(pp1, 8000, state.PrintY, data.txtInvoiceNumber);
     printAt(pp1, 9500, state.PrintY, taxes.wording().date(data.txtInvDate));
+    // Fifteen characters may be wider than the box's last column: drawn narrower there.
+    const TextAlign alignment = pp1.TextAlignment();
+    pp1.TextAlignment(TextAlign::LeftTop);
+    pp1.PrintInBox(data.txtCustNumber, 10900, state.PrintY, TitleRight - 100 - 10900, 1300 - 800);
+    pp1.TextAlignment(alignment);
 
     // Large title, kept inside the right edge of the boxes: a title longer
     // than that is drawn narrower rather than run off the page.

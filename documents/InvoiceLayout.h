@@ -90,8 +90,9 @@ struct SellerSettings {
 struct InvoiceData {
     // Invoice header page.
     QString txtInvoiceNumber, txtInvDate, txtPO, txtReqBy, txtSalesPerson, txtTerms;
-    InvoiceParty shipTo; // the Ship To boxes
-    InvoiceParty buyer;  // the Customer - Mail Address boxes
+    QString txtCustNumber; // the customer's number, printed under the "Cust No" title
+    InvoiceParty shipTo;   // the Ship To boxes
+    InvoiceParty buyer;    // the Customer - Mail Address boxes
 
     // Company page.
     Seller seller;

@@ -85,6 +85,7 @@ public:
              {"ShipCity", "Genève"},
              {"CustName", "Ñandú S.A."},
              {"CustAddr1", "Calle Año 3"},
+             {"CustNumber", "K-ñ7"},
              {"PONumber", "PO-ß1"},
              {"ReqBy", "Jürgen"},
              {"SalesPerson", "Renée"},
@@ -190,6 +191,8 @@ void CommandLineTest::readInvoiceIsWhatTheWindowShows()
     QCOMPARE(d.txtReqBy, h.txtReqBy->text());
     QCOMPARE(d.txtSalesPerson, h.txtSalesPerson->text());
     QCOMPARE(d.txtTerms, h.txtTerms->text());
+    QCOMPARE(d.txtCustNumber, h.txtCustNumber->text());
+    QCOMPARE(d.txtCustNumber, QString("K-ñ7"));
     // The parties as the window gathers them from its boxes, and a few of
     // them against the fields they were stored in.
     documents::InvoiceData shown;

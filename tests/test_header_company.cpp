@@ -1,8 +1,14 @@
 // The record buttons of the header and company pages, through the real window.
 #include "CompanyPage.h"
+#include "DocumentOutput.h"
+#include "HeaderCustomer.h"
 #include "HeaderPage.h"
+#include "InvoiceTaxPage.h"
 #include "MainWindowSteps.h"
+#include "PdfWords.h"
 #include "SeekpaneTestSupport.h"
+#include "Status.h"
+#include "StatusNote.h"
 #include "TitlesPage.h"
 #include "WorkspaceFixture.h"
 
@@ -11,9 +17,28 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <algorithm>
+
 namespace {
 
 const QString Today = QDate::currentDate().toString("MM-dd-yyyy");
+
+// Each field of Customer.dat beside the header field that takes its value,
+// written out here so that a field the program leaves out is missed.
+const QList<QPair<QString, QString>> CustomerIntoHeader{{"CustNumber", "CustNumber"},
+                                                        {"CustName", "CustName"},
+                                                        {"CustAttn", "CustAttn"},
+                                                        {"CustAddr1", "CustAddr1"},
+                                                        {"CustAddr2", "CustAddr2"},
+                                                        {"CustCity", "CustCity"},
+                                                        {"CustState", "CustState"},
+                                                        {"CustZip", "CustZip"},
+                                                        {"CustPhone", "CustPhone"},
+                                                        {"CustCountry", "CustCountry"},
+                                                        {"CountryCode", "BuyerCountryCode"},
+                                                        {"VatId", "BuyerVatId"},
+                                                        {"Email", "BuyerEmail"},
+                                                        {"BuyerReference", "BuyerReference"}};
 
 struct Expected {
     QString current; // InvNumber of the current header afterwards ("" for blank boxes)
@@ -49,8 +74,86 @@ private slots:
     void imageButton();
     void logoFollowsTheCompanyShown();
     void companySearchReportsAMissingLogoOnce();
+    void chosenCustomerFillsOnlyItsBoxes_data();
+    void chosenCustomerFillsOnlyItsBoxes();
+    void choosingOutsideEditingChangesNothing_data();
+    void choosingOutsideEditingChangesNothing();
+    void saveAsCustomer_data();
+    void saveAsCustomer();
+    void saveAsCustomerNeedsANumber();
+    void pagePrintsTheCustomerNumber();
 
 private:
+    // Customer "C-7" in Customer.dat, every field of it given.
+    void addCustomer(const QString &spare = {})
+    {
+        auto customers = object("Customer.dat");
+        customers->Clear();
+        for (const auto &[field, value] : customerValues().asKeyValueRange())
+            customers->SetFieldValue(field, value);
+        customers->SetFieldValue("Spare", spare);
+        customers->Insert();
+        QCOMPARE(customers->Status(), 0);
+    }
+    static QMap<QString, QString> customerValues()
+    {
+        return {{"CustNumber", "C-7"},         {"CustName", "Ñandú S.A."},    {"CustAttn", "Ana Pérez"},
+                {"CustAddr1", "Calle Año 3"},  {"CustAddr2", "Piso 2"},       {"CustCity", "Sevilla"},
+                {"CustState", "SE"},           {"CustZip", "41001"},          {"CustPhone", "+34 954 000"},
+                {"CustCountry", "España"},     {"CountryCode", "ES"},         {"VatId", "ESA12345678"},
+                {"Email", "compras@nandu.es"}, {"BuyerReference", "REF-2026"}};
+    }
+    // Header 1001 with every bound box of both header pages holding its own text.
+    void addFullHeader()
+    {
+        auto headers = object("InvHdr.dat");
+        headers->Clear();
+        for (const records::FieldDef &field : headers->layout().fields)
+            if (field.type == records::FieldType::String && field.name != "Spare")
+                headers->SetFieldValue(QString::fromStdString(field.name),
+                                       QString::fromStdString(field.name).left(field.width));
+        headers->SetFieldValue("InvNumber", "1001");
+        headers->SetFieldValue("InvDate", "03-15-2026");
+        headers->SetFieldValue("DueDate", "04-15-2026");
+        headers->SetFieldValue("DeliveryDate", "03-14-2026");
+        headers->SetFieldValue("PeriodEnd", "");
+        headers->SetFieldValue("DocumentType", "380");
+        headers->SetFieldValue("BuyerCountryCode", "FR");
+        headers->SetFieldValue("ShipCountryCode", "BE");
+        headers->SetFieldValue("PrecedingInvoice", "");
+        headers->Insert();
+        QCOMPARE(headers->Status(), 0);
+    }
+    // Every bound box of both header pages by its field.
+    QMap<QString, QString> headerBoxes()
+    {
+        QMap<QString, QString> texts;
+        InvoiceHeader &header = window().invoice().header();
+        for (BoundTextBox *box : header.page()->allBoxes() + header.taxPage()->allBoxes())
+            texts[box->fieldName()] = box->text();
+        return texts;
+    }
+    // Double-clicks the first customer the open search window lists.
+    void chooseFirstCustomer()
+    {
+        QTRY_VERIFY(support::searchWindow());
+        QTableWidget *results = support::grid();
+        QTRY_VERIFY(results->rowCount() > 0 && results->item(0, 0) && !results->item(0, 0)->text().isEmpty());
+        const QPoint first = results->visualRect(results->model()->index(0, 0)).center();
+        QTest::mouseClick(results->viewport(), Qt::LeftButton, {}, first);
+        QTest::mouseDClick(results->viewport(), Qt::LeftButton, {}, first);
+        QTRY_VERIFY(!support::searchWindow());
+    }
+    QString statusLine() { return window().statusNote()->text(); }
+    std::shared_ptr<RecordAccessObject> storedCustomer(const QString &number)
+    {
+        auto customers = object("Customer.dat");
+        for (customers->GetFirst(); customers->Status() == 0; customers->GetNext())
+            if (customers->FieldValue("CustNumber") == number)
+                return customers;
+        return nullptr;
+    }
+
     void addHeaders(const QStringList &numbers)
     {
         auto headers = object("InvHdr.dat");
@@ -534,6 +637,206 @@ void HeaderCompanyTest::companySearchReportsAMissingLogoOnce()
     w.company().cmdBtr2()[12]->click();
     QTest::qWait(50);
     QCOMPARE(m_dialogs.messages(), QStringList());
+}
+
+void HeaderCompanyTest::chosenCustomerFillsOnlyItsBoxes_data()
+{
+    QTest::addColumn<bool>("byKey"); // Ctrl+U on the page, else the button
+    QTest::newRow("the button") << false;
+    QTest::newRow("Ctrl+U") << true;
+}
+
+// The customer boxes, Cust No and the buyer's tax fields take the customer's
+// values; the ship-to, the number, the dates and the rest stay as they were.
+void HeaderCompanyTest::chosenCustomerFillsOnlyItsBoxes()
+{
+    QFETCH(bool, byKey);
+    addFullHeader();
+    addCustomer();
+    frmInvoices &w = window();
+    w.tab1()->setCurrentIndex(1);
+    w.invoice().pages()->setCurrentIndex(0);
+    InvoiceHeader &header = w.invoice().header();
+    header.cmdBtr()[RecordOperation::Edit]->click();
+    QVERIFY(header.inEditMode());
+    const QMap<QString, QString> before = headerBoxes();
+    QCOMPARE(before.value("ShipName"), QString("ShipName"));
+    if (byKey) {
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        header.page()->txtPO->setFocus();
+        QTest::keyClick(header.page()->txtPO, Qt::Key_U, Qt::ControlModifier);
+    } else
+        header.page()->cmdChooseCustomer->click();
+    QTRY_VERIFY(support::searchWindow());
+    QCOMPARE(support::searchWindow()->windowTitle(), QString("Customer Search"));
+    chooseFirstCustomer();
+    QTRY_COMPARE(header.page()->TxtCust[0]->text(), QString("Ñandú S.A."));
+
+    QMap<QString, QString> expected = before;
+    for (const auto &[customerField, headerField] : CustomerIntoHeader)
+        expected[headerField] = customerValues().value(customerField);
+    const QMap<QString, QString> after = headerBoxes();
+    for (auto [field, text] : expected.asKeyValueRange())
+        QVERIFY2(after.value(field) == text, qPrintable(field + ": " + after.value(field) + ", not " + text));
+    QCOMPARE(after.size(), expected.size());
+    QCOMPARE(header.page()->txtInvoiceNumber->text(), QString("1001"));
+    QVERIFY(header.inEditMode());
+    QVERIFY(m_dialogs.shown.isEmpty());
+    QVERIFY(!header.customer().choiceTimer()->isActive());
+    QVERIFY(w.Seekpane1()->Caption().isEmpty());
+
+    // Saved with the header, the copy is the header's own.
+    header.cmdBtr()[RecordOperation::Update]->click();
+    QVERIFY2(!header.inEditMode(), qPrintable(m_dialogs.messages().join("; ")));
+    auto headers = object("InvHdr.dat");
+    headers->GetFirst();
+    for (auto [field, text] : expected.asKeyValueRange())
+        QCOMPARE(headers->FieldValue(field), text);
+}
+
+void HeaderCompanyTest::choosingOutsideEditingChangesNothing_data()
+{
+    QTest::addColumn<bool>("savedWhileOpen"); // else in view mode from the start
+    QTest::newRow("view mode") << false;
+    QTest::newRow("saved while the search window was open") << true;
+}
+
+void HeaderCompanyTest::choosingOutsideEditingChangesNothing()
+{
+    QFETCH(bool, savedWhileOpen);
+    addFullHeader();
+    addCustomer();
+    frmInvoices &w = window();
+    InvoiceHeader &header = w.invoice().header();
+    const QMap<QString, QString> before = headerBoxes();
+    if (savedWhileOpen) {
+        header.cmdBtr()[RecordOperation::Edit]->click();
+        header.page()->cmdChooseCustomer->click();
+        QTRY_VERIFY(support::searchWindow());
+        header.cmdBtr()[RecordOperation::Update]->click();
+        QVERIFY(!header.inEditMode());
+        chooseFirstCustomer();
+        QTRY_VERIFY(!header.customer().choiceTimer()->isActive());
+    } else {
+        QVERIFY(!header.inEditMode());
+        header.page()->cmdChooseCustomer->click();
+        QVERIFY(!seekpane::searchWindowOpen());
+    }
+    QVERIFY2(statusLine().contains("Edit Record (Ctrl+E)"), qPrintable(statusLine()));
+    QCOMPARE(headerBoxes(), before);
+    auto headers = object("InvHdr.dat");
+    headers->GetFirst();
+    QCOMPARE(headers->FieldValue("CustName"), QString("CustName"));
+    QCOMPARE(headers->FieldValue("CustNumber"), QString("CustNumber"));
+}
+
+void HeaderCompanyTest::saveAsCustomer_data()
+{
+    QTest::addColumn<bool>("saved");        // customer C-7 is in the file before
+    QTest::addColumn<bool>("answerYes");    // to the question whether to update it
+    QTest::addColumn<bool>("fromTheBoxes"); // the customer stored afterwards is the header's
+    QTest::newRow("new") << false << false << true;
+    QTest::newRow("saved, updated") << true << true << true;
+    QTest::newRow("saved, kept") << true << false << false;
+}
+
+void HeaderCompanyTest::saveAsCustomer()
+{
+    QFETCH(bool, saved);
+    QFETCH(bool, answerYes);
+    QFETCH(bool, fromTheBoxes);
+    addFullHeader();
+    if (saved)
+        addCustomer("legal id 123");
+    frmInvoices &w = window();
+    InvoiceHeader &header = w.invoice().header();
+    header.cmdBtr()[RecordOperation::Edit]->click();
+    header.page()->txtCustNumber->setText("C-7"); // typed, not yet saved with the header
+    header.page()->TxtCust[0]->setText("Neu GmbH");
+    m_dialogs.messageAnswers = {answerYes ? Dialogs::Answer::Yes : Dialogs::Answer::No};
+    header.page()->cmdSaveAsCustomer->click();
+
+    if (saved) {
+        QCOMPARE(m_dialogs.shown.size(), 1);
+        const RecordingDialogs::Shown &question = m_dialogs.shown[0];
+        QCOMPARE(question.text,
+                 QString("Customer C-7 is already saved.  Update it with this header's customer boxes?"));
+        QCOMPARE(question.buttons, Dialogs::Buttons::YesNo);
+        QCOMPARE(question.preferred, Dialogs::Answer::No);
+    } else {
+        QVERIFY(m_dialogs.shown.isEmpty());
+    }
+    const auto customer = storedCustomer("C-7");
+    QVERIFY(customer);
+    const QMap<QString, QString> boxes = headerBoxes();
+    for (const auto &[customerField, headerField] : CustomerIntoHeader) {
+        const QString wanted = fromTheBoxes ? boxes.value(headerField) : customerValues().value(customerField);
+        QCOMPARE(customer->FieldValue(customerField), wanted);
+    }
+    QCOMPARE(customer->FieldValue("CustName"), fromTheBoxes ? QString("Neu GmbH") : QString("Ñandú S.A."));
+    QCOMPARE(customer->FieldValue("Spare"),
+             saved ? QString("legal id 123") : QString()); // never the header's to change
+    QCOMPARE(statusLine(),
+             fromTheBoxes ? saved ? QString("Customer C-7 updated.") : QString("Customer C-7 saved.")
+                          : QString("Customer C-7 was left as it was saved."));
+    QVERIFY(header.inEditMode()); // the header itself is saved by its own button
+    auto headers = object("InvHdr.dat");
+    headers->GetFirst();
+    QCOMPARE(headers->FieldValue("CustNumber"), QString("CustNumber"));
+}
+
+void HeaderCompanyTest::saveAsCustomerNeedsANumber()
+{
+    addFullHeader();
+    frmInvoices &w = window();
+    w.show();
+    InvoiceHeader &header = w.invoice().header();
+    header.cmdBtr()[RecordOperation::Edit]->click();
+    header.page()->txtCustNumber->setText("  ");
+    header.page()->cmdSaveAsCustomer->click();
+    QCOMPARE(m_dialogs.messages(),
+             QStringList({"Type the customer's number into Cust No first: a customer is saved "
+                          "under its number.  Nothing was saved."}));
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(header.page()->txtCustNumber));
+    auto customers = object("Customer.dat");
+    customers->GetFirst();
+    QCOMPARE(customers->Status(), int(records::status::EndOfFile));
+}
+
+// The customer's number stands under the "Cust No" title, at its left edge.
+void HeaderCompanyTest::pagePrintsTheCustomerNumber()
+{
+    auto company = object("Company.dat");
+    company->SetFieldValue("CompanyNumber", "1");
+    company->SetFieldValue("LBL-InvNo", "Invoice No");
+    company->SetFieldValue("LBL-CustNo", "Cust No");
+    company->Insert();
+    QCOMPARE(company->Status(), 0);
+    addFullHeader();
+    frmInvoices &w = window();
+    QCOMPARE(w.invoice().header().page()->txtCustNumber->text(), QString("CustNumber"));
+    w.tab1()->setCurrentIndex(2);
+    w.document().cmdPP1()[2]->click();
+    QVERIFY(w.document().documentState.InvoiceGenerated);
+    const QString pdf = m_dir->filePath("invoice.pdf");
+    QString error;
+    QVERIFY2(documents::ConvertToPdf(w.document().document, pdf, &error), qPrintable(error));
+    const QList<support::Word> words = support::readWords(pdf);
+    const auto find = [&words](const QString &text) {
+        return std::find_if(words.cbegin(), words.cend(), [&text](const support::Word &w) { return w.text == text; });
+    };
+    const auto title = find("Cust");
+    const auto number = find("CustNumber");
+    const auto invoiceNumber = find("1001");
+    QVERIFY(title != words.cend());
+    QVERIFY(number != words.cend());
+    QVERIFY(invoiceNumber != words.cend());
+    QVERIFY2(qAbs(number->box.left() - title->box.left()) < 1.0,
+             qPrintable(QString("%1 against %2").arg(number->box.left()).arg(title->box.left())));
+    QVERIFY(number->box.top() > title->box.bottom());
+    QCOMPARE(number->box.top(), invoiceNumber->box.top()); // on the invoice number's line
+    QVERIFY(number->box.width() <= 800 / 20.0 + 0.5);      // drawn narrower to stay inside the invoice box
 }
 
 QTEST_MAIN(HeaderCompanyTest)

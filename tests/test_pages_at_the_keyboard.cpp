@@ -114,8 +114,9 @@ void PagesAtTheKeyboardTest::tabFollowsTheEye_data()
     QTest::addColumn<int>("reachable");                               // how many widgets the walk meets
     QTest::newRow("Your Company Details") << "company" << 11 + 2 + 2; // boxes, "?" and image file, Save and Delete
     QTest::newRow("Invoice Titles") << "titles" << 15 + 2;
-    QTest::newRow("Tax and Payment") << "tax" << 1 + 9 + 4 + 1;    // the scheme, the boxes, the invoice settings, Save
-    QTest::newRow("Invoice Header") << "header" << 18 + 1 + 6 + 2; // Save and Delete in edit mode
+    QTest::newRow("Tax and Payment") << "tax" << 1 + 9 + 4 + 1; // the scheme, the boxes, the invoice settings, Save
+    // Cust No and its two customer buttons; Save and Delete in edit mode.
+    QTest::newRow("Invoice Header") << "header" << 18 + 1 + 6 + 3 + 2;
     QTest::newRow("Invoice Line Items") << "lines" << 1 + 2;
     QTest::newRow("Products") << "products" << 1 + 4;
     QTest::newRow("Customers") << "customers" << 14 + 2; // Save and Delete in edit mode

@@ -7,6 +7,7 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QPushButton>
 
 namespace {
 
@@ -42,6 +43,30 @@ QWidget *addressGroup(const QString &heading, const QString &owner, const QStrin
     return group;
 }
 
+// The customer's address group, then its number, which the address comes
+// with from Customer.dat, and the buttons that choose and save a customer.
+QWidget *customerColumn(QWidget *address, BoundTextBox *number, const QList<QPushButton *> &buttons)
+{
+    auto *group = new QWidget;
+    auto *column = new QVBoxLayout(group);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(address);
+    auto *numberRow = new QHBoxLayout;
+    auto *caption = new QLabel("Cust &No");
+    caption->setBuddy(number); // Alt+N goes to the box
+    number->setAccessibleName("Cust No");
+    numberRow->addWidget(caption);
+    numberRow->addWidget(number, 1);
+    column->addLayout(numberRow);
+    auto *buttonRow = new QHBoxLayout;
+    for (QPushButton *button : buttons)
+        buttonRow->addWidget(button);
+    buttonRow->addStretch(1);
+    column->addLayout(buttonRow);
+    column->addStretch(1);
+    return group;
+}
+
 } // namespace
 
 HeaderPage::HeaderPage(RecordAccessObject *InvHdr, QWidget *parent) : QWidget(parent)
@@ -60,6 +85,11 @@ HeaderPage::HeaderPage(RecordAccessObject *InvHdr, QWidget *parent) : QWidget(pa
     txtSalesPerson = new BoundTextBox(InvHdr, "SalesPerson", this);
     txtTerms = new BoundTextBox(InvHdr, "Terms", this);
     txtInvDate = new BoundTextBox(InvHdr, "InvDate", this);
+    txtCustNumber = new BoundTextBox(InvHdr, "CustNumber", this);
+    cmdChooseCustomer = new QPushButton("Choose C&ustomer...", this);
+    cmdChooseCustomer->setToolTip("Fill the customer boxes from a saved customer (Ctrl+U)");
+    cmdSaveAsCustomer = new QPushButton("S&ave as Customer", this);
+    cmdSaveAsCustomer->setToolTip("Save the customer boxes as a customer, under its Cust No");
     cmdButtons[1] = recordButton(QString(), ButtonPictures::copy(), "Copy Ship To to Customer",
                                  "Copy Shipto fields to Customer fields", this);
 
@@ -69,7 +99,9 @@ HeaderPage::HeaderPage(RecordAccessObject *InvHdr, QWidget *parent) : QWidget(pa
     columns->setSpacing(Twips::toPixels(120));
     columns->addWidget(addressGroup("Ship To", "Ship To", "Ship Name", txtShip), 1);
     columns->addWidget(cmdButtons[1], 0, Qt::AlignCenter);
-    columns->addWidget(addressGroup("Customer - Mail Address", "Customer", "Cust Name:", TxtCust), 1);
+    columns->addWidget(customerColumn(addressGroup("Customer - Mail Address", "Customer", "Cust Name:", TxtCust),
+                                      txtCustNumber, {cmdChooseCustomer, cmdSaveAsCustomer}),
+                       1);
     columns->addSpacing(Twips::toPixels(300));
 
     auto *orderColumn = new QWidget;
@@ -112,6 +144,7 @@ HeaderPage::HeaderPage(RecordAccessObject *InvHdr, QWidget *parent) : QWidget(pa
     chain += QList<QWidget *>(txtShip.begin(), txtShip.end());
     chain.append(cmdButtons[1]);
     chain += QList<QWidget *>(TxtCust.begin(), TxtCust.end());
+    chain += {txtCustNumber, cmdChooseCustomer, cmdSaveAsCustomer};
     chain += {txtPO, txtInvoiceNumber, txtReqBy, txtSalesPerson, txtTerms, txtInvDate};
     for (QToolButton *button : cmdBtr->leftToRight())
         chain.append(button);
@@ -122,6 +155,6 @@ QVector<BoundTextBox *> HeaderPage::allBoxes() const
 {
     QVector<BoundTextBox *> boxes = txtShip;
     boxes += TxtCust;
-    boxes += {txtPO, txtInvoiceNumber, txtReqBy, txtTerms, txtSalesPerson, txtInvDate};
+    boxes += {txtPO, txtInvoiceNumber, txtReqBy, txtTerms, txtSalesPerson, txtInvDate, txtCustNumber};
     return boxes;
 }

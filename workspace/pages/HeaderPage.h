@@ -7,6 +7,7 @@
 #include <QWidget>
 
 class QGridLayout;
+class QPushButton;
 
 // The "Invoice Header" page: the bound boxes of the current invoice header.
 class HeaderPage : public QWidget {
@@ -22,10 +23,13 @@ public:
     BoundTextBox *txtSalesPerson;
     BoundTextBox *txtTerms;
     BoundTextBox *txtInvDate;
+    BoundTextBox *txtCustNumber;         // the customer's number, the key of Customer.dat
     QMap<int, QToolButton *> cmdButtons; // 1: copy the ship-to fields to the customer fields
+    QPushButton *cmdChooseCustomer;      // fills the customer boxes from a customer the search window finds
+    QPushButton *cmdSaveAsCustomer;      // stores the customer boxes as a customer
     RecordButtons *cmdBtr;
 
-    // The 24 boxes in the order the page enables them.
+    // The 25 boxes in the order the page enables them.
     QVector<BoundTextBox *> allBoxes() const;
 
     // The page's widgets in the order the eye reads them, Tab's order.

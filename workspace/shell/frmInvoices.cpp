@@ -50,8 +50,8 @@ frmInvoices::frmInvoices(const WorkspaceSettings &settings, Dialogs &dialogs, QW
     m_seekpane->hide();
 
     m_company = std::make_unique<CompanyStep>(m_files.Company, m_files.CompExt, dialogs, *m_seekpane, central);
-    m_invoice = std::make_unique<InvoiceStep>(m_files.InvHdr, m_files.InvLin, m_files.Products, dialogs, *m_seekpane,
-                                              central);
+    m_invoice = std::make_unique<InvoiceStep>(m_files.InvHdr, m_files.InvLin, m_files.Products, m_files.Customers,
+                                              dialogs, *m_seekpane, central);
     // The customers page comes after the invoice step's own pages, which keep their places.
     m_customers = std::make_unique<CustomerStep>(m_files.Customers, dialogs, *m_seekpane);
     m_customersTab = scrollable(m_customers->page());

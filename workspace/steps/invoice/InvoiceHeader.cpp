@@ -1,6 +1,7 @@
 #include "InvoiceHeader.h"
 
 #include "Dialogs.h"
+#include "HeaderCustomer.h"
 #include "HeaderPage.h"
 #include "InvoiceLines.h"
 #include "InvoiceTaxChecks.h"
@@ -14,11 +15,14 @@
 
 #include <QComboBox>
 #include <QDate>
+#include <QPushButton>
+#include <QShortcut>
 
 #include <algorithm>
 
 InvoiceHeader::InvoiceHeader(std::shared_ptr<RecordAccessObject> InvHdr, RecordAccessObject &InvLin,
-                             StoredHeaders &storedHeaders, InvoiceLines &lines, Dialogs &dialogs,
+                             StoredHeaders &storedHeaders, InvoiceLines &lines,
+                             std::shared_ptr<RecordAccessObject> customers, Dialogs &dialogs,
                              seekpane::Seekpane &search, QObject *parent)
     : QObject(parent),
       m_header(std::move(InvHdr)),
@@ -45,6 +49,20 @@ InvoiceHeader::InvoiceHeader(std::shared_ptr<RecordAccessObject> InvHdr, RecordA
     }
     // Another header shown: what was proposed for the last one is no proposal for it.
     connect(m_header.get(), &RecordAccessObject::bufferShown, this, [this] { m_proposedCodes.clear(); });
+
+    const QVector<BoundTextBox *> boxes = everyBox();
+    m_customer = new HeaderCustomer(
+        std::move(customers), QList<BoundTextBox *>(boxes.begin(), boxes.end()), [this] { return inEditMode(); },
+        dialogs, search, this);
+    connect(headerPage->cmdChooseCustomer, &QPushButton::clicked, m_customer, &HeaderCustomer::choose);
+    connect(headerPage->cmdSaveAsCustomer, &QPushButton::clicked, m_customer, &HeaderCustomer::saveAsCustomer);
+    auto *chooseKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_U), headerPage);
+    chooseKey->setContext(Qt::WidgetWithChildrenShortcut); // on the header page only
+    connect(chooseKey, &QShortcut::activated, m_customer, &HeaderCustomer::choose);
+    // The chosen customer's country code is the customer's, no proposal from its country.
+    connect(m_customer, &HeaderCustomer::filled, this,
+            [this] { m_proposedCodes.remove(m_taxPage->txtBuyerCountryCode); });
+    connect(m_customer, &HeaderCustomer::told, this, &InvoiceHeader::told);
 }
 
 QVector<BoundTextBox *> InvoiceHeader::everyBox() const { return headerPage->allBoxes() + m_taxPage->allBoxes(); }

@@ -12,6 +12,7 @@
 
 class Dialogs;
 class BoundTextBox;
+class HeaderCustomer;
 class HeaderPage;
 class InvoiceTaxPage;
 class InvoiceLines;
@@ -26,11 +27,15 @@ class Seekpane;
 class InvoiceHeader : public QObject {
     Q_OBJECT
 public:
+    // `customers` is Customer.dat, which the header's customer is chosen from and saved into.
     InvoiceHeader(std::shared_ptr<RecordAccessObject> InvHdr, RecordAccessObject &InvLin, StoredHeaders &storedHeaders,
-                  InvoiceLines &lines, Dialogs &dialogs, seekpane::Seekpane &search, QObject *parent);
+                  InvoiceLines &lines, std::shared_ptr<RecordAccessObject> customers, Dialogs &dialogs,
+                  seekpane::Seekpane &search, QObject *parent);
 
     HeaderPage *page() const { return headerPage; }
     InvoiceTaxPage *taxPage() const { return m_taxPage; }
+    // Choose Customer and Save as Customer.
+    HeaderCustomer &customer() const { return *m_customer; }
     // The tax and payment boxes as shown (a value not given shows as empty).
     documents::InvoiceTaxData taxOnScreen() const;
     // The record buttons by operation code.
@@ -81,6 +86,7 @@ private:
     seekpane::Seekpane &m_search;
     HeaderPage *headerPage;
     InvoiceTaxPage *m_taxPage;
+    HeaderCustomer *m_customer;
     QMap<BoundTextBox *, QString> m_proposedCodes; // code box -> the code last proposed into it
     QMap<int, QAbstractButton *> m_cmdBtr;         // record buttons by operation code
 };

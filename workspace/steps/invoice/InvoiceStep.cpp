@@ -17,8 +17,8 @@
 #include <QTabWidget>
 
 InvoiceStep::InvoiceStep(std::shared_ptr<RecordAccessObject> InvHdr, std::shared_ptr<RecordAccessObject> InvLin,
-                         std::shared_ptr<RecordAccessObject> Products, Dialogs &dialogs, seekpane::Seekpane &search,
-                         QWidget *parent)
+                         std::shared_ptr<RecordAccessObject> Products, std::shared_ptr<RecordAccessObject> Customers,
+                         Dialogs &dialogs, seekpane::Seekpane &search, QWidget *parent)
     : QObject(parent),
       m_InvHdr(InvHdr),
       m_InvLin(InvLin),
@@ -26,7 +26,7 @@ InvoiceStep::InvoiceStep(std::shared_ptr<RecordAccessObject> InvHdr, std::shared
       m_storedHeaders(*InvHdr),
       m_correctedInvoice(InvHdr->layout(), InvHdr->path()),
       tabData(new QTabWidget(parent)),
-      m_header(InvHdr, *InvLin, m_storedHeaders, m_lines, dialogs, search, this),
+      m_header(InvHdr, *InvLin, m_storedHeaders, m_lines, std::move(Customers), dialogs, search, this),
       m_lines(InvLin, Products, *InvHdr, m_storedHeaders, dialogs, search, blnRowChanged, this),
       m_products(Products, dialogs, blnRowChanged, this)
 {
@@ -153,6 +153,7 @@ void InvoiceStep::putInvoiceOnScreen(documents::InvoiceData &data)
     data.txtReqBy = h.txtReqBy->text();
     data.txtSalesPerson = h.txtSalesPerson->text();
     data.txtTerms = h.txtTerms->text();
+    data.txtCustNumber = h.txtCustNumber->text();
     // The nine boxes of an address group, in the order HeaderPage makes them.
     const auto party = [](const QVector<BoundTextBox *> &boxes) {
         const auto box = [&boxes](int i) { return boxes[i]->text(); };
