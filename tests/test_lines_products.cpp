@@ -1,11 +1,11 @@
 // The line-items page, the product look-up and the products page, through the
 // real window, real grids and real record files; where another desktop takes
 // part, on a data folder and on a private PostgreSQL server.
+#include "BothStorages.h"
 #include "FlexGridLook.h"
 #include "GridDriving.h"
 #include "HeaderPage.h"
 #include "LineItemsPage.h"
-#include "LocalPgServer.h"
 #include "MainWindowSteps.h"
 #include "ProductsPage.h"
 #include "SeekpaneTestSupport.h"
@@ -31,7 +31,7 @@ struct Line {
 
 } // namespace
 
-class LinesProductsTest : public QObject, private WorkspaceFixture {
+class LinesProductsTest : public QObject, private WorkspaceFixture, private BothStorages {
     Q_OBJECT
 private slots:
     void init();
@@ -138,28 +138,6 @@ private:
                 return lines->FieldValue(field);
         return "(no line " + key + ")";
     }
-    // The data folder or, for a row of `storages`, the books on the private
-    // PostgreSQL server, started at the first test that asks and emptied for each.
-    QString keepTheBooksAsAsked()
-    {
-        QFETCH(bool, onServer);
-        if (!onServer)
-            return {};
-        QString error;
-        if (!m_serverStarted && !m_server.start(&error))
-            return error;
-        m_serverStarted = true;
-        if (!m_server.dropSchemas(&error))
-            return error;
-        m_books = m_server.uri();
-        return {};
-    }
-    static void storages()
-    {
-        QTest::addColumn<bool>("onServer");
-        QTest::newRow("folder") << false;
-        QTest::newRow("server") << true;
-    }
     // Another desktop's record-access object on the same file makes the record
     // whose `keyField` holds `key` current, for it to change or delete.
     std::shared_ptr<RecordAccessObject> otherDesktopOn(const char *file, const char *keyField, const QString &key)
@@ -222,9 +200,6 @@ private:
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint(cell.right() - 6, cell.center().y()));
     }
-
-    LocalPgServer m_server;
-    bool m_serverStarted = false;
 };
 
 void LinesProductsTest::init() { startAfresh(); }
@@ -332,7 +307,7 @@ void LinesProductsTest::editOfAMovedLineIsStored_data() { storages(); }
 
 void LinesProductsTest::editOfAMovedLineIsStored()
 {
-    const QString server = keepTheBooksAsAsked();
+    const QString server = keepTheBooksAsAsked(m_books);
     QVERIFY2(server.isEmpty(), qPrintable(server));
     addHeader("1001", "A");
     addLines("1001", {{"A", 1, "1", "1"}, {"B", 2, "1", "1"}, {"C", 3, "1", "1"}, {"D", 4, "1", "1"}});
@@ -358,7 +333,7 @@ void LinesProductsTest::movedLineChangedElsewhereIsStillShown_data() { storages(
 
 void LinesProductsTest::movedLineChangedElsewhereIsStillShown()
 {
-    const QString server = keepTheBooksAsAsked();
+    const QString server = keepTheBooksAsAsked(m_books);
     QVERIFY2(server.isEmpty(), qPrintable(server));
     addHeader("1001", "A");
     addLines("1001", {{"A", 1, "1", "1"}, {"B", 2, "1", "1"}, {"C", 3, "1", "1"}});
@@ -429,7 +404,7 @@ void LinesProductsTest::deletingARowAnotherUserChanged()
     QFETCH(QString, message);
     QFETCH(QStringList, shownAfter);
     QFETCH(QStringList, afterNextDelete);
-    const QString server = keepTheBooksAsAsked();
+    const QString server = keepTheBooksAsAsked(m_books);
     QVERIFY2(server.isEmpty(), qPrintable(server));
     const bool lines = page == 1;
     const char *file = lines ? "InvLin.dat" : "Product.dat";

@@ -46,9 +46,10 @@ frmInvoices::frmInvoices(const WorkspaceSettings &settings, Dialogs &dialogs, QW
     m_seekpane->hide();
 
     m_company = std::make_unique<CompanyStep>(m_files.Company, m_files.CompExt, dialogs, *m_seekpane, central);
-    m_invoice = std::make_unique<InvoiceStep>(m_files.InvHdr, m_files.InvLin, m_files.Products, dialogs, *m_seekpane,
-                                              central);
-    m_document = std::make_unique<DocumentStep>(*m_invoice, *m_company, dialogs, settings.dataFolder, central);
+    m_invoice = std::make_unique<InvoiceStep>(m_files.InvHdr, m_files.InvLin, m_files.Products, m_files.InvNum, dialogs,
+                                              *m_seekpane, central);
+    m_document = std::make_unique<DocumentStep>(*m_invoice, *m_company, m_files.InvNum, dialogs, settings.dataFolder,
+                                                central);
     connect(&m_document->mail(), &DocumentMail::endProgramAsked, this, &QWidget::close);
 
     buildMenus();
