@@ -5,7 +5,7 @@
 #include "CompanyStep.h"
 #include "CustomerStep.h"
 #include "CustomersPage.h"
-#include "EmptyServerBooks.h"
+#include "BothStorages.h"
 #include "RecordMenu.h"
 #include "SeekpaneTestSupport.h"
 #include "StatusNote.h"
@@ -19,7 +19,7 @@
 #include <QTableWidget>
 #include <QtTest>
 
-class CustomersPageTest : public QObject, private WorkspaceFixture {
+class CustomersPageTest : public QObject, private WorkspaceFixture, private BothStorages {
     Q_OBJECT
 private slots:
     void init() { startAfresh(); }
@@ -71,7 +71,6 @@ private:
         return found;
     }
 
-    EmptyServerBooks m_serverBooks;
 };
 
 // Each row, on both storages: customers in the file, buttons pressed before,
@@ -132,7 +131,7 @@ void CustomersPageTest::customerButtons()
     QFETCH(bool, editMode);
     QFETCH(QString, message);
     QFETCH(QStringList, stored);
-    const QString server = m_serverBooks.keepTheBooksAsAsked(m_books);
+    const QString server = keepTheBooksAsAsked(m_books);
     QVERIFY2(server.isEmpty(), qPrintable(server));
     addCustomers(numbers);
     showThePage();
@@ -241,7 +240,7 @@ void CustomersPageTest::savesAreChecked()
     QFETCH(int, field);
     QFETCH(QString, typed);
     QFETCH(QString, message);
-    const QString server = m_serverBooks.keepTheBooksAsAsked(m_books);
+    const QString server = keepTheBooksAsAsked(m_books);
     QVERIFY2(server.isEmpty(), qPrintable(server));
     addCustomers({"A1"});
     showThePage();
@@ -280,7 +279,7 @@ void CustomersPageTest::takenNumberLosesNothing_data()
 void CustomersPageTest::takenNumberLosesNothing()
 {
     QFETCH(bool, asNew);
-    const QString server = m_serverBooks.keepTheBooksAsAsked(m_books);
+    const QString server = keepTheBooksAsAsked(m_books);
     QVERIFY2(server.isEmpty(), qPrintable(server));
     addCustomers({"A1", "B2"});
     showThePage();

@@ -227,8 +227,8 @@ void HeaderCompanyTest::headerButtons_data()
                           << "";
     QTest::newRow("save after edit") << three << QList<int>{1} << 3 << "1001" << false << ""
                                      << "";
-    QTest::newRow("new") << three << QList<int>{} << 2 << "" << true << ""
-                         << "";
+    QTest::newRow("new: the next number proposed") << three << QList<int>{} << 2 << "1004" << true << ""
+                                                   << "";
     QTest::newRow("delete on an empty file")
         << QStringList{} << QList<int>{} << 4 << "" << false
         << "Record was not positioned for Delete.  Please reselect a record to delete"

@@ -3,6 +3,7 @@
 #include "AddressBook.h"
 #include "AddressBookDialog.h"
 #include "HeaderPage.h"
+#include "IssuedInvoices.h"
 #include "MailSettingsDialog.h"
 #include "MainWindowSteps.h"
 #include "PdfWords.h"
@@ -253,6 +254,15 @@ private:
         header->SetFieldValue("Terms", "Net 30");
         header->Update();
         QCOMPARE(header->Status(), 0);
+    }
+    // How the register of issued invoices holds `number`'s first issue ("" for none): "P 01-04-2027".
+    QString registered(const QString &number)
+    {
+        auto invNum = object("InvNum.dat");
+        const auto issue = books::IssuedInvoices(*invNum).issueOf(number);
+        return issue
+            ? QChar::fromLatin1(char(issue->issuedAs)) + QStringLiteral(" ") + issue->issuedOn.toString("MM-dd-yyyy")
+            : QString();
     }
     frmInvoices &generated()
     {
@@ -592,11 +602,15 @@ void InvoiceMailTest::mailedFileCarriesTheGeneratedInvoicesNumber()
     QCOMPARE(w.invoice().header().page()->txtInvoiceNumber->text(), QString("1001"));
     w.invoice().header().cmdBtr()[6]->click(); // the next invoice on screen
     QCOMPARE(w.invoice().header().page()->txtInvoiceNumber->text(), QString("1002"));
+    QCOMPARE(registered("1001"), QString());
     for (int round = 0; round < 2; ++round) { // the second mailing replaces the file
         m_dialogs.inputAnswers = {SmtpTestServer::Password, "2", "Invoice", "Body text", "office@bayside.example", ""};
         w.document().cmdPP1()[1]->click();
     }
     QCOMPARE(m_dialogs.messages(), QStringList());
+    // The invoice mailed, not the one on show since, is issued; once for both mailings.
+    QCOMPARE(registered("1001"), "M " + QDate::currentDate().toString("MM-dd-yyyy"));
+    QCOMPARE(registered("1002"), QString());
     QCOMPARE(QDir(w.document().mail().mailFolder()).entryList(QDir::Files), QStringList{"1001.pdf"});
     const QList<QJsonObject> received = smtp.received();
     QCOMPARE(received.size(), 2);
@@ -952,6 +966,8 @@ void InvoiceMailTest::headlessMailTo()
     QVERIFY(program.waitForFinished(60000));
     const QString standardError = QString::fromUtf8(program.readAllStandardError());
     QCOMPARE(program.exitCode(), exitCode);
+    // Only a mailing that went out issues the invoice.
+    QCOMPARE(registered("1001"), exitCode == 0 ? "M " + QDate::currentDate().toString("MM-dd-yyyy") : QString());
     if (exitCode == 0) {
         QVERIFY2(standardError.isEmpty(), qPrintable(standardError));
         const QList<QJsonObject> received = smtp.received();

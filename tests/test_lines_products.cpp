@@ -1,7 +1,7 @@
 // The line-items page, the product look-up and the products page, through the
 // real window, real grids and real record files; where another desktop takes
 // part, on a data folder and on a private PostgreSQL server.
-#include "EmptyServerBooks.h"
+#include "BothStorages.h"
 #include "FlexGridLook.h"
 #include "GridDriving.h"
 #include "HeaderPage.h"
@@ -31,7 +31,7 @@ struct Line {
 
 } // namespace
 
-class LinesProductsTest : public QObject, private WorkspaceFixture {
+class LinesProductsTest : public QObject, private WorkspaceFixture, private BothStorages {
     Q_OBJECT
 private slots:
     void init();
@@ -138,12 +138,6 @@ private:
                 return lines->FieldValue(field);
         return "(no line " + key + ")";
     }
-    static void storages()
-    {
-        QTest::addColumn<bool>("onServer");
-        QTest::newRow("folder") << false;
-        QTest::newRow("server") << true;
-    }
     // Another desktop's record-access object on the same file makes the record
     // whose `keyField` holds `key` current, for it to change or delete.
     std::shared_ptr<RecordAccessObject> otherDesktopOn(const char *file, const char *keyField, const QString &key)
@@ -206,8 +200,6 @@ private:
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint(cell.right() - 6, cell.center().y()));
     }
-
-    EmptyServerBooks m_serverBooks;
 };
 
 void LinesProductsTest::init() { startAfresh(); }
@@ -315,7 +307,7 @@ void LinesProductsTest::editOfAMovedLineIsStored_data() { storages(); }
 
 void LinesProductsTest::editOfAMovedLineIsStored()
 {
-    const QString server = m_serverBooks.keepTheBooksAsAsked(m_books);
+    const QString server = keepTheBooksAsAsked(m_books);
     QVERIFY2(server.isEmpty(), qPrintable(server));
     addHeader("1001", "A");
     addLines("1001", {{"A", 1, "1", "1"}, {"B", 2, "1", "1"}, {"C", 3, "1", "1"}, {"D", 4, "1", "1"}});
@@ -341,7 +333,7 @@ void LinesProductsTest::movedLineChangedElsewhereIsStillShown_data() { storages(
 
 void LinesProductsTest::movedLineChangedElsewhereIsStillShown()
 {
-    const QString server = m_serverBooks.keepTheBooksAsAsked(m_books);
+    const QString server = keepTheBooksAsAsked(m_books);
     QVERIFY2(server.isEmpty(), qPrintable(server));
     addHeader("1001", "A");
     addLines("1001", {{"A", 1, "1", "1"}, {"B", 2, "1", "1"}, {"C", 3, "1", "1"}});
@@ -412,7 +404,7 @@ void LinesProductsTest::deletingARowAnotherUserChanged()
     QFETCH(QString, message);
     QFETCH(QStringList, shownAfter);
     QFETCH(QStringList, afterNextDelete);
-    const QString server = m_serverBooks.keepTheBooksAsAsked(m_books);
+    const QString server = keepTheBooksAsAsked(m_books);
     QVERIFY2(server.isEmpty(), qPrintable(server));
     const bool lines = page == 1;
     const char *file = lines ? "InvLin.dat" : "Product.dat";

@@ -2,6 +2,7 @@
 
 #include "DataFolder.h"
 #include "InvoiceExport.h"
+#include "IssuedInvoices.h"
 
 #include "AddressBook.h"
 #include "AttachmentName.h"
@@ -102,6 +103,13 @@ int mailExportedInvoice(const commandline::MailRequest &request, const QString &
         : mail::sendBySmtp(account, password, message, cancel);
     if (!result.sent)
         return fail(1, "Error when trying to email.  " + result.description);
+
+    // Mailed, the invoice is issued: the one write of this run, into the register alone.
+    RecordAccessObject invNum(
+        *records::layoutForFile("InvNum.dat"),
+        QString::fromStdString(records::recordFileLocation(dataFolder.toStdString(), "InvNum.dat")));
+    if (const auto problem = books::IssuedInvoices(invNum).recordIssue(invoiceNumber, books::IssuedAs::Mailed))
+        return fail(1, QStringLiteral("The invoice was mailed, but ") + *problem);
 
     mail::AddressBook book(addressBookFor(dataFolder));
     if (!book.load() && book.merge(message.recipients) > 0)

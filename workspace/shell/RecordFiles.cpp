@@ -34,5 +34,5 @@ QStringList RecordFiles::unusableFiles() const
     for (const auto &object : {Products, Company, InvHdr, InvLin, CompExt, Customers})
         if (object->open() != records::status::Success)
             problems << object->openError();
-    return problems; // nothing ever reads InvNum.dat, so it is left unopened
+    return problems; // InvNum.dat is opened when an invoice is first issued, which says its own problem
 }

@@ -51,13 +51,14 @@ frmInvoices::frmInvoices(const WorkspaceSettings &settings, Dialogs &dialogs, QW
 
     m_company = std::make_unique<CompanyStep>(m_files.Company, m_files.CompExt, dialogs, *m_seekpane, central);
     m_invoice = std::make_unique<InvoiceStep>(m_files.InvHdr, m_files.InvLin, m_files.Products, m_files.Customers,
-                                              dialogs, *m_seekpane, central);
+                                              m_files.InvNum, dialogs, *m_seekpane, central);
     // The customers page comes after the invoice step's own pages, which keep their places.
     m_customers = std::make_unique<CustomerStep>(m_files.Customers, dialogs, *m_seekpane);
     m_customersTab = scrollable(m_customers->page());
     m_invoice->pages()->addTab(m_customersTab, "&Customers");
     chainTabOrder(m_customers->page()->readingOrder);
-    m_document = std::make_unique<DocumentStep>(*m_invoice, *m_company, dialogs, settings.dataFolder, central);
+    m_document = std::make_unique<DocumentStep>(*m_invoice, *m_company, m_files.InvNum, dialogs, settings.dataFolder,
+                                                central);
     connect(&m_document->mail(), &DocumentMail::endProgramAsked, this, &QWidget::close);
 
     buildMenus();

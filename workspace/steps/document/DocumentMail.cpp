@@ -334,6 +334,7 @@ void DocumentMail::subSendEmail(const QString &pdfName, const PdfWriting &writeP
         m_dialogs.message("Error when trying to email.  " + result.description, "Error");
         return;
     }
+    emit mailed();
     QStringList addresses;
     for (const mail::Recipient &recipient : std::as_const(message.recipients))
         addresses << recipient.address;

@@ -46,6 +46,8 @@ public:
 signals:
     // A short word of what was done ("Email sent to ..."), for the status line.
     void told(const QString &message);
+    // The mail server or the mail program took the document.
+    void mailed();
     // The user answered that the program is to end.
     void endProgramAsked();
 

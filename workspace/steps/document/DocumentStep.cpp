@@ -22,9 +22,15 @@
 
 #include <utility>
 
-DocumentStep::DocumentStep(InvoiceOnScreen &invoice, CompanyOnScreen &company, Dialogs &dialogs,
-                           const QString &dataFolder, QWidget *parent)
-    : QObject(parent), m_invoice(invoice), m_company(company), m_dialogs(dialogs)
+DocumentStep::DocumentStep(InvoiceOnScreen &invoice, CompanyOnScreen &company,
+                           std::shared_ptr<RecordAccessObject> InvNum, Dialogs &dialogs, const QString &dataFolder,
+                           QWidget *parent)
+    : QObject(parent),
+      m_invoice(invoice),
+      m_company(company),
+      m_dialogs(dialogs),
+      m_InvNum(std::move(InvNum)),
+      m_issued(*m_InvNum)
 {
     pp1 = new documents::PrintPreview(&document, parent);
 
@@ -55,6 +61,10 @@ DocumentStep::DocumentStep(InvoiceOnScreen &invoice, CompanyOnScreen &company, D
         m_documentHolds = holdsReport ? DocumentHolds::Report : DocumentHolds::Nothing;
     });
     connect(m_mail, &DocumentMail::told, this, &DocumentStep::told);
+    connect(m_mail, &DocumentMail::mailed, this, [this] {
+        if (!m_mailedInvoice.isEmpty())
+            recordIssue(m_mailedInvoice, books::IssuedAs::Mailed, QStringLiteral("The invoice was mailed"));
+    });
     orderTheTabChain();
     // Every finished document but an invoice's (a report) has no invoice behind it.
     connect(&document, &documents::PrintDocument::finished, this, [this] { m_documentInvoice.reset(); });
@@ -157,6 +167,12 @@ QString DocumentStep::documentsFolder()
     return folder;
 }
 
+void DocumentStep::recordIssue(const QString &number, books::IssuedAs how, const QString &done)
+{
+    if (const auto problem = m_issued.recordIssue(number, how))
+        m_dialogs.message(done + QStringLiteral(", but ") + *problem, "Error");
+}
+
 std::optional<QString> DocumentStep::writeDocumentPdf(const QString &path, einvoice::InvoicePdf kind) const
 {
     // An invoice's PDF carries its e-invoice when the company has tax data; a report is a plain PDF.
@@ -217,6 +233,12 @@ void DocumentStep::subSavePDF()
         return;
     }
     emit told(QStringLiteral("PDF saved as %1.").arg(QDir::toNativeSeparators(path)));
+    if (m_documentInvoice) {
+        // A PDF with the invoice's XML inside is an e-invoice.
+        const bool eInvoice = *kind != einvoice::InvoicePdf::Plain && einvoice::makesEInvoice(*m_documentInvoice);
+        recordIssue(m_documentInvoice->txtInvoiceNumber, eInvoice ? books::IssuedAs::EInvoice : books::IssuedAs::Pdf,
+                    QStringLiteral("The PDF was saved"));
+    }
 }
 
 void DocumentStep::saveEInvoiceXml()
@@ -245,6 +267,8 @@ void DocumentStep::saveEInvoiceXml()
         return;
     }
     emit told(QStringLiteral("E-invoice saved as %1.").arg(QDir::toNativeSeparators(path)));
+    recordIssue(m_documentInvoice->txtInvoiceNumber, books::IssuedAs::EInvoice,
+                QStringLiteral("The e-invoice was saved"));
 }
 
 void DocumentStep::printDocument()
@@ -267,6 +291,7 @@ void DocumentStep::subEmailPDF()
     const auto kind = pdfToWrite(QStringLiteral("Mail a plain PDF"));
     if (!kind)
         return;
+    m_mailedInvoice = m_documentInvoice ? m_documentInvoice->txtInvoiceNumber : QString();
     // The PDF of the document on show, named after the invoice it was laid out for.
     m_mail->subSendEmail(m_documentInvoice ? mail::attachmentFileName(m_documentInvoice->txtInvoiceNumber)
                                            : QStringLiteral("report.pdf"),

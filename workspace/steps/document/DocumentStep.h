@@ -3,6 +3,7 @@
 #include "CiiWriter.h"
 #include "EInvoiceFiles.h"
 #include "InvoiceLayout.h"
+#include "IssuedInvoices.h"
 #include "PageCommands.h"
 #include "PrintDocument.h"
 #include "StepLinks.h"
@@ -26,8 +27,10 @@ class PrintPreview;
 class DocumentStep : public QObject {
     Q_OBJECT
 public:
-    DocumentStep(InvoiceOnScreen &invoice, CompanyOnScreen &company, Dialogs &dialogs, const QString &dataFolder,
-                 QWidget *parent);
+    // Saving, mailing or writing the e-invoice of an invoice enters its first
+    // issue in the register of issued invoices `InvNum`.
+    DocumentStep(InvoiceOnScreen &invoice, CompanyOnScreen &company, std::shared_ptr<RecordAccessObject> InvNum,
+                 Dialogs &dialogs, const QString &dataFolder, QWidget *parent);
 
     // Shows or hides the step's controls; shown, they stand over the others.
     void setShown(bool shown);
@@ -78,6 +81,9 @@ private:
     // unless `kind` is Plain.
     std::optional<QString> writeDocumentPdf(const QString &path, einvoice::InvoicePdf kind) const;
     static QString documentsFolder();
+    // Enters invoice `number` in the register as issued `how`; a register that
+    // cannot be written is said after `done` ("The PDF was saved"), which stays done.
+    void recordIssue(const QString &number, books::IssuedAs how, const QString &done);
 
     InvoiceOnScreen &m_invoice;
     CompanyOnScreen &m_company;
@@ -93,5 +99,8 @@ private:
     // The invoice the document on show was laid out from (its number names the
     // mailed PDF); nothing for another document.
     std::optional<documents::InvoiceData> m_documentInvoice;
+    std::shared_ptr<RecordAccessObject> m_InvNum;
+    books::IssuedInvoices m_issued;
+    QString m_mailedInvoice;            // the number of the invoice being mailed; empty for a report
     bool m_reportFrameLeftOpen = false; // the selection frame was open when the step was left
 };

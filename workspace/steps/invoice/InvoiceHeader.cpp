@@ -4,8 +4,10 @@
 #include "HeaderCustomer.h"
 #include "HeaderPage.h"
 #include "InvoiceLines.h"
+#include "InvoiceNumbering.h"
 #include "InvoiceTaxChecks.h"
 #include "InvoiceTaxPage.h"
+#include "IssuedInvoiceQuestion.h"
 #include "RecordPageActions.h"
 #include "Status.h"
 #include "StatusText.h"
@@ -22,13 +24,15 @@
 
 InvoiceHeader::InvoiceHeader(std::shared_ptr<RecordAccessObject> InvHdr, RecordAccessObject &InvLin,
                              StoredHeaders &storedHeaders, InvoiceLines &lines,
-                             std::shared_ptr<RecordAccessObject> customers, Dialogs &dialogs,
-                             seekpane::Seekpane &search, QObject *parent)
+                             std::shared_ptr<RecordAccessObject> customers, books::IssuedInvoices &issued,
+                             Dialogs &dialogs, seekpane::Seekpane &search, QObject *parent)
     : QObject(parent),
       m_header(std::move(InvHdr)),
       m_lines(InvLin),
       m_storedHeaders(storedHeaders),
       m_invoiceLines(lines),
+      m_issued(issued),
+      m_numberReader(m_header->layout(), m_header->path()),
       m_dialogs(dialogs),
       m_search(search),
       headerPage(new HeaderPage(m_header.get())),
@@ -133,6 +137,7 @@ void InvoiceHeader::subEnableForEditing()
 
 void InvoiceHeader::subDisableForEditing()
 {
+    m_changeAllowedFor.clear(); // the edit session is over
     for (BoundTextBox *box : headerPage->allBoxes())
         box->setEnabled(false);
     for (QWidget *control : m_taxPage->editables())
@@ -159,6 +164,8 @@ void InvoiceHeader::cmdBtr_Click(int index)
     const qint32 shownBefore = header.Position();
     switch (index) {
     case RecordOperation::Edit:
+        if (!storedInvoiceMayChange())
+            return;
         subEnableForEditing();
         return;
     case RecordOperation::Insert:
@@ -175,12 +182,12 @@ void InvoiceHeader::cmdBtr_Click(int index)
                 *std::find_if(boxes.begin(), boxes.end(), [](BoundTextBox *b) { return !b->holdsValidText(); }));
             return; // nothing stored; the user's text stays for correcting
         }
-        if (!taxBoxesHoldGoodValues() || !renameKeepsLines())
+        if (!taxBoxesHoldGoodValues() || !renameKeepsLines() || !renumberingAllowed())
             return;
         subDisableForEditing();
         break;
     case RecordOperation::Delete:
-        if (!confirmDeletion(m_dialogs))
+        if (!storedInvoiceMayChange() || !confirmDeletion(m_dialogs))
             return;
         subDisableForEditing();
         break;
@@ -208,6 +215,10 @@ void InvoiceHeader::cmdBtr_Click(int index)
         header.Clear();
         header.Refresh();
     }
+    // The next number, for the user to keep or change before Save stores it.
+    if (index == RecordOperation::Insert)
+        if (const auto next = books::proposedInvoiceNumber(m_numberReader))
+            headerPage->txtInvoiceNumber->setText(*next);
     const bool done = index == RecordOperation::Delete ? deleted : header.Status() == records::status::Success;
     m_invoiceLines.subLoadInvoiceLineItems();
     reportStatus(m_dialogs, header, index);
@@ -230,6 +241,29 @@ bool InvoiceHeader::renameKeepsLines()
                                      "Nothing was saved; put the number back, or delete its lines first.")
                           .arg(stored.number, wanted),
                       "Error");
+    headerPage->txtInvoiceNumber->setFocus();
+    return false;
+}
+
+bool InvoiceHeader::storedInvoiceMayChange()
+{
+    const QString stored = m_storedHeaders.storedHeader().number;
+    if (inEditMode() && !stored.isEmpty() && stored == m_changeAllowedFor)
+        return true;
+    if (!issuedInvoiceMayChange(m_issued, m_dialogs, stored))
+        return false;
+    m_changeAllowedFor = stored;
+    return true;
+}
+
+bool InvoiceHeader::renumberingAllowed()
+{
+    const QString stored = m_storedHeaders.storedHeader().number;
+    if (stored.isEmpty() || stored == m_header->FieldValue("InvNumber"))
+        return true;
+    // The issued number leaves the books: asked even when editing was agreed to.
+    if (issuedInvoiceMayChange(m_issued, m_dialogs, stored))
+        return true;
     headerPage->txtInvoiceNumber->setFocus();
     return false;
 }

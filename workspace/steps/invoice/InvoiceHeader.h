@@ -2,6 +2,7 @@
 
 #include "InvoiceCopy.h"
 #include "InvoiceLayout.h"
+#include "IssuedInvoices.h"
 #include "StoredHeaders.h"
 
 #include <QMap>
@@ -27,10 +28,13 @@ class Seekpane;
 class InvoiceHeader : public QObject {
     Q_OBJECT
 public:
-    // `customers` is Customer.dat, which the header's customer is chosen from and saved into.
+    // `customers` is Customer.dat, which the header's customer is chosen from
+    // and saved into. New proposes the next number read through a reader of
+    // its own over InvHdr's file; Edit, Delete and a new number ask first when
+    // `issued` holds the stored invoice's issue.
     InvoiceHeader(std::shared_ptr<RecordAccessObject> InvHdr, RecordAccessObject &InvLin, StoredHeaders &storedHeaders,
-                  InvoiceLines &lines, std::shared_ptr<RecordAccessObject> customers, Dialogs &dialogs,
-                  seekpane::Seekpane &search, QObject *parent);
+                  InvoiceLines &lines, std::shared_ptr<RecordAccessObject> customers, books::IssuedInvoices &issued,
+                  Dialogs &dialogs, seekpane::Seekpane &search, QObject *parent);
 
     HeaderPage *page() const { return headerPage; }
     InvoiceTaxPage *taxPage() const { return m_taxPage; }
@@ -69,6 +73,11 @@ private:
     bool deleteHeaderAndLines();
     // False (with a message) when Save would change the number of a header that has lines.
     bool renameKeepsLines();
+    // False when Save would give an issued invoice a new number and the user answered No.
+    bool renumberingAllowed();
+    // False when the stored invoice was issued and the user answered No;
+    // asked once per edit session.
+    bool storedInvoiceMayChange();
     // False (with a message naming the box) when a tax or payment box holds
     // a value that cannot be stored.
     bool taxBoxesHoldGoodValues();
@@ -82,6 +91,9 @@ private:
     RecordAccessObject &m_lines;
     StoredHeaders &m_storedHeaders;
     InvoiceLines &m_invoiceLines;
+    books::IssuedInvoices &m_issued;
+    RecordAccessObject m_numberReader; // reads the numbers for New, leaving the header shown put
+    QString m_changeAllowedFor;        // the issued invoice the user agreed to change this edit session
     Dialogs &m_dialogs;
     seekpane::Seekpane &m_search;
     HeaderPage *headerPage;

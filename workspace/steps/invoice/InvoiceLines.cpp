@@ -6,6 +6,7 @@
 #include "GridFields.h"
 #include "GridTaxCells.h"
 #include "InvoiceAmounts.h"
+#include "IssuedInvoiceQuestion.h"
 #include "LineItemsPage.h"
 #include "ProductLookup.h"
 #include "Status.h"
@@ -43,12 +44,14 @@ QList<QPair<int, QString>> productCells(const ProductLine &product)
 } // namespace
 
 InvoiceLines::InvoiceLines(std::shared_ptr<RecordAccessObject> InvLin, std::shared_ptr<RecordAccessObject> Products,
-                           const RecordAccessObject &InvHdr, StoredHeaders &storedHeaders, Dialogs &dialogs,
-                           seekpane::Seekpane &search, bool &rowChanged, QObject *parent)
+                           const RecordAccessObject &InvHdr, StoredHeaders &storedHeaders,
+                           books::IssuedInvoices &issued, Dialogs &dialogs, seekpane::Seekpane &search,
+                           bool &rowChanged, QObject *parent)
     : QObject(parent),
       m_lines(std::move(InvLin)),
       m_header(InvHdr),
       m_storedHeaders(storedHeaders),
+      m_issued(issued),
       m_dialogs(dialogs),
       blnRowChanged(rowChanged),
       linesPage(new LineItemsPage),
@@ -64,7 +67,11 @@ InvoiceLines::InvoiceLines(std::shared_ptr<RecordAccessObject> InvLin, std::shar
             return;
         subUpdateInvoiceLines(oldRow);
     });
-    connect(grdLines, &FlexGrid::EditStarting, this, [this](int row, int col, bool &) {
+    connect(grdLines, &FlexGrid::EditStarting, this, [this](int row, int col, bool &cancel) {
+        if (!linesMayChange()) {
+            cancel = true;
+            return;
+        }
         blnRowChanged = true;
         m_keyCellWasEmpty = col == LineItemsPage::KeyColumn && grdLines->CellValue(row, col).isEmpty();
     });
@@ -77,12 +84,32 @@ InvoiceLines::InvoiceLines(std::shared_ptr<RecordAccessObject> InvLin, std::shar
     });
     connect(grdLines, &FlexGrid::CellButtonPressed, m_lookup, &ProductLookup::grdLines_CellButtonPressed);
     connect(m_lookup, &ProductLookup::productChosen, this, &InvoiceLines::takeChosenProduct);
-    connect(grdLines, &FlexGrid::RowDropped, this, [this](int, int) { renumberLines(); });
+    connect(grdLines, &FlexGrid::RowDropped, this, [this](int, int) {
+        if (linesMayChange())
+            renumberLines();
+        else
+            subLoadInvoiceLineItems(); // the rows go back to their stored order
+    });
     for (auto [index, button] : linesPage->cmdBtrLine.asKeyValueRange())
         connect(button, &QToolButton::clicked, this, [this, index = index] { cmdBtrLine_Click(index); });
 }
 
 void InvoiceLines::showTaxColumns(tax::VatScheme scheme) { ::showTaxColumns(*grdLines, LineTaxColumns, scheme); }
+
+bool InvoiceLines::linesMayChange()
+{
+    const QString invoice = m_linesLoadedFor.number;
+    if (invoice.isEmpty())
+        return true;
+    if (!m_changeAnswered || m_changeAnswered->first != invoice) {
+        if (!m_issued.issueOf(invoice))
+            return true; // never issued: nothing to ask, and asked afresh once it is
+        m_changeAnswered = std::pair(invoice, issuedInvoiceMayChange(m_issued, m_dialogs, invoice));
+    }
+    if (!m_changeAnswered->second)
+        emit told(QStringLiteral("The lines of issued invoice %1 are left as they are.").arg(invoice));
+    return m_changeAnswered->second;
+}
 
 void InvoiceLines::renumberLines()
 {
@@ -123,6 +150,8 @@ void InvoiceLines::subLoadInvoiceLineItems()
     RecordAccessObject &lines = *m_lines;
     // The lines of the header as stored: a number typed but not saved owns no lines yet.
     m_linesLoadedFor = m_storedHeaders.storedHeader();
+    if (m_changeAnswered && m_linesLoadedFor.number != m_changeAnswered->first)
+        m_changeAnswered.reset(); // another invoice's lines: its own question
     const QString invoice = m_linesLoadedFor.number;
     const auto walk = lines.walk(); // the lines read as one state of the file
     if (!invoice.isEmpty())
@@ -227,10 +256,11 @@ bool InvoiceLines::finishEditing()
 void InvoiceLines::cmdBtrLine_Click(int index)
 {
     if (index == 0) {
+        m_changeAnswered.reset(); // the lines read again are asked about again
         subLoadInvoiceLineItems();
         return;
     }
-    if (index != 4 || !finishEditing()) // a deletion acts on the grid as stored
+    if (index != 4 || !finishEditing() || !linesMayChange()) // a deletion acts on the grid as stored
         return;
     const int row = grdLines->CursorRow();
     const int column = grdLines->CursorColumn();
@@ -243,7 +273,7 @@ void InvoiceLines::cmdBtrLine_Click(int index)
 void InvoiceLines::takeChosenProduct(const RecordAccessObject &products)
 {
     int r = grdLines->CursorRow();
-    if (r == 0)
+    if (r == 0 || !linesMayChange())
         return;
     auto cells = productCells(productLineOf(products));
     cells.prepend({LineItemsPage::KeyColumn, products.FieldValue("ProductKey")});

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "GridRecords.h"
+#include "IssuedInvoices.h"
 #include "ProductKeyLookup.h"
 #include "StoredHeaders.h"
 #include "VatCategory.h"
@@ -8,6 +9,8 @@
 #include <QObject>
 
 #include <memory>
+#include <optional>
+#include <utility>
 
 class Dialogs;
 class FlexGrid;
@@ -23,8 +26,8 @@ class InvoiceLines : public QObject {
     Q_OBJECT
 public:
     InvoiceLines(std::shared_ptr<RecordAccessObject> InvLin, std::shared_ptr<RecordAccessObject> Products,
-                 const RecordAccessObject &InvHdr, StoredHeaders &storedHeaders, Dialogs &dialogs,
-                 seekpane::Seekpane &search, bool &blnRowChanged, QObject *parent);
+                 const RecordAccessObject &InvHdr, StoredHeaders &storedHeaders, books::IssuedInvoices &issued,
+                 Dialogs &dialogs, seekpane::Seekpane &search, bool &blnRowChanged, QObject *parent);
 
     LineItemsPage *page() const { return linesPage; }
     FlexGrid *grid() const { return grdLines; }
@@ -59,6 +62,10 @@ signals:
     void told(const QString &message);
 
 private:
+    // False when the invoice whose lines the grid holds was issued and the
+    // user answered No. Asked once while the grid holds its lines: the answer
+    // stands until the grid loads another invoice or Refresh reloads it.
+    bool linesMayChange();
     // Stores each line's row as its line number, after a row was dragged to a new place.
     void renumberLines();
     // The product chosen in the search window fills the current row.
@@ -67,6 +74,9 @@ private:
     std::shared_ptr<RecordAccessObject> m_lines;
     const RecordAccessObject &m_header;
     StoredHeaders &m_storedHeaders;
+    books::IssuedInvoices &m_issued;
+    // The invoice whose lines the user was asked about, and the answer.
+    std::optional<std::pair<QString, bool>> m_changeAnswered;
     Dialogs &m_dialogs;
     bool &blnRowChanged;
     LineItemsPage *linesPage;

@@ -18,6 +18,7 @@
 
 InvoiceStep::InvoiceStep(std::shared_ptr<RecordAccessObject> InvHdr, std::shared_ptr<RecordAccessObject> InvLin,
                          std::shared_ptr<RecordAccessObject> Products, std::shared_ptr<RecordAccessObject> Customers,
+                         std::shared_ptr<RecordAccessObject> InvNum,
                          Dialogs &dialogs, seekpane::Seekpane &search, QWidget *parent)
     : QObject(parent),
       m_InvHdr(InvHdr),
@@ -25,9 +26,11 @@ InvoiceStep::InvoiceStep(std::shared_ptr<RecordAccessObject> InvHdr, std::shared
       m_dialogs(dialogs),
       m_storedHeaders(*InvHdr),
       m_correctedInvoice(InvHdr->layout(), InvHdr->path()),
+      m_InvNum(std::move(InvNum)),
+      m_issued(*m_InvNum),
       tabData(new QTabWidget(parent)),
-      m_header(InvHdr, *InvLin, m_storedHeaders, m_lines, std::move(Customers), dialogs, search, this),
-      m_lines(InvLin, Products, *InvHdr, m_storedHeaders, dialogs, search, blnRowChanged, this),
+                         std::shared_ptr<RecordAccessObject> Products, std::shared_ptr<RecordAccessObject> Customers,
+                         std::shared_ptr<RecordAccessObject> InvNum,
       m_products(Products, dialogs, blnRowChanged, this)
 {
     tabData->addTab(scrollable(m_header.page()), "Invoice H&eader");

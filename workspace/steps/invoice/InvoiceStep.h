@@ -2,6 +2,7 @@
 
 #include "InvoiceHeader.h"
 #include "InvoiceLines.h"
+#include "IssuedInvoices.h"
 #include "PageCommands.h"
 #include "ProductList.h"
 #include "StepLinks.h"
@@ -27,6 +28,7 @@ class InvoiceStep : public QObject, public InvoiceOnScreen {
 public:
     InvoiceStep(std::shared_ptr<RecordAccessObject> InvHdr, std::shared_ptr<RecordAccessObject> InvLin,
                 std::shared_ptr<RecordAccessObject> Products, std::shared_ptr<RecordAccessObject> Customers,
+                std::shared_ptr<RecordAccessObject> InvNum,
                 Dialogs &dialogs, seekpane::Seekpane &search, QWidget *parent);
 
     // The step's pages in their tab set, placed by the window: the header, the
@@ -79,6 +81,8 @@ private:
     Dialogs &m_dialogs;
     StoredHeaders m_storedHeaders;
     RecordAccessObject m_correctedInvoice; // reads another header, leaving InvHdr's current record put
+    std::shared_ptr<RecordAccessObject> m_InvNum;
+    books::IssuedInvoices m_issued; // asked before an issued invoice's header or lines change
     QTabWidget *tabData;
     QLabel *m_lblStep2;
     // In the order the pages were always made, which Tab's order between them follows.
