@@ -1,11 +1,11 @@
 // The Customers page of step 2 through the real window over real record
 // files, in a data folder and on a private PostgreSQL server: its record
 // buttons, the checks before a save, the search window and the Record menu.
+#include "BothStorages.h"
 #include "CompanyPage.h"
 #include "CompanyStep.h"
 #include "CustomerStep.h"
 #include "CustomersPage.h"
-#include "BothStorages.h"
 #include "RecordMenu.h"
 #include "SeekpaneTestSupport.h"
 #include "StatusNote.h"
@@ -70,7 +70,6 @@ private:
             found << customers->FieldValue("CustNumber") + ":" + customers->FieldValue("CustName");
         return found;
     }
-
 };
 
 // Each row, on both storages: customers in the file, buttons pressed before,

@@ -97,6 +97,34 @@ private slots:
         QCOMPARE(storedField("2027-0100", "InvNumber"), QString("2027-0100"));
     }
 
+    // Copy Invoice proposes the next number, as New does, and shows the copy with its line.
+    void copyInvoiceProposesTheNextNumber()
+    {
+        addHeader("2027-0040", "01-02-2027");
+        addHeader("2027-0041", "01-03-2027");
+        auto lines = object("InvLin.dat");
+        lines->Clear();
+        lines->SetFieldValue("InvNo", "2027-0040");
+        lines->SetFieldValue("ItemLineNum", "1");
+        lines->SetFieldValue("ItemDesc", "Rigging inspection");
+        lines->Insert();
+        QCOMPARE(lines->Status(), 0);
+        press(RecordOperation::GetFirst);
+        QCOMPARE(headerPage().txtInvoiceNumber->text(), QString("2027-0040"));
+
+        m_dialogs.inputAnswers = {"2027-0042"};
+        window().invoice().header().makeFromShown(books::CopyKind::Invoice);
+        QCOMPARE(m_dialogs.inputDefaults, QStringList{"2027-0042"});
+        QCOMPARE(m_dialogs.messages(), QStringList());
+        QCOMPARE(headerPage().txtInvoiceNumber->text(), QString("2027-0042"));
+        QCOMPARE(storedField("2027-0042", "ShipName"), QString("Ship 2027-0040"));
+        int copiedLines = 0;
+        for (lines->GetFirst(); lines->Status() == 0; lines->GetNext())
+            copiedLines += lines->FieldValue("InvNo") == u"2027-0042"
+                && lines->FieldValue("ItemDesc") == u"Rigging inspection";
+        QCOMPARE(copiedLines, 1);
+    }
+
     void anEmptyFileProposesNothing()
     {
         press(RecordOperation::Insert);

@@ -25,6 +25,7 @@ public:
     };
 
     QList<Shown> shown;
+    QStringList inputDefaults; // the text each input prompt proposed
     QList<FileDialogRequest> fileRequests;
     // Scripted answers, taken from the front; when a list runs dry the answer
     // is OK / Yes for messages and empty text (cancel) for the rest.
@@ -63,9 +64,10 @@ public:
         return texts;
     }
 
-    QString input(const QString &prompt, const QString &title, const QString &) override
+    QString input(const QString &prompt, const QString &title, const QString &defaultText) override
     {
         shown.append({"input", prompt, title});
+        inputDefaults.append(defaultText);
         return inputAnswers.isEmpty() ? QString() : inputAnswers.takeFirst();
     }
     bool choosePrinter(QPrinter &printer) override

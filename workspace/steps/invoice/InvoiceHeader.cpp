@@ -311,10 +311,11 @@ void InvoiceHeader::makeFromShown(books::CopyKind kind)
         return;
     const bool credit = kind == books::CopyKind::CreditNote;
     const QString title = credit ? QStringLiteral("Credit Note for This Invoice") : QStringLiteral("Copy Invoice");
+    // The next number is proposed, read through the header reader of its own as New reads it.
     const QString number = m_dialogs.input(
         credit ? QStringLiteral("Number of the credit note for invoice %1:").arg(stored.number)
                : QStringLiteral("Number of the new invoice copied from invoice %1:").arg(stored.number),
-        title, QString());
+        title, books::proposedInvoiceNumber(m_numberReader).value_or(QString()));
     if (number.trimmed().isEmpty())
         return; // cancelled: nothing made
     const int headerKey = m_header->KeyNumber(), linesKey = m_lines.KeyNumber();

@@ -18,8 +18,8 @@
 
 InvoiceStep::InvoiceStep(std::shared_ptr<RecordAccessObject> InvHdr, std::shared_ptr<RecordAccessObject> InvLin,
                          std::shared_ptr<RecordAccessObject> Products, std::shared_ptr<RecordAccessObject> Customers,
-                         std::shared_ptr<RecordAccessObject> InvNum,
-                         Dialogs &dialogs, seekpane::Seekpane &search, QWidget *parent)
+                         std::shared_ptr<RecordAccessObject> InvNum, Dialogs &dialogs, seekpane::Seekpane &search,
+                         QWidget *parent)
     : QObject(parent),
       m_InvHdr(InvHdr),
       m_InvLin(InvLin),
@@ -29,8 +29,8 @@ InvoiceStep::InvoiceStep(std::shared_ptr<RecordAccessObject> InvHdr, std::shared
       m_InvNum(std::move(InvNum)),
       m_issued(*m_InvNum),
       tabData(new QTabWidget(parent)),
-                         std::shared_ptr<RecordAccessObject> Products, std::shared_ptr<RecordAccessObject> Customers,
-                         std::shared_ptr<RecordAccessObject> InvNum,
+      m_header(InvHdr, *InvLin, m_storedHeaders, m_lines, std::move(Customers), m_issued, dialogs, search, this),
+      m_lines(InvLin, Products, *InvHdr, m_storedHeaders, m_issued, dialogs, search, blnRowChanged, this),
       m_products(Products, dialogs, blnRowChanged, this)
 {
     tabData->addTab(scrollable(m_header.page()), "Invoice H&eader");

@@ -28,8 +28,8 @@ class InvoiceStep : public QObject, public InvoiceOnScreen {
 public:
     InvoiceStep(std::shared_ptr<RecordAccessObject> InvHdr, std::shared_ptr<RecordAccessObject> InvLin,
                 std::shared_ptr<RecordAccessObject> Products, std::shared_ptr<RecordAccessObject> Customers,
-                std::shared_ptr<RecordAccessObject> InvNum,
-                Dialogs &dialogs, seekpane::Seekpane &search, QWidget *parent);
+                std::shared_ptr<RecordAccessObject> InvNum, Dialogs &dialogs, seekpane::Seekpane &search,
+                QWidget *parent);
 
     // The step's pages in their tab set, placed by the window: the header, the
     // line items, the products, and the header's tax and payment data.
