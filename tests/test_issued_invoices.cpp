@@ -42,6 +42,13 @@ class IssuedInvoicesTest : public QObject, private WorkspaceFixture, private Bot
         auto invNum = object("InvNum.dat");
         return books::IssuedInvoices(*invNum).issueOf(number);
     }
+    // The sample books come with invoices already issued; these tests issue them first.
+    void emptyTheRegister()
+    {
+        auto invNum = object("InvNum.dat");
+        for (invNum->GetFirst(); invNum->Status() == 0; invNum->GetFirst())
+            invNum->Delete();
+    }
     int registerRecords()
     {
         auto invNum = object("InvNum.dat");
@@ -244,6 +251,7 @@ private slots:
     void savingAPlainPdfIssuesItOnce()
     {
         QCOMPARE(QProcess::execute(SAMPLE_DATA_PATH, {m_dir->path()}), 0);
+        emptyTheRegister();
         window().document().cmdPP1()[2]->click(); // Generate Invoice
         QVERIFY(QFile::exists(savePdf("first.pdf")));
         QCOMPARE(m_dialogs.messages(), QStringList());
@@ -274,6 +282,7 @@ private slots:
     {
         QFETCH(QString, output);
         QCOMPARE(QProcess::execute(SAMPLE_DATA_PATH, {"--taxed", m_dir->path()}), 0);
+        emptyTheRegister();
         window().document().cmdPP1()[2]->click();
         QString path;
         if (output == "pdf") {

@@ -1726,10 +1726,10 @@ private slots:
         QCOMPARE(buyers, dumpColumn(customers, "CustNumber"));
         QCOMPARE(buyerNames, dumpColumn(customers, "CustName"));
 
-        // December's invoices are issued, January's not yet.
-        QCOMPARE(dumpColumn(issued, "InvNo"), (QStringList{"1001", "1002"}));
-        QCOMPARE(dumpColumn(issued, "IssuedOn"), dumpColumn(headers, "InvDate", 2).mid(0, 2));
-        QCOMPARE(dumpColumn(issued, "IssuedAs"), (QStringList{"P", "M"}));
+        // 1002 was mailed on its date; 1001 and January's invoices are not issued yet.
+        QCOMPARE(dumpColumn(issued, "InvNo"), (QStringList{"1002"}));
+        QCOMPARE(dumpColumn(issued, "IssuedOn"), dumpColumn(headers, "InvDate", 2).mid(1, 1));
+        QCOMPARE(dumpColumn(issued, "IssuedAs"), (QStringList{"M"}));
     }
 
     // A folder of an older program lacks the files added since (the

@@ -67,7 +67,7 @@ constexpr const char *Usage = "usage: sample_data [--taxed] FOLDER\n"
                               "company 2 is a German seller with its legal name, invoice language, A4 paper\n"
                               "and exemption text, and invoices 1003 and 1004 name a date of supply and a\n"
                               "service period. The customers are the invoices' buyers, and the register of\n"
-                              "issued invoices holds 1001 and 1002.\n"
+                              "issued invoices holds 1002, mailed.\n"
                               "A folder that already holds record files is left alone.\n"
                               "  --taxed  the company charges VAT: German tax and payment data (VAT at 19 %,\n"
                               "           a VAT ID, an IBAN and BIC, an e-mail address for invoices), and the\n"
@@ -160,11 +160,10 @@ const QList<QList<QPair<QString, QString>>> Customers{{{"CustNumber", "C-100"},
                                                        {"VatId", "DE318245960"},
                                                        {"Email", "buero@segelschule-ostsee.example"}}};
 
-// The invoices a user would have issued by now, each on its date: December's
-// 1001 saved as a PDF and 1002 mailed. January's 1003 and 1004 are still
-// being written.
+// The invoices issued by now: 1002, mailed on its date. 1001, the invoice the
+// window shows first, is left open to try editing on, and January's 1003 and
+// 1004 are still being written.
 const QList<QList<QPair<QString, QString>>> IssuedInvoices{
-    {{"InvNo", "1001"}, {"IssuedOn", "12-01-2026"}, {"IssuedAs", "P"}},
     {{"InvNo", "1002"}, {"IssuedOn", "12-10-2026"}, {"IssuedAs", "M"}}};
 
 } // namespace
