@@ -641,9 +641,9 @@ void HeaderCompanyTest::companySearchReportsAMissingLogoOnce()
 
 void HeaderCompanyTest::chosenCustomerFillsOnlyItsBoxes_data()
 {
-    QTest::addColumn<bool>("byKey"); // Ctrl+U on the page, else the button
+    QTest::addColumn<bool>("byKey"); // F4 on the page, else the button
     QTest::newRow("the button") << false;
-    QTest::newRow("Ctrl+U") << true;
+    QTest::newRow("F4") << true;
 }
 
 // The customer boxes, Cust No and the buyer's tax fields take the customer's
@@ -665,7 +665,7 @@ void HeaderCompanyTest::chosenCustomerFillsOnlyItsBoxes()
         w.show();
         QVERIFY(QTest::qWaitForWindowActive(&w));
         header.page()->txtPO->setFocus();
-        QTest::keyClick(header.page()->txtPO, Qt::Key_U, Qt::ControlModifier);
+        QTest::keyClick(header.page()->txtPO, Qt::Key_F4);
     } else
         header.page()->cmdChooseCustomer->click();
     QTRY_VERIFY(support::searchWindow());

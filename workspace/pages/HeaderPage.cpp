@@ -87,7 +87,7 @@ HeaderPage::HeaderPage(RecordAccessObject *InvHdr, QWidget *parent) : QWidget(pa
     txtInvDate = new BoundTextBox(InvHdr, "InvDate", this);
     txtCustNumber = new BoundTextBox(InvHdr, "CustNumber", this);
     cmdChooseCustomer = new QPushButton("Choose C&ustomer...", this);
-    cmdChooseCustomer->setToolTip("Fill the customer boxes from a saved customer (Ctrl+U)");
+    cmdChooseCustomer->setToolTip("Fill the customer boxes from a saved customer (F4)");
     cmdSaveAsCustomer = new QPushButton("S&ave as Customer", this);
     cmdSaveAsCustomer->setToolTip("Save the customer boxes as a customer, under its Cust No");
     cmdButtons[1] = recordButton(QString(), ButtonPictures::copy(), "Copy Ship To to Customer",

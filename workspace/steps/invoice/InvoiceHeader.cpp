@@ -60,7 +60,8 @@ InvoiceHeader::InvoiceHeader(std::shared_ptr<RecordAccessObject> InvHdr, RecordA
         dialogs, search, this);
     connect(headerPage->cmdChooseCustomer, &QPushButton::clicked, m_customer, &HeaderCustomer::choose);
     connect(headerPage->cmdSaveAsCustomer, &QPushButton::clicked, m_customer, &HeaderCustomer::saveAsCustomer);
-    auto *chooseKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_U), headerPage);
+    // F4, not Ctrl+U: on X11 a text box takes Ctrl+U to empty its line.
+    auto *chooseKey = new QShortcut(QKeySequence(Qt::Key_F4), headerPage);
     chooseKey->setContext(Qt::WidgetWithChildrenShortcut); // on the header page only
     connect(chooseKey, &QShortcut::activated, m_customer, &HeaderCustomer::choose);
     // The chosen customer's country code is the customer's, no proposal from its country.
